@@ -1,0 +1,92 @@
+# Target helpers shared by every folder of the project.
+#
+# Each folder holds its sources flat; a folder's `tests/` holds its tests and
+# `main.cpp` (where present) is a program's entry point, kept out of the
+# folder's library. New files are picked up at the next build.
+
+# Qt modules and warnings that every target of ours uses alike, so that the
+# one precompiled header below is valid for all of them.
+add_library(kb_qt INTERFACE)
+target_link_libraries(kb_qt INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+target_compile_options(kb_qt INTERFACE -Wall -Wextra)
+target_include_directories(kb_qt INTERFACE ${CMAKE_SOURCE_DIR})
+
+add_library(kb_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(kb_pch PUBLIC kb_qt)
+target_precompile_headers(kb_pch PUBLIC
+  <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
+  <vector> <string> <memory> <functional> <optional>)
+
+function(kb_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM kb_pch)
+endfunction()
+
+# kb_sources(<var> <dir>): the library sources of one folder.
+function(kb_sources var dir)
+  file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# kb_library(<name> <dir> [LIBS ...]): a static library of one folder.
+# Does nothing while the folder has no sources yet.
+function(kb_library name dir)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  kb_sources(srcs ${dir})
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC kb_qt ${A_LIBS})
+  kb_use_pch(${name})
+endfunction()
+
+# kb_tests(<dir> [LIBS ...]): the test executable of one folder, named from
+# the folder's path (platform/jet -> platform_jet_tests).
+function(kb_tests dir)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/tests/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  string(REPLACE "/" "_" name "${rel}_tests")
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} kb_testsupport)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  kb_use_pch(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# kb_program(<name> <main.cpp> [LIBS ...]): a program in the program folder.
+function(kb_program name main)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${main})
+  target_link_libraries(${name} PRIVATE kb_qt ${A_LIBS})
+  kb_use_pch(${name})
+endfunction()
+
+# kb_folder_library(<name> <folder> ...): one library of several folders
+# that call each other freely, as the forms of one program do, and one test
+# executable per folder.
+function(kb_folder_library name)
+  set(all)
+  foreach(folder ${ARGN})
+    kb_sources(srcs ${CMAKE_SOURCE_DIR}/${folder})
+    list(APPEND all ${srcs})
+  endforeach()
+  if(NOT all)
+    # A deliverable whose folders are still empty links as an empty library.
+    set(all ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  endif()
+  add_library(${name} STATIC ${all})
+  target_link_libraries(${name} PUBLIC kb_platform)
+  kb_use_pch(${name})
+  foreach(folder ${ARGN})
+    kb_tests(${CMAKE_SOURCE_DIR}/${folder} LIBS ${name})
+  endforeach()
+endfunction()

@@ -1,0 +1,70 @@
+#include "testsupport/KbTest.h"
+
+#include "platform/Clock.h"
+
+namespace kbtest {
+
+QString binDir()
+{
+    return QStringLiteral(KB_BIN_DIR);
+}
+
+QString sourceDir()
+{
+    return QStringLiteral(KB_SOURCE_DIR);
+}
+
+QString TempHomeTest::documents() const
+{
+    return home_.filePath(QStringLiteral("Documents"));
+}
+
+QString TempHomeTest::dataFolder() const
+{
+    return documents() + QStringLiteral("/Keelbookv3/");
+}
+
+QString TempHomeTest::configFolder() const
+{
+    return home_.filePath(QStringLiteral(".config"));
+}
+
+void TempHomeTest::SetUp()
+{
+    ASSERT_TRUE(home_.isValid());
+    savedHome_ = qgetenv("HOME");
+    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+    savedData_ = qgetenv("XDG_DATA_HOME");
+    savedCache_ = qgetenv("XDG_CACHE_HOME");
+    savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    QDir(home_.path()).mkpath(QStringLiteral("Documents/Keelbookv3"));
+    QDir(home_.path()).mkpath(QStringLiteral(".config"));
+    QDir(home_.path()).mkpath(QStringLiteral(".local/share"));
+    QDir(home_.path()).mkpath(QStringLiteral(".cache"));
+    QDir(home_.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home_.filePath(QStringLiteral("run")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", configFolder().toUtf8());
+    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral(".local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home_.filePath(QStringLiteral(".cache")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home_.filePath(QStringLiteral("run")).toUtf8());
+}
+
+void TempHomeTest::TearDown()
+{
+    kb::Clock::setFixed({});
+    auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("HOME", savedHome_);
+    restore("XDG_CONFIG_HOME", savedConfig_);
+    restore("XDG_DATA_HOME", savedData_);
+    restore("XDG_CACHE_HOME", savedCache_);
+    restore("XDG_RUNTIME_DIR", savedRuntime_);
+}
+
+} // namespace kbtest

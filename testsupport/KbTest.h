@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kbtest {
+
+// The program folder of the build (programs, template, reference database).
+QString binDir();
+// The source tree, for fixtures kept beside the tests.
+QString sourceDir();
+
+// Gives each test its own home, documents, data and settings folders, so
+// nothing leaks between tests or into the user's own files, and lets the
+// system clock run again after a test fixed it.
+class TempHomeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary home folder, and the data folder inside its documents.
+    QString home() const { return home_.path(); }
+    QString documents() const;
+    QString dataFolder() const;
+    QString configFolder() const;
+    // A path in the temporary home.
+    QString path(const QString& name) const { return home_.filePath(name); }
+
+private:
+    QTemporaryDir home_;
+    QByteArray savedHome_, savedConfig_, savedData_, savedCache_, savedRuntime_;
+};
+
+} // namespace kbtest
