@@ -7,6 +7,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Test programs do not live in the program folder; they read the
+    // installation's settings that the build put there.
+    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
+        qputenv("KEELBOOK_CONF", KB_BIN_DIR "/keelbook.conf");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,4 +1,5 @@
 #include "platform/Error.h"
+#include "platform/Installation.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -36,4 +37,10 @@ TEST(Clock, RunsUnlessFixed)
     EXPECT_EQ(kb::Clock::now(), fixed);
     kb::Clock::setFixed({});
     EXPECT_LE(qAbs(kb::Clock::now().secsTo(QDateTime::currentDateTime())), 2);
+}
+
+TEST(Installation, ReadsTheSettingsTheBuildPutInTheProgramFolder)
+{
+    EXPECT_EQ(kb::installSetting(QStringLiteral("DatabasePassword")).size(), 12);
+    EXPECT_EQ(kb::installSetting(QStringLiteral("NoSuchKey"), QStringLiteral("d")), QStringLiteral("d"));
 }
