@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+namespace kb {
+
+// Putting typed text into the stored forms of the database and back.
+// Stored dates are "yyyymmdd", shown and typed dates "mm/dd/yyyy"; a date
+// being typed into a grid's edit box is the digit string "mmddyyyy".
+
+// "yyyymmdd" as "mm/dd/yyyy"; empty stays empty. The digits are not checked.
+QString FormatDBDate(const QString& stored);
+
+// "mm/dd/yyyy" as "yyyymmdd". The caller's text is reduced to its digits.
+QString DateToDB(QString& shown);
+
+// Completes typed digits into "mm/dd/yyyy" in place ("122524" -> "12/25/2024");
+// fewer than five characters give an empty text. Two-digit years are 20yy.
+void FixDateEntry(QString& typed);
+
+// Digits as "mm/dd/yy" in place; anything but six digits gives empty.
+void DigitsToDate(QString& text);
+
+// Removes the last typed character of a "mmddyyyy" digit string when it
+// cannot be part of a valid date.
+void CheckDateText(QString& typed);
+
+// A number with exactly two decimals and no thousands separators.
+QString FormatMoney(double amount);
+
+// Ten digits as "212 555-1234" in place; seven to nine get the area code
+// "000"; any other length gives empty.
+void FormatPhone(QString& phone);
+
+// Nine digits as "12345-6789", five to eight as "12345-0000", in place;
+// fewer than five give empty.
+void FormatZip(QString& zip);
+
+// Keeps the digits 0-9 of the text, in place.
+void DigitsOnly(QString& text);
+
+// Line ends become blanks (CR LF one blank), in place; result copies it.
+void StripCRLF(QString& text, QString& result);
+
+// Double quotes become apostrophes, in place, so the text can be written
+// between quotes in a CSV or upload file. Returns the changed text.
+QString FixQuotes(QString& text);
+
+// An "@" with a "." somewhere after it.
+bool IsEmailValid(const QString& address);
+
+// The leading number of a text, as the database engine's Val reads it:
+// blanks are ignored, no number gives 0.
+double Val(const QString& text);
+
+} // namespace kb
