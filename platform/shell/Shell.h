@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kb {
+
+// Opens a document or an address in the user's default program. Only
+// http, https and mailto addresses and existing local files are opened.
+// The result is 33 or more on success; below 33 it is an error code whose
+// text ShellErrorText gives (2: no such file, 5: refused, 31: no program
+// to open it).
+long ShellOpen(const QString& target);
+
+// The text of an error code of ShellOpen; "Unknown error" for any other.
+QString ShellErrorText(long code);
+
+// Moves a file to the desktop's recycle bin. True when it was moved.
+bool MoveToRecycleBin(const QString& path);
+
+// Special folders by their shell number: 5 the documents folder, 16 the
+// desktop, 26 the application data folder, 17 the computer (no file-system
+// path: ""). Any other number gives "".
+QString SpecialFolder(int folder);
+
+// Window style of a started program.
+enum WindowStyle : int {
+    vbHide = 0,
+    vbNormalFocus = 1,
+    vbMinimizedFocus = 2,
+    vbNormalNoFocus = 4,
+    vbMinimizedNoFocus = 6
+};
+
+// Starts a program with its arguments, each handed over as it stands (never
+// through a command shell), and returns its process id. A minimised style
+// sets KB_WINDOW_STYLE=minimized in the program's environment. Raises
+// kb::Error 53 ("File not found") when the program does not exist and 5 when
+// it cannot be started.
+qint64 StartProgram(const QString& program, const QStringList& arguments, int style = vbNormalFocus);
+
+// Starts a program as StartProgram does and waits for it to end while window
+// events and timers keep running. Returns its exit code; raises kb::Error
+// like StartProgram, and 6 ("Timed out") after `timeoutMs` (never, when <0).
+int RunProgramWait(
+    const QString& program, const QStringList& arguments, int style = vbNormalFocus, int timeoutMs = -1);
+
+} // namespace kb

@@ -1,0 +1,81 @@
+#include "platform/shell/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace kb {
+
+namespace {
+
+constexpr int connectTimeoutMs = 1000;
+const QByteArray activateMessage = QByteArrayLiteral("activate\n");
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& name, QObject* parent)
+    : QObject(parent)
+    , name_(name)
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::serverName() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(name_ + QStringLiteral(".instance"));
+}
+
+bool SingleInstance::claim()
+{
+    if (server_)
+        return true;
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (socket.waitForConnected(connectTimeoutMs)) {
+        socket.write(activateMessage);
+        socket.waitForBytesWritten(connectTimeoutMs);
+        socket.disconnectFromServer();
+        return false;
+    }
+    // Nobody answers: a socket left behind by a copy that crashed is removed.
+    QLocalServer::removeServer(serverName());
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+    if (!server_->listen(serverName()))
+        qWarning("Single instance: cannot listen on %s: %s", qUtf8Printable(serverName()),
+            qUtf8Printable(server_->errorString()));
+    return true;
+}
+
+void SingleInstance::onConnection()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->readAll().contains(activateMessage)) {
+                bringToFront();
+                emit activationRequested();
+            }
+        });
+    }
+}
+
+void SingleInstance::bringToFront()
+{
+    if (!window_)
+        return;
+    if (window_->isMinimized())
+        window_->showNormal();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+} // namespace kb

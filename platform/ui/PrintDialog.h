@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+
+namespace kb {
+
+// Flags of the printer dialog, added together.
+enum PrintDialogFlags : int {
+    cdlPDAllPages = 0x0,
+    cdlPDSelection = 0x1,
+    cdlPDPageNums = 0x2,
+    cdlPDNoSelection = 0x4,
+    cdlPDNoPageNums = 0x8,
+    cdlPDCollate = 0x10,
+    cdlPDPrintToFile = 0x20,
+    cdlPDPrintSetup = 0x40,
+    cdlPDReturnDC = 0x100,
+    cdlPDUseDevModeCopies = 0x40000,
+    cdlPDDisablePrintToFile = 0x80000,
+    cdlPDHidePrintToFile = 0x100000,
+    cdlPDNoNetworkButton = 0x200000,
+};
+
+// The printer the program prints on: the system's default printer until a
+// printer dialog with PrinterDefault set chooses another.
+QPrinter& programPrinter();
+
+// The printer dialog, or the print set-up dialog when Flags holds
+// cdlPDPrintSetup. Copies, FromPage and ToPage are read back after OK.
+class PrintDialog {
+public:
+    bool CancelError = false;
+    bool PrinterDefault = true; // the choice becomes programPrinter()
+    int Flags = 0;
+    int Copies = 1;
+    int FromPage = 0;
+    int ToPage = 0;
+    int Min = 0;
+    int Max = 0;
+    QString DialogTitle;
+
+    // True on OK. On Cancel: false, or kb::Error cdlCancel with CancelError.
+    bool ShowPrinter();
+
+    // The printer chosen by the last OK (programPrinter() when
+    // PrinterDefault is set).
+    QPrinter& printer();
+
+private:
+    std::shared_ptr<QPrinter> own_;
+};
+
+} // namespace kb
