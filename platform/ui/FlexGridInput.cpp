@@ -116,10 +116,12 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     if (!text.isEmpty() && text.front().unicode() != 0) {
         int keyAscii = text.front().unicode();
         emit KeyPress(keyAscii);
-        handled = handled || keyAscii == 0;
+        handled = true;
     }
-    // Keys the grid has no use for go on to its container, as a dialog's
-    // default and cancel buttons expect; a swallowed key goes no further.
+    // Typed characters (Enter and Escape too) belong to the grid's KeyPress
+    // handlers and go no further, so a dialog's default button does not fire
+    // under them; other keys the grid has no use for, such as F1, go on to
+    // its container.
     event->setAccepted(handled);
 }
 
