@@ -14,8 +14,13 @@ target_include_directories(kb_qt INTERFACE ${CMAKE_SOURCE_DIR})
 
 add_library(kb_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(kb_pch PUBLIC kb_qt)
+# The headers nearly every file includes; whole-module headers would make the
+# precompiled header several times larger and every compile slower.
 target_precompile_headers(kb_pch PUBLIC
-  <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
+  <QString> <QStringList> <QVariant> <QList> <QHash> <QMap> <QDate> <QDateTime>
+  <QDir> <QFile> <QFileInfo> <QObject> <QRegularExpression> <QTextStream> <QTimer>
+  <QColor> <QFont> <QPainter> <QApplication> <QWidget> <QDialog> <QMainWindow>
+  <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QCheckBox> <QLayout>
   <vector> <string> <memory> <functional> <optional>)
 
 function(kb_use_pch target)
