@@ -82,8 +82,12 @@ private:
     void contextMenu(QContextMenuEvent* event)
     {
         QMenu* menu = box_->createStandardContextMenu();
+        // The standard menu names its paste entry only by text and shortcut.
+        const QString pasteKeys
+            = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
         for (QAction* action : menu->actions()) {
-            if (action->objectName() == QLatin1String("edit-paste")) {
+            if (action->text().endsWith(pasteKeys)) {
+                action->setObjectName(QStringLiteral("edit-paste"));
                 action->disconnect();
                 connect(action, &QAction::triggered, this, &KeyFilterObject::paste);
             }

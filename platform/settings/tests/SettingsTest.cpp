@@ -1,0 +1,109 @@
+#include "platform/settings/Settings.h"
+#include "platform/settings/Keyring.h"
+#include "testsupport/KbTest.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+namespace {
+
+const QString app = QStringLiteral("Keelbookv3");
+const QString startup = QStringLiteral("Startup");
+
+class SettingsTest : public kbtest::TempHomeTest {
+protected:
+    QString fileText() const
+    {
+        QFile f(kb::settingsFilePath(app));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+TEST_F(SettingsTest, OneIniFilePerApplicationUnderTheConfigFolder)
+{
+    kb::SaveSetting(app, startup, QStringLiteral("Color"), QStringLiteral("mono"));
+    EXPECT_EQ(kb::settingsFilePath(app), configFolder() + QStringLiteral("/Keelbook/Keelbookv3.ini"));
+    EXPECT_TRUE(fileText().contains(QStringLiteral("[Startup]")));
+    EXPECT_EQ(
+        kb::GetSetting(QStringLiteral("K518form"), startup, QStringLiteral("Color"), QStringLiteral("none")),
+        QStringLiteral("none"));
+}
+
+TEST_F(SettingsTest, KeysAndSectionsMatchWithoutRegardToCaseAndKeepTheirFirstSpelling)
+{
+    EXPECT_EQ(kb::GetSetting(app, startup, QStringLiteral("DataPath"), QStringLiteral("dflt")),
+        QStringLiteral("dflt"));
+    kb::SaveSetting(app, startup, QStringLiteral("Datapath"), QStringLiteral("/home/a"));
+    kb::SaveSetting(app, QStringLiteral("STARTUP"), QStringLiteral("DataPath"), QStringLiteral("/home/b"));
+    EXPECT_EQ(kb::GetSetting(app, QStringLiteral("startup"), QStringLiteral("DATAPATH")),
+        QStringLiteral("/home/b"));
+    const auto all = kb::GetAllSettings(app, startup);
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].first, QStringLiteral("Datapath"));
+    EXPECT_FALSE(fileText().contains(QStringLiteral("DataPath")));
+}
+
+TEST_F(SettingsTest, ValuesComeBackAsWritten)
+{
+    const QStringList values
+        = {QStringLiteral("True"), QStringLiteral("a, b; c"), QStringLiteral("  padded  "),
+            QStringLiteral("x=y"), QStringLiteral("C:\\Keelbook\\"), QStringLiteral("Zoë"), QString()};
+    for (int i = 0; i < values.size(); ++i)
+        kb::SaveSetting(app, QStringLiteral("DB1234"), QStringLiteral("K%1").arg(i), values[i]);
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(
+            kb::GetSetting(app, QStringLiteral("DB1234"), QStringLiteral("K%1").arg(i), QStringLiteral("?")),
+            values[i])
+            << i;
+}
+
+TEST_F(SettingsTest, DeleteAKeyOrAWholeSectionAndListTheRest)
+{
+    kb::SaveSetting(app, QStringLiteral("OrgList"), QStringLiteral("Level"), QStringLiteral("1"));
+    kb::SaveSetting(app, QStringLiteral("OrgList"), QStringLiteral("Order"), QStringLiteral("2"));
+    kb::SaveSetting(app, QStringLiteral("DBdist"), QStringLiteral("Timeout"), QStringLiteral("30"));
+    kb::DeleteSetting(app, QStringLiteral("orglist"), QStringLiteral("LEVEL"));
+    const auto rest = kb::GetAllSettings(app, QStringLiteral("OrgList"));
+    ASSERT_EQ(rest.size(), 1);
+    EXPECT_EQ(rest[0], qMakePair(QStringLiteral("Order"), QStringLiteral("2")));
+    kb::DeleteSetting(app, QStringLiteral("DBDIST"));
+    EXPECT_TRUE(kb::GetAllSettings(app, QStringLiteral("DBdist")).isEmpty());
+    kb::DeleteSetting(app, QStringLiteral("Nowhere"), QStringLiteral("Nothing"));
+    EXPECT_EQ(kb::GetSetting(app, QStringLiteral("OrgList"), QStringLiteral("Order")), QStringLiteral("2"));
+}
+
+TEST_F(SettingsTest, SecretsWithoutAKeyringStayInMemoryAndNeverReachTheFile)
+{
+    kb::useMemoryKeyring();
+    kb::SaveSetting(app, QStringLiteral("DB1234"), QStringLiteral("UserID"), QStringLiteral("A123456"));
+    EXPECT_FALSE(
+        kb::SaveSecret(app, QStringLiteral("DB1234"), QStringLiteral("UserPW"), QStringLiteral("S3CRETPW")));
+    EXPECT_FALSE(kb::keyringAvailable());
+    EXPECT_FALSE(kb::keyringNotice().isEmpty());
+    EXPECT_EQ(
+        kb::ReadSecret(app, QStringLiteral("db1234"), QStringLiteral("userpw")), QStringLiteral("S3CRETPW"));
+    EXPECT_EQ(kb::ReadSecret(app, QStringLiteral("DB9999"), QStringLiteral("UserPW")), QString());
+    EXPECT_FALSE(fileText().contains(QStringLiteral("S3CRETPW")));
+    kb::DeleteSecret(app, QStringLiteral("DB1234"), QStringLiteral("UserPW"));
+    EXPECT_EQ(kb::ReadSecret(app, QStringLiteral("DB1234"), QStringLiteral("UserPW")), QString());
+}
+
+TEST_F(SettingsTest, WithNoKeyringRunningTheFirstSaveFallsBackToMemory)
+{
+    // No session bus in the temporary home: no Secret Service can answer.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const bool kept = kb::SaveSecret(app, QStringLiteral("DB1234"), QStringLiteral("UserMM"), QStringLiteral("PW2"));
+    if (!bus.isNull())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(kb::keyringAvailable());
+    EXPECT_EQ(kb::ReadSecret(app, QStringLiteral("DB1234"), QStringLiteral("UserMM")), QStringLiteral("PW2"));
+    for (QDirIterator it(home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("PW2")) << f.fileName().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "platform/shell/Shell.h"
+#include "platform/Error.h"
+#include "platform/shell/FileLookup.h"
+#include "testsupport/KbTest.h"
+#include "testsupport/ui/OpenedUrls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+class ShellTest : public kbtest::TempHomeTest {
+protected:
+    QString writeFile(const QString& name, const QByteArray& content = "x")
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+
+    // A small script that writes its arguments, one per line, to a file.
+    QString argumentWriter()
+    {
+        const QString script = writeFile(QStringLiteral("args.sh"),
+            "#!/bin/sh\nsleep \"${DELAY:-0}\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OUT\"\n"
+            "printf '%s' \"$KB_WINDOW_STYLE\" > \"$OUT.style\"\nexit 3\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("OUT", path(QStringLiteral("out.txt")).toUtf8());
+        return script;
+    }
+
+    QString readText(const QString& name)
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+TEST_F(ShellTest, OpensOnlyWebAndMailAddressesAndExistingDocuments)
+{
+    kbtest::OpenedUrls opened;
+    const QString doc = writeFile(QStringLiteral("MQlog.txt"));
+    struct Case {
+        QString target;
+        long result; // 42 opened, else the error code
+    };
+    const Case cases[] = {
+        {QStringLiteral("http://127.0.0.1/roster?unit=QZX"), 42},
+        {QStringLiteral("HTTPS://example.org/"), 42},
+        {QStringLiteral("Mailto:a@b.org; c@d.org"), 42},
+        {doc, 42},
+        {path(QStringLiteral("missing.txt")), 2},
+        {QStringLiteral("file:///etc/passwd-not-there"), 2},
+        {path(QStringLiteral(".")), 2},
+        {QStringLiteral("javascript:alert(1)"), 5},
+        {QStringLiteral("ftp://example.org/file"), 5},
+        {QStringLiteral("smb://server/share"), 5},
+        {QStringLiteral("http://"), 5},
+    };
+    for (const Case& c : cases) {
+        const long result = kb::ShellOpen(c.target);
+        EXPECT_EQ(result, c.result) << c.target.toStdString();
+        if (c.result != 42) {
+            EXPECT_LT(result, 33);
+        }
+    }
+    ASSERT_EQ(opened.urls().size(), 4);
+    EXPECT_EQ(opened.urls()[2].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened.urls()[3], QUrl::fromLocalFile(doc));
+}
+
+TEST(ShellErrorText, KnownAndUnknownCodes)
+{
+    EXPECT_EQ(kb::ShellErrorText(2), QStringLiteral("File not found"));
+    EXPECT_EQ(kb::ShellErrorText(5), QStringLiteral("Access denied"));
+    EXPECT_EQ(kb::ShellErrorText(31), QStringLiteral("No association for file extension"));
+    EXPECT_EQ(kb::ShellErrorText(32), QStringLiteral("DLL not found"));
+    for (long code : {0L, 4L, 33L, 42L})
+        EXPECT_EQ(kb::ShellErrorText(code), QStringLiteral("Unknown error")) << code;
+}
+
+TEST_F(ShellTest, RecycleBinAndDocumentsFolder)
+{
+    const QString file = writeFile(QStringLiteral("old.bak"));
+    EXPECT_TRUE(kb::MoveToRecycleBin(file));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(kb::MoveToRecycleBin(file));
+    EXPECT_EQ(kb::SpecialFolder(5), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(kb::SpecialFolder(17), QString());
+}
+
+TEST_F(ShellTest, FileNamesMatchWithoutRegardToCaseInASortedListing)
+{
+    for (const char* name : {"db12.MDB", "DB3.mdb", "Db20.mdb", "DB12.bak", "notes.txt"})
+        writeFile(QStringLiteral("Documents/Keelbookv3/") + QString::fromLatin1(name));
+    QDir(dataFolder()).mkdir(QStringLiteral("DBfolder.mdb"));
+    EXPECT_EQ(kb::FindFiles(dataFolder(), QStringLiteral("DB*.mdb")),
+        (QStringList {QStringLiteral("db12.MDB"), QStringLiteral("Db20.mdb"), QStringLiteral("DB3.mdb")}));
+    EXPECT_EQ(kb::ResolveFileName(dataFolder() + QStringLiteral("DB12.mdb")),
+        dataFolder() + QStringLiteral("db12.MDB"));
+    EXPECT_EQ(kb::ResolveFileName(dataFolder() + QStringLiteral("none.mdb")),
+        dataFolder() + QStringLiteral("none.mdb"));
+    EXPECT_TRUE(kb::FileExistsNoCase(dataFolder() + QStringLiteral("NOTES.TXT")));
+    EXPECT_FALSE(kb::FileExistsNoCase(dataFolder() + QStringLiteral("dbfolder.mdb")));
+}
+
+TEST_F(ShellTest, ArgumentsReachTheProgramAsTheyStandAndEventsRunWhileWaiting)
+{
+    const QString script = argumentWriter();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    const QStringList args = {QStringLiteral("/data/dir.mdb,KEY"),
+        QStringLiteral("a b; rm -rf \"$HOME\" `id`"), QStringLiteral("")};
+    qputenv("DELAY", "0.3");
+    const int exitCode = kb::RunProgramWait(script, args, kb::vbMinimizedNoFocus);
+    qunsetenv("DELAY");
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_GT(ticks, 3);
+    EXPECT_EQ(readText(QStringLiteral("out.txt")), args.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(readText(QStringLiteral("out.txt.style")), QStringLiteral("minimized"));
+    EXPECT_TRUE(QDir(home()).exists());
+}
+
+TEST_F(ShellTest, StartingAProgramThatIsNotThereOrHangs)
+{
+    try {
+        kb::StartProgram(path(QStringLiteral("Sealbox3")), {});
+        FAIL() << "started a missing program";
+    } catch (const kb::Error& e) {
+        EXPECT_EQ(e.Number(), 53);
+    }
+    try {
+        kb::RunProgramWait(QStringLiteral("/bin/sleep"), {QStringLiteral("5")}, kb::vbNormalFocus, 100);
+        FAIL() << "no time-out";
+    } catch (const kb::Error& e) {
+        EXPECT_EQ(e.Number(), 6);
+    }
+}
+
+TEST_F(ShellTest, StartProgramDoesNotWait)
+{
+    const QString script = argumentWriter();
+    EXPECT_GT(kb::StartProgram(script, {QStringLiteral("one")}), 0);
+    for (int i = 0; i < 100 && readText(QStringLiteral("out.txt")).isEmpty(); ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(readText(QStringLiteral("out.txt")), QStringLiteral("one\n"));
+    EXPECT_EQ(readText(QStringLiteral("out.txt.style")), QString());
+}
+
+} // namespace
