@@ -1,27 +1,32 @@
 #include "platform/jet/JetSql.h"
 
-#include <sqlite3.h>
+#include "platform/jet/JetSqlParser.h"
 
 namespace jet {
 
-// Pass-through until the translator lands.
-QString translateSql(const QString& jetSql)
+QStringList translateSqlStatements(const QString& jetSql, const SchemaLookup& schema)
 {
-    return jetSql;
+    return sql::Parser(jetSql, 3075, &schema).statement();
 }
 
-QString translateCriteria(const QString& criteria)
+QString translateSql(const QString& jetSql, const SchemaLookup& schema)
 {
-    return criteria;
+    return translateSqlStatements(jetSql, schema).join(QStringLiteral(";\n"));
 }
 
-QString normalizeQuerySql(const QString& jetSql)
+QString translateCriteria(const QString& criteria, const ColumnNamer& columnName)
 {
-    return jetSql;
+    return sql::Parser(criteria, 3077, nullptr, &columnName).criterion();
 }
 
-void registerJetFunctions(sqlite3*)
+QString sqliteIndexName(const QString& table, const QString& index)
 {
+    return table + u'.' + index;
+}
+
+std::optional<ColumnChange> alterColumnOf(const QString& jetSql)
+{
+    return sql::Parser(jetSql, 3293).alterColumn();
 }
 
 } // namespace jet

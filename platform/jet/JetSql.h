@@ -1,10 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
 
 struct sqlite3;
 
 namespace jet {
+
+// A column of a table as the file keeps it: its name and declared type
+// ("TEXT(20)", "LONG", ...; see JetTypes.h).
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+};
+
+// The columns of a table or stored query in stored order; empty when the
+// name is unknown. Lets the translator expand "*" where Jet matches columns
+// by name (INSERT INTO t SELECT * ...) and keep declared types in make-table
+// queries.
+using SchemaLookup = std::function<std::vector<ColumnInfo>(const QString& table)>;
 
 // Jet SQL as the callers write it, turned into SQL that SQLite runs with the
 // same meaning. Failures are kb::Error with Jet's numbers: 3075 for an
@@ -13,12 +30,37 @@ namespace jet {
 // Handles queries, action statements and DDL (CREATE TABLE / INDEX, ALTER
 // TABLE, DROP) with Jet's types, which become the declared types of
 // JetTypes.h; text columns get the JETTEXT collation.
-QString translateSql(const QString& jetSql);
+//
+// Date literals (#1/5/2024#) become text in the form of jetDateText
+// (JetFunctions.h), which is how DATETIME columns hold their values.
+// Jet functions become calls of the functions registerJetFunctions adds, so
+// the SQL runs only on a connection that has them.
+//
+// A make-table query (SELECT ... INTO t) becomes two statements, CREATE
+// TABLE and INSERT, when the schema gives the column types; translateSql
+// joins them with ";\n", translateSqlStatements keeps them apart.
+// ALTER TABLE ... ALTER COLUMN is not something SQLite can do in place: it
+// throws 3293; see alterColumnOf.
+QString translateSql(const QString& jetSql, const SchemaLookup& schema = {});
+QStringList translateSqlStatements(const QString& jetSql, const SchemaLookup& schema = {});
 
-// A Jet criteria text (FindFirst, Filter) as an SQLite expression over the
-// recordset's columns. "?" placeholders stay, in order, for bound values.
-// A criterion that does not parse is 3077.
-QString translateCriteria(const QString& criteria);
+// How a criterion names a column of the recordset, given the qualifier as
+// written (empty when there is none) and the column name. Returns the SQL
+// text to use (quoted as needed). Without one, a name is written as it
+// stands: Members.Mem_ID becomes "Members"."Mem_ID" and Cert becomes "Cert",
+// which resolves when the criterion is added to the WHERE of the
+// recordset's own FROM. Over a wrapped query
+// (SELECT * FROM (<recordset query>) WHERE ...) give a namer that maps a
+// qualified name to the recordset's column name ("Members.Mem_ID" where a
+// joined SELECT * has two, else "Mem_ID").
+using ColumnNamer = std::function<QString(const QString& qualifier, const QString& column)>;
+
+// A Jet criteria text (FindFirst, Filter) as an SQLite boolean expression
+// over the recordset's columns. "?" placeholders stay, in order, for bound
+// values. A criterion that does not parse is 3077. The expression references
+// only columns (through the namer), literals, placeholders and the Jet
+// functions of registerJetFunctions.
+QString translateCriteria(const QString& criteria, const ColumnNamer& columnName = {});
 
 // The text of a stored query in the shape the engine keeps it: one clause per
 // line (SELECT, INTO, FROM, WHERE, GROUP BY, HAVING, ORDER BY), lines ended
@@ -29,5 +71,19 @@ QString normalizeQuerySql(const QString& jetSql);
 // translated SQL calls and the JETTEXT collation (case-insensitive, trailing
 // blanks ignored).
 void registerJetFunctions(sqlite3* db);
+
+// The name an index has in the file. Jet names indexes per table (every
+// table may have a "PrimaryKey"); SQLite names them per file.
+QString sqliteIndexName(const QString& table, const QString& index);
+
+// ALTER TABLE t ALTER COLUMN c type: the change it asks for, which the layer
+// makes by rebuilding the table. Empty for any other statement.
+struct ColumnChange {
+    QString table;
+    QString column;
+    QString declaredType; // with " COLLATE JETTEXT" left out
+    bool notNull = false;
+};
+std::optional<ColumnChange> alterColumnOf(const QString& jetSql);
 
 } // namespace jet
