@@ -1,0 +1,106 @@
+#include "platform/inet/Http.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A one-page web server on 127.0.0.1: answers every GET with the given
+// status and body, or never answers when `silent` is set.
+class LocalServer {
+public:
+    LocalServer(int status, QByteArray body, bool silent = false)
+    {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, status, body, silent] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, status, body, silent] {
+                request_ += socket->readAll();
+                if (silent || !request_.contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QString url(const QString& path = QStringLiteral("/")) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+    const QByteArray& request() const { return request_; }
+
+private:
+    QTcpServer server_;
+    QByteArray request_;
+};
+
+TEST(HttpGet, BodyDecodedFromWindows1252WithTheStatusApart)
+{
+    LocalServer server(200, QByteArray("Caf\xE9 \x93quoted\x94 \x80 5"));
+    const kb::HttpReply reply
+        = kb::HttpGet(server.url(QStringLiteral("/cow?unit=QZX")), 5000, QStringLiteral("VB OpenUrl"));
+    EXPECT_TRUE(reply.ok);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, QString::fromUtf8("Café “quoted” € 5"));
+    EXPECT_TRUE(server.request().startsWith("GET /cow?unit=QZX "));
+    EXPECT_TRUE(server.request().contains("User-Agent: VB OpenUrl"));
+    EXPECT_TRUE(server.request().toLower().contains("cache-control: no-cache"));
+}
+
+TEST(HttpGet, ErrorStatusKeepsItsBodyAndEmptyBodyIsEmpty)
+{
+    LocalServer missing(404, "not here");
+    const kb::HttpReply notFound = kb::HttpGet(missing.url());
+    EXPECT_FALSE(notFound.ok);
+    EXPECT_EQ(notFound.status, 404);
+    EXPECT_EQ(notFound.body, QStringLiteral("not here"));
+    LocalServer empty(200, "");
+    const kb::HttpReply blank = kb::HttpGet(empty.url());
+    EXPECT_TRUE(blank.ok);
+    EXPECT_TRUE(blank.body.isEmpty());
+}
+
+TEST(HttpGet, ALongBodyComesBackWholeAndInOrder)
+{
+    QByteArray body;
+    for (int i = 0; body.size() < 200000; ++i)
+        body += QByteArray::number(i) + ',';
+    LocalServer server(200, body);
+    EXPECT_EQ(kb::HttpGet(server.url()).body, QString::fromLatin1(body));
+}
+
+TEST(HttpGet, TimersKeepRunningAndASilentServerTimesOut)
+{
+    LocalServer server(200, "", true);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    const kb::HttpReply reply = kb::HttpGet(server.url(), 300);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_FALSE(reply.error.isEmpty());
+    EXPECT_GT(ticks, 5);
+}
+
+TEST(HttpGet, NoServerAndNonWebAddressesFailWithAMessage)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const QString refusedUrl = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    for (const QString& url : {refusedUrl, QStringLiteral("file:///etc/hostname"),
+             QStringLiteral("ftp://127.0.0.1/"), QStringLiteral("not a url")}) {
+        const kb::HttpReply reply = kb::HttpGet(url, 2000);
+        EXPECT_FALSE(reply.ok) << url.toStdString();
+        EXPECT_EQ(reply.status, 0);
+        EXPECT_TRUE(reply.body.isEmpty());
+        EXPECT_FALSE(reply.error.isEmpty());
+    }
+}
+
+} // namespace
