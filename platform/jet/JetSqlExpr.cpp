@@ -335,7 +335,8 @@ Expr Parser::nameOrCall()
         }
         if (peek(1).isSymbol("(") && !isReserved(t))
             return functionCall(take().text);
-        if (peek(1).isSymbol("(") && (t.isWord("LEFT") || t.isWord("RIGHT")))
+        // Left, Right and Asc are keywords elsewhere but functions here.
+        if (peek(1).isSymbol("(") && (t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("ASC")))
             return functionCall(take().text);
         if (acceptWord("NULL"))
             return {QStringLiteral("NULL"), Expr::Null, {}, {}};
