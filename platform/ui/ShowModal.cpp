@@ -11,7 +11,7 @@ namespace kb {
 
 namespace {
 
-// Ends the modal loop when the form is hidden or closed.
+// Ends the modal loop when the form is hidden.
 class HideWatcher : public QObject {
 public:
     explicit HideWatcher(QEventLoop& loop)
@@ -23,7 +23,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+        // A close that the form refuses leaves it shown; an accepted one hides it.
+        if (event->type() == QEvent::Hide) {
             done = true;
             loop_.quit();
         }

@@ -1,5 +1,7 @@
 #include "testsupport/ui/DialogScript.h"
 
+#include "platform/ui/MsgBox.h"
+
 #include <QMetaObject>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -7,6 +9,29 @@
 namespace kbtest {
 
 using kb::DialogKind;
+
+namespace {
+
+// The buttons a message box of that style offers.
+std::vector<int> buttonsOf(int style)
+{
+    switch (style & 7) {
+    case kb::vbOKCancel:
+        return {kb::vbOK, kb::vbCancel};
+    case kb::vbAbortRetryIgnore:
+        return {kb::vbAbort, kb::vbRetry, kb::vbIgnore};
+    case kb::vbYesNoCancel:
+        return {kb::vbYes, kb::vbNo, kb::vbCancel};
+    case kb::vbYesNo:
+        return {kb::vbYes, kb::vbNo};
+    case kb::vbRetryCancel:
+        return {kb::vbRetry, kb::vbCancel};
+    default:
+        return {kb::vbOK};
+    }
+}
+
+} // namespace
 
 DialogScript::DialogScript()
 {
@@ -99,13 +124,17 @@ kb::DialogAnswer DialogScript::answer(const kb::DialogRequest& request)
     const bool textOk = request.text.contains(step.expect) || request.title == step.expect;
     EXPECT_TRUE(kindOk && textOk) << "Expected \"" << step.expect.toStdString() << "\", got "
                                   << kb::describeDialog(request).toStdString();
+    if (kindOk && !step.kinds.empty() && request.kind == DialogKind::MsgBox) {
+        const std::vector<int> offered = buttonsOf(request.flags);
+        EXPECT_NE(std::find(offered.begin(), offered.end(), step.answer.button), offered.end())
+            << "Scripted button " << step.answer.button << " is not on "
+            << kb::describeDialog(request).toStdString();
+    }
     if (step.kinds.empty() && request.kind == DialogKind::MsgBox) {
         // Cancel on a box without a Cancel button closes it with its last one.
-        const int style = request.flags & 7;
-        if (style == 0)
-            step.answer.button = 1;
-        else if (style == 2 || style == 4)
-            step.answer.button = style == 2 ? 5 : 7;
+        const std::vector<int> offered = buttonsOf(request.flags);
+        if (std::find(offered.begin(), offered.end(), int(kb::vbCancel)) == offered.end())
+            step.answer.button = offered.back();
     }
     if (step.drive && request.form)
         step.drive(request.form);

@@ -52,6 +52,7 @@ TEST_F(ShellTest, OpensOnlyWebAndMailAddressesAndExistingDocuments)
         {QStringLiteral("http://127.0.0.1/roster?unit=QZX"), 42},
         {QStringLiteral("HTTPS://example.org/"), 42},
         {QStringLiteral("Mailto:a@b.org; c@d.org"), 42},
+        {QStringLiteral("Mailto:"), 42},
         {doc, 42},
         {path(QStringLiteral("missing.txt")), 2},
         {QStringLiteral("file:///etc/passwd-not-there"), 2},
@@ -68,9 +69,9 @@ TEST_F(ShellTest, OpensOnlyWebAndMailAddressesAndExistingDocuments)
             EXPECT_LT(result, 33);
         }
     }
-    ASSERT_EQ(opened.urls().size(), 4);
+    ASSERT_EQ(opened.urls().size(), 5);
     EXPECT_EQ(opened.urls()[2].scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(opened.urls()[3], QUrl::fromLocalFile(doc));
+    EXPECT_EQ(opened.urls()[4], QUrl::fromLocalFile(doc));
 }
 
 TEST(ShellErrorText, KnownAndUnknownCodes)

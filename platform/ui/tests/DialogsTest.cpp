@@ -8,6 +8,7 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCoreApplication>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using kbtest::DialogScript;
@@ -169,4 +170,35 @@ TEST(DialogScriptDeathTest, AnUnscriptedBoxStopsTheTestWithItsText)
             kb::InputBox(QStringLiteral("Name Query."));
         },
         "Name Query.");
+}
+
+TEST(DialogScript, AnAnswerThatDoesNotFitFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogScript s;
+            s.msgBox(QStringLiteral("Saved"), kb::vbYes);
+            kb::MsgBox(QStringLiteral("Saved"));
+        },
+        "is not on");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogScript s;
+            s.msgBox(QStringLiteral("Other text"));
+            kb::MsgBox(QStringLiteral("Saved"));
+        },
+        "Expected \"Other text\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogScript s;
+            s.input(QStringLiteral("Saved"), QStringLiteral("x"));
+            kb::MsgBox(QStringLiteral("Saved"));
+        },
+        "Expected \"Saved\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogScript s;
+            s.msgBox(QStringLiteral("never shown"));
+        },
+        "never asked");
 }

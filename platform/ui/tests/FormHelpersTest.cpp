@@ -5,6 +5,7 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QGuiApplication>
@@ -29,6 +30,32 @@ TEST_F(RealModal, ReturnsWhenTheFormHidesItself)
     QObject::connect(ok, &QPushButton::clicked, &form, &QWidget::hide);
     QTimer::singleShot(0, ok, &QPushButton::click);
     kb::showModal(&form);
+    EXPECT_FALSE(form.isVisible());
+}
+
+// Refuses the first close, as a form whose unload handler cancels does.
+class StubbornForm : public QWidget {
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (++closes == 1)
+            event->ignore();
+    }
+};
+
+TEST_F(RealModal, ARefusedCloseKeepsTheFormShownUntilItReallyCloses)
+{
+    StubbornForm form;
+    QTimer::singleShot(0, &form, [&] {
+        form.close();
+        EXPECT_TRUE(form.isVisible());
+        form.close();
+    });
+    kb::showModal(&form);
+    EXPECT_EQ(form.closes, 2);
     EXPECT_FALSE(form.isVisible());
 }
 
