@@ -93,7 +93,8 @@ TEST_F(SettingsTest, WithNoKeyringRunningTheFirstSaveFallsBackToMemory)
     // No session bus in the temporary home: no Secret Service can answer.
     const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    const bool kept = kb::SaveSecret(app, QStringLiteral("DB1234"), QStringLiteral("UserMM"), QStringLiteral("PW2"));
+    const bool kept
+        = kb::SaveSecret(app, QStringLiteral("DB1234"), QStringLiteral("UserMM"), QStringLiteral("PW2"));
     if (!bus.isNull())
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     EXPECT_FALSE(kept);
