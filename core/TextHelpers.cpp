@@ -176,6 +176,17 @@ QString FixQuotes(QString& text)
     return text;
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
 bool IsEmailValid(const QString& address)
 {
     const qsizetype at = address.indexOf(u'@');

@@ -46,6 +46,9 @@ void StripCRLF(QString& text, QString& result);
 // between quotes in a CSV or upload file. Returns the changed text.
 QString FixQuotes(QString& text);
 
+// The text without the blanks (spaces) at its ends; other characters stay.
+QString TrimBlanks(const QString& text);
+
 // An "@" with a "." somewhere after it.
 bool IsEmailValid(const QString& address);
 

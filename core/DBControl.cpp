@@ -1,0 +1,259 @@
+#include "core/DBControl.h"
+
+#include "core/DBcommon.h"
+#include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
+#include "platform/Error.h"
+
+namespace kb {
+
+namespace {
+
+// How a field of a group is written: as text through SetMemberField, or
+// directly as its own kind, raising gFieldChanged or gDBchanged.
+enum class Write { Text, DirectField, DirectDB };
+
+struct GroupField {
+    const char* name;
+    Write write = Write::Text;
+};
+
+// A stored text never holds the zero characters of a cleared field.
+QString storedText(const FixedText& text)
+{
+    QString t = text.text();
+    t.replace(QChar(0), u' ');
+    return t;
+}
+
+void writeField(const GroupField& entry)
+{
+    const QString name = QString::fromLatin1(entry.name);
+    const MemberField& field = MemberFieldNamed(name);
+    if (!field.differs(gMemEdit, gMemOrig))
+        return;
+    field.copy(gMemEdit, gMemOrig);
+    if (entry.write == Write::Text) {
+        SetMemberField(TrimBlanks(storedText(gMemEdit.*field.text)), name);
+        return;
+    }
+    gRS->Fields(name) = field.kind == MemberFieldKind::Text ? QVariant(storedText(gMemEdit.*field.text))
+                                                            : field.value(gMemEdit);
+    if (entry.write == Write::DirectDB)
+        gDBchanged = true;
+    else
+        gFieldChanged = true;
+}
+
+void writeGroup(std::initializer_list<GroupField> fields)
+{
+    for (const GroupField& f : fields)
+        writeField(f);
+}
+
+void writeAlwaysCompared()
+{
+    writeGroup({{"BDUchange", Write::DirectDB}, {"Tag", Write::DirectDB}, {"BoatName"}, {"BoatType"},
+        {"BoatPort"}, {"Squad1"}, {"Squad2"}});
+}
+
+void writeSections(int section)
+{
+    switch (section) {
+    case kSectionNone:
+        break;
+    case kSectionFull:
+        UpdateMembershipFields();
+        UpdateContactFields();
+        UpdatePersonalFields();
+        break;
+    case kSectionBoat:
+        UpdateBoatFields();
+        break;
+    default:
+        UpdateContactFields();
+        UpdateSnowbirdFields();
+        UpdatePersonalFields();
+        break;
+    }
+    writeAlwaysCompared();
+}
+
+void addMissingUserFieldRows()
+{
+    gDB->Execute(QStringLiteral("INSERT INTO Userfields SELECT Mem_ID FROM Members "
+                                "WHERE Mem_ID NOT IN (SELECT Mem_ID FROM Userfields)"),
+        jet::dbFailOnError);
+}
+
+} // namespace
+
+void UpdateMembershipFields()
+{
+    writeGroup({{"Cert"}, {"Last"}, {"First"}, {"Rank"}, {"Grade"}, {"District"}, {"Squadron"},
+        {"MemTypeStat"}, {"CertDate"}, {"GH_Senior"}, {"GH_Life"}, {"PCert"}, {"PD"}, {"PS"}, {"OD"}, {"OS"},
+        {"TotYrs", Write::DirectDB}, {"GH_Merit", Write::DirectDB}, {"GH_S"}, {"GH_P"}, {"GH_AP"}, {"GH_JN"},
+        {"GH_N"}, {"GH_EM"}, {"GH_IQ"}, {"GH_ME"}, {"GH_Sail"}, {"GH_W"}, {"GH_IT"}, {"GH_IA"}, {"GH_OT"},
+        {"GH_CP"}, {"LastHQ"}});
+}
+
+void UpdateContactFields()
+{
+    writeGroup({{"Memsex"}, {"Address"}, {"Address2"}, {"City"}, {"State"}, {"Zip"}, {"Birthday"}, {"Phone"},
+        {"BusPhone"}, {"BusExt"}, {"Phonetag"}, {"Fax"}, {"Email"}, {"Spouse"}, {"SpoCert"}, {"Sposex"},
+        {"SquadRank"}, {"LastBDU"}, {"OtherMember"}, {"Wedding"}, {"CellPhone"}, {"Partner", Write::DirectDB},
+        {"Xcheck", Write::DirectDB}});
+}
+
+void UpdatePersonalFields()
+{
+    writeGroup({{"Nickname"}, {"Transfer"}, {"CallSign"}, {"EmailOK", Write::DirectField},
+        {"NickOK", Write::DirectField}, {"Seascout", Write::DirectField}, {"PinNumber"}, {"PinAns"},
+        {"PinQuest", Write::DirectField}, {"mmsinum", Write::DirectField}});
+}
+
+void UpdateBoatFields()
+{
+    writeGroup({{"BoatOAL"}, {"BoatBeam"}, {"BoatDraft"}, {"BoatPower"}, {"BoatFuelCap"}, {"BoatSpeed"},
+        {"BoatRange"}, {"BoatClearance"}, {"BoatBerths"}});
+}
+
+void UpdateSnowbirdFields()
+{
+    writeGroup({{"SB_Status", Write::DirectDB}, {"SB_Where"}, {"SB_Address"}, {"SB_Address2"}, {"SB_City"},
+        {"SB_State"}, {"SB_Zip"}, {"SB_Fax"}, {"SB_Phone"}, {"SB_BusPhone"}, {"SB_BusExt"}, {"SB_BusOK"},
+        {"SB_Email"}, {"SB_CellPhone"}});
+}
+
+bool UpdateDB(bool isNew, int section)
+{
+    // A write-back that fails stores nothing, so the loaded copy and the
+    // change flag must not claim otherwise.
+    const MemberRecord origBefore = gMemOrig;
+    const bool dbChangedBefore = gDBchanged;
+    jet::Workspace& ws = jet::DBEngine::Workspaces(0);
+    bool stored = false;
+    try {
+        ws.BeginTrans();
+        try {
+            if (isNew)
+                gRS->AddNew();
+            else
+                gRS->Edit();
+            gFieldChanged = false;
+            writeSections(section);
+            gRS->Update();
+            ws.CommitTrans();
+        } catch (const Error&) {
+            GeneralError(QStringLiteral("DB Control, UpdateDB"));
+            if (gRS && gRS->EditMode() != jet::dbEditNone)
+                skipErrors([] { gRS->CancelUpdate(); });
+            skipErrors([&] { ws.Rollback(); });
+            gMemOrig = origBefore;
+            gDBchanged = dbChangedBefore;
+            return false;
+        }
+        stored = true;
+        if (gFieldChanged)
+            gDBchanged = true;
+        if (isNew) {
+            gRS->MoveLast();
+            gMemID = static_cast<long>(Val(gRS->Fields(QStringLiteral("Mem_ID")).Value().toString()));
+        }
+        addMissingUserFieldRows();
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("DB Control, UpdateDB"));
+    }
+    return stored;
+}
+
+namespace {
+
+// The fields headquarters keeps, which mark a member for upload.
+const char* const kUploadFields[] = {"Memsex", "Address", "Address2", "City", "State", "Zip", "Phone",
+    "BusPhone", "BusExt", "Phonetag", "Fax", "Email", "BoatType", "BoatName", "BoatPort", "Birthday",
+    "Spouse", "SpoCert", "Sposex", "SquadRank", "Squad1", "Squad2", "Nickname", "NickOK", "mmsinum",
+    "CallSign", "CellPhone", "Seascout"};
+
+// The fields of the headquarters roster, which decide whether a merged
+// member is written at all.
+const char* const kRosterFields[]
+    = {"Cert", "Last", "First", "Rank", "Grade", "District", "Squadron", "MemTypeStat", "Memsex", "Address",
+        "Address2", "City", "State", "Zip", "CertDate", "Birthday", "GH_Senior", "GH_Life", "Phone",
+        "BusPhone", "BusExt", "Phonetag", "Fax", "Email", "PCert", "PD", "PS", "OD", "OS", "TotYrs",
+        "GH_Merit", "Spouse", "SpoCert", "Sposex", "SquadRank", "Squad1", "Squad2", "GH_S", "GH_P", "GH_AP",
+        "GH_JN", "GH_N", "GH_EM", "GH_IQ", "GH_IA", "GH_IT", "GH_ME", "GH_Sail", "GH_W", "GH_OT", "GH_CP",
+        "LastBDU", "LastHQ", "BoatName", "BoatPort", "BoatType", "Nickname", "NickOK", "EmailOK", "Seascout",
+        "mmsinum", "CallSign", "CellPhone", "PinNumber", "PinQuest", "PinAns", "Transfer", "OtherMember"};
+
+bool uploadFieldDiffers(const MemberField& field)
+{
+    if (field.kind == MemberFieldKind::Text)
+        return TrimBlanks(gMemEdit.*field.text) != TrimBlanks(gMemOrig.*field.text);
+    return field.differs(gMemEdit, gMemOrig);
+}
+
+} // namespace
+
+void FlagBDUchange()
+{
+    if (!gUpdater)
+        return;
+    gMemEdit.BDUchange = false;
+    for (const char* name : kUploadFields) {
+        if (uploadFieldDiffers(MemberFieldNamed(QString::fromLatin1(name))))
+            gMemEdit.BDUchange = true;
+    }
+    if (gMemEdit.BDUchange)
+        gBDUflagged = true;
+}
+
+bool IsMemberChanged()
+{
+    for (const char* name : kRosterFields) {
+        if (MemberFieldNamed(QString::fromLatin1(name)).differs(gMemEdit, gMemOrig))
+            return true;
+    }
+    gFieldChanged = false;
+    return false;
+}
+
+void UpdateSpouseLink(SpouseRecord& stored, const SpouseRecord& edited)
+{
+    gRS->setBookmark(edited.Bookmark);
+    gFieldChanged = false;
+    gRS->Edit();
+    try {
+        bool linkChanged = false;
+        const std::pair<QString SpouseRecord::*, bool> texts[]
+            = {{&SpouseRecord::Spouse, true}, {&SpouseRecord::SpoCert, true}, {&SpouseRecord::Wedding, false},
+                {&SpouseRecord::Memsex, true}, {&SpouseRecord::Sposex, true}};
+        const char* const names[] = {"Spouse", "SpoCert", "Wedding", "Memsex", "Sposex"};
+        for (int i = 0; i < 5; ++i) {
+            const auto [member, marksLink] = texts[i];
+            if (edited.*member == stored.*member)
+                continue;
+            stored.*member = edited.*member;
+            SetMemberField(edited.*member, QString::fromLatin1(names[i]));
+            linkChanged = linkChanged || marksLink;
+        }
+        if (edited.Partner != stored.Partner) {
+            stored.Partner = edited.Partner;
+            gRS->Fields(QStringLiteral("Partner")) = edited.Partner;
+            gFieldChanged = true;
+        }
+        if (linkChanged)
+            gRS->Fields(QStringLiteral("BDUchange")) = true;
+        if (gFieldChanged) {
+            gRS->Fields(QStringLiteral("Xcheck")) = true;
+            gDBchanged = true;
+            gFormResult = QStringLiteral("Changed");
+        }
+        gRS->Update();
+    } catch (...) {
+        skipErrors([] { gRS->CancelUpdate(); });
+        throw;
+    }
+}
+
+} // namespace kb

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/jet/Dao.h"
+
+#include <QString>
+
+namespace kb {
+
+// The shared database state of the main program: one current database and
+// the recordsets that forms share over it. Only OpenCurrentDB assigns gDB.
+inline QString gCurDBPath;
+inline jet::DatabasePtr gDB;
+// The member recordset: its current row is the current member.
+inline jet::RecordsetPtr gRS;
+// Organization rows (MemberCom, CommDept).
+inline jet::RecordsetPtr gRS2;
+// The reference database "hqref.mdb", open from start-up to shutdown.
+inline jet::DatabasePtr gRefDB;
+inline jet::RecordsetPtr gFieldRS;
+inline jet::RecordsetPtr gMMRS;
+inline jet::RecordsetPtr gSquadRS;
+inline jet::RecordsetPtr gUserRS;
+
+// The main window's view filters, read by BuildMemberSQL. gSquadFilterSQL is
+// a whole WHERE clause for one squadron of a district database (and all
+// affiliates); gSquadFilterNo that squadron's number, 0 for all.
+inline QString gSquadFilterSQL;
+inline long gSquadFilterNo = 0;
+inline bool gOmitAffiliates = false;
+inline bool gViewTagged = false;
+
+// The open unit and its files.
+inline QString gPrimaryDBPath;
+inline QString gBackupDBPath;
+// The data folder, ending in "/".
+inline QString gDataFolder;
+// "District", "MM Only", or the squadron's name.
+inline QString gUnitName;
+// The unit's three-character code, left-aligned and blank-padded.
+inline QString gUnitKind;
+inline long gSquadNo = 0;
+inline long gDistrict = 0;
+inline bool gDistrictDirectory = false;
+inline QString gColorScheme = QStringLiteral("color");
+inline bool gMouseWheel = false;
+
+// Files and settings of the outside-world helpers (set with the paths of
+// the program and data folders): the directory-enciphering program and its
+// flag file, the e-mail utility, the message-queue library's log; the
+// per-database settings section and the user's e-mail address in it; the
+// e-mail option (false: addresses go into the mail message); the unit's
+// directory key.
+inline QString gSealboxPath;
+inline QString gHelperResult;
+inline QString gEmailExePath;
+inline QString gMQLogPath;
+inline QString gDBSection;
+inline QString gUserEM;
+inline bool gEmailOption = false;
+inline QString gUnitKey;
+
+// Change state: a field was written (PIN texts excepted); the database was
+// changed since it was opened or saved; a member was marked for upload.
+inline bool gFieldChanged = false;
+inline bool gDBchanged = false;
+inline bool gBDUflagged = false;
+// The user is the unit's updater: only then are edits marked for upload.
+inline bool gUpdater = false;
+// Mem_ID of the current member, 0 when none.
+inline long gMemID = 0;
+// A short result word handed between a form and its opener.
+inline QString gFormResult;
+
+// The connect string that opens a database of the system: the installation's
+// database password.
+QString SystemConnect();
+
+// Opens gCurDBPath into gDB: exclusively without a password when that works
+// (unprotected becomes true), otherwise shared with the system's password.
+// A failure of the shared open reaches the caller with gDB unchanged.
+void OpenCurrentDB(bool& unprotected);
+
+// Closes gRS2, gRS and gDB, ignoring whatever fails.
+void CloseDBObjects();
+
+// True when the recordset has no rows (BOF and EOF both true).
+bool IsEmptyRS(const jet::RecordsetPtr& rs);
+
+// Refuses a database file that has no password protection.
+void NoPasswordMsg(const QString& fileName);
+
+// Makes the program folder the current folder.
+void GoAppPath();
+
+// A schema write on Members (a scratch field added and removed), so that
+// programs sharing the file see it as changed; closes gDB afterwards.
+void TouchMembersTable();
+
+// The SELECT of a member or squadron view into sql: 1 member list, 2 the
+// active squadrons of a district, 3 every squadron, 5 the members of the
+// district's chosen squadron, 6 members of active statuses and affiliates,
+// 7 members of eighteen or more. Another code leaves sql as it was.
+void BuildMemberSQL(int view, QString& sql, const QString& order, long district);
+
+} // namespace kb

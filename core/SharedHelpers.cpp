@@ -1,0 +1,186 @@
+#include "core/SharedHelpers.h"
+
+#include "core/DBcommon.h"
+#include "core/ExchangeServices.h"
+#include "core/MeritMarkServices.h"
+#include "core/TextHelpers.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QWidget>
+#include <exception>
+
+namespace kb {
+
+namespace {
+
+void information(const QString& text)
+{
+    MsgBox(text, vbOKOnly | vbInformation);
+}
+
+// The caught error's number and description; 0 and the fault's text for
+// anything that is not an Error.
+std::pair<long, QString> currentError()
+{
+    const std::exception_ptr caught = std::current_exception();
+    if (!caught)
+        return {0, {}};
+    try {
+        std::rethrow_exception(caught);
+    } catch (const Error& e) {
+        return {e.Number(), e.Description()};
+    } catch (const std::exception& e) {
+        return {0, QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        return {0, {}};
+    }
+}
+
+bool existsInDataFolder(const QString& name)
+{
+    const QStringList found = QDir(gDataFolder).entryList({name}, QDir::Files | QDir::Hidden);
+    return !found.isEmpty();
+}
+
+} // namespace
+
+void GeneralError(const QString& context)
+{
+    const auto [number, description] = currentError();
+    if (number == 482) {
+        MsgBox(QString::number(number) + QStringLiteral(": Cannot find Windows default printer.\n")
+                + QStringLiteral("PrintRoster must have this to define its operating parameters."),
+            vbOKOnly | vbExclamation, QStringLiteral("PrintRoster Load error"));
+        return;
+    }
+    MsgBox(QString::number(number) + QStringLiteral(": ") + description + u'\n' + context,
+        vbOKOnly | vbExclamation, QStringLiteral("Keelbook General error"));
+}
+
+void SetDBCaption(QWidget* form)
+{
+    const bool primary = gCurDBPath == gPrimaryDBPath;
+    QString prefix;
+    if (gUnitName == QStringLiteral("MM Only")) {
+        prefix = primary ? QStringLiteral("KORV National Merit Marks Database, ")
+                         : QStringLiteral("KORV National Merit Marks Backup database, ");
+    } else if (gUnitName == QStringLiteral("District")) {
+        const QString kind
+            = gDistrictDirectory ? QStringLiteral(" directory database, ") : QStringLiteral(" database, ");
+        prefix = QStringLiteral("KORV DISTRICT %1 ").arg(gDistrict)
+            + (primary ? QStringLiteral("Primary") : QStringLiteral("Backup")) + kind;
+    } else {
+        prefix = QStringLiteral("KORV ") + gUnitName
+            + (primary ? QStringLiteral(" Primary database, ") : QStringLiteral(" Backup database, "));
+    }
+    form->setWindowTitle(prefix + gCurDBPath.mid(gDataFolder.size()));
+}
+
+QString MakeBackupName(const QString& unitCode)
+{
+    const QString code = unitCode.isEmpty() ? TrimBlanks(gUnitKind) : unitCode;
+    const QString day = Clock::today().toString(QStringLiteral("MMddyy"));
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const QString name = QChar::fromLatin1(letter) + day + code + QStringLiteral(".mdb");
+        if (!existsInDataFolder(name))
+            return name;
+    }
+    information(QStringLiteral("Too many backup files with today's date."));
+    return {};
+}
+
+bool CheckAuthorization(const QString& mode)
+{
+    if (TrimBlanks(gUserID).size() == 7 && TrimBlanks(gUserPW).size() >= 4)
+        return true;
+    QString message;
+    if (mode == QStringLiteral("D")) {
+        message = QStringLiteral("Before you can download from HQ you need authorization.\n"
+                                 "From main screen select Settings\\Authorization\n"
+                                 "Enter your ID, usually a certificate number,\n"
+                                 "and your squadron or district password.\n");
+    } else if (mode == QStringLiteral("U")) {
+        message = QStringLiteral("Before you can upload to HQ, you need updater authorization.\n"
+                                 "From main screen select Settings\\Authorization\n"
+                                 "Enter your ID, usually a certificate number,\n"
+                                 "and your squadron or district updater password.\n"
+                                 "Make sure you check the updater checkbox.");
+    }
+    information(message);
+    return false;
+}
+
+void FixPassword(QString& password)
+{
+    password = password.toUpper();
+    password.replace(u'1', u'I');
+    password.replace(u'0', u'O');
+}
+
+namespace {
+
+void recordSubmitOfficer()
+{
+    const jet::RecordsetPtr home = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+    home->Edit();
+    home->Fields(QStringLiteral("MM_Officer")) = QString::number(gMMOfficerID);
+    home->Fields(QStringLiteral("MM_Org")) = TrimBlanks(gMMOrg);
+    home->Update();
+    home->Close();
+}
+
+} // namespace
+
+bool FindSubmitOfficer()
+{
+    bool found = false;
+    try {
+        if (IsEmptyRS(gRS))
+            return false;
+        const bool district = gUnitName == QStringLiteral("District");
+        const QString rank = district ? QStringLiteral("D/C") : QStringLiteral("Cdr");
+        QString message = district ? QStringLiteral("Cannot find District Commander.\n")
+                                   : QStringLiteral("Cannot find Squadron Commander.\n");
+        gRS->FindFirst(QStringLiteral("SquadRank = ? AND (OtherMember IS NULL OR District = '90')"), {rank});
+        if (gRS->NoMatch())
+            gRS->FindFirst(QStringLiteral("Rank = ? AND Othermember IS NULL"), {rank});
+        if (!gRS->NoMatch()) {
+            gMMOfficerID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
+            const QVariant cert = gRS->Fields(QStringLiteral("Cert")).Value();
+            gMMOfficerCert = TrimBlanks(cert.isNull() ? QString() : cert.toString()).leftJustified(7, u' ');
+            gMMOrg = district ? QStringLiteral("District %1").arg(gDistrict)
+                              : gUnitName + QStringLiteral(" Korvath");
+        }
+        if (gMMOfficerID < 1) {
+            if (gUnitName == QStringLiteral("MM Only"))
+                message += QStringLiteral("Be sure member is in the roster and reenter MM grid.\n"
+                                          "Select member from list and enter submitting organization.");
+            else
+                message += QStringLiteral("Identify by entering ") + rank
+                    + QStringLiteral(
+                        " in roster grid 'SQ Rank'.\nBe sure no other non-affiliated member has 'SQ Rank' = ")
+                    + rank;
+            information(message);
+            return false;
+        }
+        found = true;
+        recordSubmitOfficer();
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("MakeMMFile, FindSubmitOfficer"));
+    }
+    return found;
+}
+
+void EnableControls(QWidget* form, QWidget* frame, bool enabled)
+{
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (control->parentWidget() == frame)
+            control->setEnabled(enabled);
+    }
+    frame->setEnabled(enabled);
+}
+
+} // namespace kb

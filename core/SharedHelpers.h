@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kb {
+
+// The general error box: the caught error's number and description, and
+// the context that names the form or module and the procedure. Called from
+// a catch block; error 482 (no printer) gets the printer text instead.
+void GeneralError(const QString& context);
+
+// Captions the form with the kind of the open database and its file name.
+void SetDBCaption(QWidget* form);
+
+// A free name for a dated backup in the data folder: a letter A-Z, today's
+// mmddyy and the unit code (empty: gUnitKind), with ".mdb". Empty, after a
+// message, when all 26 exist.
+QString MakeBackupName(const QString& unitCode);
+
+// Whether the headquarters-link credentials are set; tells the user how to
+// set them when not. mode: "D" download, "U" upload.
+bool CheckAuthorization(const QString& mode);
+
+// A typed password as the link stores it: upper case, 1 as I and 0 as O.
+void FixPassword(QString& password);
+
+// Finds the commander who submits the merit-mark file among the members of
+// gRS and records that officer in HomeSquad. False, after a message, when
+// none is known.
+bool FindSubmitOfficer();
+
+// Enables or disables the controls that sit directly in a frame of the
+// form, and the frame itself.
+void EnableControls(QWidget* form, QWidget* frame, bool enabled);
+
+} // namespace kb
