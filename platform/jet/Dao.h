@@ -63,6 +63,7 @@ enum FieldAttributes {
     dbVariableField = 0x2,
     dbAutoIncrField = 0x10,
     dbUpdatableField = 0x20,
+    dbDescending = 0x1, // a field of an index that sorts descending
 };
 
 // Table definition attributes: system tables carry dbSystemObject.
@@ -122,6 +123,12 @@ namespace detail {
 struct DatabaseCore;
 struct RecordsetCore;
 struct TableCore;
+struct ColumnInfo;
+std::vector<IndexPtr> tableIndexes(DatabaseCore& core, const QString& table);
+FieldPtr tableField(DatabaseCore& core, const QString& table, const ColumnInfo& column, int ordinal);
+void createIndex(DatabaseCore& core, const QString& table, const Index& index);
+std::vector<RelationPtr> loadRelations(DatabaseCore& core);
+void appendRelation(DatabaseCore& core, const Relation& relation);
 } // namespace detail
 
 // A named collection, indexed from 0 or by name (case-insensitive). A name
@@ -168,6 +175,8 @@ private:
     friend class TableDef;
     friend class Index;
     friend class Relation;
+    friend struct detail::RecordsetCore;
+    friend struct detail::TableCore;
     void load(std::vector<FieldPtr>& items) const override;
     bool isStale() const override;
     std::function<void(std::vector<FieldPtr>&)> loader_;
@@ -230,6 +239,9 @@ private:
     friend class FieldCollection;
     friend struct detail::RecordsetCore;
     friend struct detail::TableCore;
+    friend std::vector<IndexPtr> detail::tableIndexes(detail::DatabaseCore&, const QString&);
+    friend FieldPtr detail::tableField(detail::DatabaseCore&, const QString&, const detail::ColumnInfo&, int);
+    friend std::vector<RelationPtr> detail::loadRelations(detail::DatabaseCore&);
     void saveProperties();
 
     QString name_;
@@ -276,6 +288,8 @@ private:
     friend class TableDef;
     friend class IndexCollection;
     friend struct detail::TableCore;
+    friend std::vector<IndexPtr> detail::tableIndexes(detail::DatabaseCore&, const QString&);
+    friend void detail::createIndex(detail::DatabaseCore&, const QString&, const Index&);
     QString name_;
     bool primary_ = false;
     bool unique_ = false;
@@ -293,9 +307,11 @@ public:
 
 private:
     friend class TableDef;
+    friend struct detail::TableCore;
     void load(std::vector<IndexPtr>& items) const override;
     bool isStale() const override;
     std::weak_ptr<detail::TableCore> table_;
+    mutable quint64 loaded_ = 0;
 };
 
 // A table of the database, or one being defined (CreateTableDef) until it
@@ -323,10 +339,11 @@ public:
     // A recordset on the table: table type (Seek) by default.
     RecordsetPtr OpenRecordset(int type = dbOpenTable, int options = 0);
 
-private:
-    friend class Database;
-    friend class TableDefCollection;
+    // Made by the layer only (CreateTableDef, TableDefs).
     explicit TableDef(std::shared_ptr<detail::TableCore> core);
+
+private:
+    friend class TableDefCollection;
     std::shared_ptr<detail::TableCore> core_;
 };
 
@@ -343,6 +360,7 @@ private:
     void load(std::vector<TableDefPtr>& items) const override;
     bool isStale() const override;
     std::weak_ptr<detail::DatabaseCore> db_;
+    mutable quint64 loaded_ = 0;
 };
 
 // A relation between two tables: made by Database::CreateRelation, given
@@ -366,6 +384,8 @@ public:
 private:
     friend class Database;
     friend class RelationCollection;
+    friend std::vector<RelationPtr> detail::loadRelations(detail::DatabaseCore&);
+    friend void detail::appendRelation(detail::DatabaseCore&, const Relation&);
     Relation();
     QString name_;
     QString table_;
@@ -388,6 +408,7 @@ private:
     void load(std::vector<RelationPtr>& items) const override;
     bool isStale() const override;
     std::weak_ptr<detail::DatabaseCore> db_;
+    mutable quint64 loaded_ = 0;
 };
 
 // A stored query (or a temporary one, made with an empty name).
@@ -424,6 +445,7 @@ private:
     void load(std::vector<QueryDefPtr>& items) const override;
     bool isStale() const override;
     std::weak_ptr<detail::DatabaseCore> db_;
+    mutable quint64 loaded_ = 0;
 };
 
 // A set of rows from a table or a SELECT. Dynaset (default): the rows are
@@ -484,10 +506,10 @@ public:
     void Requery();
     void Close();
 
-private:
-    friend class Database;
-    friend class Field;
+    // Made by the layer only (OpenRecordset).
     explicit Recordset(std::shared_ptr<detail::RecordsetCore> core);
+
+private:
     std::shared_ptr<detail::RecordsetCore> core_;
 };
 

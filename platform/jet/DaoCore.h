@@ -1,0 +1,206 @@
+#pragma once
+
+// Internals shared by the files of the database object model. Callers
+// include Dao.h only.
+
+#include "platform/Error.h"
+#include "platform/jet/Dao.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+namespace jet::detail {
+
+// Error raising with the engine's numbers and words.
+[[noreturn]] void raise(long number, const QString& description);
+[[noreturn]] void raiseNoCurrentRecord();
+[[noreturn]] void raiseClosed();
+// Maps an SQLite failure on a connection to the engine's error.
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& sql = {});
+
+// One prepared statement, finalized with its owner.
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(sqlite3* db, const QString& sql);
+    Stmt(Stmt&& other) noexcept;
+    Stmt& operator=(Stmt&& other) noexcept;
+    Stmt(const Stmt&) = delete;
+    ~Stmt();
+
+    sqlite3_stmt* get() const { return stmt_; }
+    explicit operator bool() const { return stmt_ != nullptr; }
+    void bind(int index, const QVariant& value);
+    void bindAll(const QVariantList& values);
+    // Steps once: true while a row is there. Raises the mapped error.
+    bool step();
+    void reset();
+    int columnCount() const { return sqlite3_column_count(stmt_); }
+    // The stored value as it is kept (integer, double, text, blob or null).
+    QVariant raw(int column) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+QString quoteName(const QString& name);
+
+// Values: how they are kept and how they read for a field type.
+QVariant storageValue(const QVariant& value);
+QVariant typedValue(const QVariant& stored, int type);
+// Converts a value written to a field to its type (3421, 3163, 3349).
+QVariant convertForField(const QVariant& value, int type, long size);
+QDateTime parseDate(const QString& text);
+QString dateText(const QDateTime& moment);
+
+// The lock file beside a database (".ldb"), held with flock.
+class LockFile {
+public:
+    LockFile() = default;
+    LockFile(const LockFile&) = delete;
+    ~LockFile() { release(); }
+    // Raises "file already in use" when another open conflicts.
+    void acquire(const QString& databasePath, bool exclusive);
+    void release();
+
+private:
+    int fd_ = -1;
+    QString path_;
+};
+
+// The password mark kept in the layer's own system table.
+bool hasPasswordMark(sqlite3* db);
+bool passwordMatches(sqlite3* db, const QString& password);
+void writePasswordMark(sqlite3* db, const QString& password);
+QString connectPassword(const QString& connect);
+
+struct RecordsetCore;
+void closeRecordsetCore(RecordsetCore& recordset);
+
+struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
+    ~DatabaseCore();
+
+    sqlite3* db = nullptr;
+    QString path;
+    bool exclusive = false;
+    bool readOnly = false;
+    LockFile lock;
+    Workspace* workspace = nullptr;
+    int txDepth = 0;
+    bool closed = false;
+    long recordsAffected = 0;
+    quint64 schemaGen = 1;
+    qint64 rollbacks = 0;
+    std::vector<std::weak_ptr<RecordsetCore>> recordsets;
+
+    void check() const;
+    void close();
+    // Changes whenever rows may have changed on this connection.
+    qint64 dataVersion() const { return sqlite3_total_changes64(db) + (rollbacks << 40); }
+    void exec(const QString& sql, const QVariantList& values = {});
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // The stored name of a table or view, matched case-insensitively; empty
+    // when there is none.
+    QString objectName(const QString& name, const QString& kind = QStringLiteral("table"));
+    // The layer's system tables, made on the first schema write.
+    void ensureSystemTables();
+    // Records that a table was created or changed now.
+    void touchTable(const QString& table, bool created = false);
+    // Records creation dates of tables created by SQL statements and drops
+    // the records of tables that are gone.
+    void syncTableRecords();
+    void schemaChanged() { ++schemaGen; }
+};
+
+std::shared_ptr<DatabaseCore> openCore(
+    const QString& path, bool exclusive, bool readOnly, const QString& connect, Workspace* workspace);
+
+// The system tables of the layer.
+inline constexpr const char* kObjectsTable = "MSysKbObjects";
+inline constexpr const char* kColumnsTable = "MSysKbColumns";
+inline constexpr const char* kIndexesTable = "MSysKbIndexes";
+inline constexpr const char* kRelationsTable = "MSysKbRelations";
+inline constexpr const char* kAccessTable = "MSysKbAccess";
+
+bool isSystemTable(const QString& name);
+
+// Column properties kept beside the table.
+struct ColumnProps {
+    bool required = false;
+    bool allowZeroLength = true;
+    QString defaultValue;
+    QString validationRule;
+    QString validationText;
+};
+// The kept properties of a table's columns, by lower-case column name.
+QHash<QString, ColumnProps> tableColumnProps(DatabaseCore& core, const QString& table);
+void saveColumnProps(
+    DatabaseCore& core, const QString& table, const QString& column, const ColumnProps& props);
+
+// A column of a table as the file declares it.
+struct ColumnInfo {
+    QString name;
+    FieldKind kind;
+    bool notNull = false;
+    bool primaryKey = false;
+};
+std::vector<ColumnInfo> tableColumns(DatabaseCore& core, const QString& table);
+// A field of a table with its kept properties.
+FieldPtr tableField(DatabaseCore& core, const QString& table, const ColumnInfo& column, int ordinal);
+
+// The indexes of a table as Index objects.
+std::vector<IndexPtr> tableIndexes(DatabaseCore& core, const QString& table);
+
+struct TableCore : std::enable_shared_from_this<TableCore> {
+    std::shared_ptr<DatabaseCore> db;
+    QString name;
+    bool appended = false;
+    std::vector<FieldPtr> pendingFields;
+    std::vector<IndexPtr> pendingIndexes;
+    FieldCollection fields;
+    IndexCollection indexes;
+    quint64 fieldsLoaded = 0;
+    bool wired = false;
+
+    // Connects the collections to this table (once it is shared).
+    void wire();
+
+    DatabaseCore& live() const;
+    void appendField(const FieldPtr& field);
+    void deleteField(const QString& name);
+    void renameField(const QString& from, const QString& to);
+    void appendIndex(const IndexPtr& index);
+    void deleteIndex(const QString& name);
+    void create();
+};
+
+// The SQL of a column definition for a field made by CreateField.
+QString columnDefinition(const Field& field);
+void createIndex(DatabaseCore& core, const QString& table, const Index& index);
+
+// Relations.
+std::vector<RelationPtr> loadRelations(DatabaseCore& core);
+void appendRelation(DatabaseCore& core, const Relation& relation);
+void deleteRelation(DatabaseCore& core, const QString& name);
+bool fieldInRelation(DatabaseCore& core, const QString& table, const QString& field);
+void renameRelationField(DatabaseCore& core, const QString& table, const QString& from, const QString& to);
+
+// Stored queries.
+struct StoredQuery {
+    QString name;
+    QString sql;
+};
+std::vector<StoredQuery> storedQueries(DatabaseCore& core);
+int queryType(const QString& jetSql);
+void storeQuery(DatabaseCore& core, const QString& name, const QString& jetSql);
+void dropQuery(DatabaseCore& core, const QString& name);
+
+// Runs a Jet statement; returns the rows it changed.
+long executeJet(DatabaseCore& core, const QString& jetSql);
+
+// Opens a recordset on Jet SQL or on a table (table type).
+RecordsetPtr openRecordset(
+    const std::shared_ptr<DatabaseCore>& core, const QString& source, int type, int options);
+
+} // namespace jet::detail

@@ -1,0 +1,519 @@
+#include "platform/jet/DaoCore.h"
+#include "platform/jet/JetSql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace jet {
+
+namespace detail {
+
+namespace {
+
+// File names match case-insensitively, as on the original platform.
+QString resolvePath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.absoluteFilePath();
+    const QDir dir = info.absoluteDir();
+    if (dir.exists()) {
+        const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+        for (const QString& entry : entries)
+            if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                return dir.filePath(entry);
+    }
+    return info.absoluteFilePath();
+}
+
+[[noreturn]] void raiseNotDatabase(const QString& path)
+{
+    raise(3049,
+        QStringLiteral(
+            "Cannot open database '%1'. It may not be a database that your application recognizes, or "
+            "the file may be corrupt.")
+            .arg(path));
+}
+
+quint32 bigEndian(const QByteArray& bytes, int offset, int length)
+{
+    quint32 v = 0;
+    for (int i = 0; i < length; ++i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return v;
+}
+
+// A database file starts with SQLite's header and is as long as the pages
+// the header counts; anything else is foreign or truncated.
+void checkHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        raise(3051,
+            QStringLiteral(
+                "The Microsoft Jet database engine cannot open the file '%1'. It is already opened "
+                "exclusively by another user, or you need permission to view its data.")
+                .arg(path));
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        raiseNotDatabase(path);
+    quint32 pageSize = bigEndian(header, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pages = bigEndian(header, 28, 4);
+    const bool countValid = bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
+    if (pageSize < 512 || (countValid && qint64(pages) * pageSize > file.size())
+        || file.size() % pageSize != 0)
+        raiseNotDatabase(path);
+}
+
+} // namespace
+
+std::shared_ptr<DatabaseCore> openCore(
+    const QString& requested, bool exclusive, bool readOnly, const QString& connect, Workspace* workspace)
+{
+    const QString path = resolvePath(requested);
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        raise(3044,
+            QStringLiteral(
+                "'%1' is not a valid path. Make sure that the path name is spelled correctly and that you "
+                "are connected to the server on which the file resides.")
+                .arg(QDir::toNativeSeparators(info.absolutePath())));
+    if (!info.exists() || info.isDir())
+        raise(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    checkHeader(path);
+
+    auto core = std::make_shared<DatabaseCore>();
+    core->path = path;
+    core->exclusive = exclusive;
+    core->readOnly = readOnly;
+    core->lock.acquire(path, exclusive);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &core->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        raiseNotDatabase(path);
+    sqlite3_extended_result_codes(core->db, 1);
+    sqlite3_busy_timeout(core->db, 3000);
+    try {
+        core->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!readOnly)
+            core->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    } catch (const kb::Error& e) {
+        if (e.Number() == 3218 || e.Number() == 3045)
+            throw;
+        raiseNotDatabase(path);
+    }
+    registerJetFunctions(core->db);
+    if (!passwordMatches(core->db, connectPassword(connect)))
+        raise(3031, QStringLiteral("Not a valid password."));
+    if (!readOnly)
+        core->syncTableRecords();
+    core->workspace = workspace;
+    return core;
+}
+
+DatabaseCore::~DatabaseCore()
+{
+    close();
+}
+
+void DatabaseCore::check() const
+{
+    if (closed || !db)
+        raiseClosed();
+}
+
+void DatabaseCore::close()
+{
+    if (closed)
+        return;
+    closed = true;
+    for (const auto& weak : recordsets)
+        if (auto rs = weak.lock())
+            closeRecordsetCore(*rs);
+    recordsets.clear();
+    if (db)
+        sqlite3_close_v2(db);
+    db = nullptr;
+    lock.release();
+}
+
+void DatabaseCore::exec(const QString& sql, const QVariantList& values)
+{
+    Stmt stmt(db, sql);
+    stmt.bindAll(values);
+    while (stmt.step()) { }
+}
+
+QVariant DatabaseCore::scalar(const QString& sql, const QVariantList& values)
+{
+    Stmt stmt(db, sql);
+    stmt.bindAll(values);
+    return stmt.step() ? stmt.raw(0) : QVariant();
+}
+
+QString DatabaseCore::objectName(const QString& name, const QString& kind)
+{
+    return scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE"),
+        {kind, name})
+        .toString();
+}
+
+bool isSystemTable(const QString& name)
+{
+    return name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)
+        || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+void DatabaseCore::ensureSystemTables()
+{
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS %1 (Name TEXT NOT NULL COLLATE NOCASE, Kind TEXT NOT NULL, "
+        "Seq INTEGER, DateCreated TEXT, LastUpdated TEXT, SQL TEXT, PRIMARY KEY (Name, Kind))")
+             .arg(QLatin1String(kObjectsTable)));
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS %1 (TableName TEXT NOT NULL COLLATE NOCASE, ColumnName TEXT "
+        "NOT NULL COLLATE NOCASE, Required INTEGER, AllowZeroLength INTEGER, DefaultValue TEXT, "
+        "ValidationRule TEXT, ValidationText TEXT, PRIMARY KEY (TableName, ColumnName))")
+             .arg(QLatin1String(kColumnsTable)));
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS %1 (TableName TEXT NOT NULL COLLATE NOCASE, IndexName TEXT "
+        "NOT NULL COLLATE NOCASE, SqlName TEXT, IsPrimary INTEGER, IgnoreNulls INTEGER, Required "
+        "INTEGER, PRIMARY KEY (TableName, IndexName))")
+             .arg(QLatin1String(kIndexesTable)));
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS %1 (Name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, TableName "
+        "TEXT NOT NULL, ForeignTable TEXT NOT NULL, Attributes INTEGER, Fields TEXT)")
+             .arg(QLatin1String(kRelationsTable)));
+}
+
+namespace {
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+void DatabaseCore::touchTable(const QString& table, bool created)
+{
+    ensureSystemTables();
+    const QString now = nowText();
+    const QString objects = QLatin1String(kObjectsTable);
+    if (created)
+        exec(QStringLiteral("DELETE FROM %1 WHERE Name = ? AND Kind = 'table'").arg(objects), {table});
+    exec(QStringLiteral(
+             "INSERT INTO %1 (Name, Kind, Seq, DateCreated, LastUpdated) VALUES (?, 'table', (SELECT "
+             "coalesce(max(Seq), 0) + 1 FROM %1), ?, ?) ON CONFLICT (Name, Kind) DO UPDATE SET "
+             "LastUpdated = excluded.LastUpdated")
+             .arg(objects),
+        {table, now, now});
+    schemaChanged();
+}
+
+void DatabaseCore::syncTableRecords()
+{
+    const QString objects = QLatin1String(kObjectsTable);
+    const bool haveObjects = !objectName(objects).isEmpty();
+    const QString missing = haveObjects
+        ? QStringLiteral(
+            "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite!_%' "
+            "ESCAPE '!' AND m.name NOT IN (SELECT Name FROM %1 WHERE Kind = 'table') ORDER BY m.rowid")
+              .arg(objects)
+        : QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE "
+            "'!' ORDER BY rowid");
+    QStringList names;
+    {
+        Stmt stmt(db, missing);
+        while (stmt.step())
+            names << stmt.raw(0).toString();
+    }
+    if (haveObjects)
+        exec(QStringLiteral(
+            "DELETE FROM %1 WHERE Kind = 'table' AND Name NOT IN (SELECT name FROM sqlite_master "
+            "WHERE type = 'table')")
+                 .arg(objects));
+    if (names.isEmpty())
+        return;
+    ensureSystemTables();
+    for (const QString& name : std::as_const(names))
+        if (name.compare(objects, Qt::CaseInsensitive) != 0)
+            touchTable(name, true);
+}
+
+} // namespace detail
+
+// Database
+
+Database::Database(std::shared_ptr<detail::DatabaseCore> core)
+    : core_(std::move(core))
+{
+    tableDefs_.db_ = core_;
+    queryDefs_.db_ = core_;
+    relations_.db_ = core_;
+}
+
+Database::~Database() = default;
+
+QString Database::Name() const
+{
+    core_->check();
+    return core_->path;
+}
+
+bool Database::Updatable() const
+{
+    core_->check();
+    return !core_->readOnly;
+}
+
+RecordsetPtr Database::OpenRecordset(const QString& source, int type, int options)
+{
+    core_->check();
+    return detail::openRecordset(core_, source, type, options);
+}
+
+void Database::Execute(const QString& sql, int)
+{
+    core_->check();
+    core_->recordsAffected = 0;
+    core_->recordsAffected = detail::executeJet(*core_, sql);
+}
+
+long Database::RecordsAffected() const
+{
+    core_->check();
+    return core_->recordsAffected;
+}
+
+TableDefCollection& Database::TableDefs()
+{
+    core_->check();
+    return tableDefs_;
+}
+
+TableDefPtr Database::TableDefs(int index)
+{
+    return TableDefs()(index);
+}
+
+TableDefPtr Database::TableDefs(const QString& name)
+{
+    return TableDefs()(name);
+}
+
+TableDefPtr Database::CreateTableDef(const QString& name)
+{
+    core_->check();
+    auto table = std::make_shared<detail::TableCore>();
+    table->db = core_;
+    table->name = name;
+    return TableDefPtr(new TableDef(table));
+}
+
+QueryDefCollection& Database::QueryDefs()
+{
+    core_->check();
+    return queryDefs_;
+}
+
+QueryDefPtr Database::QueryDefs(int index)
+{
+    return QueryDefs()(index);
+}
+
+QueryDefPtr Database::QueryDefs(const QString& name)
+{
+    return QueryDefs()(name);
+}
+
+QueryDefPtr Database::CreateQueryDef(const QString& name, const QString& sql)
+{
+    core_->check();
+    QueryDefPtr query(new QueryDef(core_, name, sql.isEmpty() ? QString() : normalizeQuerySql(sql)));
+    if (!name.isEmpty())
+        queryDefs_.Append(query);
+    return query;
+}
+
+RelationCollection& Database::Relations()
+{
+    core_->check();
+    return relations_;
+}
+
+RelationPtr Database::Relations(int index)
+{
+    return Relations()(index);
+}
+
+RelationPtr Database::Relations(const QString& name)
+{
+    return Relations()(name);
+}
+
+RelationPtr Database::CreateRelation(
+    const QString& name, const QString& table, const QString& foreignTable, long attributes)
+{
+    core_->check();
+    RelationPtr relation(new Relation());
+    relation->name_ = name;
+    relation->table_ = table;
+    relation->foreignTable_ = foreignTable;
+    relation->attributes_ = attributes;
+    return relation;
+}
+
+void Database::NewPassword(const QString& oldPassword, const QString& newPassword)
+{
+    core_->check();
+    if (!detail::passwordMatches(core_->db, oldPassword))
+        detail::raise(3031, QStringLiteral("Not a valid password."));
+    if (core_->readOnly)
+        detail::raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+    detail::writePasswordMark(core_->db, newPassword);
+}
+
+void Database::Close()
+{
+    core_->close();
+}
+
+// Workspace and engine
+
+DatabasePtr Workspace::OpenDatabase(
+    const QString& path, bool exclusive, bool readOnly, const QString& connect)
+{
+    DatabasePtr db(new Database(detail::openCore(path, exclusive, readOnly, connect, this)));
+    open_.push_back(db->core_);
+    return db;
+}
+
+DatabasePtr Workspace::CreateDatabase(const QString& path, const QString&, int)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        detail::raise(3044,
+            QStringLiteral(
+                "'%1' is not a valid path. Make sure that the path name is spelled correctly and that you "
+                "are connected to the server on which the file resides.")
+                .arg(info.absolutePath()));
+    if (info.exists())
+        detail::raise(3204, QStringLiteral("Database already exists."));
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        detail::raise(3043, QStringLiteral("Disk or network error."));
+    }
+    sqlite3_exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 1;", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(raw);
+    return OpenDatabase(info.absoluteFilePath(), false, false, {});
+}
+
+namespace {
+
+// The open databases of a workspace that are in its current transaction.
+std::vector<std::shared_ptr<detail::DatabaseCore>> liveCores(
+    std::vector<std::weak_ptr<detail::DatabaseCore>>& open)
+{
+    std::vector<std::shared_ptr<detail::DatabaseCore>> cores;
+    std::erase_if(open, [](const auto& weak) {
+        const auto core = weak.lock();
+        return !core || core->closed;
+    });
+    for (const auto& weak : open)
+        cores.push_back(weak.lock());
+    return cores;
+}
+
+[[noreturn]] void raiseNoTransaction()
+{
+    detail::raise(3034,
+        QStringLiteral("You tried to commit or rollback a transaction without first beginning a "
+                       "transaction."));
+}
+
+} // namespace
+
+void Workspace::BeginTrans()
+{
+    ++depth_;
+    for (const auto& core : liveCores(open_)) {
+        if (core->txDepth != depth_ - 1)
+            continue;
+        core->exec(QStringLiteral("SAVEPOINT kbtx%1").arg(depth_));
+        core->txDepth = depth_;
+    }
+}
+
+void Workspace::CommitTrans()
+{
+    if (depth_ == 0)
+        raiseNoTransaction();
+    for (const auto& core : liveCores(open_)) {
+        if (core->txDepth != depth_)
+            continue;
+        core->exec(QStringLiteral("RELEASE kbtx%1").arg(depth_));
+        core->txDepth = depth_ - 1;
+    }
+    --depth_;
+}
+
+void Workspace::Rollback()
+{
+    if (depth_ == 0)
+        raiseNoTransaction();
+    for (const auto& core : liveCores(open_)) {
+        if (core->txDepth != depth_)
+            continue;
+        core->exec(QStringLiteral("ROLLBACK TO kbtx%1").arg(depth_));
+        core->exec(QStringLiteral("RELEASE kbtx%1").arg(depth_));
+        core->txDepth = depth_ - 1;
+        ++core->rollbacks;
+        core->schemaChanged();
+    }
+    --depth_;
+}
+
+std::vector<DatabasePtr> Workspace::Databases() const
+{
+    std::vector<DatabasePtr> list;
+    for (const auto& weak : open_)
+        if (auto core = weak.lock(); core && !core->closed)
+            list.push_back(DatabasePtr(new Database(core)));
+    return list;
+}
+
+void Workspace::Close()
+{
+    for (const auto& core : liveCores(open_))
+        core->close();
+    open_.clear();
+    depth_ = 0;
+}
+
+Workspace& DBEngine::Workspaces(int index)
+{
+    static Workspace workspace;
+    if (index != 0)
+        detail::raise(3265, QStringLiteral("Item not found in this collection."));
+    return workspace;
+}
+
+DatabasePtr OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect)
+{
+    return DBEngine::Workspaces(0).OpenDatabase(path, exclusive, readOnly, connect);
+}
+
+DatabasePtr CreateDatabase(const QString& path, const QString& locale, int options)
+{
+    return DBEngine::Workspaces(0).CreateDatabase(path, locale, options);
+}
+
+} // namespace jet

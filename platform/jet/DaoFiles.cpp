@@ -1,0 +1,179 @@
+#include "platform/jet/DaoCore.h"
+#include "platform/jet/JetSql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace jet {
+
+namespace {
+
+void requireFreeDestination(const QString& destination)
+{
+    const QFileInfo info(destination);
+    if (!info.absoluteDir().exists())
+        detail::raise(3044,
+            QStringLiteral(
+                "'%1' is not a valid path. Make sure that the path name is spelled correctly and that you "
+                "are connected to the server on which the file resides.")
+                .arg(info.absolutePath()));
+    if (info.exists())
+        detail::raise(3204, QStringLiteral("Database already exists."));
+}
+
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+// Copies what can be read of one table; a damaged page ends that table.
+void salvageTable(sqlite3* from, sqlite3* to, const QString& table)
+{
+    try {
+        detail::Stmt read(from, QStringLiteral("SELECT * FROM %1").arg(detail::quoteName(table)));
+        const int columns = read.columnCount();
+        QStringList marks;
+        for (int c = 0; c < columns; ++c)
+            marks << QStringLiteral("?");
+        detail::Stmt write(to,
+            QStringLiteral("INSERT OR IGNORE INTO %1 VALUES (%2)")
+                .arg(detail::quoteName(table), marks.join(QStringLiteral(", "))));
+        while (read.step()) {
+            write.reset();
+            for (int c = 0; c < columns; ++c)
+                write.bind(c + 1, read.raw(c));
+            write.step();
+        }
+    } catch (const kb::Error&) {
+        // the rest of the table is unreadable
+    }
+}
+
+void rebuild(sqlite3* from, const QString& target)
+{
+    Connection fresh;
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &fresh.db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK)
+        detail::raise(3043, QStringLiteral("Disk or network error."));
+    registerJetFunctions(fresh.db);
+    sqlite3_exec(fresh.db, "PRAGMA journal_mode = DELETE; BEGIN", nullptr, nullptr, nullptr);
+    struct Object {
+        QString type, name, sql;
+    };
+    std::vector<Object> objects;
+    {
+        detail::Stmt schema(from,
+            QStringLiteral(
+                "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE "
+                "'sqlite!_%' ESCAPE '!' ORDER BY rowid"));
+        while (schema.step())
+            objects.push_back({schema.raw(0).toString(), schema.raw(1).toString(), schema.raw(2).toString()});
+    }
+    for (const auto& object : objects)
+        if (object.type == QLatin1String("table")) {
+            sqlite3_exec(fresh.db, object.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+            salvageTable(from, fresh.db, object.name);
+        }
+    for (const auto& object : objects)
+        if (object.type != QLatin1String("table"))
+            sqlite3_exec(fresh.db, object.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (sqlite3_exec(fresh.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        detail::raise(3043, QStringLiteral("Disk or network error."));
+}
+
+// A copy of a damaged file whose header no longer claims a page count, so
+// SQLite reads the pages that are there instead of refusing a short file.
+QString readableCopy(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".salvage");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        detail::raise(3043, QStringLiteral("Disk or network error."));
+    QFile file(copy);
+    if (file.open(QIODevice::ReadWrite) && file.size() >= 100) {
+        file.seek(92);
+        file.write(QByteArray("\xff\xff\xff\xfe", 4));
+    }
+    return copy;
+}
+
+QString besidePath(const QString& path)
+{
+    QString candidate = path + QStringLiteral(".damaged");
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = path + QStringLiteral(".damaged%1").arg(n);
+    return candidate;
+}
+
+} // namespace
+
+void CompactDatabase(const QString& source, const QString& destination, const QString& connect)
+{
+    requireFreeDestination(destination);
+    const auto core = detail::openCore(source, true, true, connect, nullptr);
+    const QString target = QFileInfo(destination).absoluteFilePath();
+    core->exec(QStringLiteral("VACUUM INTO ?"), {target});
+    core->close();
+}
+
+bool RepairDatabase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        detail::raise(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    const QString full = info.absoluteFilePath();
+    detail::LockFile lock;
+    lock.acquire(full, true);
+    const QString fresh = full + QStringLiteral(".repairing");
+    QFile::remove(fresh);
+    const QString copy = readableCopy(full);
+    const auto dropCopy = qScopeGuard([&] { QFile::remove(copy); });
+    {
+        Connection damaged;
+        if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &damaged.db, SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK)
+            detail::raise(3049,
+                QStringLiteral("Cannot open database '%1'. It may not be a database that your application "
+                               "recognizes, or the file may be corrupt.")
+                    .arg(full));
+        registerJetFunctions(damaged.db);
+        bool sound = false;
+        try {
+            detail::Stmt check(damaged.db, QStringLiteral("PRAGMA integrity_check"));
+            sound = check.step() && check.raw(0).toString() == QLatin1String("ok");
+            detail::Stmt count(damaged.db, QStringLiteral("PRAGMA page_count"));
+            detail::Stmt size(damaged.db, QStringLiteral("PRAGMA page_size"));
+            count.step();
+            size.step();
+            sound = sound && count.raw(0).toLongLong() * size.raw(0).toLongLong() == info.size();
+        } catch (const kb::Error&) {
+            sound = false;
+        }
+        if (sound)
+            return false;
+        try {
+            rebuild(damaged.db, fresh);
+        } catch (const kb::Error&) {
+            QFile::remove(fresh);
+            detail::raise(3049,
+                QStringLiteral("Cannot open database '%1'. It may not be a database that your application "
+                               "recognizes, or the file may be corrupt.")
+                    .arg(full));
+        }
+    }
+    if (!QFile::rename(full, besidePath(full)) || !QFile::rename(fresh, full))
+        detail::raise(3043, QStringLiteral("Disk or network error."));
+    return true;
+}
+
+void SetPassword(const QString& path, const QString& connect, const QString& newPassword)
+{
+    auto db = OpenDatabase(path, true, false, connect);
+    db->NewPassword(detail::connectPassword(connect), newPassword);
+    db->Close();
+}
+
+} // namespace jet

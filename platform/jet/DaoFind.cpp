@@ -1,0 +1,225 @@
+#include "platform/jet/DaoRecordsetCore.h"
+#include "platform/jet/JetSql.h"
+
+namespace jet {
+
+namespace detail {
+
+namespace {
+
+enum class Direction { First, Last, Next, Previous };
+
+// The rows of the recordset that meet a criterion, judged on the current
+// values in the base tables.
+std::vector<long> keyedMatches(RecordsetCore& rs, const QString& expression, const QVariantList& values)
+{
+    QStringList keys;
+    for (const auto& source : rs.sources)
+        keys << quoteName(source.reference) + QStringLiteral(".rowid");
+    Stmt& stmt = rs.statement(QStringLiteral("SELECT %1 FROM %2 WHERE (%3)")
+                                  .arg(keys.join(QStringLiteral(", ")), rs.fromClause, expression));
+    stmt.bindAll(values);
+    rs.ensureKeyIndex();
+    std::vector<long> found;
+    std::vector<qint64> rids(rs.sources.size());
+    while (stmt.step()) {
+        for (int k = 0; k < int(rids.size()); ++k)
+            rids[k] = sqlite3_column_type(stmt.get(), k) == SQLITE_NULL ? kNoRow
+                                                                        : sqlite3_column_int64(stmt.get(), k);
+        const QByteArray key(
+            reinterpret_cast<const char*>(rids.data()), qsizetype(rids.size() * sizeof(qint64)));
+        const auto it = rs.keyIndex.constFind(key);
+        if (it != rs.keyIndex.constEnd() && !rs.rows[*it].deleted)
+            found.push_back(*it);
+    }
+    stmt.reset();
+    return found;
+}
+
+// The same judged row by row on the recordset's own values, for rows that
+// cannot be traced back to tables.
+std::vector<long> rowMatches(RecordsetCore& rs, const QString& expression, const QVariantList& values)
+{
+    QStringList columns;
+    for (int c = 0; c < int(rs.columns.size()); ++c)
+        columns << QStringLiteral("?%1 AS %2").arg(c + 1).arg(quoteName(rs.columns[c].name));
+    const QString select = columns.isEmpty() ? QStringLiteral("SELECT 1")
+                                             : QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
+    Stmt stmt(rs.db->db, QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)").arg(select, expression));
+    std::vector<long> found;
+    const int count = int(rs.columns.size());
+    for (long i = 0; i < long(rs.rows.size()); ++i) {
+        RsRow& row = rs.rows[i];
+        rs.refresh(row);
+        if (row.deleted)
+            continue;
+        stmt.reset();
+        for (int c = 0; c < count; ++c)
+            stmt.bind(c + 1, row.values[c]);
+        for (int v = 0; v < values.size(); ++v)
+            stmt.bind(count + v + 1, values[v]);
+        if (stmt.step())
+            found.push_back(i);
+    }
+    return found;
+}
+
+void find(RecordsetCore& rs, const QString& criteria, const QVariantList& values, Direction direction)
+{
+    rs.check();
+    rs.editMode = dbEditNone;
+    const QString expression = translateCriteria(criteria);
+    std::vector<long> found;
+    bool done = false;
+    if (!rs.sources.empty() && !rs.fromClause.isEmpty()) {
+        try {
+            found = keyedMatches(rs, expression, values);
+            done = true;
+        } catch (const kb::Error& e) {
+            if (e.Number() != 3061 && e.Number() != 3075 && e.Number() != 3078)
+                throw;
+        }
+    }
+    if (!done) {
+        try {
+            found = rowMatches(rs, expression, values);
+        } catch (const kb::Error& e) {
+            if (e.Number() == 3061)
+                raise(3070,
+                    QStringLiteral(
+                        "The Microsoft Jet database engine does not recognize '%1' as a valid field name or "
+                        "expression.")
+                        .arg(criteria));
+            if (e.Number() == 3075)
+                raise(3077, QStringLiteral("Syntax error in expression."));
+            throw;
+        }
+    }
+    long best = -1;
+    for (long i : found) {
+        switch (direction) {
+        case Direction::First:
+            if (best < 0 || i < best)
+                best = i;
+            break;
+        case Direction::Last:
+            if (i > best)
+                best = i;
+            break;
+        case Direction::Next:
+            if (i > rs.pos && (best < 0 || i < best))
+                best = i;
+            break;
+        case Direction::Previous:
+            if (i < rs.pos && i > best)
+                best = i;
+            break;
+        }
+    }
+    rs.noMatch = best < 0;
+    if (best >= 0)
+        rs.pos = best;
+}
+
+void requireTable(const RecordsetCore& rs)
+{
+    if (rs.tableName.isEmpty())
+        raise(3251, QStringLiteral("Operation is not supported for this type of object."));
+}
+
+} // namespace
+
+} // namespace detail
+
+void Recordset::FindFirst(const QString& criteria, const QVariantList& values)
+{
+    detail::find(*core_, criteria, values, detail::Direction::First);
+}
+
+void Recordset::FindNext(const QString& criteria, const QVariantList& values)
+{
+    detail::find(*core_, criteria, values, detail::Direction::Next);
+}
+
+void Recordset::FindLast(const QString& criteria, const QVariantList& values)
+{
+    detail::find(*core_, criteria, values, detail::Direction::Last);
+}
+
+void Recordset::FindPrevious(const QString& criteria, const QVariantList& values)
+{
+    detail::find(*core_, criteria, values, detail::Direction::Previous);
+}
+
+QString Recordset::Index() const
+{
+    core_->check();
+    return core_->indexName;
+}
+
+void Recordset::setIndex(const QString& name)
+{
+    core_->check();
+    detail::requireTable(*core_);
+    QStringList columns, order;
+    QString found;
+    if (!name.isEmpty()) {
+        for (const auto& index : detail::tableIndexes(*core_->db, core_->tableName)) {
+            if (index->Name().compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            found = index->Name();
+            for (const auto& field : index->Fields()) {
+                columns << field->Name();
+                order << detail::quoteName(field->Name())
+                        + ((field->Attributes() & dbDescending) ? QStringLiteral(" DESC") : QString());
+            }
+        }
+        if (found.isEmpty())
+            detail::raise(3015, QStringLiteral("'%1' isn't an index in this table.").arg(name));
+    }
+    core_->indexName = found;
+    core_->indexColumns = columns;
+    core_->order
+        = order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    core_->fill();
+}
+
+void Recordset::Seek(const QString& comparison, const QVariantList& keys)
+{
+    core_->check();
+    detail::requireTable(*core_);
+    if (core_->indexColumns.isEmpty())
+        detail::raise(3019, QStringLiteral("Operation invalid without a current index."));
+    const QString op = comparison.trimmed();
+    static const QStringList ops {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+        QStringLiteral(">"), QStringLiteral(">=")};
+    if (!ops.contains(op) || keys.isEmpty() || keys.size() > core_->indexColumns.size())
+        detail::raise(3001, QStringLiteral("Invalid argument."));
+    core_->editMode = dbEditNone;
+    QStringList names, marks, order;
+    const bool downward = op.startsWith(QLatin1Char('<'));
+    for (int i = 0; i < keys.size(); ++i) {
+        names << detail::quoteName(core_->indexColumns[i]);
+        marks << QStringLiteral("?");
+        order << names.last() + (downward ? QStringLiteral(" DESC") : QString());
+    }
+    detail::Stmt& stmt
+        = core_->statement(QStringLiteral("SELECT rowid FROM %1 WHERE (%2) %3 (%4) ORDER BY %5 LIMIT 1")
+                               .arg(detail::quoteName(core_->tableName), names.join(QStringLiteral(", ")), op,
+                                   marks.join(QStringLiteral(", ")), order.join(QStringLiteral(", "))));
+    stmt.bindAll(keys);
+    core_->noMatch = true;
+    if (stmt.step()) {
+        const qint64 rid = sqlite3_column_int64(stmt.get(), 0);
+        core_->ensureKeyIndex();
+        const auto it = core_->keyIndex.constFind(
+            QByteArray(reinterpret_cast<const char*>(&rid), qsizetype(sizeof(rid))));
+        if (it != core_->keyIndex.constEnd() && !core_->rows[*it].deleted) {
+            core_->pos = *it;
+            core_->noMatch = false;
+        }
+    }
+    stmt.reset();
+}
+
+} // namespace jet

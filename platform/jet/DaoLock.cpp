@@ -1,0 +1,68 @@
+#include "platform/jet/DaoCore.h"
+
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace jet::detail {
+
+namespace {
+
+QString lockPathOf(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ldb");
+}
+
+bool sameFile(int fd, const QByteArray& path)
+{
+    struct stat open { };
+    struct stat named { };
+    return fstat(fd, &open) == 0 && stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+} // namespace
+
+// The lock file is removed by the last holder. A holder that finds, after
+// locking, that its file was removed meanwhile starts again on the new one,
+// so two opens never lock different files.
+void LockFile::acquire(const QString& databasePath, bool exclusive)
+{
+    release();
+    path_ = lockPathOf(databasePath);
+    const QByteArray native = QFile::encodeName(path_);
+    for (;;) {
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return; // a read-only folder: no lock file, as the engine allows
+        if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            ::close(fd);
+            if (exclusive)
+                raise(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(databasePath));
+            raise(3356,
+                QStringLiteral(
+                    "You attempted to open a database that is already opened exclusively by another "
+                    "user. Try again when the database is available."));
+        }
+        if (sameFile(fd, native)) {
+            fd_ = fd;
+            return;
+        }
+        ::close(fd);
+    }
+}
+
+void LockFile::release()
+{
+    if (fd_ < 0)
+        return;
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+} // namespace jet::detail

@@ -1,0 +1,229 @@
+#include "platform/jet/DaoRecordsetCore.h"
+#include "platform/jet/JetSql.h"
+
+namespace jet {
+
+namespace detail {
+
+namespace {
+
+void requireUpdatable(const RecordsetCore& rs)
+{
+    if (!rs.updatable())
+        raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+
+[[noreturn]] void raiseNoEdit()
+{
+    raise(3020, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+}
+
+// A field's default value, as its kept expression gives it.
+QVariant defaultOf(DatabaseCore& core, const RsColumn& col)
+{
+    const QString expression = col.props.defaultValue.trimmed();
+    if (expression.isEmpty())
+        return {};
+    try {
+        const QVariant v = core.scalar(translateSql(QStringLiteral("SELECT ") + expression));
+        return typedValue(convertForField(v, col.type, col.size), col.type);
+    } catch (const kb::Error&) {
+        return {};
+    }
+}
+
+QVariant nextCounter(DatabaseCore& core, const QString& table)
+{
+    const QVariant seq = core.objectName(QStringLiteral("sqlite_sequence")).isEmpty()
+        ? QVariant()
+        : core.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+    const QVariant max = core.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(table)));
+    return QVariant(int(std::max(seq.toLongLong(), max.toLongLong()) + 1));
+}
+
+// Runs the statements of one Update as one change: all or nothing.
+template<class F> void atomically(DatabaseCore& core, F&& body)
+{
+    core.exec(QStringLiteral("SAVEPOINT kbupdate"));
+    try {
+        body();
+    } catch (...) {
+        core.exec(QStringLiteral("ROLLBACK TO kbupdate"));
+        core.exec(QStringLiteral("RELEASE kbupdate"));
+        throw;
+    }
+    core.exec(QStringLiteral("RELEASE kbupdate"));
+}
+
+void checkRequired(const RecordsetCore& rs, int c)
+{
+    const RsColumn& col = rs.columns[c];
+    if (col.props.required && !col.autoIncrement && rs.buffer[c].isNull())
+        raise(3314,
+            QStringLiteral(
+                "The field '%1.%2' cannot contain a Null value because the Required property for this "
+                "field is set to True. Enter a value in this field.")
+                .arg(col.sourceTable, col.sourceField));
+}
+
+} // namespace
+
+void RecordsetCore::setValue(int column, const QVariant& value)
+{
+    check();
+    if (editMode == dbEditNone)
+        raiseNoEdit();
+    const RsColumn& col = columns[column];
+    if (col.source < 0 || col.autoIncrement)
+        raise(3164, QStringLiteral("Field cannot be updated."));
+    buffer[column] = typedValue(convertForField(value, col.type, col.size), col.type);
+    dirty[column] = true;
+}
+
+} // namespace detail
+
+void Recordset::Edit()
+{
+    core_->check();
+    detail::requireUpdatable(*core_);
+    core_->editMode = dbEditNone;
+    const detail::RsRow& row = core_->current();
+    core_->buffer = row.values;
+    core_->dirty.assign(core_->columns.size(), false);
+    core_->editMode = dbEditInProgress;
+}
+
+void Recordset::AddNew()
+{
+    core_->check();
+    detail::requireUpdatable(*core_);
+    const int count = int(core_->columns.size());
+    core_->buffer.assign(count, QVariant());
+    core_->dirty.assign(count, false);
+    for (int c = 0; c < count; ++c) {
+        const detail::RsColumn& col = core_->columns[c];
+        if (col.source < 0)
+            continue;
+        if (col.autoIncrement)
+            core_->buffer[c] = detail::nextCounter(*core_->db, col.sourceTable);
+        else
+            core_->buffer[c] = detail::defaultOf(*core_->db, col);
+    }
+    core_->editMode = dbEditAdd;
+}
+
+void Recordset::Update()
+{
+    core_->check();
+    detail::RecordsetCore& rs = *core_;
+    if (rs.editMode == dbEditNone)
+        detail::raiseNoEdit();
+    detail::DatabaseCore& db = *rs.db;
+    const int sourceCount = int(rs.sources.size());
+
+    if (rs.editMode == dbEditAdd) {
+        detail::RsRow row;
+        row.rids.assign(sourceCount, detail::kNoRow);
+        detail::atomically(db, [&] {
+            for (int s = 0; s < sourceCount; ++s) {
+                const detail::RsSource& source = rs.sources[s];
+                QStringList names, marks;
+                QVariantList values;
+                bool touched = sourceCount == 1;
+                for (int c : source.columns) {
+                    touched = touched || rs.dirty[c];
+                    detail::checkRequired(rs, c);
+                    if (rs.buffer[c].isNull() && !rs.dirty[c])
+                        continue;
+                    names << detail::quoteName(rs.columns[c].sourceField);
+                    marks << QStringLiteral("?");
+                    values << rs.buffer[c];
+                }
+                if (!touched)
+                    continue;
+                const QString sql = names.isEmpty()
+                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(detail::quoteName(source.table))
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(detail::quoteName(source.table), names.join(QStringLiteral(", ")),
+                              marks.join(QStringLiteral(", ")));
+                detail::Stmt& stmt = rs.statement(sql);
+                stmt.bindAll(values);
+                stmt.step();
+                stmt.reset();
+                row.rids[s] = sqlite3_last_insert_rowid(db.db);
+            }
+        });
+        row.values = rs.buffer;
+        row.version = -1;
+        rs.rows.push_back(std::move(row));
+        const long index = long(rs.rows.size()) - 1;
+        ++rs.live;
+        if (rs.keyIndexReady)
+            rs.keyIndex.insert(rs.keyOf(rs.rows[index]), index);
+        rs.refresh(rs.rows[index]);
+        rs.lastModified = index;
+        rs.editMode = dbEditNone;
+        return;
+    }
+
+    detail::RsRow& row = rs.rows[rs.pos];
+    detail::atomically(db, [&] {
+        for (int s = 0; s < sourceCount; ++s) {
+            const detail::RsSource& source = rs.sources[s];
+            QStringList sets;
+            QVariantList values;
+            for (int c : source.columns) {
+                if (!rs.dirty[c])
+                    continue;
+                detail::checkRequired(rs, c);
+                sets << detail::quoteName(rs.columns[c].sourceField) + QStringLiteral(" = ?");
+                values << rs.buffer[c];
+            }
+            if (sets.isEmpty() || row.rids[s] == detail::kNoRow)
+                continue;
+            values << QVariant(qlonglong(row.rids[s]));
+            detail::Stmt& stmt
+                = rs.statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                   .arg(detail::quoteName(source.table), sets.join(QStringLiteral(", "))));
+            stmt.bindAll(values);
+            stmt.step();
+            stmt.reset();
+        }
+    });
+    row.values = rs.buffer;
+    row.version = -1;
+    rs.refresh(row);
+    rs.lastModified = rs.pos;
+    rs.editMode = dbEditNone;
+}
+
+void Recordset::CancelUpdate()
+{
+    core_->check();
+    if (core_->editMode == dbEditNone)
+        detail::raiseNoEdit();
+    core_->editMode = dbEditNone;
+}
+
+void Recordset::Delete()
+{
+    core_->check();
+    detail::requireUpdatable(*core_);
+    core_->editMode = dbEditNone;
+    detail::RsRow& row = core_->current();
+    detail::atomically(*core_->db, [&] {
+        for (int s = int(core_->sources.size()) - 1; s >= 0; --s) {
+            if (row.rids[s] == detail::kNoRow)
+                continue;
+            detail::Stmt& stmt = core_->statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
+                                                      .arg(detail::quoteName(core_->sources[s].table)));
+            stmt.bind(1, QVariant(qlonglong(row.rids[s])));
+            stmt.step();
+            stmt.reset();
+        }
+    });
+    row.deleted = true;
+    --core_->live;
+}
+
+} // namespace jet

@@ -1,0 +1,379 @@
+#include "platform/jet/DaoCore.h"
+#include "platform/jet/JetFunctions.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace jet::detail {
+
+Stmt::Stmt(sqlite3* db, const QString& sql)
+    : db_(db)
+{
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, &tail);
+    if (rc != SQLITE_OK) {
+        stmt_ = nullptr;
+        raiseSqlite(db, rc, sql);
+    }
+    if (!stmt_)
+        raise(3075, QStringLiteral("Syntax error in query expression '%1'.").arg(sql));
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        raise(3142, QStringLiteral("Characters found after end of SQL statement."));
+    }
+}
+
+Stmt::Stmt(Stmt&& other) noexcept
+    : db_(other.db_)
+    , stmt_(std::exchange(other.stmt_, nullptr))
+{
+}
+
+Stmt& Stmt::operator=(Stmt&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = std::exchange(other.stmt_, nullptr);
+    }
+    return *this;
+}
+
+Stmt::~Stmt()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void Stmt::bind(int index, const QVariant& value)
+{
+    const QVariant v = storageValue(value);
+    int rc = SQLITE_OK;
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        rc = sqlite3_bind_null(stmt_, index);
+        break;
+    case QMetaType::LongLong:
+        rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(stmt_, index, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        rc = sqlite3_bind_text64(stmt_, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+    if (rc == SQLITE_RANGE)
+        raise(3061,
+            QStringLiteral("Too few parameters. Expected %1.").arg(sqlite3_bind_parameter_count(stmt_)));
+    if (rc != SQLITE_OK)
+        raiseSqlite(db_, rc);
+}
+
+void Stmt::bindAll(const QVariantList& values)
+{
+    if (sqlite3_bind_parameter_count(stmt_) > values.size())
+        raise(3061,
+            QStringLiteral("Too few parameters. Expected %1.")
+                .arg(sqlite3_bind_parameter_count(stmt_) - values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Stmt::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(stmt_);
+    raiseSqlite(db_, rc, QString::fromUtf8(sqlite3_sql(stmt_)));
+}
+
+void Stmt::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+QVariant Stmt::raw(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt_, column);
+        if (v >= INT_MIN && v <= INT_MAX)
+            return QVariant(int(v));
+        return QVariant(qlonglong(v));
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+            sqlite3_column_bytes(stmt_, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+            sqlite3_column_bytes(stmt_, column)));
+    default:
+        return {};
+    }
+}
+
+QString quoteName(const QString& name)
+{
+    QString n = name;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString dateText(const QDateTime& moment)
+{
+    if (moment.time() == QTime(0, 0))
+        return moment.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+namespace {
+
+// Days since 30 December 1899, as the engine counts dates in numbers.
+const QDateTime kDateZero(QDate(1899, 12, 30), QTime(0, 0));
+
+QDateTime fromSerial(double serial)
+{
+    const double days = std::floor(serial);
+    const qint64 ms = qRound64((serial - days) * 86400000.0);
+    return kDateZero.addDays(qint64(days)).addMSecs(ms);
+}
+
+std::optional<double> number(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? -1.0 : 0.0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return value.toDouble();
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return double(kDateZero.msecsTo(value.toDateTime())) / 86400000.0;
+    default:
+        break;
+    }
+    bool ok = false;
+    QString text = value.toString().trimmed();
+    if (text.startsWith(QLatin1Char('$')))
+        text = text.mid(1);
+    text.remove(QLatin1Char(','));
+    const double d = QLocale::c().toDouble(text, &ok);
+    if (ok)
+        return d;
+    return std::nullopt;
+}
+
+[[noreturn]] void conversionError()
+{
+    raise(3421, QStringLiteral("Data type conversion error."));
+}
+
+QVariant wholeNumber(const QVariant& value, double low, double high)
+{
+    const auto n = number(value);
+    if (!n)
+        conversionError();
+    const double rounded = std::nearbyint(*n);
+    if (rounded < low || rounded > high)
+        raise(3349, QStringLiteral("Numeric field overflow."));
+    return QVariant(qlonglong(rounded));
+}
+
+} // namespace
+
+QDateTime parseDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    // The file's own forms first: they are nearly every date read.
+    if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
+        const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    if (t.size() == 19 && t[4] == QLatin1Char('-') && t[10] == QLatin1Char(' ')) {
+        const QDateTime moment(QDate(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()),
+            QTime(t.mid(11, 2).toInt(), t.mid(14, 2).toInt(), t.mid(17, 2).toInt()));
+        if (moment.isValid())
+            return moment;
+    }
+    const QDateTime jet = parseJetDate(t);
+    if (jet.isValid())
+        return jet;
+    for (const char* format :
+        {"yyyy/M/d", "yyyy/M/d H:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+        const QDateTime moment = QLocale::c().toDateTime(t, QString::fromLatin1(format));
+        if (moment.isValid())
+            return moment;
+    }
+    return {};
+}
+
+QVariant storageValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QVariant(qlonglong(value.toBool() ? -1 : 0));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return QVariant(value.toLongLong());
+    case QMetaType::ULongLong:
+        return QVariant(qlonglong(value.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    case QMetaType::QDate:
+        return QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QDateTime:
+        return QVariant(dateText(value.toDateTime()));
+    case QMetaType::QByteArray:
+        return value;
+    default:
+        return QVariant(value.toString());
+    }
+}
+
+QVariant typedValue(const QVariant& stored, int type)
+{
+    if (stored.isNull())
+        return {};
+    switch (type) {
+    case dbBoolean:
+        if (stored.typeId() == QMetaType::QString) {
+            const QString t = stored.toString().trimmed().toLower();
+            if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("on"))
+                return QVariant(true);
+            if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("off"))
+                return QVariant(false);
+        }
+        return QVariant(stored.toDouble() != 0);
+    case dbDate:
+        if (stored.typeId() == QMetaType::QString) {
+            const QDateTime moment = parseDate(stored.toString());
+            return moment.isValid() ? QVariant(moment) : stored;
+        }
+        return QVariant(fromSerial(stored.toDouble()));
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        if (stored.typeId() == QMetaType::Double)
+            return QVariant(int(std::nearbyint(stored.toDouble())));
+        return stored;
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+        if (stored.typeId() == QMetaType::Int || stored.typeId() == QMetaType::LongLong)
+            return QVariant(stored.toDouble());
+        return stored;
+    case dbText:
+    case dbMemo:
+        if (stored.typeId() != QMetaType::QString)
+            return QVariant(stored.toString());
+        return stored;
+    default:
+        return stored;
+    }
+}
+
+QVariant convertForField(const QVariant& value, int type, long size)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (type) {
+    case dbText:
+    case dbMemo: {
+        QString text;
+        if (value.typeId() == QMetaType::Bool)
+            text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            text = dateText(value.toDateTime());
+        else
+            text = value.toString();
+        if (type == dbText && size > 0 && text.size() > size)
+            raise(3163,
+                QStringLiteral(
+                    "The field is too small to accept the amount of data you attempted to add. Try "
+                    "inserting or pasting less data."));
+        return QVariant(text);
+    }
+    case dbBoolean: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed().toLower();
+            if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("on"))
+                return QVariant(qlonglong(-1));
+            if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("off"))
+                return QVariant(qlonglong(0));
+        }
+        const auto n = number(value);
+        if (!n)
+            conversionError();
+        return QVariant(qlonglong(*n != 0 ? -1 : 0));
+    }
+    case dbByte:
+        return wholeNumber(value, 0, 255);
+    case dbInteger:
+        return wholeNumber(value, -32768, 32767);
+    case dbLong:
+        return wholeNumber(value, -2147483648.0, 2147483647.0);
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: {
+        const auto n = number(value);
+        if (!n)
+            conversionError();
+        return QVariant(type == dbCurrency ? std::round(*n * 10000.0) / 10000.0 : *n);
+    }
+    case dbDate: {
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+            if (!value.toDateTime().isValid())
+                conversionError();
+            return QVariant(dateText(value.toDateTime()));
+        }
+        if (value.typeId() == QMetaType::QString) {
+            const QDateTime moment = parseDate(value.toString());
+            if (!moment.isValid())
+                conversionError();
+            return QVariant(dateText(moment));
+        }
+        const auto n = number(value);
+        if (!n)
+            conversionError();
+        return QVariant(dateText(fromSerial(*n)));
+    }
+    case dbLongBinary:
+        if (value.typeId() == QMetaType::QByteArray)
+            return value;
+        return QVariant(value.toString().toUtf8());
+    default:
+        return storageValue(value);
+    }
+}
+
+} // namespace jet::detail

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace jet {
+
+// What a SELECT (in SQLite's dialect, after translation) reads, so that a
+// recordset can tie each row to the rows of its base tables.
+struct SelectShape {
+    struct Source {
+        QString table; // as written, without quotes
+        QString alias; // empty when none
+        QString reference() const { return alias.isEmpty() ? table : alias; }
+    };
+
+    bool isSelect = false;
+    // One plain SELECT whose rows are rows of its tables: no DISTINCT, GROUP
+    // BY, aggregate or set operation.
+    bool rowsOfTables = false;
+    std::vector<Source> sources;
+    // Where the top-level FROM keyword starts, and where its clause ends.
+    qsizetype fromPos = -1;
+    qsizetype fromEnd = -1;
+};
+
+SelectShape analyseSelect(const QString& sql);
+
+// The words outside quotes and parentheses, upper-cased, in order.
+QStringList topLevelWords(const QString& sql);
+
+} // namespace jet

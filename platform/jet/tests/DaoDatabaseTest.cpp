@@ -1,0 +1,188 @@
+#include "platform/jet/tests/DaoFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using daotest::errorOf;
+
+class DaoDatabase : public daotest::DaoTest {
+protected:
+    // Opens the unit database in a child process and gives back the error
+    // number it met (0 when the open worked).
+    long openInChild(bool exclusive)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            const long number = errorOf([&] { jet::OpenDatabase(dbPath(), exclusive, false)->Close(); });
+            _exit(int(number % 256));
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const long low = WEXITSTATUS(status);
+        return low == 0 ? 0 : (low == 3045 % 256 ? 3045 : (low == 3356 % 256 ? 3356 : low));
+    }
+};
+
+TEST_F(DaoDatabase, OpeningWhatIsNotThereCreatesNothing)
+{
+    EXPECT_EQ(errorOf([&] { jet::OpenDatabase(path("missing.mdb")); }), 3024);
+    EXPECT_EQ(errorOf([&] { jet::OpenDatabase(path("nofolder/x.mdb")); }), 3044);
+    EXPECT_FALSE(QFileInfo::exists(path("missing.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(path("missing.ldb")));
+}
+
+TEST_F(DaoDatabase, ForeignAndTruncatedFilesAreNotDatabases)
+{
+    makeDatabase()->Close();
+    QFile whole(dbPath());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"random.mdb", QByteArray(4096, '\x5a')},
+        {"empty.mdb", QByteArray()},
+        {"truncated.mdb", bytes.left(bytes.size() / 2)},
+        {"header.mdb", bytes.left(100)},
+    };
+    for (const auto& c : cases) {
+        QFile file(path(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(errorOf([&] { jet::OpenDatabase(file.fileName()); }), 3049) << c.name;
+    }
+}
+
+TEST_F(DaoDatabase, FileNamesMatchWhateverTheirCase)
+{
+    makeDatabase()->Close();
+    auto db = jet::OpenDatabase(path("UNIT.MDB"));
+    EXPECT_EQ(db->Name(), dbPath());
+    EXPECT_EQ(errorOf([&] { jet::CreateDatabase(dbPath()); }), 3204);
+}
+
+TEST_F(DaoDatabase, ProtectedFilesNeedTheirPassword)
+{
+    auto db = makeDatabase();
+    db->NewPassword(QString(), QStringLiteral("Harbour-2024"));
+    db->Close();
+
+    EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath()); }), 3031);
+    EXPECT_EQ(
+        errorOf([&] { jet::OpenDatabase(dbPath(), false, false, QStringLiteral(";pwd=wrong")); }), 3031);
+    auto opened = jet::OpenDatabase(dbPath(), false, false, QStringLiteral(";PWD=Harbour-2024"));
+    EXPECT_EQ(opened->OpenRecordset(QStringLiteral("Members"))->RecordCount(), 4);
+    EXPECT_EQ(errorOf([&] { opened->NewPassword(QStringLiteral("wrong"), QString()); }), 3031);
+    opened->Close();
+
+    jet::SetPassword(dbPath(), QStringLiteral(";pwd=Harbour-2024"), QString());
+    jet::OpenDatabase(dbPath())->Close();
+    jet::OpenDatabase(dbPath(), false, false, QStringLiteral(";pwd=anything"))->Close();
+}
+
+TEST_F(DaoDatabase, ClosingEndsEverythingOpenedThroughIt)
+{
+    auto db = makeDatabase();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members"));
+    auto query = db->CreateQueryDef(QString(), QStringLiteral("SELECT * FROM Members"));
+    auto& workspace = jet::DBEngine::Workspaces(0);
+    db->Close();
+    db->Close();
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), 3420);
+    EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("Last")).Value(); }), 3420);
+    EXPECT_EQ(errorOf([&] { query->OpenRecordset(); }), 3420);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("DELETE FROM Members")); }), 3420);
+    EXPECT_EQ(errorOf([&] { db->TableDefs(); }), 3420);
+    rs->Close();
+    EXPECT_EQ(errorOf([&] { workspace.CommitTrans(); }), 3034);
+}
+
+TEST_F(DaoDatabase, ExclusiveAndSharedOpensSeeEachOtherAcrossProcesses)
+{
+    makeDatabase()->Close();
+    {
+        auto shared = jet::OpenDatabase(dbPath(), false, false);
+        EXPECT_EQ(openInChild(false), 0);
+        EXPECT_EQ(openInChild(true), 3045);
+        EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath(), true, false); }), 3045);
+        shared->Close();
+    }
+    {
+        auto exclusive = jet::OpenDatabase(dbPath(), true, false);
+        EXPECT_EQ(openInChild(false), 3356);
+        EXPECT_EQ(openInChild(true), 3045);
+        exclusive->Close();
+    }
+    EXPECT_EQ(openInChild(true), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("unit.ldb")));
+}
+
+TEST_F(DaoDatabase, CompactingKeepsDataAndPasswordMark)
+{
+    auto db = makeDatabase();
+    db->Execute(QStringLiteral("DELETE FROM UserFields"));
+    db->NewPassword(QString(), QStringLiteral("Harbour-2024"));
+    db->Close();
+
+    const QString copy = path("compact.mdb");
+    EXPECT_EQ(errorOf([&] { jet::CompactDatabase(dbPath(), copy); }), 3031);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    jet::CompactDatabase(dbPath(), copy, QStringLiteral(";pwd=Harbour-2024"));
+    EXPECT_EQ(
+        errorOf([&] { jet::CompactDatabase(dbPath(), copy, QStringLiteral(";pwd=Harbour-2024")); }), 3204);
+    EXPECT_EQ(errorOf([&] { jet::OpenDatabase(copy); }), 3031);
+    auto compacted = jet::OpenDatabase(copy, false, false, QStringLiteral(";pwd=Harbour-2024"));
+    EXPECT_EQ(compacted->OpenRecordset(QStringLiteral("Members"))->RecordCount(), 4);
+
+    auto open = jet::OpenDatabase(dbPath(), false, false, QStringLiteral(";pwd=Harbour-2024"));
+    EXPECT_EQ(errorOf([&] {
+        jet::CompactDatabase(dbPath(), path("other.mdb"), QStringLiteral(";pwd=Harbour-2024"));
+    }),
+        3045);
+}
+
+TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginal)
+{
+    auto db = makeDatabase();
+    auto& workspace = jet::DBEngine::Workspaces(0);
+    workspace.BeginTrans();
+    for (int i = 0; i < 400; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Members (Cert, Last, Notes) VALUES ('X', 'Filler', '%1')")
+                        .arg(QString(300, QLatin1Char('n'))));
+    workspace.CommitTrans();
+    db->Close();
+    EXPECT_FALSE(jet::RepairDatabase(dbPath()));
+
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    file.resize(size - 8192);
+    file.close();
+    EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath()); }), 3049);
+
+    EXPECT_TRUE(jet::RepairDatabase(dbPath()));
+    EXPECT_TRUE(QFileInfo::exists(dbPath() + QStringLiteral(".damaged")));
+    auto repaired = jet::OpenDatabase(dbPath());
+    const long count = repaired->OpenRecordset(QStringLiteral("Members"))->RecordCount();
+    EXPECT_GT(count, 4);
+    EXPECT_LE(count, 404);
+}
+
+TEST_F(DaoDatabase, ReadOnlyOpensRefuseWrites)
+{
+    makeDatabase()->Close();
+    auto db = jet::OpenDatabase(dbPath(), false, true);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("DELETE FROM Members")); }), 3027);
+    auto rs = db->OpenRecordset(QStringLiteral("Members"));
+    EXPECT_EQ(errorOf([&] { rs->Edit(); }), 3027);
+}
+
+} // namespace
