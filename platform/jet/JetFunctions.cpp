@@ -402,72 +402,63 @@ QDateTime parseJetDate(const QString& text)
 
 namespace {
 
-bool likeFrom(const QString& text, int ti, const QString& pattern, int pi)
+// One pattern element at pattern[pi] (not *) against one character; sets
+// the length of the element.
+bool matchesOne(QChar t, const QString& pattern, int pi, int& length)
 {
-    while (pi < pattern.size()) {
-        const QChar p = pattern[pi];
-        if (p == u'*') {
-            while (pi < pattern.size() && pattern[pi] == u'*')
-                ++pi;
-            if (pi == pattern.size())
-                return true;
-            for (int k = ti; k <= text.size(); ++k) {
-                if (likeFrom(text, k, pattern, pi))
-                    return true;
-            }
-            return false;
-        }
-        if (ti >= text.size())
-            return false;
-        const QChar t = text[ti];
-        if (p == u'?') {
-            ++pi;
-        } else if (p == u'#') {
-            if (!t.isDigit())
-                return false;
-            ++pi;
-        } else if (p == u'[') {
-            const int close = pattern.indexOf(u']', pi + 1);
-            if (close < 0) {
-                // An unclosed bracket stands for itself.
-                if (t != p)
-                    return false;
-                ++pi;
-            } else {
-                QString set = pattern.mid(pi + 1, close - pi - 1);
-                const bool negate = set.startsWith(u'!');
-                if (negate)
-                    set.remove(0, 1);
-                bool in = false;
-                const QChar folded = t.toCaseFolded();
-                for (int k = 0; k < set.size(); ++k) {
-                    if (k + 2 < set.size() && set[k + 1] == u'-') {
-                        const QChar lo = set[k].toCaseFolded(), hi = set[k + 2].toCaseFolded();
-                        in = in || (folded >= lo && folded <= hi);
-                        k += 2;
-                    } else {
-                        in = in || folded == set[k].toCaseFolded();
-                    }
-                }
-                if (in == negate)
-                    return false;
-                pi = close + 1;
-            }
+    const QChar p = pattern[pi];
+    length = 1;
+    if (p == u'?')
+        return true;
+    if (p == u'#')
+        return t.isDigit();
+    const int close = p == u'[' ? int(pattern.indexOf(u']', pi + 1)) : -1;
+    if (close < 0)
+        return t.toCaseFolded() == p.toCaseFolded(); // an unclosed [ stands for itself
+    length = close - pi + 1;
+    QStringView set = QStringView(pattern).mid(pi + 1, close - pi - 1);
+    const bool negate = set.startsWith(u'!');
+    if (negate)
+        set = set.mid(1);
+    bool in = false;
+    const QChar folded = t.toCaseFolded();
+    for (int k = 0; k < set.size(); ++k) {
+        if (k + 2 < set.size() && set[k + 1] == u'-') {
+            in = in || (folded >= set[k].toCaseFolded() && folded <= set[k + 2].toCaseFolded());
+            k += 2;
         } else {
-            if (t.toCaseFolded() != p.toCaseFolded())
-                return false;
-            ++pi;
+            in = in || folded == set[k].toCaseFolded();
         }
-        ++ti;
     }
-    return ti == text.size();
+    return in != negate;
 }
 
 } // namespace
 
+// Every element but * takes exactly one character, so on a mismatch it is
+// enough to let the last * take one character more: no backtracking beyond.
 bool jetLike(const QString& text, const QString& pattern)
 {
-    return likeFrom(text, 0, pattern, 0);
+    int ti = 0, pi = 0;
+    int starPi = -1, starTi = 0;
+    while (ti < text.size()) {
+        int length = 1;
+        if (pi < pattern.size() && pattern[pi] == u'*') {
+            starPi = ++pi;
+            starTi = ti;
+        } else if (pi < pattern.size() && matchesOne(text[ti], pattern, pi, length)) {
+            pi += length;
+            ++ti;
+        } else if (starPi >= 0) {
+            pi = starPi;
+            ti = ++starTi;
+        } else {
+            return false;
+        }
+    }
+    while (pi < pattern.size() && pattern[pi] == u'*')
+        ++pi;
+    return pi == pattern.size();
 }
 
 int compareJetText(const QString& a, const QString& b)

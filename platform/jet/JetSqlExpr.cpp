@@ -81,6 +81,7 @@ Expr other(const QString& sql)
 
 Expr Parser::expression()
 {
+    NestGuard nested(*this);
     return orExpr();
 }
 
@@ -106,6 +107,7 @@ Expr Parser::andExpr()
 
 Expr Parser::notExpr()
 {
+    NestGuard nested(*this);
     if (acceptWord("NOT"))
         return other(QStringLiteral("(NOT ") + notExpr().sql + u')');
     return comparison();
@@ -254,6 +256,7 @@ Expr Parser::multiplicative()
 
 Expr Parser::unary()
 {
+    NestGuard nested(*this);
     if (acceptSymbol("-")) {
         const Expr operand = unary();
         if (operand.kind == Expr::Number && !operand.sql.startsWith(u'-'))

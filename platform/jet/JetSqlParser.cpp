@@ -172,6 +172,21 @@ void Parser::fail() const
     fail(errorNumber_, errorMessage_.isEmpty() ? messageFor(errorNumber_) : errorMessage_);
 }
 
+// Nesting deeper than any query a person writes is refused, before the
+// parser's own recursion could run out of stack.
+NestGuard::NestGuard(Parser& p)
+    : p_(p)
+{
+    static const int kMaxNesting = 200;
+    if (++p_.depth_ > kMaxNesting)
+        p_.fail();
+}
+
+NestGuard::~NestGuard()
+{
+    --p_.depth_;
+}
+
 void Parser::fail(long number, const QString& message) const
 {
     throw kb::Error(number, message);

@@ -55,6 +55,7 @@ public:
 
 private:
     friend class ContextGuard;
+    friend class NestGuard;
 
     const Token& peek(int ahead = 0) const;
     Token take();
@@ -127,6 +128,7 @@ private:
     long errorNumber_;
     QString errorMessage_;
     size_t clauseStart_ = 0;
+    int depth_ = 0;
     int exprCount_ = 0;
 };
 
@@ -142,6 +144,18 @@ private:
     Parser& p_;
     long number_;
     QString message_;
+};
+
+// Counts one level of nesting while it lives.
+class NestGuard {
+public:
+    explicit NestGuard(Parser& p);
+    ~NestGuard();
+    NestGuard(const NestGuard&) = delete;
+    NestGuard& operator=(const NestGuard&) = delete;
+
+private:
+    Parser& p_;
 };
 
 QString quoteName(const QString& name);

@@ -177,6 +177,7 @@ QString Parser::fromClause(Select* s)
 
 QString Parser::joinExpression(Select* s, bool& single)
 {
+    NestGuard nested(*this);
     QString left = tableTerm(s, single);
     for (;;) {
         QString kind;

@@ -44,6 +44,21 @@ TEST(JetSqlError, EachFailureHasJetsNumber)
         EXPECT_EQ(errorOf([&] { jet::translateSql(QString::fromUtf8(c.sql)); }), c.number) << c.sql;
 }
 
+TEST(JetSqlError, DeepNestingIsRefusedNotACrash)
+{
+    const QString deep = QString(5000, u'(') + u'1' + QString(5000, u')');
+    EXPECT_EQ(errorOf([&] { jet::translateSql(QStringLiteral("SELECT ") + deep); }), 3075);
+    EXPECT_EQ(errorOf([&] { jet::translateCriteria(QString(5000, u'-') + u'1'); }), 3077);
+    EXPECT_EQ(
+        errorOf([&] { jet::translateSql(QStringLiteral("SELECT * FROM ") + QString(5000, u'(') + u'T'); }),
+        3131);
+    // What people write nests far less deeply and passes.
+    EXPECT_EQ(errorOf([&] {
+        jet::translateSql(QStringLiteral("SELECT ") + QString(30, u'(') + u'1' + QString(30, u')'));
+    }),
+        0);
+}
+
 TEST(JetSqlError, MessagesAreJetsWords)
 {
     const auto message = [](const char* sql) {
