@@ -232,7 +232,7 @@ void FlexGrid::setFormatString(const QString& format)
             setTextMatrix(0, c, header);
     }
     formatString_ = format;
-    updateScrollBars();
+    setTopLeft(topRow_, leftCol_);
     changed();
 }
 
@@ -240,7 +240,7 @@ void FlexGrid::setRedraw(bool on)
 {
     redraw_ = on;
     if (on) {
-        updateScrollBars();
+        setTopLeft(topRow_, leftCol_);
         viewport()->update();
     }
 }
@@ -447,15 +447,16 @@ void FlexGrid::setLeftCol(int col)
     setTopLeft(topRow_, col);
 }
 
+// Every change of the scroll position, and of what decides how far the
+// grid can scroll, comes here, so Scroll is raised whenever the view moves.
 void FlexGrid::setTopLeft(int top, int left)
 {
-    top = std::clamp(top, fixedRows_, std::max(fixedRows_, maxTopRow()));
-    left = std::clamp(left, fixedCols_, std::max(fixedCols_, maxLeftCol()));
-    const bool moves = top != topRow_ || left != leftCol_;
+    const int oldTop = topRow_;
+    const int oldLeft = leftCol_;
     topRow_ = top;
     leftCol_ = left;
     updateScrollBars();
-    if (moves) {
+    if (topRow_ != oldTop || leftCol_ != oldLeft) {
         changed();
         emit Scroll();
     }
@@ -483,20 +484,30 @@ int FlexGrid::maxLeftCol() const
     return std::min(left, std::max(colCount_ - 1, fixedCols_));
 }
 
+// Keeps the scroll position within the rows and columns and the scroll
+// bars in step with it. A scroll bar that comes or goes changes the room
+// for rows and columns, hence a second pass.
 void FlexGrid::updateScrollBars()
 {
-    if (!redraw_ || syncingScrollBars_)
-        return;
-    syncingScrollBars_ = true;
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, std::max(0, maxTopRow() - fixedRows_));
-    v->setPageStep(std::max(1, pageRows(topRow_, 1)));
-    v->setValue(topRow_ - fixedRows_);
-    QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, std::max(0, maxLeftCol() - fixedCols_));
-    h->setPageStep(1);
-    h->setValue(leftCol_ - fixedCols_);
-    syncingScrollBars_ = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize before = viewport()->size();
+        topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, maxTopRow()));
+        leftCol_ = std::clamp(leftCol_, fixedCols_, std::max(fixedCols_, maxLeftCol()));
+        if (!redraw_ || syncingScrollBars_)
+            return;
+        syncingScrollBars_ = true;
+        QScrollBar* v = verticalScrollBar();
+        v->setRange(0, std::max(0, maxTopRow() - fixedRows_));
+        v->setPageStep(std::max(1, pageRows(topRow_, 1)));
+        v->setValue(topRow_ - fixedRows_);
+        QScrollBar* h = horizontalScrollBar();
+        h->setRange(0, std::max(0, maxLeftCol() - fixedCols_));
+        h->setPageStep(1);
+        h->setValue(leftCol_ - fixedCols_);
+        syncingScrollBars_ = false;
+        if (viewport()->size() == before)
+            return;
+    }
 }
 
 void FlexGrid::scrollContentsBy(int, int)
@@ -669,7 +680,7 @@ void FlexGrid::setColWidth(int col, int twips)
     if (twips < -1)
         badValue();
     cols_[col].width = twips < 0 ? -1 : toPixelsX(twips);
-    updateScrollBars();
+    setTopLeft(topRow_, leftCol_);
     changed();
 }
 
@@ -685,7 +696,7 @@ void FlexGrid::setRowHeight(int row, int twips)
     if (twips < -1)
         badValue();
     rows_[row].height = twips < 0 ? -1 : toPixelsY(twips);
-    updateScrollBars();
+    setTopLeft(topRow_, leftCol_);
     changed();
 }
 

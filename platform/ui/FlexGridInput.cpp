@@ -248,7 +248,8 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
 void FlexGrid::mouseMoveEvent(QMouseEvent* event)
 {
     trackMouse(event->position().toPoint());
-    if (!(event->buttons() & Qt::LeftButton) || drag_ == Drag::None)
+    if (!(event->buttons() & Qt::LeftButton) || drag_ == Drag::None || fixedRows_ >= rowCount_
+        || fixedCols_ >= colCount_)
         return;
     const int row = std::clamp(mouseRow_, fixedRows_, rowCount_ - 1);
     const int col = std::clamp(mouseCol_, fixedCols_, colCount_ - 1);
