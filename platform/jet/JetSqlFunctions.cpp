@@ -628,6 +628,10 @@ const Scalar kScalars[] = {
 
 void registerJetFunctions(sqlite3* db)
 {
+    // Translated SQL quotes every name; a name that resolves to nothing must
+    // fail as an unknown field, not turn into a text as SQLite's legacy
+    // double-quoted strings would have it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     for (const Scalar& s : kScalars)
         sqlite3_create_function(db, s.name, s.args, pure, nullptr, s.fn, nullptr, nullptr);

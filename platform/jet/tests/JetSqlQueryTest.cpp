@@ -138,6 +138,17 @@ TEST(JetSqlQuery, ColumnsWithoutNameGetJetsNames)
     EXPECT_TRUE(sql.contains(QLatin1String("AS \"Expr1001\""))) << sql.toStdString();
 }
 
+TEST(JetSqlQuery, AnUnknownNameFailsRatherThanBecomingText)
+{
+    JetSqlDb db;
+    makeSquadron(db);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = jet::translateSql(QStringLiteral("SELECT Nothing FROM Members")).toUtf8();
+    EXPECT_NE(sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &stmt, nullptr), SQLITE_OK);
+    EXPECT_STREQ(sqlite3_errmsg(db.handle()), "no such column: Nothing");
+    sqlite3_finalize(stmt);
+}
+
 TEST(JetSqlQuery, IsNotFooledByKeywordsInStringsAndNames)
 {
     JetSqlDb db;
