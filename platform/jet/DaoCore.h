@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/JetSql.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -146,6 +147,9 @@ struct ColumnInfo {
     bool primaryKey = false;
 };
 std::vector<ColumnInfo> tableColumns(DatabaseCore& core, const QString& table);
+// The columns of the file's tables and views, for the SQL translator.
+std::function<std::vector<jet::ColumnInfo>(const QString&)> schemaOf(DatabaseCore& core);
+
 // A field of a table with its kept properties.
 FieldPtr tableField(DatabaseCore& core, const QString& table, const ColumnInfo& column, int ordinal);
 

@@ -95,6 +95,9 @@ std::shared_ptr<DatabaseCore> openCore(
     if (rc != SQLITE_OK)
         raiseNotDatabase(path);
     sqlite3_extended_result_codes(core->db, 1);
+    // A name that is not a column is an error, never a string.
+    sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(core->db, 3000);
     try {
         core->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));

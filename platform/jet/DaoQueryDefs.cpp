@@ -111,7 +111,7 @@ void storeQuery(DatabaseCore& core, const QString& name, const QString& jetSql)
         raise(3012, QStringLiteral("Object '%1' already exists.").arg(name));
     const QString normalized = normalizeQuerySql(jetSql);
     const int type = queryType(normalized);
-    const QString translated = translateSql(jetSql);
+    const QString translated = translateSql(jetSql, schemaOf(core));
     core.ensureSystemTables();
     core.exec(QStringLiteral("SAVEPOINT kbquery"));
     try {
@@ -157,7 +157,7 @@ long executeJet(DatabaseCore& core, const QString& requested)
         if (!stored.isEmpty())
             jet = stored;
     }
-    const QString translated = translateSql(jet);
+    const QString translated = translateSql(jet, schemaOf(core));
     const SelectShape shape = analyseSelect(translated);
     if (shape.isSelect)
         raise(3065, QStringLiteral("Cannot execute a select query."));

@@ -407,12 +407,12 @@ RecordsetPtr openRecordset(
                 raiseNoInput(name);
             if (type == dbOpenTable)
                 raise(3219, QStringLiteral("Invalid operation."));
-            addKeys(*rs, *core, translateSql(jet));
+            addKeys(*rs, *core, translateSql(jet, schemaOf(*core)));
         }
     } else {
         if (type == dbOpenTable)
             raise(3219, QStringLiteral("Invalid operation."));
-        addKeys(*rs, *core, translateSql(source));
+        addKeys(*rs, *core, translateSql(source, schemaOf(*core)));
     }
     rs->fill();
     std::erase_if(core->recordsets, [](const auto& weak) { return weak.expired(); });

@@ -98,6 +98,19 @@ std::vector<ColumnInfo> tableColumns(DatabaseCore& core, const QString& table)
     return columns;
 }
 
+std::function<std::vector<jet::ColumnInfo>(const QString&)> schemaOf(DatabaseCore& core)
+{
+    DatabaseCore* db = &core;
+    return [db](const QString& table) {
+        std::vector<jet::ColumnInfo> columns;
+        Stmt stmt(db->db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+        stmt.bind(1, table);
+        while (stmt.step())
+            columns.push_back({stmt.raw(0).toString(), stmt.raw(1).toString()});
+        return columns;
+    };
+}
+
 FieldPtr tableField(DatabaseCore&, const QString& table, const ColumnInfo& column, int ordinal)
 {
     auto field = std::make_shared<Field>();
@@ -137,7 +150,10 @@ std::vector<IndexPtr> tableIndexes(DatabaseCore& core, const QString& table)
         auto index = std::make_shared<Index>();
         const IndexRecord record = records.value(sqlName.toLower());
         const bool pk = names.raw(2).toString() == QLatin1String("pk");
-        index->name_ = record.known ? record.name : (pk ? QStringLiteral("PrimaryKey") : sqlName);
+        QString shown = sqlName;
+        if (shown.startsWith(table + QLatin1Char('.'), Qt::CaseInsensitive))
+            shown = shown.mid(table.size() + 1);
+        index->name_ = record.known ? record.name : (pk ? QStringLiteral("PrimaryKey") : shown);
         index->unique_ = names.raw(1).toBool();
         index->primary_ = record.primary || pk;
         index->ignoreNulls_ = record.ignoreNulls;
