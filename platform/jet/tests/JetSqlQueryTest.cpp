@@ -124,6 +124,35 @@ const QueryCase kQueries[] = {
         "123|3;456|1"},
     {"ORDER BY a position and an expression",
         "SELECT Mem_ID, Left(Last, 1) FROM Members ORDER BY 2, Mem_ID DESC", "4|A;3|B;2|s;1|S"},
+    {"merit-mark worksheet join",
+        "SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, MeritMarks.* FROM Members, "
+        "MeritMarks "
+        "WHERE Members.Mem_ID = MeritMarks.Mem_ID  AND Members.Tag = TRUE ORDER BY Last, First ",
+        "Brown|Zed|B300|456|3|Sq Two|B;Smith|John|A100|123|1|Sq One|A"},
+    {"query window: base, any-of group with a kept blank, order",
+        "SELECT Members.Mem_ID FROM Members, Userfields WHERE Members.Mem_ID = UserFields.Mem_ID AND ( "
+        "MemTypeStat = "
+        "'AC01 ' OR MemTypeStat = 'st01' ) AND [Skype] IS NULL  ORDER BY Squadron, Right(Birthday,4) DESC, "
+        "Last, First",
+        "3"},
+    {"designer: bracketed output names, aggregate alias, GROUP BY",
+        "SELECT [Members.Squadron],Sum([Members.Dues]) AS SumOfMembersDues FROM Members INNER JOIN "
+        "Userfields ON "
+        "Members.Mem_ID = Userfields.Mem_ID GROUP BY [Members.Squadron]",
+        "123|25.5;456|NULL"},
+    {"designer: WHERE rows and DESC without a blank",
+        "SELECT [Last],[First] FROM Members WHERE (([Mem_ID] > 2)) ORDER BY [Last]DESC",
+        "Brown|Zed;Adams|Amy"},
+    {"<> null as written in a lookup",
+        "SELECT * FROM CommDesc WHERE left(Com_Code,1) = '1' AND Com_Title <> null", ""},
+    {"lower-case table names", "Select Dep_Title FROM commdept WHERE Dep_Code = '2'", "Education"},
+    {"text range on a date text",
+        "SELECT Birthday FROM Members WHERE Othermember IS NULL AND Birthday >= '19500101' AND Birthday <= "
+        "'19951231' "
+        "ORDER BY Birthday",
+        "19600105;19900310"},
+    {"office lookup with no match",
+        "SELECT * FROM MemberCom WHERE SDN = 'N' AND Committee = '1AB' AND Position = '0'", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JetSqlQueryTest, ::testing::ValuesIn(kQueries));

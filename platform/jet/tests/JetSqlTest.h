@@ -125,6 +125,7 @@ inline void makeSquadron(JetSqlDb& db)
         "CREATE TABLE CommDesc (Com_Code TEXT(3), Com_Title TEXT(40), Level_S YESNO)",
         "CREATE TABLE CommDept (Dep_Code TEXT(1), Dep_Title TEXT(20))",
         "CREATE TABLE CommPos (Pos_Code TEXT(1), Pos_Title TEXT(20))",
+        "CREATE TABLE MeritMarks (Mem_ID LONG, MM_Squadron TEXT(40), MM_Prec TEXT(1))",
         "INSERT INTO Members VALUES (1, 'A100', 'Smith', 'John', 'AC01', NULL, '123', '19600105', True, "
         "False, '0', NULL, 'Lt', NULL, 25.5, #1/5/2020#)",
         "INSERT INTO Members VALUES (2, 'a200', 'smith ', 'Anne', 'WC02', NULL, '123', '19900310', False, "
@@ -144,6 +145,8 @@ inline void makeSquadron(JetSqlDb& db)
         "INSERT INTO CommDept VALUES ('2', 'Education')",
         "INSERT INTO CommPos VALUES ('C', 'Chair')",
         "INSERT INTO CommPos VALUES ('M', 'Member')",
+        "INSERT INTO MeritMarks VALUES (1, 'Sq One', 'A')",
+        "INSERT INTO MeritMarks VALUES (3, 'Sq Two', 'B')",
     };
     for (const char* sql : statements)
         db.run(QString::fromUtf8(sql));
