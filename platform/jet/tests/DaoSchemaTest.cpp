@@ -1,0 +1,192 @@
+#include "platform/jet/tests/DaoFixture.h"
+
+#include <QThread>
+
+namespace {
+
+using daotest::errorOf;
+
+class DaoSchema : public daotest::DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        db = makeDatabase();
+    }
+    QStringList userTables()
+    {
+        QStringList names;
+        for (const auto& table : db->TableDefs())
+            if (!(table->Attributes() & jet::dbSystemObject))
+                names << table->Name();
+        return names;
+    }
+    jet::DatabasePtr db;
+};
+
+TEST_F(DaoSchema, TablesAreListedInCreationOrderWithSystemTablesFlagged)
+{
+    auto table = db->CreateTableDef(QStringLiteral("Boats"));
+    auto id = table->CreateField(QStringLiteral("Boat_ID"), jet::dbLong);
+    id->setAttributes(id->Attributes() | jet::dbAutoIncrField);
+    table->Fields().Append(id);
+    auto name = table->CreateField(QStringLiteral("Name"), jet::dbText, 30);
+    name->setRequired(true);
+    name->setDefaultValue(QStringLiteral("\"Unnamed\""));
+    name->setValidationRule(QStringLiteral("Len([Name]) > 1"));
+    name->setValidationText(QStringLiteral("Too short"));
+    table->Fields().Append(name);
+    EXPECT_EQ(
+        errorOf([&] { table->Fields().Append(table->CreateField(QStringLiteral("name"), jet::dbText, 5)); }),
+        3191);
+    db->TableDefs().Append(table);
+    EXPECT_EQ(errorOf([&] { db->TableDefs().Append(table); }), 3010);
+
+    EXPECT_EQ(userTables(), (QStringList {"Members", "UserFields", "Boats"}));
+    EXPECT_TRUE(db->TableDefs(QStringLiteral("msyskbobjects"))->Attributes() & jet::dbSystemObject);
+    auto boats = db->TableDefs(QStringLiteral("BOATS"));
+    EXPECT_EQ(boats->Fields().Count(), 2);
+    const jet::Field& kept = boats->Fields(QStringLiteral("Name"));
+    EXPECT_EQ(kept.Size(), 30);
+    EXPECT_TRUE(kept.Required());
+    EXPECT_EQ(kept.DefaultValue(), QStringLiteral("\"Unnamed\""));
+    EXPECT_EQ(kept.ValidationRule(), QStringLiteral("Len([Name]) > 1"));
+    EXPECT_EQ(kept.ValidationText(), QStringLiteral("Too short"));
+    EXPECT_TRUE(boats->Fields(0).Attributes() & jet::dbAutoIncrField);
+
+    auto rs = db->OpenRecordset(QStringLiteral("Boats"));
+    rs->AddNew();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Name")).Value().toString(), QStringLiteral("Unnamed"));
+    rs->Fields(QStringLiteral("Name")) = QVariant();
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), 3314);
+    rs->CancelUpdate();
+
+    db->TableDefs().Delete(QStringLiteral("boats"));
+    EXPECT_EQ(userTables(), (QStringList {"Members", "UserFields"}));
+    EXPECT_EQ(errorOf([&] { db->TableDefs(QStringLiteral("Boats")); }), 3265);
+    EXPECT_EQ(errorOf([&] { db->TableDefs().Delete(QStringLiteral("Boats")); }), 3265);
+}
+
+TEST_F(DaoSchema, FieldsAreAddedRenamedAndDeletedOnExistingTables)
+{
+    auto members = db->TableDefs(QStringLiteral("Members"));
+    const QDateTime created = members->DateCreated();
+    const QDateTime before = members->LastUpdated();
+    EXPECT_TRUE(created.isValid());
+    QThread::msleep(5);
+
+    members->Fields().Append(members->CreateField(QStringLiteral("Temp"), jet::dbLong));
+    EXPECT_EQ(members->Fields(members->Fields().Count() - 1).Name(), QStringLiteral("Temp"));
+    EXPECT_GT(members->LastUpdated(), before);
+    EXPECT_EQ(members->DateCreated(), created);
+    members->Fields().Delete(QStringLiteral("Temp"));
+    EXPECT_FALSE(members->Fields().Contains(QStringLiteral("Temp")));
+
+    members->Fields(QStringLiteral("Notes")).setName(QStringLiteral("Remarks"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT Remarks, Last FROM Members"));
+    EXPECT_EQ(rs->Fields(0).Name(), QStringLiteral("Remarks"));
+    EXPECT_EQ(rs->Fields(1).Value().toString(), QStringLiteral("Smith"));
+
+    const QStringList order {"Mem_ID", "Cert", "Last", "First", "Tag", "Joined", "Dues", "Remarks"};
+    QStringList names;
+    for (const auto& field : members->Fields())
+        names << field->Name();
+    EXPECT_EQ(names, order);
+    EXPECT_EQ(errorOf([&] { members->Fields().Delete(QStringLiteral("Mem_ID")); }), 3280);
+    EXPECT_EQ(errorOf([&] { members->Fields().Delete(QStringLiteral("Nothing")); }), 3265);
+}
+
+TEST_F(DaoSchema, IndexesAreCreatedListedAndDeleted)
+{
+    auto members = db->TableDefs(QStringLiteral("Members"));
+    auto index = members->CreateIndex(QStringLiteral("ByCert"));
+    index->setUnique(true);
+    index->setIgnoreNulls(true);
+    index->Fields().Append(index->CreateField(QStringLiteral("Cert")));
+    members->Indexes().Append(index);
+    auto names = members->CreateIndex(QStringLiteral("ByName"));
+    names->Fields().Append(names->CreateField(QStringLiteral("Last")));
+    names->Fields().Append(names->CreateField(QStringLiteral("-First")));
+    members->Indexes().Append(names);
+    EXPECT_EQ(errorOf([&] { members->Indexes().Append(names); }), 3284);
+
+    ASSERT_EQ(members->Indexes().Count(), 3);
+    auto primary = members->Indexes(0);
+    EXPECT_EQ(primary->Name(), QStringLiteral("PrimaryKey"));
+    EXPECT_TRUE(primary->Primary());
+    EXPECT_EQ(primary->Fields(0).Name(), QStringLiteral("Mem_ID"));
+    auto byCert = members->Indexes(QStringLiteral("bycert"));
+    EXPECT_TRUE(byCert->Unique());
+    EXPECT_TRUE(byCert->IgnoreNulls());
+    EXPECT_FALSE(byCert->Primary());
+    auto byName = members->Indexes(QStringLiteral("ByName"));
+    EXPECT_EQ(byName->Fields().Count(), 2);
+    EXPECT_TRUE(byName->Fields(1).Attributes() & jet::dbDescending);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE Members SET Cert = 'A000001'")); }), 3022);
+
+    members->Indexes().Delete(QStringLiteral("ByCert"));
+    db->Execute(QStringLiteral("UPDATE Members SET Cert = 'A000001'"));
+    EXPECT_EQ(members->Indexes().Count(), 2);
+}
+
+TEST_F(DaoSchema, EnforcedRelationsKeepIntegrityAndCascadeDeletes)
+{
+    auto relation = db->CreateRelation(QStringLiteral("MembersUserFields"), QStringLiteral("Members"),
+        QStringLiteral("UserFields"), jet::dbRelationDeleteCascade);
+    auto pair = relation->CreateField(QStringLiteral("Mem_ID"));
+    pair->setForeignName(QStringLiteral("Mem_ID"));
+    relation->Fields().Append(pair);
+    db->Relations().Append(relation);
+    EXPECT_EQ(errorOf([&] { db->Relations().Append(relation); }), 3012);
+
+    ASSERT_EQ(db->Relations().Count(), 1);
+    auto kept = db->Relations(0);
+    EXPECT_EQ(kept->Table(), QStringLiteral("Members"));
+    EXPECT_EQ(kept->ForeignTable(), QStringLiteral("UserFields"));
+    EXPECT_EQ(kept->Attributes(), jet::dbRelationDeleteCascade);
+    EXPECT_EQ(kept->Fields(0).ForeignName(), QStringLiteral("Mem_ID"));
+
+    EXPECT_EQ(
+        errorOf([&] { db->Execute(QStringLiteral("INSERT INTO UserFields (Mem_ID) VALUES (99)")); }), 3201);
+    db->Execute(QStringLiteral("DELETE FROM Members WHERE Mem_ID = 1"));
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("UserFields"))->RecordCount(), 3);
+    EXPECT_EQ(errorOf([&] { db->TableDefs().Delete(QStringLiteral("UserFields")); }), 3281);
+    EXPECT_EQ(errorOf([&] {
+        db->TableDefs(QStringLiteral("UserFields"))->Fields().Delete(QStringLiteral("Mem_ID"));
+    }),
+        3303);
+
+    db->Relations().Delete(QStringLiteral("MembersUserFields"));
+    auto loose = db->CreateRelation(QStringLiteral("Loose"), QStringLiteral("Members"),
+        QStringLiteral("UserFields"), jet::dbRelationDontEnforce);
+    auto loosePair = loose->CreateField(QStringLiteral("Mem_ID"));
+    loosePair->setForeignName(QStringLiteral("Mem_ID"));
+    loose->Fields().Append(loosePair);
+    db->Relations().Append(loose);
+    db->Execute(QStringLiteral("INSERT INTO UserFields (Mem_ID) VALUES (99)"));
+
+    auto restricted = db->CreateRelation(
+        QStringLiteral("Restricted"), QStringLiteral("Members"), QStringLiteral("UserFields"), 0);
+    auto restrictedPair = restricted->CreateField(QStringLiteral("Mem_ID"));
+    restrictedPair->setForeignName(QStringLiteral("Mem_ID"));
+    restricted->Fields().Append(restrictedPair);
+    db->Relations().Append(restricted);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("DELETE FROM Members WHERE Mem_ID = 2")); }), 3200);
+}
+
+TEST_F(DaoSchema, SchemaChangesRollBackWithTheCallersTransaction)
+{
+    auto& workspace = jet::DBEngine::Workspaces(0);
+    workspace.BeginTrans();
+    auto members = db->TableDefs(QStringLiteral("Members"));
+    members->Fields().Append(members->CreateField(QStringLiteral("Scratch"), jet::dbText, 10));
+    db->Execute(QStringLiteral("CREATE TABLE Scratch (X LONG)"));
+    db->TableDefs().Delete(QStringLiteral("UserFields"));
+    workspace.Rollback();
+
+    EXPECT_FALSE(members->Fields().Contains(QStringLiteral("Scratch")));
+    EXPECT_EQ(userTables(), (QStringList {"Members", "UserFields"}));
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("UserFields"))->RecordCount(), 4);
+}
+
+} // namespace
