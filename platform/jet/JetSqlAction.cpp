@@ -40,7 +40,7 @@ QStringList Parser::insertStatement()
     {
         ContextGuard expr(*this, 3075, {});
         do {
-            values << expression().sql;
+            values << valueSql(expression());
         } while (acceptSymbol(","));
     }
     expectSymbol(")");
@@ -64,7 +64,7 @@ QStringList Parser::updateStatement()
         const Expr column = columnReference();
         expectSymbol("=");
         ContextGuard value(*this, 3075, {});
-        assignments << quoteName(column.name) + QStringLiteral(" = ") + expression().sql;
+        assignments << quoteName(column.name) + QStringLiteral(" = ") + valueSql(expression());
     } while (acceptSymbol(","));
     sql += QStringLiteral(" SET ") + assignments.join(QStringLiteral(", "));
     if (acceptWord("WHERE")) {

@@ -77,7 +77,17 @@ Expr other(const QString& sql)
     return {sql, Expr::Other, {}, {}};
 }
 
+Expr truth(const QString& sql)
+{
+    return {sql, Expr::Truth, {}, {}};
+}
+
 } // namespace
+
+QString valueSql(const Expr& e)
+{
+    return e.kind == Expr::Truth ? QStringLiteral("(- ") + e.sql + u')' : e.sql;
+}
 
 Expr Parser::expression()
 {
@@ -90,7 +100,7 @@ Expr Parser::orExpr()
     Expr left = andExpr();
     while (acceptWord("OR")) {
         const Expr right = andExpr();
-        left = other(u'(' + left.sql + QStringLiteral(" OR ") + right.sql + u')');
+        left = truth(u'(' + left.sql + QStringLiteral(" OR ") + right.sql + u')');
     }
     return left;
 }
@@ -100,7 +110,7 @@ Expr Parser::andExpr()
     Expr left = notExpr();
     while (acceptWord("AND")) {
         const Expr right = notExpr();
-        left = other(u'(' + left.sql + QStringLiteral(" AND ") + right.sql + u')');
+        left = truth(u'(' + left.sql + QStringLiteral(" AND ") + right.sql + u')');
     }
     return left;
 }
@@ -109,7 +119,7 @@ Expr Parser::notExpr()
 {
     NestGuard nested(*this);
     if (acceptWord("NOT"))
-        return other(QStringLiteral("(NOT ") + notExpr().sql + u')');
+        return truth(QStringLiteral("(NOT ") + notExpr().sql + u')');
     return comparison();
 }
 
@@ -123,7 +133,7 @@ Expr Parser::compare(const Expr& left, const QString& op, const Expr& right) con
     const bool collate = left.kind != Expr::Column && right.kind != Expr::Column
         && !(left.kind == Expr::Number && right.kind == Expr::Number);
     const QString l = collate ? left.sql + QStringLiteral(" COLLATE JETTEXT") : left.sql;
-    return other(u'(' + l + u' ' + op + u' ' + right.sql + u')');
+    return truth(u'(' + l + u' ' + op + u' ' + right.sql + u')');
 }
 
 Expr Parser::comparison()
@@ -140,7 +150,7 @@ Expr Parser::comparison()
     if (acceptWord("IS")) {
         const bool negated = acceptWord("NOT");
         expectWord("NULL");
-        return other(
+        return truth(
             u'(' + left.sql + (negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")));
     }
     const bool negated = peek().isWord("NOT")
@@ -150,18 +160,20 @@ Expr Parser::comparison()
     const QString no = negated ? QStringLiteral("NOT ") : QString();
     if (acceptWord("LIKE")) {
         const Expr pattern = concatenation();
-        return other(u'(' + no + QStringLiteral("jet_like(") + left.sql + QStringLiteral(", ") + pattern.sql
-            + QStringLiteral("))"));
+        // jet_like gives Jet's -1 for true itself; NOT of it does not.
+        const QString sql = u'(' + no + QStringLiteral("jet_like(") + left.sql + QStringLiteral(", ")
+            + pattern.sql + QStringLiteral("))");
+        return negated ? truth(sql) : other(sql);
     }
     if (acceptWord("BETWEEN")) {
         const Expr low = concatenation();
         expectWord("AND");
         const Expr high = concatenation();
-        return other(u'(' + leftSql + u' ' + no + QStringLiteral("BETWEEN ") + low.sql
+        return truth(u'(' + leftSql + u' ' + no + QStringLiteral("BETWEEN ") + low.sql
             + QStringLiteral(" AND ") + high.sql + u')');
     }
     if (acceptWord("IN"))
-        return other(u'(' + leftSql + u' ' + no + QStringLiteral("IN ") + inList() + u')');
+        return truth(u'(' + leftSql + u' ' + no + QStringLiteral("IN ") + inList() + u')');
     if (negated)
         fail();
     return left;
@@ -320,7 +332,7 @@ Expr Parser::parenthesised()
     }
     Expr inner = expression();
     expectSymbol(")");
-    if (inner.kind == Expr::Column || inner.kind == Expr::Null || inner.kind == Expr::Number)
+    if (inner.kind != Expr::Other)
         return inner;
     return other(u'(' + inner.sql + u')');
 }
@@ -334,7 +346,7 @@ Expr Parser::nameOrCall()
             take();
             const QString sql = selectSql(select());
             expectSymbol(")");
-            return other(QStringLiteral("(EXISTS (") + sql + QStringLiteral("))"));
+            return truth(QStringLiteral("(EXISTS (") + sql + QStringLiteral("))"));
         }
         if (peek(1).isSymbol("(") && !isReserved(t))
             return functionCall(take().text);

@@ -12,7 +12,9 @@ namespace jet::sql {
 // rewrites need to know a bare column (whose collation governs a
 // comparison) and a Null literal (with which every comparison is Null).
 struct Expr {
-    enum Kind { Other, Column, Null, Number };
+    // Truth: a comparison or logical operation, whose true is SQLite's 1
+    // where Jet's is -1.
+    enum Kind { Other, Column, Null, Number, Truth };
     QString sql;
     Kind kind = Other;
     QString qualifier; // a column's table, as written (Column only)
@@ -157,6 +159,10 @@ public:
 private:
     Parser& p_;
 };
+
+// An expression used as a value (a result column, a value written): a
+// truth gets Jet's -1 for true.
+QString valueSql(const Expr& e);
 
 QString quoteName(const QString& name);
 QString quoteText(const QString& text);

@@ -17,6 +17,23 @@ QString sortKey(const Expr& e)
     return e.sql + QStringLiteral(" COLLATE JETTEXT");
 }
 
+bool showsEveryTable(const Select& s)
+{
+    if (s.tables.size() <= 1)
+        return true;
+    for (int i = 0; i < s.tables.size(); ++i) {
+        const QString ref = s.aliases[i].isEmpty() ? s.tables[i] : s.aliases[i];
+        const bool shown = std::any_of(s.items.begin(), s.items.end(), [&](const SelectItem& item) {
+            return item.starTable == QLatin1String("*")
+                || item.starTable.compare(ref, Qt::CaseInsensitive) == 0
+                || item.sourceTable.compare(ref, Qt::CaseInsensitive) == 0;
+        });
+        if (!shown)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList Parser::selectStatement()
@@ -75,9 +92,10 @@ Select Parser::select()
         ContextGuard from(*this, 3131, kFromMessage);
         s.from = fromClause(&s);
     }
-    // DISTINCTROW asks for distinct rows of the tables: with one table they
-    // are distinct already, with a join it is distinct result rows.
-    if (distinctRow && s.tables.size() > 1)
+    // DISTINCTROW asks for distinct rows of the tables. Rows that show a
+    // field of every table are distinct already (Jet ignores it then, and
+    // with one table); rows of some of the tables are distinct result rows.
+    if (distinctRow && !showsEveryTable(s))
         s.quantifier = QStringLiteral("DISTINCT");
     for (;;) {
         if (s.where.isNull() && acceptWord("WHERE")) {
@@ -122,6 +140,7 @@ void Parser::selectList(Select& s)
             // wherever the result is used (ORDER BY 2, DISTINCT, outer queries).
             if (e.kind == Expr::Other)
                 e.sql += QStringLiteral(" COLLATE JETTEXT");
+            e.sql = valueSql(e);
             if (e.kind == Expr::Column) {
                 item.sourceTable = e.qualifier;
                 item.sourceColumn = e.name;

@@ -25,6 +25,11 @@ TEST_F(JetSqlActionTest, UpdatesAsWritten)
         ids(QStringLiteral("Members"), QStringLiteral("LastBDU = '20240105'")), (QStringList {"2", "3"}));
     EXPECT_TRUE(ids(QStringLiteral("Members"), QStringLiteral("BDUchange = True")).isEmpty());
 
+    // A comparison written as a value stores Jet's True.
+    db.run(QStringLiteral("UPDATE Members SET Tag = (Mem_ID > 2)"));
+    EXPECT_EQ(ids(QStringLiteral("Members"), QStringLiteral("Tag = True")), (QStringList {"3", "4"}));
+    db.run(QStringLiteral("UPDATE Members SET Tag = (Mem_ID = 1) OR (Mem_ID = 3)"));
+
     db.run(QStringLiteral("UPDATE Members SET SquadRank = Rank WHERE Tag = TRUE"));
     EXPECT_EQ(db.run(QStringLiteral("SELECT Nz(SquadRank, '-') FROM Members ORDER BY Mem_ID")),
         (QStringList {"Lt", "-", "-", "-"}));

@@ -53,6 +53,15 @@ const QueryCase kQueries[] = {
         ""},
     {"DISTINCTROW over one table keeps every row",
         "SELECT DISTINCTROW Squadron FROM Members ORDER BY Squadron", "123;123;123;456"},
+    {"DISTINCTROW over a join gives each row of the shown table once",
+        "SELECT DISTINCTROW Members.Mem_ID, Members.Last FROM Members INNER JOIN MemberCom ON Members.Mem_ID "
+        "= "
+        "MemberCom.Mem_ID ORDER BY Members.Mem_ID",
+        "1|Smith;2|smith "},
+    {"a truth as a value is Jet's -1",
+        "SELECT Mem_ID = 1, Last LIKE 'S*', Mem_ID IN (2, 3), NOT (Mem_ID = 1) "
+        "FROM Members WHERE Mem_ID = 1",
+        "-1|-1|0|0"},
     {"DISTINCT folds case", "SELECT Count(*) FROM (SELECT DISTINCT Last FROM Members) AS d", "3"},
     {"GROUP BY folds case", "SELECT Min(First), Count(*) AS N FROM Members GROUP BY Last HAVING Count(*) > 1",
         "Anne|2"},
@@ -165,6 +174,17 @@ TEST(JetSqlQuery, ColumnsWithoutNameGetJetsNames)
         = jet::translateSql(QStringLiteral("SELECT Mem_ID, Left(Last, 1), Last & '!' FROM Members"));
     EXPECT_TRUE(sql.contains(QLatin1String("AS \"Expr1000\""))) << sql.toStdString();
     EXPECT_TRUE(sql.contains(QLatin1String("AS \"Expr1001\""))) << sql.toStdString();
+}
+
+TEST(JetSqlQuery, DistinctRowShowingEveryTableIsLeftOut)
+{
+    // Jet ignores it there; the rows stay rows of their tables.
+    for (const char* sql :
+        {"SELECT DISTINCTROW * FROM Members INNER JOIN Userfields ON Members.Mem_ID = Userfields.Mem_ID",
+            "SELECT DISTINCTROW Members.*, U.Skype FROM Members INNER JOIN Userfields AS U ON Members.Mem_ID "
+            "= U.Mem_ID",
+            "SELECT DISTINCTROW Last FROM Members"})
+        EXPECT_FALSE(jet::translateSql(QString::fromUtf8(sql)).contains(QLatin1String("DISTINCT"))) << sql;
 }
 
 TEST(JetSqlQuery, AnUnknownNameFailsRatherThanBecomingText)
