@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <functional>
 #include <random>
 
 namespace mkdb {
@@ -176,28 +177,29 @@ public:
             towns_.append(words::towns[(ref.unit.number + i * 3) % words::towns.size()]);
     }
 
-    QList<Person> members(int count)
+    // Hands each member to `take` as soon as it is drawn.
+    void members(int count, const std::function<void(Person&)>& take)
     {
-        QList<Person> people;
-        while (people.size() < count) {
-            Person primary = member(people.size(), primaryType());
-            if (people.size() + 1 < count && dice_.chance(30)) {
-                Person spouse = member(people.size() + 1, spouseType());
+        int made = 0;
+        while (made < count) {
+            Person primary = member(made, primaryType());
+            if (made + 1 < count && dice_.chance(30)) {
+                Person spouse = member(made + 1, spouseType());
                 marry(primary, spouse);
-                people.append(primary);
-                people.append(spouse);
+                take(primary);
+                take(spouse);
+                made += 2;
             } else {
                 if (dice_.chance(35))
                     nonMemberSpouse(primary);
-                people.append(primary);
+                take(primary);
+                ++made;
             }
         }
-        return people;
     }
 
-    QList<Person> affiliates(int count)
+    void affiliates(int count, const std::function<void(Person&)>& take)
     {
-        QList<Person> people;
         for (int i = 0; i < count; ++i) {
             Person p;
             p.affiliate = true;
@@ -210,9 +212,8 @@ public:
             p.set(QStringLiteral("Phone"), phone());
             if (dice_.chance(60))
                 p.set(QStringLiteral("Email"), email(p, 9000 + i));
-            people.append(p);
+            take(p);
         }
-        return people;
     }
 
     Dice& dice() { return dice_; }
@@ -535,33 +536,49 @@ Row assignment(qlonglong memId, const Unit& unit, const QString& dbCode, const Q
         {QStringLiteral("HQ_OD"), !nextWatch}, {QStringLiteral("NewOD"), nextWatch}};
 }
 
-// Adds rows to a table. Every row sets the same columns (Null where it has
-// no value; a later value of a column wins over an earlier one), so that each
-// insert is the same statement.
+// Adds rows to a table. Each row sets every column met so far (Null where it
+// has no value; a later value of a column wins over an earlier one), so that
+// the inserts are one and the same statement.
+class RowWriter {
+public:
+    RowWriter(jet::Database& db, const QString& table)
+        : rs_(db.OpenRecordset(table))
+    {
+    }
+    ~RowWriter() { rs_->Close(); }
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    void add(const Row& row)
+    {
+        values_.fill(QVariant(), columns_.size());
+        for (const auto& [column, value] : row) {
+            auto it = position_.constFind(column);
+            if (it == position_.cend()) {
+                it = position_.insert(column, static_cast<int>(columns_.size()));
+                columns_.append(column);
+                values_.append(QVariant());
+            }
+            values_[*it] = value;
+        }
+        rs_->AddNew();
+        for (int i = 0; i < columns_.size(); ++i)
+            rs_->Fields(columns_[i]).setValue(values_[i]);
+        rs_->Update();
+    }
+
+private:
+    jet::RecordsetPtr rs_;
+    QStringList columns_;
+    QHash<QString, int> position_;
+    QVariantList values_;
+};
+
 void insertRows(jet::Database& db, const QString& table, const QList<Row>& rows)
 {
-    QStringList columns;
-    QHash<QString, int> position;
-    for (const Row& row : rows) {
-        for (const auto& entry : row) {
-            if (!position.contains(entry.first)) {
-                position.insert(entry.first, static_cast<int>(columns.size()));
-                columns.append(entry.first);
-            }
-        }
-    }
-    auto rs = db.OpenRecordset(table);
-    QVariantList values;
-    for (const Row& row : rows) {
-        values.fill(QVariant(), columns.size());
-        for (const auto& [column, value] : row)
-            values[position.value(column)] = value;
-        rs->AddNew();
-        for (int i = 0; i < columns.size(); ++i)
-            rs->Fields(columns[i]).setValue(values[i]);
-        rs->Update();
-    }
-    rs->Close();
+    RowWriter writer(db, table);
+    for (const Row& row : rows)
+        writer.add(row);
 }
 
 QList<qlonglong> memberIds(jet::Database& db)
@@ -627,16 +644,21 @@ public:
 
     void write(int memberCount)
     {
-        people_ = maker_.members(memberCount);
-        assignRanks();
-        people_.append(maker_.affiliates(memberCount > 0 ? qMax(1, memberCount / 25) : 0));
-        // One transaction: the file is written once, not row by row.
+        // One transaction: the file is written once, not row by row. The
+        // people go to the table as they are drawn.
         auto& workspace = jet::DBEngine::Workspaces(0);
         workspace.BeginTrans();
-        QList<Row> rows;
-        for (const Person& p : people_)
-            rows.append(p.row);
-        insertRows(db_, QStringLiteral("Members"), rows);
+        {
+            RowWriter members(db_, QStringLiteral("Members"));
+            const auto take = [&](Person& p) {
+                rankIfCandidate(p);
+                people_.append({p.type, p.affiliate});
+                members.add(p.row);
+            };
+            maker_.members(memberCount, take);
+            maker_.affiliates(memberCount > 0 ? qMax(1, memberCount / 25) : 0, take);
+        }
+        chooseHolders();
         ids_ = memberIds(db_);
         if (ids_.size() != people_.size())
             throw Failure(QStringLiteral("the template's Members table was not empty"));
@@ -648,28 +670,39 @@ public:
     }
 
 private:
-    // The office holders of the current watch, in slate order, and the
-    // bridge of the next watch.
-    void assignRanks()
+    // What is kept of a person once its row is written.
+    struct Drawn {
+        QString type;
+        bool affiliate = false;
+    };
+
+    // The members who may hold an office, in the order drawn: the k-th of
+    // them holds the k-th office of the slate and its rank; the next four
+    // are past commanders.
+    void rankIfCandidate(Person& p)
     {
-        for (int i = 0; i < people_.size(); ++i) {
-            if (people_[i].canHoldOffice())
-                candidates_.append(i);
+        if (!p.canHoldOffice())
+            return;
+        const int k = static_cast<int>(candidates_.size());
+        candidates_.append(static_cast<int>(people_.size()));
+        const int offices = static_cast<int>(ref_.slate.size());
+        const QString rank = k < offices ? rankForOffice(k)
+            : k < offices + 4            ? QStringLiteral("P/C")
+                                         : QString();
+        if (!rank.isEmpty()) {
+            p.set(QStringLiteral("Rank"), rank);
+            p.set(QStringLiteral("SquadRank"), rank);
         }
+    }
+
+    // The office holders of the current watch, in slate order; with fewer
+    // candidates than offices some hold several.
+    void chooseHolders()
+    {
         if (candidates_.isEmpty())
             return;
-        for (int k = 0; k < ref_.slate.size(); ++k) {
-            const int holder = candidates_[k % candidates_.size()];
-            holders_.append(holder);
-            if (k < candidates_.size()) {
-                people_[holder].set(QStringLiteral("Rank"), rankForOffice(k));
-                people_[holder].set(QStringLiteral("SquadRank"), rankForOffice(k));
-            }
-        }
-        for (int k = ref_.slate.size(); k < candidates_.size() && k < ref_.slate.size() + 4; ++k) {
-            people_[candidates_[k]].set(QStringLiteral("Rank"), QStringLiteral("P/C"));
-            people_[candidates_[k]].set(QStringLiteral("SquadRank"), QStringLiteral("P/C"));
-        }
+        for (int k = 0; k < ref_.slate.size(); ++k)
+            holders_.append(candidates_[k % candidates_.size()]);
     }
 
     QList<Row> assignments()
@@ -705,7 +738,7 @@ private:
         QList<Row> rows;
         const int officer = holders_.isEmpty() ? -1 : holders_.first();
         for (int i = 0; i < people_.size(); ++i) {
-            const Person& p = people_[i];
+            const Drawn& p = people_[i];
             if (i == officer || p.affiliate || p.type.startsWith(QLatin1String("ST"))
                 || p.type.startsWith(QLatin1Char('W')) || !dice_.chance(8))
                 continue;
@@ -748,7 +781,7 @@ private:
     const Reference& ref_;
     PeopleMaker& maker_;
     Dice& dice_;
-    QList<Person> people_;
+    QList<Drawn> people_;
     QList<int> candidates_;
     QList<int> holders_;
     QList<qlonglong> ids_;
