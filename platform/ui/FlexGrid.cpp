@@ -113,7 +113,7 @@ void FlexGrid::setFixedRows(int n)
     if (n < 0 || n > rowCount_)
         badValue();
     fixedRows_ = n;
-    normalizePosition();
+    normalizePosition(true, false);
     changed();
 }
 
@@ -122,21 +122,21 @@ void FlexGrid::setFixedCols(int n)
     if (n < 0 || n > colCount_)
         badValue();
     fixedCols_ = n;
-    normalizePosition();
+    normalizePosition(false, true);
     changed();
 }
 
 // Keeps the current cell, the selection and the scroll position inside the
-// grid after its shape changed; a current cell that became fixed moves to
-// the first scrolling cell, as a user could not have put it there.
-void FlexGrid::normalizePosition()
+// grid after its shape changed. When the fixed rows or columns grew over the
+// current cell, it moves to the first scrolling cell.
+void FlexGrid::normalizePosition(bool fixedRowsChanged, bool fixedColsChanged)
 {
     auto clampTo = [](int v, int count) { return std::clamp(v, 0, std::max(count - 1, 0)); };
     int row = clampTo(row_, rowCount_);
     int col = clampTo(col_, colCount_);
-    if (row < fixedRows_ && fixedRows_ < rowCount_)
+    if (fixedRowsChanged && row < fixedRows_ && fixedRows_ < rowCount_)
         row = fixedRows_;
-    if (col < fixedCols_ && fixedCols_ < colCount_)
+    if (fixedColsChanged && col < fixedCols_ && fixedCols_ < colCount_)
         col = fixedCols_;
     const bool collapse = row != row_ || col != col_;
     moveTo(

@@ -224,7 +224,7 @@ private:
     // Structure.
     void checkRow(int row) const;
     void checkCol(int col) const;
-    void normalizePosition();
+    void normalizePosition(bool fixedRowsChanged = false, bool fixedColsChanged = false);
     const CellFormat* formatAt(int row, int col) const;
     CellFormat& formatFor(int row, int col);
     template<typename Fn> void forFillCells(Fn apply);

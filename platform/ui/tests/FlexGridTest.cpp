@@ -190,6 +190,11 @@ TEST_F(FlexGridTest, MovingTheCurrentCellFromCodeRaisesTheCellEvents)
     grid->setCol(0);
     EXPECT_EQ(selection(), (Selection {0, 0, 0, 0})) << "code may put the current cell on a fixed cell";
     EXPECT_EQ(events.count("RowColChange"), 2);
+    grid->setRows(7);
+    EXPECT_EQ(selection(), (Selection {0, 0, 0, 0})) << "more rows leave it there";
+    grid->setFixedRows(2);
+    EXPECT_EQ(selection(), (Selection {2, 0, 2, 0}))
+        << "a row that became fixed hands over to the first scrolling one";
 }
 
 TEST_F(FlexGridTest, AHandlerThatMovesTheSelectionSeesTheNewStateWithoutLooping)
@@ -345,6 +350,10 @@ TEST_F(FlexGridTest, CellGeometryInTwipsPlacesAnEditBoxOverTheCell)
         << "hidden column 0 takes no room, column 1 is scrolled away";
     EXPECT_EQ(grid->CellTop(), 450 + 2 * grid->RowHeight(5));
     EXPECT_EQ(grid->CellWidth(), grid->ColWidth(3));
+    EXPECT_FALSE(grid->ColIsVisible(1));
+    EXPECT_TRUE(grid->ColIsVisible(3));
+    EXPECT_FALSE(grid->RowIsVisible(3));
+    EXPECT_TRUE(grid->RowIsVisible(0));
     EXPECT_EQ(grid->CellHeight(), grid->RowHeight(6));
 
     QLineEdit edit(form.get());
