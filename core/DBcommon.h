@@ -44,21 +44,6 @@ inline bool gDistrictDirectory = false;
 inline QString gColorScheme = QStringLiteral("color");
 inline bool gMouseWheel = false;
 
-// Files and settings of the outside-world helpers (set with the paths of
-// the program and data folders): the directory-enciphering program and its
-// flag file, the e-mail utility, the message-queue library's log; the
-// per-database settings section and the user's e-mail address in it; the
-// e-mail option (false: addresses go into the mail message); the unit's
-// directory key.
-inline QString gSealboxPath;
-inline QString gHelperResult;
-inline QString gEmailExePath;
-inline QString gMQLogPath;
-inline QString gDBSection;
-inline QString gUserEM;
-inline bool gEmailOption = false;
-inline QString gUnitKey;
-
 // Change state: a field was written (PIN texts excepted); the database was
 // changed since it was opened or saved; a member was marked for upload.
 inline bool gFieldChanged = false;
