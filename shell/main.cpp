@@ -1,13 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/Mainsub.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Keelbook"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Keelbook"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    return kb::Main(argc, argv);
 }

@@ -1,0 +1,9 @@
+#include "members/SpouseCheck.h"
+
+namespace kb {
+
+void SpouseCrossCheck()
+{
+}
+
+} // namespace kb

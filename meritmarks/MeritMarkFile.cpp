@@ -1,0 +1,12 @@
+#include "meritmarks/MeritMarkFile.h"
+
+#include "core/DBcommon.h"
+
+namespace kb {
+
+void MakeMMfile(bool, const QString&, bool)
+{
+    CloseDBObjects();
+}
+
+} // namespace kb

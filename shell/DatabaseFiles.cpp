@@ -1,0 +1,55 @@
+#include "shell/DatabaseFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kb {
+
+bool DatabaseInUse(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString lock
+        = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ldb");
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held)
+        flock(fd, LOCK_UN);
+    ::close(fd);
+    return held;
+}
+
+QString WithExtension(const QString& path, const QString& extension)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(u'.');
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString folder = path.left(path.size() - name.size());
+    return folder + base + QLatin1Char('.') + extension;
+}
+
+bool RenameOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool ReplaceByCopy(const QString& source, const QString& target)
+{
+    const QString temporary = target + QStringLiteral(".copying");
+    QFile::remove(temporary);
+    if (!QFile::copy(source, temporary))
+        return false;
+    if (RenameOver(temporary, target))
+        return true;
+    QFile::remove(temporary);
+    return false;
+}
+
+} // namespace kb

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace kb {
+
+// Whether another program of the system holds the database file open (the
+// engine's lock beside the file is taken).
+bool DatabaseInUse(const QString& path);
+
+// `path` with its extension replaced by `extension` (no dot), in the same
+// folder: "DB1234.mdb" -> "DB1234.bad". Dots in folder names are passed over.
+QString WithExtension(const QString& path, const QString& extension);
+
+// Renames `from` to `to` in one step, replacing `to` when it exists. On
+// failure both are left as they were.
+bool RenameOver(const QString& from, const QString& to);
+
+// Copies `source` over `target` through a temporary file in the target's
+// folder, so the target is either the old file or a whole copy, never a part.
+bool ReplaceByCopy(const QString& source, const QString& target);
+
+} // namespace kb

@@ -1,0 +1,136 @@
+#include "shell/KV_Main.h"
+
+#include "core/DBcommon.h"
+#include "core/SharedHelpers.h"
+#include "hqexchange/ExchangeState.h"
+#include "platform/Error.h"
+#include "platform/jet/Dao.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/DatabaseFiles.h"
+#include "shell/MainGlobals.h"
+#include "shell/Mainsub.h"
+
+#include <QFile>
+#include <unistd.h>
+
+namespace kb {
+
+namespace {
+
+// Makes `backup` the file `current` now is, without a moment where either
+// is missing or partly written: a hard link (or a copy) under a temporary
+// name that then replaces the old backup in one rename.
+bool RefreshBackup(const QString& current, const QString& backup)
+{
+    const QString staged = backup + QStringLiteral(".new");
+    QFile::remove(staged);
+    const bool linked
+        = ::link(QFile::encodeName(current).constData(), QFile::encodeName(staged).constData()) == 0;
+    if (!linked && !QFile::copy(current, staged))
+        return false;
+    if (RenameOver(staged, backup))
+        return true;
+    QFile::remove(staged);
+    return false;
+}
+
+void checkOpens(const QString& path)
+{
+    const jet::DatabasePtr db = jet::OpenDatabase(path, false, true, SystemConnect());
+    db->Close();
+}
+
+// Sets an unreadable current file aside and puts the backup in its place.
+void restoreFromBackup()
+{
+    if (!QFile::exists(gBackupDBPath))
+        throw Error(53, QStringLiteral("File not found"), gBackupDBPath);
+    const QString setAside = WithExtension(gCurDBPath, QStringLiteral("bad"));
+    QFile::remove(setAside);
+    if (!RenameOver(gCurDBPath, setAside))
+        throw Error(75, QStringLiteral("Path/File access error"), gCurDBPath);
+    if (!QFile::copy(gBackupDBPath, gCurDBPath)) {
+        RenameOver(setAside, gCurDBPath);
+        throw Error(75, QStringLiteral("Path/File access error"), gCurDBPath);
+    }
+    MsgBox(QStringLiteral("The records of ") + gCurDBPath + QStringLiteral(" could not be read.\n")
+            + QStringLiteral("It was replaced by its backup ") + gBackupDBPath + QStringLiteral(".\n")
+            + QStringLiteral("The unreadable file was kept as ") + setAside + QStringLiteral("."),
+        vbExclamation);
+}
+
+} // namespace
+
+void KV_Main::Form_Activate()
+{
+    if (activating_ || Unloaded)
+        return;
+    activating_ = true;
+    if (gFirstActivation) {
+        setWindowTitle(gPrimaryDBPath == gDataFolder + QStringLiteral("newdb.mdb")
+                ? QStringLiteral("Making a new database")
+                : QStringLiteral("Initializing database"));
+        if (!SetupDatabase()) {
+            try {
+                std::rethrow_exception(setupFailure_);
+            } catch (const Error&) {
+                GeneralError(QStringLiteral("Keelbook Main, form load"));
+            }
+            activating_ = false;
+            return;
+        }
+        CompactDB();
+        if (mnuStart->isVisible() && NewDatabase)
+            MsgBox(QStringLiteral("This Keelbook database is empty and appears to be\n"
+                                  "the first start after installation.\n\n"
+                                  "If you are a new user, you can see a movie\n"
+                                  "demonstrating how to select and update your\n"
+                                  "database. Just click on the YouTube icon at top."),
+                vbExclamation);
+        if (gUpdater && !gMQReady && !gDistrictDirectory)
+            GetMQ_NoEM();
+        gFirstActivation = false;
+        fitPictures();
+        ServerPing(*this);
+    }
+    IsTags();
+    activating_ = false;
+}
+
+void KV_Main::CompactDB()
+{
+    const QString temporary = gDataFolder + QStringLiteral("CompactKeelbook.mdb");
+    bool retried = false;
+    try {
+        QFile::remove(temporary);
+        if (DatabaseInUse(gCurDBPath)) {
+            MsgBox(gCurDBPath + QStringLiteral(" is open in another program of Keelbook.\n")
+                    + QStringLiteral("It was not compacted and its backup was not renewed."),
+                vbExclamation);
+            return;
+        }
+        for (;;) {
+            gDBchanged = false;
+            try {
+                jet::CompactDatabase(gCurDBPath, temporary, SystemConnect());
+                checkOpens(temporary);
+                if (!RefreshBackup(gCurDBPath, gBackupDBPath))
+                    throw Error(75, QStringLiteral("Path/File access error"), gBackupDBPath);
+                if (!RenameOver(temporary, gCurDBPath) && !ReplaceByCopy(temporary, gCurDBPath))
+                    throw Error(75, QStringLiteral("Path/File access error"), gCurDBPath);
+                QFile::remove(temporary);
+                return;
+            } catch (const Error& e) {
+                if (e.Number() != 3112 || retried)
+                    throw;
+                retried = true;
+                QFile::remove(temporary);
+                restoreFromBackup();
+            }
+        }
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("Unable to compact database."));
+    }
+}
+
+} // namespace kb

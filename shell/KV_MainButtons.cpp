@@ -1,0 +1,87 @@
+#include "shell/KV_Main.h"
+
+#include "core/DBcommon.h"
+#include "education/GradeGrid.h"
+#include "education/HistoryGrid.h"
+#include "members/BoatGrid.h"
+#include "members/CommGrid.h"
+#include "members/MemberFlags.h"
+#include "members/RosterGrid.h"
+#include "meritmarks/MMGrid.h"
+#include "organization/JobGrid.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/ShowModal.h"
+#include "shell/ProgramPaths.h"
+#include "userfields/UserFieldFills.h"
+#include "userfields/UserGrid.h"
+
+namespace kb {
+
+namespace {
+
+QDialog* makeGridForm(int index)
+{
+    switch (index) {
+    case 1:
+        return new RosterGrid;
+    case 2:
+        return new GradeGrid;
+    case 3:
+        return new HistoryGrid;
+    case 4:
+        return new CommGrid;
+    case 5:
+        return new BoatGrid;
+    case 6:
+        return new UserGrid;
+    case 7:
+        return new JobGrid;
+    case 8:
+        return new MMGrid;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void KV_Main::Button1_Click(int Index)
+{
+    if (Index == 0) {
+        mnuFileClose_Click();
+    } else if (Index >= 1 && Index <= 8) {
+        if (!gridForms_[Index])
+            gridForms_[Index] = makeGridForm(Index);
+        showModal(gridForms_[Index]);
+        if (Index == 7 || Index == 8)
+            SetupDatabase();
+    }
+    afterGridClosed();
+}
+
+void KV_Main::afterGridClosed()
+{
+    IsDBchanged();
+    if (IsDBMT()) {
+        SetupDatabase();
+        setHourglass(false);
+        return;
+    }
+    if (gFillsStale) {
+        setHourglass(true);
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        RefreshUserFields();
+        gFillsStale = false;
+        gDB->Close();
+    }
+    setHourglass(false);
+}
+
+void KV_Main::Button1_MouseDown(int Index, int Button, int, int, int)
+{
+    if (Index == 6 && Button == 2 && !gTextButtons)
+        emit dedicationRequested();
+}
+
+} // namespace kb

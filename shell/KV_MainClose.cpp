@@ -1,0 +1,136 @@
+#include "shell/KV_Main.h"
+
+#include "core/DBcommon.h"
+#include "core/SharedHelpers.h"
+#include "hqexchange/ExchangeState.h"
+#include "members/MemberFlags.h"
+#include "platform/Error.h"
+#include "platform/help/HtmlHelp.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/DatabaseFiles.h"
+#include "shell/ProgramPaths.h"
+#include "shell/SaveChanges.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+
+namespace kb {
+
+void KV_Main::IsDBchanged()
+{
+    mnuFileSaveCur->setEnabled(gDBchanged);
+    mnuFileDiscardCur->setEnabled(gDBchanged);
+}
+
+void KV_Main::mnuFileSaveCur_Click()
+{
+    bool cancel = false;
+    SaveCurrentChanges(cancel, true);
+    gBoatGridKept = false;
+}
+
+void KV_Main::mnuFileDiscardCur_Click()
+{
+    gBoatGridKept = false;
+    if (!gDBchanged)
+        return;
+    if (QFile::exists(gBackupDBPath)) {
+        if (!RestoreBackupOverCurrent())
+            return;
+        gDBchanged = false;
+        mnuFileSaveCur->setEnabled(false);
+        mnuFileDiscardCur->setEnabled(false);
+    }
+    if (!Button1[1]->isEnabled())
+        SetupDatabase();
+    skipErrors([] { TouchMembersTable(); });
+}
+
+void KV_Main::mnuFileClose_Click()
+{
+    CancelClose = false;
+    if (gExchangeRunning) {
+        if (MsgBox(QStringLiteral(
+                       "Data link with HQ computer is still open.\nDo you wish to abandon data exchange?"),
+                vbYesNo | vbQuestion, QStringLiteral("Verify close MQ"))
+            == vbNo) {
+            CancelClose = true;
+            return;
+        }
+        EndMQSession(*this);
+    }
+    if (gUnitName != QStringLiteral("District") && gUnitName != QStringLiteral("MM Only")) {
+        bool pending = false;
+        skipErrors([&] { pending = checkULpend(); });
+        if (pending && gUpdater
+            && MsgBox(
+                   QStringLiteral(
+                       "Roster changes for HQ are pending.\nDo you wish to examine them and/or upload now?"),
+                   vbYesNo | vbQuestion, QStringLiteral("Pending upload"))
+                == vbYes) {
+            CancelClose = true;
+            mnuExportBDU_Click(*this);
+            return;
+        }
+    }
+    CloseDBObjects();
+    try {
+        if (gCurDBPath != gPrimaryDBPath) {
+            MsgBox(gCurDBPath
+                    + QStringLiteral(" has been saved.\nPrimary database is restored for next session."),
+                vbInformation, QStringLiteral("Keelbook Database Manager"));
+            gCurDBPath = gPrimaryDBPath;
+            gDBchanged = PrimaryChanged;
+        }
+        gFormResult.clear();
+        SaveCurrentChanges(CancelClose, false);
+        if (!CancelClose)
+            Form_Unload();
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("Program close "));
+        Form_Unload();
+    }
+}
+
+void KV_Main::Form_QueryUnload(bool& Cancel, int UnloadMode)
+{
+    if (UnloadMode != 0) {
+        Form_Unload();
+        return;
+    }
+    mnuFileClose_Click();
+    if (CancelClose)
+        Cancel = true;
+}
+
+void KV_Main::Form_Unload()
+{
+    if (Unloaded)
+        return;
+    if (gSquadRS)
+        skipErrors([] { gSquadRS->Close(); });
+    if (gDB)
+        skipErrors([] { gDB->Close(); });
+    if (gRefDB)
+        skipErrors([] { gRefDB->Close(); });
+    for (const QString& name : {QStringLiteral("newdb.mdb"), QStringLiteral("newdb.bak")}) {
+        const QString path = gDataFolder + name;
+        if (!gDataFolder.isEmpty() && QFile::exists(path) && !DatabaseInUse(path))
+            QFile::remove(path);
+    }
+    Unloaded = true;
+    programUnload_ = true;
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void KV_Main::Form_KeyDown(int KeyCode, int)
+{
+    if (KeyCode == 112)
+        HtmlHelp(this, gHelpFile, HH_HELP_CONTEXT, 3);
+}
+
+} // namespace kb

@@ -1,0 +1,353 @@
+#include "shell/KV_Main.h"
+
+#include "core/DBcommon.h"
+#include "core/ExchangeServices.h"
+#include "core/MeritMarkServices.h"
+#include "core/SharedHelpers.h"
+#include "dbfiles/SchemaUpdate.h"
+#include "hqexchange/ExchangeState.h"
+#include "members/MemberFlags.h"
+#include "meritmarks/MeritMarkFile.h"
+#include "platform/Error.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/MainGlobals.h"
+#include "shell/ProgramPaths.h"
+#include "watch/OfficerUpload.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <cmath>
+
+namespace kb {
+
+namespace {
+
+// The engine's error for an object no longer set: the set-up starts again.
+struct ObjectNotSet {
+    std::exception_ptr error;
+};
+
+// Runs one statement of the set-up: any error but 3420 is skipped.
+void step(const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (const Error& e) {
+        if (e.Number() == 3420)
+            throw ObjectNotSet {std::current_exception()};
+    }
+}
+
+QString text(const jet::RecordsetPtr& rs, const QString& column)
+{
+    const QVariant value = rs->Fields(column).Value();
+    return value.isNull() ? QString() : value.toString();
+}
+
+// The leading number of a text, to the nearest whole number; 0 when none.
+long leadingNumber(const QString& value)
+{
+    const QString t = value.trimmed();
+    int end = 0;
+    while (end < t.size()
+        && (t[end].isDigit() || (end == 0 && (t[end] == u'-' || t[end] == u'+')) || t[end] == u'.'))
+        ++end;
+    bool ok = false;
+    const double number = t.left(end).toDouble(&ok);
+    return ok ? long(std::nearbyint(number)) : 0;
+}
+
+QString padded(const QString& value, int width)
+{
+    return value.leftJustified(width, u' ', true);
+}
+
+bool isDistrict()
+{
+    return gUnitName == QStringLiteral("District");
+}
+
+bool isMMOnly()
+{
+    return gUnitName == QStringLiteral("MM Only");
+}
+
+} // namespace
+
+bool KV_Main::SetupDatabase()
+{
+    setHourglass(true);
+    bool result = false;
+    jet::RecordsetPtr home;
+    bool retried = false;
+    for (;;) {
+        try {
+            bool emptyHome = false;
+            step([&] {
+                bool unprotected = false;
+                OpenCurrentDB(unprotected);
+                gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
+            });
+            step([&] {
+                if (!IsEmptyRS(gRS)) {
+                    HasMembers = true;
+                    long highest = 0;
+                    for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
+                        highest = qMax(highest, leadingNumber(text(gRS, QStringLiteral("Mem_ID"))));
+                    MemberAddressFlags.Resize(highest + 200);
+                    gRS->MoveFirst();
+                } else {
+                    HasMembers = false;
+                }
+            });
+            SetMenu(true);
+            step([&] {
+                home = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+                emptyHome = IsEmptyRS(home);
+            });
+            if (emptyHome) {
+                mnuStart->setVisible(true);
+                mnuStart->setEnabled(true);
+                for (QAction* menu : {mnuExport, mnuReports, mnuForms, mnuSettings, mnuWeb})
+                    menu->setVisible(false);
+                result = true;
+                skipErrors([&] { home->Close(); });
+                CloseDBObjects();
+                setHourglass(false);
+                return result;
+            }
+            gUnitKind = padded(gUnitKind.trimmed(), 3);
+            if (gUnitKind.trimmed().isEmpty())
+                setupIdentity(home);
+            setupCommon();
+            result = true;
+            step([&] {
+                if (gMMChanged) {
+                    home->Close();
+                    MakeMMfile(false, QString(), false);
+                    if (QFile::exists(gMMBackupPath))
+                        QFile::remove(gMMBackupPath);
+                    if (QFile::exists(gMMFilePath))
+                        QFile::copy(gMMFilePath, gMMBackupPath);
+                    gMMChanged = false;
+                } else {
+                    home->Close();
+                    CloseDBObjects();
+                }
+            });
+            CloseDBObjects();
+            setHourglass(false);
+            setupFailure_ = nullptr;
+            return result;
+        } catch (const ObjectNotSet& failure) {
+            setupFailure_ = failure.error;
+            if (!retried) {
+                retried = true;
+                continue;
+            }
+            try {
+                std::rethrow_exception(failure.error);
+            } catch (const Error&) {
+                GeneralError(QStringLiteral("Useraccess, database not set"));
+            }
+            return result;
+        }
+    }
+}
+
+void KV_Main::setupIdentity(jet::RecordsetPtr& home)
+{
+    NewDatabase = false;
+    step([&] {
+        gRS->Close();
+        home->Close();
+    });
+    step([&] { UpdateDatabase(*this); });
+    step([&] {
+        home = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+        gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
+    });
+    step([&] { gUnitKind = padded(text(home, QStringLiteral("Home_Code")).trimmed(), 3); });
+    step([&] { gUnitName = text(home, QStringLiteral("Home_Name")).trimmed(); });
+    step([&] { gDistrict = leadingNumber(text(home, QStringLiteral("Home_Dist"))); });
+    step([&] { gSquadNo = leadingNumber(text(home, QStringLiteral("Home_No"))); });
+    step([&] {
+        gMMOfficerID = leadingNumber(text(home, QStringLiteral("MM_Officer")));
+        gMMSubmitterID = 0;
+    });
+    step([&] { gMMOrgNum = text(home, QStringLiteral("MM_OrgNum")).trimmed(); });
+    step([&] { DistWebURL = text(home, QStringLiteral("DistWeb")).trimmed(); });
+    step([&] { SquadWebURL = text(home, QStringLiteral("SquadWeb")).trimmed(); });
+    mnuWebEditDist->setVisible(!DistWebURL.isEmpty());
+    mnuWebEditSquad->setVisible(!SquadWebURL.isEmpty());
+
+    step([&] { gUserPW = padded(GetSetting(gAppName, gDBSection, QStringLiteral("UserPW")), 8); });
+    step([&] { gUserID = padded(GetSetting(gAppName, gDBSection, QStringLiteral("UserID")), 8); });
+    step([&] { gUserMM = padded(GetSetting(gAppName, gDBSection, QStringLiteral("UserMM")), 8); });
+    step([&] { gUserEM = GetSetting(gAppName, gDBSection, QStringLiteral("UserEM")); });
+    step([&] {
+        const QString updater
+            = GetSetting(gAppName, gDBSection, QStringLiteral("Updater"), QStringLiteral("False"));
+        gUpdater = updater.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
+            || (updater.toDouble() != 0
+                && updater.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0);
+    });
+    step([] { FixCommanderRanks(); });
+    step([&] {
+        gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(gMMOfficerID)});
+        if (!gRS->NoMatch()) {
+            gMMOfficerCert = text(gRS, QStringLiteral("Cert")).trimmed();
+            gMMOfficerName = text(gRS, QStringLiteral("First")).trimmed() + QStringLiteral(" ")
+                + text(gRS, QStringLiteral("Last")).trimmed();
+        }
+    });
+    step([&] { gMMOrg = text(home, QStringLiteral("MM_Org")).trimmed(); });
+    gSquadFilterSQL.clear();
+
+    const QString code = gUnitKind.trimmed();
+    gMMFilePath = gDataFolder + QStringLiteral("MM") + code + QStringLiteral(".dat");
+    gMMBackupPath = gDataFolder + QStringLiteral("MM") + code + QStringLiteral(".bak");
+    gMMSubmitPath = gDataFolder + code + QStringLiteral("_MMsubmit.dat");
+    gCourseFileName = QStringLiteral("SQUAD") + code;
+    gRosterFileName = QStringLiteral("NEW") + code;
+    gJobCodeFileName = QStringLiteral("Jobcd") + code + QStringLiteral(".dat");
+    gUnitKey = UnitKey(gUnitKind);
+    gODUploadLog = gDataFolder + QStringLiteral("k6212_") + code + QStringLiteral(".log");
+    gODUploadPath = gDataFolder + QStringLiteral("k6212_") + code + QStringLiteral(".dat");
+    gK604UploadPath = gDataFolder + QStringLiteral("K604") + code + QStringLiteral(".dat");
+    step([&] { DBmenuControl(); });
+
+    if (!isDistrict() && !isMMOnly()) {
+        step([&] {
+            gDB->Execute(QStringLiteral("UPDATE MemberCom SET Sqd_No = %1 WHERE SDN = 'S'").arg(gSquadNo));
+        });
+        step([&] { gDB->Execute(QStringLiteral("UPDATE MemberCom SET Sqd_No = 0 WHERE SDN <> 'S'")); });
+        step([&] { followNameChange(home, CheckSquadName()); });
+    }
+    step([&] {
+        if (gDistrict == 90) {
+            const long district = CheckDistrictNumber();
+            if (district != 90) {
+                gDistrict = district;
+                home->Edit();
+                home->Fields(QStringLiteral("Home_Dist")) = qlonglong(gDistrict);
+                home->Update();
+            }
+        }
+    });
+
+    int installed = 0;
+    step([&] { installed = IsMQClientInstalled(); });
+    if (!QFile::exists(gPostlinePath)) {
+        installed = 0;
+        MsgBox(QStringLiteral("postline.dll file not found. Unable to run MQ client"), vbExclamation);
+    }
+    if (installed != 0) {
+        gMQReady = true;
+        gHangupOption = QStringLiteral("0");
+        gSendTimeout = isDistrict() ? 360 : 180;
+        step([&] { CheckMQInstall(*this); });
+    } else {
+        gMQReady = false;
+    }
+}
+
+void KV_Main::followNameChange(jet::RecordsetPtr& home, const QString& newName)
+{
+    if (newName.isEmpty() || newName == gUnitName)
+        return;
+    home->Edit();
+    home->Fields(QStringLiteral("Home_Name")) = newName;
+    home->Update();
+    MMsquadChange(newName);
+    QString message = QStringLiteral("Keelbook has detected a squadron name change.\nFrom ") + gUnitName
+        + QStringLiteral(" to ") + newName + QStringLiteral("\n");
+    if (gCurDBPath == gPrimaryDBPath) {
+        if (gMMChanged) {
+            message += QStringLiteral(
+                "\nYour current merit mark data has been saved\nusing the new name. Any dated "
+                "merit mark\nbackup files you may have saved will be invalid.");
+        } else {
+            QFile::remove(gMMBackupPath);
+            QFile::remove(gMMFilePath);
+        }
+    } else {
+        gMMChanged = false;
+    }
+    MsgBox(message, vbOKOnly | vbInformation);
+    gUnitName = newName;
+}
+
+void KV_Main::setupCommon()
+{
+    Combo3->hide();
+    gDistrictDirectory = false;
+    if (!isDistrict()) {
+        gODFormNumber = QStringLiteral("K-622");
+        mnuExportOD->setText(QStringLiteral("K-622 current changes"));
+        gAddinHelpPath = gDataFolder + QStringLiteral("k518form.chm");
+    } else {
+        gODFormNumber = QStringLiteral("K-621");
+        mnuExportOD->setText(QStringLiteral("K-621 current changes"));
+        step([&] { LoadCombo3(); });
+        gAddinHelpPath = gDataFolder + QStringLiteral("k539form.chm");
+        const int at = gCurDBPath.indexOf(QStringLiteral(".mdb"));
+        if (at > 0 && gCurDBPath.at(at - 1).toUpper() == u'D')
+            gDistrictDirectory = true;
+    }
+    mnuFormsOD->setText(gODFormNumber + QStringLiteral(" Form"));
+
+    step([&] { gDB->Execute(QStringLiteral("UPDATE Members SET Transfer = NULL WHERE Transfer = '0'")); });
+    Frame1->hide();
+    SetMainMenus(*this);
+    step([&] { PrintODmenu(); });
+    step([&] { IsODdata(); });
+    step([&] { IsHQdata(*this); });
+    for (int i = 1; i <= 9; ++i)
+        Button1[i]->setEnabled(true);
+
+    if (!isMMOnly()) {
+        if (gVeryOldDB) {
+            Button1[4]->setEnabled(false);
+            mnuReportsRoster->setEnabled(false);
+        }
+        SepForms5->setVisible(isDistrict());
+        mnuSettingsSquadDisbanded->setVisible(isDistrict());
+    }
+
+    if (!gMQReady) {
+        mnuHelpMQlogging->setVisible(false);
+        sepHelp5->setVisible(false);
+    } else if (!gMQLogging) {
+        mnuHelpMQlogging->setVisible(true);
+        sepHelp5->setVisible(true);
+        QFile::remove(gMQLogPath);
+        QFile::remove(gMQViewLogPath);
+        mnuHelpMQloggingEmail->setEnabled(false);
+        mnuHelpMQloggingView->setEnabled(false);
+        mnuHelpMQloggingED->setText(QStringLiteral("Enable MQ Logging"));
+    }
+
+    if (!gZipPresent || !gSealboxPresent)
+        for (QAction* a : {mnuFileDDencrypt, mnuFileDDinstall, mnuFileDDupdate})
+            a->setEnabled(false);
+    Picture1->show();
+    Picture1->raise();
+    SetDBCaption(this);
+    step([] { PrepareMQHeader(); });
+    bool noMembers = true;
+    step([&] { noMembers = IsEmptyRS(gRS); });
+    if (noMembers) {
+        for (QAction* menu : {mnuReports, mnuExport, mnuForms})
+            menu->setEnabled(false);
+        for (int i = 1; i <= 8; ++i)
+            Button1[i]->setEnabled(false);
+    }
+}
+
+} // namespace kb

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace kb {
+
+// State of the opened database that the main window's set-up derives and
+// the other forms read.
+
+// The database has no committee table: organization commands leave
+// MemberCom alone.
+inline bool gVeryOldDB = false;
+// The message-queue client can be used.
+inline bool gMQReady = false;
+// Officer-listing form of the unit: "K-621" district, "K-622" otherwise.
+inline QString gODFormNumber;
+// Help file of the historian add-in.
+inline QString gAddinHelpPath;
+// Default key of the unit's directory export: unit code + a fixed piece.
+inline QString gUnitKey;
+// The squadron chosen in a district database's squadron filter.
+inline QString gSquadFilterCode;
+// Exchange file names built from the unit code.
+inline QString gCourseFileName;
+inline QString gRosterFileName;
+inline QString gJobCodeFileName;
+inline QString gK604UploadPath;
+inline QString gMMSubmitPath;
+// Reply time-out of the exchange in seconds, and its hang-up option.
+inline long gSendTimeout = 0;
+inline QString gHangupOption;
+
+// The unit key's fixed piece comes from the installation, never from code.
+QString UnitKey(const QString& unitCode);
+
+} // namespace kb

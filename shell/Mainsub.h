@@ -1,0 +1,34 @@
+#pragma once
+
+class QWidget;
+
+namespace kb {
+
+class PictureBox;
+
+// Menu bar plus caption height, and the window border width, in pixels.
+inline int gTitleHeight = 0;
+inline int gBorderWidth = 0;
+// True from the start until a first activation of the main window whose
+// set-up succeeded.
+inline bool gFirstActivation = false;
+
+// The program's entry: one running copy per user, the main window, and the
+// splash animations. Returns the program's exit code.
+int Main(int argc, char** argv);
+
+// Waits at least `milliseconds` without letting window events run.
+void Delay(float milliseconds);
+
+// The opening frame: rings from the centre outward, from `source` to
+// `target`.
+void SplashStrips(PictureBox& target, PictureBox& source);
+
+// The tile animation in the centre of the main window's picture.
+void SplashTiles();
+
+// Paints the section of the main window's picture under `target` as its
+// background.
+void PaintFormBackground(QWidget& target);
+
+} // namespace kb

@@ -1,0 +1,198 @@
+#include "shell/tests/ShellFixture.h"
+
+#include "core/DBcommon.h"
+#include "meritmarks/MeritMarkFile.h"
+#include "platform/jet/Dao.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/MainGlobals.h"
+#include "shell/Mainsub.h"
+#include "shell/ProgramPaths.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+
+using namespace kb;
+using namespace shelltest;
+
+namespace {
+
+void remember(const QString& name)
+{
+    SaveSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), name);
+}
+
+} // namespace
+
+class ActivationTest : public ShellTest { };
+
+TEST_F(ActivationTest, NewDatabaseShowsTheStartMenuAndTheEmptyNotice)
+{
+    ASSERT_TRUE(window().Form_Load());
+    Boxes boxes;
+    boxes.expect(QStringLiteral("This Keelbook database is empty and appears to be"));
+    window().Form_Activate();
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Making a new database"));
+    EXPECT_FALSE(gFirstActivation);
+    EXPECT_TRUE(window().mnuStart->isVisible());
+    EXPECT_TRUE(window().mnuStart->isEnabled());
+    EXPECT_FALSE(window().mnuReports->isVisible());
+    EXPECT_FALSE(window().mnuWeb->isVisible());
+    // The compaction made the backup.
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("newdb.bak")));
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("CompactKeelbook.mdb")));
+}
+
+TEST_F(ActivationTest, SquadronDatabaseIsSetUpWithItsMenusAndCompacted)
+{
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 3);
+    remember(QStringLiteral("DBGWS.mdb"));
+    // A temporary file left by an interrupted compaction goes first.
+    QFile leftover(dataFolder() + QStringLiteral("CompactKeelbook.mdb"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("partial");
+    leftover.close();
+    Boxes boxes;
+    boxes.expect(QStringLiteral("postline.dll file not found"));
+    start();
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("KORV Gullwing Sound Primary database, DBGWS.mdb"));
+    EXPECT_EQ(gUnitKind, QStringLiteral("GWS"));
+    EXPECT_EQ(gSquadNo, 412);
+    EXPECT_EQ(gODFormNumber, QStringLiteral("K-622"));
+    EXPECT_EQ(gMMFilePath, dataFolder() + QStringLiteral("MMGWS.dat"));
+    EXPECT_FALSE(window().mnuStart->isVisible());
+    EXPECT_TRUE(window().mnuWebSquad->isVisible());
+    EXPECT_FALSE(window().mnuSettingsSquadDisbanded->isVisible());
+    EXPECT_TRUE(window().mnuGetMQ->isVisible());
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_TRUE(window().Button1[i]->isEnabled()) << i;
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.bak")));
+    EXPECT_FALSE(leftover.exists());
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 3);
+    EXPECT_EQ(
+        scalar(dataFolder() + QStringLiteral("DBGWS.bak"), QStringLiteral("SELECT Count(*) FROM Members"))
+            .toInt(),
+        3);
+    EXPECT_FALSE(gDBchanged);
+}
+
+TEST_F(ActivationTest, MenusFollowTheKindOfDatabase)
+{
+    const struct {
+        QString file, name, code;
+        long number, district;
+        bool web, webDistrict, webSquad, disband, printOD;
+        QString odCaption;
+    } cases[] = {
+        {QStringLiteral("DBD4.mdb"), QStringLiteral("District"), QStringLiteral("D4"), 6409, 4, true, true,
+            false, true, true, QStringLiteral("K-621 current changes")},
+        {QStringLiteral("dbd60.mdb"), QStringLiteral("MM Only"), QStringLiteral("D60"), 9960, 60, true, false,
+            false, true, false, QStringLiteral("K-622 current changes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        makeUnitDatabase(c.file, c.name, c.code, c.number, c.district, 2);
+        remember(c.file);
+        gFirstActivation = true;
+        gUnitKind = QStringLiteral("   ");
+        main_.reset();
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+        EXPECT_EQ(gUnitName, c.name);
+        EXPECT_EQ(window().mnuWeb->isVisible(), c.web);
+        EXPECT_EQ(window().mnuWebDist->isVisible(), c.webDistrict);
+        EXPECT_EQ(window().mnuWebSquad->isVisible(), c.webSquad);
+        EXPECT_EQ(window().mnuReportsPrintOD->isVisible(), c.printOD);
+        EXPECT_EQ(window().mnuExportOD->text(), c.odCaption);
+        EXPECT_FALSE(window().mnuExport->isVisible());
+        CloseDBObjects();
+        gRefDB->Close();
+    }
+}
+
+TEST_F(ActivationTest, DistrictDatabaseOffersItsSquadronFilter)
+{
+    makeUnitDatabase(
+        QStringLiteral("DBD4.mdb"), QStringLiteral("District"), QStringLiteral("D4"), 6409, 4, 2);
+    remember(QStringLiteral("DBD4.mdb"));
+    Boxes boxes;
+    boxes.expect(QStringLiteral("postline.dll file not found"));
+    start();
+    ASSERT_GE(window().Combo3->count(), 2);
+    EXPECT_EQ(window().Combo3->itemText(0), QStringLiteral("District 4 All Squadrons"));
+    EXPECT_FALSE(window().Combo3->isHidden());
+    EXPECT_EQ(window().Combo3->itemText(1), QStringLiteral("Gullwing Sound"));
+    window().Combo3->setCurrentIndex(1);
+    window().Combo3_Click();
+    EXPECT_EQ(gSquadFilterSQL, QStringLiteral("WHERE (squadron = '412'OR OtherMember IS NOT NULL) "));
+    EXPECT_EQ(gSquadFilterNo, 412);
+    EXPECT_FALSE(window().Button1[8]->isEnabled());
+    EXPECT_FALSE(window().mnuReportsPrintOD->isEnabled());
+    window().Combo3->setCurrentIndex(0);
+    window().Combo3_Click();
+    EXPECT_TRUE(gSquadFilterSQL.isEmpty());
+    EXPECT_TRUE(window().Button1[8]->isEnabled());
+}
+
+TEST_F(ActivationTest, DatabaseWithoutMembersDisablesMemberCommands)
+{
+    makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 0);
+    remember(QStringLiteral("DBGWS.mdb"));
+    Boxes boxes;
+    boxes.expect(QStringLiteral("postline.dll file not found"));
+    start();
+    EXPECT_FALSE(window().mnuReports->isEnabled());
+    EXPECT_FALSE(window().mnuForms->isEnabled());
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_FALSE(window().Button1[i]->isEnabled()) << i;
+    EXPECT_TRUE(window().Button1[9]->isEnabled());
+}
+
+TEST_F(ActivationTest, StartMenuSetsUpADistrictDatabase)
+{
+    ASSERT_TRUE(window().Form_Load());
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("This Keelbook database is empty"));
+        window().Form_Activate();
+    }
+    window().mnuStart_Click();
+    EXPECT_FALSE(window().Frame1->isHidden());
+    ASSERT_GE(window().Combo1->count(), 2);
+    EXPECT_EQ(window().Combo1->itemText(0), QStringLiteral("National MM"));
+    EXPECT_EQ(window().Combo1->itemText(1), QStringLiteral(" 4"));
+    EXPECT_FALSE(window().mnuFile->isEnabled());
+
+    window().Combo1->setCurrentIndex(1);
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("You have selected District 4"), vbYes);
+        window().Combo1_Click();
+    }
+    ASSERT_FALSE(window().Frame2->isHidden());
+    EXPECT_EQ(window().Combo2->itemText(0), QStringLiteral("District 4"));
+    window().Combo2->setCurrentIndex(0);
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("You have selected District 4"), vbYes)
+            .expect(QStringLiteral("postline.dll file not found"));
+        window().Combo2_Click();
+    }
+    const QString db = dataFolder() + QStringLiteral("DBD4.mdb");
+    EXPECT_EQ(gPrimaryDBPath, db);
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("DBD4.bak")));
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("newdb.mdb")));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Home_No FROM HomeSquad")).toInt(), 6409);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Home_Code FROM HomeSquad")).toString().trimmed(),
+        QStringLiteral("D4"));
+    EXPECT_EQ(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB")),
+        QStringLiteral("DBD4.mdb"));
+    EXPECT_EQ(gUnitName, QStringLiteral("District"));
+    EXPECT_FALSE(window().mnuStart->isVisible());
+}

@@ -1,0 +1,137 @@
+#include "shell/tests/ShellFixture.h"
+
+#include "core/DBcommon.h"
+#include "platform/jet/Dao.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/Mainsub.h"
+#include "shell/ProgramPaths.h"
+
+#include <QAction>
+#include <QFile>
+
+using namespace kb;
+using namespace shelltest;
+
+class CloseTest : public ShellTest {
+protected:
+    // A squadron database started as the primary one, with a change made
+    // after start-up (one more member).
+    void startChanged()
+    {
+        db_ = makeUnitDatabase(
+            QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+        SaveSetting(
+            gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
+        {
+            Boxes boxes;
+            boxes.expect(QStringLiteral("postline.dll file not found"));
+            start();
+        }
+        exec(db_,
+            QStringLiteral("INSERT INTO Members (Mem_ID, Cert, [Last]) VALUES (99, 'C000099', 'Newcomer')"));
+        gDBchanged = true;
+        window().IsDBchanged();
+    }
+    int members(const QString& file)
+    {
+        return scalar(file, QStringLiteral("SELECT Count(*) FROM Members")).toInt();
+    }
+    QString backup() const { return dataFolder() + QStringLiteral("DBGWS.bak"); }
+
+    QString db_;
+};
+
+TEST_F(CloseTest, NoChangesClosesWithoutAQuestion)
+{
+    db_ = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 1);
+    SaveSetting(
+        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+    }
+    window().mnuFileClose_Click();
+    EXPECT_TRUE(window().Unloaded);
+}
+
+TEST_F(CloseTest, YesSavesNoDiscardsCancelStays)
+{
+    const struct {
+        int answer;
+        int current, saved;
+        bool unloaded, changed;
+    } cases[] = {
+        {vbYes, 3, 3, true, false},
+        {vbNo, 2, 2, true, false},
+        {vbCancel, 3, 2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        main_.reset();
+        gFirstActivation = true;
+        gUnitKind = QStringLiteral("   ");
+        CloseDBObjects();
+        if (gRefDB)
+            gRefDB->Close();
+        QFile::remove(backup());
+        startChanged();
+        EXPECT_TRUE(window().mnuFileSaveCur->isEnabled());
+        Boxes boxes;
+        boxes.expect(QStringLiteral("Save changes to current database "), c.answer);
+        window().mnuFileClose_Click();
+        EXPECT_EQ(boxes.titles.first(), QStringLiteral("Change Database"));
+        EXPECT_EQ(window().Unloaded, c.unloaded);
+        EXPECT_EQ(gDBchanged, c.changed);
+        EXPECT_EQ(members(db_), c.current);
+        EXPECT_EQ(members(backup()), c.saved);
+    }
+}
+
+TEST_F(CloseTest, SaveWithoutABackupMakesOne)
+{
+    startChanged();
+    QFile::remove(backup());
+    window().mnuFileSaveCur_Click();
+    EXPECT_FALSE(gDBchanged);
+    ASSERT_TRUE(QFile::exists(backup()));
+    EXPECT_EQ(members(backup()), 3);
+}
+
+TEST_F(CloseTest, DiscardRestoresTheBackupAndDisablesTheItems)
+{
+    startChanged();
+    window().mnuFileDiscardCur_Click();
+    EXPECT_FALSE(gDBchanged);
+    EXPECT_EQ(members(db_), 2);
+    EXPECT_FALSE(window().mnuFileSaveCur->isEnabled());
+    EXPECT_FALSE(window().mnuFileDiscardCur->isEnabled());
+}
+
+TEST_F(CloseTest, FileHeldByAnotherProgramIsNeverReplaced)
+{
+    startChanged();
+    const jet::DatabasePtr other = jet::OpenDatabase(db_, false, true, SystemConnect());
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("file already in use"));
+        window().mnuFileDiscardCur_Click();
+    }
+    EXPECT_TRUE(gDBchanged);
+    other->Close();
+    EXPECT_EQ(members(db_), 3);
+}
+
+TEST_F(CloseTest, FailedSaveIsToldAndKeepsTheChangedFlag)
+{
+    startChanged();
+    const jet::DatabasePtr other = jet::OpenDatabase(backup(), false, true, SystemConnect());
+    Boxes boxes;
+    boxes.expect(QStringLiteral("File save "));
+    window().mnuFileSaveCur_Click();
+    other->Close();
+    EXPECT_TRUE(gDBchanged);
+    EXPECT_EQ(members(backup()), 2);
+}

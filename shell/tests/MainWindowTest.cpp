@@ -1,0 +1,153 @@
+#include "shell/tests/ShellFixture.h"
+
+#include "core/DBcommon.h"
+#include "platform/settings/Settings.h"
+#include "shell/Artwork.h"
+#include "shell/Mainsub.h"
+#include "shell/ProgramPaths.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace kb;
+using namespace shelltest;
+
+class MainWindowTest : public ShellTest { };
+
+TEST_F(MainWindowTest, ButtonBarIsLaidOutAndDrawn)
+{
+    makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    SaveSetting(
+        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+    }
+    KV_Main& w = window();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(w.Button1[i]->geometry(), QRect(2 + 57 * i, 3, 55, 36)) << i;
+    }
+    EXPECT_EQ(w.Frame3->geometry(), QRect(2 + 57 * 9 + 60, 0, 202, 42));
+    EXPECT_EQ(w.chkViewTag->geometry(), QRect(w.Frame3->x() + 205, 5, 12, 12));
+    EXPECT_EQ(w.Label2->geometry(), QRect(w.Frame3->x() + 205 + 17, 24, 120, 18));
+    EXPECT_EQ(w.Picture1->height(), 46);
+    EXPECT_EQ(w.PicView->size(), w.centralWidget()->size());
+
+    const QImage shot = w.grab().toImage();
+    shot.save(QStringLiteral("/tmp/keelbook-main.png"));
+    ASSERT_GE(shot.height(), 700);
+    // The background picture is painted below the button bar, and the bar
+    // carries its buttons.
+    const int barY = w.centralWidget()->y() + 20;
+    EXPECT_NE(shot.pixelColor(300, barY + 200), shot.pixelColor(5, barY));
+    EXPECT_EQ(w.Button1[1]->text(), QStringLiteral("Roster"));
+    EXPECT_TRUE(w.Button1[9]->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, ViewFiltersFollowTheirCheckBoxes)
+{
+    KV_Main& w = window();
+    w.chkViewTag->setChecked(true);
+    EXPECT_TRUE(gViewTagged);
+    EXPECT_TRUE(w.Label1->autoFillBackground());
+    w.chkOmitAffil->setChecked(true);
+    EXPECT_TRUE(gOmitAffiliates);
+    w.chkViewTag->setChecked(false);
+    EXPECT_FALSE(gViewTagged);
+    EXPECT_FALSE(w.Label1->autoFillBackground());
+}
+
+TEST_F(MainWindowTest, RightClickOnUserOpensTheDedicationOnlyInIconMode)
+{
+    KV_Main& w = window();
+    int shown = 0;
+    QObject::connect(&w, &KV_Main::dedicationRequested, [&] { ++shown; });
+    gTextButtons = true;
+    w.Button1_MouseDown(6, 2, 0, 5, 5);
+    gTextButtons = false;
+    w.Button1_MouseDown(5, 2, 0, 5, 5);
+    w.Button1_MouseDown(6, 1, 0, 5, 5);
+    EXPECT_EQ(shown, 0);
+    w.Button1_MouseDown(6, 2, 0, 5, 5);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWindowTest, SplashStripsEndWithTheWholePicture)
+{
+    PictureBox target;
+    PictureBox source;
+    target.resize(180, 120);
+    QPixmap black(180, 120);
+    black.fill(Qt::black);
+    target.setPicture(black);
+    QPixmap picture(180, 120);
+    picture.fill(Qt::yellow);
+    source.setPicture(picture);
+    QElapsedTimer clock;
+    clock.start();
+    SplashStrips(target, source);
+    // Ten rings (180 / 18) of 30 ms each.
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(target.surface().toImage().pixelColor(90, 60), QColor(Qt::yellow));
+    EXPECT_EQ(target.surface().toImage().pixelColor(0, 0), QColor(Qt::yellow));
+}
+
+TEST_F(MainWindowTest, AnimationEndsOnTheEmblemFrame)
+{
+    const QImage sheet = AnimationSheet().toImage();
+    EXPECT_EQ(sheet.size(), QSize(880, 1100));
+    EXPECT_EQ(StartupPicture().size(), QSize(1008, 714));
+    // Frames differ: the wheel turns from one to the next.
+    EXPECT_NE(sheet.copy(0, 0, 220, 220), sheet.copy(220, 0, 220, 220));
+}
+
+TEST_F(MainWindowTest, ClearAllTagsUnchecksTheTaggedView)
+{
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    exec(db, QStringLiteral("UPDATE Members SET Tag = TRUE"));
+    SaveSetting(
+        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+    }
+    EXPECT_TRUE(window().mnuFileClearTags->isEnabled());
+    window().chkViewTag->setChecked(true);
+    window().mnuFileClearTags_Click();
+    EXPECT_FALSE(window().chkViewTag->isChecked());
+    EXPECT_FALSE(gViewTagged);
+    EXPECT_FALSE(window().mnuFileClearTags->isEnabled());
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members WHERE Tag = TRUE")).toInt(), 0);
+    EXPECT_FALSE(gDBchanged);
+}
+
+TEST_F(MainWindowTest, RepairsDropUndescribedColumnsAndOrphanRows)
+{
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    exec(db, QStringLiteral("ALTER TABLE UserFields ADD COLUMN HandMade TEXT(10)"));
+    exec(db, QStringLiteral("INSERT INTO MeritMarks (Mem_ID) VALUES (555)"));
+    SaveSetting(
+        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+    }
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM MeritMarks WHERE Mem_ID = 555")).toInt(), 0);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM UserFields")).toInt(), 2);
+    bool unprotected = false;
+    gCurDBPath = db;
+    OpenCurrentDB(unprotected);
+    EXPECT_FALSE(gDB->TableDefs(QStringLiteral("UserFields"))->Fields().Contains(QStringLiteral("HandMade")));
+    gDB->Close();
+}

@@ -1,0 +1,9 @@
+#include "userfields/UserFieldFills.h"
+
+namespace kb {
+
+void RefreshUserFields()
+{
+}
+
+} // namespace kb
