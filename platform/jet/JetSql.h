@@ -25,7 +25,11 @@ using SchemaLookup = std::function<std::vector<ColumnInfo>(const QString& table)
 
 // Jet SQL as the callers write it, turned into SQL that SQLite runs with the
 // same meaning. Failures are kb::Error with Jet's numbers: 3075 for an
-// expression that does not parse, 3061 and the others as Jet reports them.
+// expression that does not parse, 3061 and the others as Jet reports them
+// (3085 unknown function, 3128 DELETE, 3129 no statement, 3131 FROM, 3134
+// INSERT, 3135 JOIN, 3138 ORDER BY, 3141 SELECT, 3142 text after the end,
+// 3144 UPDATE, 3289-3295 DDL). Names are not looked up here: an unknown
+// table or field shows when SQLite prepares the result (3061 / 3078).
 //
 // Handles queries, action statements and DDL (CREATE TABLE / INDEX, ALTER
 // TABLE, DROP) with Jet's types, which become the declared types of
@@ -69,7 +73,12 @@ QString normalizeQuerySql(const QString& jetSql);
 
 // Registers, on one SQLite connection, the Jet functions and aggregates the
 // translated SQL calls and the JETTEXT collation (case-insensitive, trailing
-// blanks ignored).
+// blanks ignored). Also turns off SQLite's reading of an unknown
+// double-quoted name as a text, so an unknown field fails as in Jet.
+// A function given a value it cannot take fails the statement with Jet's
+// words as SQLite's message: "Data type mismatch in criteria expression."
+// (3464), "Overflow." (6), "Division by zero." (11), "Invalid procedure
+// call or argument." (5).
 void registerJetFunctions(sqlite3* db);
 
 // The name an index has in the file. Jet names indexes per table (every

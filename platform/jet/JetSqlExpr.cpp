@@ -427,6 +427,8 @@ Expr Parser::functionCall(const QString& name)
     const auto is = [&](const char* n) { return bare.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     const auto argCount = [&](size_t low, size_t high) {
         if (args.size() < low || args.size() > high) {
+            if (errorNumber_ != 3075)
+                fail();
             throw kb::Error(3075,
                 QStringLiteral("Wrong number of arguments used with function in query expression '%1'.")
                     .arg(textFrom(int(clauseStart_))));

@@ -79,7 +79,7 @@ TEST(JetSqlCriteria, WhatDoesNotParseIs3077)
 {
     const char* const bad[] = {"", "   ", "Mem_ID =", "Mem_ID 3", "Last = 'abc", "(Mem_ID = 1", "Mem_ID = 1)",
         "Last LIKE", "Cert = = 'x'", "Joined = #2/30/2020#", "[Last = 1", "Mem_ID = 1; DROP TABLE Members",
-        "SELECT * FROM Members", "Mem_ID IN ()", "AND"};
+        "SELECT * FROM Members", "Mem_ID IN ()", "AND", "Left(Cert) = 'a'"};
     for (const char* criteria : bad)
         EXPECT_EQ(errorOf([&] { jet::translateCriteria(QString::fromUtf8(criteria)); }), 3077) << criteria;
 }
