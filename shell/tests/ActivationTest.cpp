@@ -196,3 +196,47 @@ TEST_F(ActivationTest, StartMenuSetsUpADistrictDatabase)
     EXPECT_EQ(gUnitName, QStringLiteral("District"));
     EXPECT_FALSE(window().mnuStart->isVisible());
 }
+
+TEST_F(ActivationTest, NationalSetUpKeepsAnEarlierDatabaseUnderABackupName)
+{
+    ASSERT_TRUE(window().Form_Load());
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("This Keelbook database is empty"));
+        window().Form_Activate();
+    }
+    const QString earlier = makeUnitDatabase(
+        QStringLiteral("dbd60.mdb"), QStringLiteral("MM Only"), QStringLiteral("D60"), 9960, 60, 4);
+    window().mnuStart_Click();
+    window().Combo1->setCurrentIndex(0);
+    Boxes boxes;
+    boxes.expect(QStringLiteral("You have selected National Committees"), vbYes)
+        .expect(QStringLiteral("A previous version of this database was found and saved as "))
+        .expect(QStringLiteral("postline.dll file not found"));
+    window().Combo1_Click();
+    const QString kept = boxes.seen.at(1).section(QStringLiteral(" saved as "), 1);
+    EXPECT_TRUE(kept.startsWith(dataFolder()));
+    EXPECT_TRUE(kept.endsWith(QStringLiteral("D60.mdb")));
+    EXPECT_EQ(scalar(kept, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 4);
+    EXPECT_EQ(gPrimaryDBPath, earlier);
+    EXPECT_EQ(scalar(earlier, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 0);
+    EXPECT_EQ(gUnitName, QStringLiteral("MM Only"));
+    EXPECT_EQ(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB")),
+        QStringLiteral("dbd60.mdb"));
+}
+
+TEST_F(ActivationTest, CompactionLeavesADatabaseHeldByAnotherProgramAlone)
+{
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    remember(QStringLiteral("DBGWS.mdb"));
+    ASSERT_TRUE(window().Form_Load());
+    const jet::DatabasePtr other = jet::OpenDatabase(db, false, true, SystemConnect());
+    Boxes boxes;
+    boxes.expect(QStringLiteral("postline.dll file not found"))
+        .expect(QStringLiteral("is open in another program of Keelbook"));
+    window().Form_Activate();
+    other->Close();
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.bak")));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 2);
+}
