@@ -1,0 +1,267 @@
+#include "core/WebShell.h"
+
+#include "core/DBcommon.h"
+#include "core/ExchangeServices.h"
+#include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
+#include "hqexchange/ExchangeState.h"
+#include "shell/MainGlobals.h"
+#include "shell/ProgramPaths.h"
+#include "platform/Error.h"
+#include "platform/inet/Http.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUrl>
+
+namespace kb {
+
+QString OpenURL(const QString& url, bool* failed)
+{
+    const HttpReply reply = HttpGet(url, 30000, QStringLiteral("VB OpenUrl"));
+    const bool noReply = reply.status == 0;
+    if (failed)
+        *failed = noReply;
+    return noReply ? QString() : reply.body;
+}
+
+QString URLEncode(const QString& text)
+{
+    QString t = text;
+    t.replace(u'%', QStringLiteral("%25"));
+    t.replace(u'+', QStringLiteral("%2B"));
+    t.replace(u'&', QStringLiteral("%26"));
+    return t;
+}
+
+void OpenDocument(const QString& path)
+{
+    if (!QFile::exists(path)) {
+        MsgBox(path + QStringLiteral(" does not exist."), vbOKOnly);
+        return;
+    }
+    if (ShellOpen(path) < 33)
+        MsgBox(QStringLiteral("Cannot find '") + path + QStringLiteral("', or its associated application."),
+            vbOKOnly | vbInformation);
+}
+
+bool RecycleFile(const QString& path, bool)
+{
+    return MoveToRecycleBin(path);
+}
+
+namespace {
+
+void toClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+} // namespace
+
+void EmailFile(const QString& path, const QString& recipient, const QString& subject)
+{
+    const QString byHand = QStringLiteral("Open email client manually and paste TO address from clipboard\n"
+                                          "Find ")
+        + path + QStringLiteral(" in the MyDOcs\\Keelbookv3 folder and attach it.");
+    if (!QFile::exists(gEmailExePath)) {
+        toClipboard(recipient);
+        MsgBox(QStringLiteral("Keelbook Email utility is missing. \n"
+                              "Download 'Email.exe' from KORV website and move it into Keelbookv3 folder.\n"
+                              "To send file:\n")
+                + byHand,
+            vbOKOnly | vbInformation);
+        return;
+    }
+    try {
+        StartProgram(gEmailExePath, {path, recipient, subject}, vbNormalFocus);
+    } catch (const Error&) {
+        toClipboard(recipient);
+        MsgBox(QStringLiteral("Email process failed to post file:") + byHand, vbOKOnly | vbInformation);
+    }
+}
+
+namespace {
+
+// An address that a mail program can take: one "@" with a dotted domain,
+// and nothing that could end the address or start another part of a
+// "mailto:" address.
+bool isAddressShaped(const QString& address)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "^[^@\\s;,<>\"()\\[\\]\\\\]+@[^@\\s;,<>\"()\\[\\]\\\\]+\\.[^@\\s;,<>\"()\\[\\]\\\\.]+$"));
+    return shape.match(address).hasMatch();
+}
+
+// Whether a tagged member's address goes into the list; asks about an
+// address that headquarters reports bad.
+bool takeAddress(const QString& address, int status)
+{
+    if (status > 4 && status != 10) {
+        const int answer = MsgBox(
+            QStringLiteral("HQ reports that ") + address + QStringLiteral(" is bad.\nUse it anyway?"),
+            vbYesNo | vbQuestion);
+        if (answer == vbNo)
+            return false;
+    }
+    return isAddressShaped(address);
+}
+
+QString columnText(const QString& name)
+{
+    const QVariant value = gRS->Fields(name).Value();
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
+
+} // namespace
+
+void EmailTagList()
+{
+    try {
+        QStringList addresses;
+        if (!IsEmptyRS(gRS)) {
+            for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
+                if (!gRS->Fields(QStringLiteral("Tag")).Value().toBool())
+                    continue;
+                const QString address = columnText(QStringLiteral("Email"));
+                const int status = static_cast<int>(Val(columnText(QStringLiteral("EmailOK"))));
+                if (takeAddress(address, status))
+                    addresses << address;
+            }
+        }
+        if (addresses.isEmpty()) {
+            MsgBox(QStringLiteral("No valid email addresses found in tag list"), vbOKOnly | vbInformation);
+            return;
+        }
+        toClipboard(addresses.join(QStringLiteral("; ")));
+        if (!gEmailOption) {
+            QStringList encoded;
+            for (const QString& address : addresses)
+                encoded << QString::fromLatin1(QUrl::toPercentEncoding(address, "@"));
+            if (ShellOpen(QStringLiteral("Mailto:") + encoded.join(QStringLiteral(";"))) >= 33)
+                return;
+            MsgBox(QStringLiteral("Keelbook cannot open your email application,\n"
+                                  "there are too many addresses in your list.\n"
+                                  "Keelbook will open email client without the list.\n"
+                                  "Addresses are on the clipboard. Paste them into client."),
+                vbOKOnly | vbInformation);
+        }
+        if (ShellOpen(QStringLiteral("Mailto:")) < 33)
+            MsgBox(QStringLiteral("Keelbook cannot open your email application,\n"
+                                  "Addresses are on the clipboard. Paste them into client."),
+                vbOKOnly | vbInformation);
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("DB Common, EmailTagList"));
+    }
+}
+
+namespace {
+
+// Waits a while, letting window events run.
+void waitRunningEvents(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && !gAbortWait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+QChar helperAnswer()
+{
+    QChar answer = u'N';
+    if (gAbortWait)
+        return answer;
+    skipErrors([&] {
+        QFile flag(gHelperResult);
+        if (flag.open(QIODevice::ReadOnly)) {
+            const QByteArray first = flag.read(1);
+            if (!first.isEmpty())
+                answer = QChar::fromLatin1(first[0]);
+        }
+    });
+    return answer;
+}
+
+} // namespace
+
+bool RunHelperWait(const QString& file, const QString& key, int timeoutMs)
+{
+    // A stop asked for during an earlier wait does not end this one.
+    gAbortWait = false;
+    QFile::remove(gHelperResult);
+    StartProgram(gSealboxPath, {file + u',' + (key.isEmpty() ? gUnitKey : key)}, vbMinimizedNoFocus);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(gHelperResult) && !gAbortWait && waited.elapsed() < timeoutMs)
+        waitRunningEvents(qMin<qint64>(1000, timeoutMs - waited.elapsed()));
+    const bool answered = QFile::exists(gHelperResult) && !gAbortWait;
+    if (answered)
+        QThread::msleep(2000);
+    const QChar answer = answered ? helperAnswer() : QChar(u'N');
+    QFile::remove(gHelperResult);
+    return answer == u'Y';
+}
+
+void ViewMQLog(bool show)
+{
+    if (!QFile::exists(gMQLogPath))
+        return;
+    QString text;
+    skipErrors([&] {
+        QFile log(gMQLogPath);
+        if (log.open(QIODevice::ReadOnly))
+            text = QString::fromLatin1(log.readAll());
+    });
+    if (text.size() < 100) {
+        MsgBox(QStringLiteral("No MQ data to view"), vbOKOnly | vbExclamation, QStringLiteral("MQ Logging"));
+        return;
+    }
+    const QString separator = text.left(8);
+    const QString copyPath = gDataFolder + QStringLiteral("MQlog.txt");
+    QFile::remove(copyPath);
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly))
+        return;
+    // Every piece up to the next date, and the last piece too: the newest
+    // lines of the log are what the user came to see.
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype next = text.indexOf(separator, start + 8);
+        if (next < 0)
+            next = text.size();
+        copy.write(text.mid(start, next - start).toLatin1() + "\r\n");
+        start = next;
+    }
+    copy.close();
+    if (show)
+        OpenDocument(copyPath);
+}
+
+void SaveUserEmail()
+{
+    const QString address = columnText(QStringLiteral("Email"));
+    if (!address.isEmpty() && address != gUserEM) {
+        gUserEM = address;
+        SaveSetting(appTitle(), gDBSection, QStringLiteral("UserEM"), gUserEM);
+    } else if (address.isEmpty() && !gUserEM.isEmpty()) {
+        gRS->Edit();
+        gRS->Fields(QStringLiteral("Email")) = gUserEM;
+        gRS->Update();
+        gDBchanged = true;
+    }
+}
+
+} // namespace kb
