@@ -150,6 +150,10 @@ std::vector<ColumnInfo> tableColumns(DatabaseCore& core, const QString& table);
 // The columns of the file's tables and views, for the SQL translator.
 std::function<std::vector<jet::ColumnInfo>(const QString&)> schemaOf(DatabaseCore& core);
 
+// Changes a column's type by rebuilding its table (SQLite cannot alter a
+// column in place); indexes, triggers and the rows go to the new table.
+void alterColumn(DatabaseCore& core, const ColumnChange& change);
+
 // A field of a table with its kept properties.
 FieldPtr tableField(DatabaseCore& core, const QString& table, const ColumnInfo& column, int ordinal);
 

@@ -157,7 +157,16 @@ long executeJet(DatabaseCore& core, const QString& requested)
         if (!stored.isEmpty())
             jet = stored;
     }
-    const QString translated = translateSql(jet, schemaOf(core));
+    QString translated;
+    try {
+        translated = translateSql(jet, schemaOf(core));
+    } catch (const kb::Error& e) {
+        const auto change = e.Number() == 3293 ? alterColumnOf(jet) : std::nullopt;
+        if (!change)
+            throw;
+        alterColumn(core, *change);
+        return 0;
+    }
     const SelectShape shape = analyseSelect(translated);
     if (shape.isSelect)
         raise(3065, QStringLiteral("Cannot execute a select query."));

@@ -111,6 +111,98 @@ std::function<std::vector<jet::ColumnInfo>(const QString&)> schemaOf(DatabaseCor
     };
 }
 
+void alterColumn(DatabaseCore& core, const ColumnChange& change)
+{
+    const QString table = core.objectName(change.table);
+    if (table.isEmpty())
+        raise(3078,
+            QStringLiteral(
+                "The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure "
+                "it exists and that its name is spelled correctly.")
+                .arg(change.table));
+    const QString createSql
+        = core.scalar(
+                  QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+              .toString();
+    QStringList definitions, names, keys;
+    bool found = false;
+    {
+        Stmt info(core.db,
+            QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"));
+        info.bind(1, table);
+        while (info.step()) {
+            const QString name = info.raw(0).toString();
+            const bool target = name.compare(change.column, Qt::CaseInsensitive) == 0;
+            found = found || target;
+            const QString declared = target ? change.declaredType : info.raw(1).toString();
+            const bool pk = info.raw(4).toInt() > 0;
+            QString definition = quoteName(name) + QLatin1Char(' ') + declared;
+            if (pk && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                definition += createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)
+                    ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT")
+                    : QStringLiteral(" PRIMARY KEY");
+            else if (pk)
+                keys << quoteName(name);
+            if (isText(kindOfDeclared(declared, false).type))
+                definition += QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
+            if (target ? change.notNull : info.raw(2).toBool())
+                definition += QStringLiteral(" NOT NULL");
+            if (!info.raw(3).isNull())
+                definition += QStringLiteral(" DEFAULT ") + info.raw(3).toString();
+            definitions << definition;
+            names << quoteName(name);
+        }
+    }
+    if (!found)
+        raise(3265, QStringLiteral("Item not found in this collection."));
+    if (!keys.isEmpty())
+        definitions << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
+    QStringList recreate;
+    {
+        Stmt kept(core.db,
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', "
+                           "'trigger') AND sql IS NOT NULL ORDER BY rowid"));
+        kept.bind(1, table);
+        while (kept.step())
+            recreate << kept.raw(0).toString();
+        Stmt uniques(core.db, QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = 'u'"));
+        uniques.bind(1, table);
+        int n = 0;
+        while (uniques.step()) {
+            QStringList columns;
+            Stmt cols(core.db, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
+            cols.bind(1, uniques.raw(0));
+            while (cols.step())
+                columns << quoteName(cols.raw(0).toString());
+            recreate << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                            .arg(quoteName(sqliteIndexName(table, QStringLiteral("Unique%1").arg(++n))),
+                                quoteName(table), columns.join(QStringLiteral(", ")));
+        }
+    }
+    const QString scratch = QStringLiteral("MSysKbRebuild");
+    core.exec(QStringLiteral("SAVEPOINT kbalter"));
+    try {
+        core.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                      .arg(quoteName(scratch), definitions.join(QStringLiteral(", "))));
+        core.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                      .arg(quoteName(scratch), names.join(QStringLiteral(", ")), quoteName(table)));
+        core.exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+        core.exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table)));
+        core.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(scratch), quoteName(table)));
+        core.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        for (const QString& sql : std::as_const(recreate))
+            core.exec(sql);
+    } catch (...) {
+        core.exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        core.exec(QStringLiteral("ROLLBACK TO kbalter"));
+        core.exec(QStringLiteral("RELEASE kbalter"));
+        core.schemaChanged();
+        throw;
+    }
+    core.exec(QStringLiteral("RELEASE kbalter"));
+    core.touchTable(table);
+}
+
 FieldPtr tableField(DatabaseCore&, const QString& table, const ColumnInfo& column, int ordinal)
 {
     auto field = std::make_shared<Field>();

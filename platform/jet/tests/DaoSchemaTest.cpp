@@ -93,6 +93,15 @@ TEST_F(DaoSchema, FieldsAreAddedRenamedAndDeletedOnExistingTables)
         names << field->Name();
     EXPECT_EQ(names, order);
     EXPECT_EQ(errorOf([&] { members->Fields().Delete(QStringLiteral("Mem_ID")); }), 3280);
+
+    db->Execute(QStringLiteral("CREATE UNIQUE INDEX ByCert ON Members (Cert)"));
+    db->Execute(QStringLiteral("ALTER TABLE Members ALTER COLUMN Cert TEXT(12)"));
+    EXPECT_EQ(members->Fields(QStringLiteral("Cert")).Size(), 12);
+    EXPECT_EQ(members->Fields().Count(), 8);
+    EXPECT_TRUE(members->Indexes(QStringLiteral("ByCert"))->Unique());
+    EXPECT_EQ(
+        db->OpenRecordset(QStringLiteral("SELECT Cert FROM Members WHERE Mem_ID = 2"))->Fields(0).Value(),
+        QVariant(QStringLiteral("A000002")));
     EXPECT_EQ(errorOf([&] { members->Fields().Delete(QStringLiteral("Nothing")); }), 3265);
 }
 
