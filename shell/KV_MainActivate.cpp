@@ -72,7 +72,9 @@ void KV_Main::Form_Activate()
                 : QStringLiteral("Initializing database"));
         if (!SetupDatabase()) {
             try {
-                std::rethrow_exception(setupFailure_);
+                if (setupFailure_)
+                    std::rethrow_exception(setupFailure_);
+                throw Error(3420, QStringLiteral("Object invalid or no longer set."));
             } catch (const Error&) {
                 GeneralError(QStringLiteral("Keelbook Main, form load"));
             }
