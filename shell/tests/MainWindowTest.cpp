@@ -1,6 +1,7 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "members/MemberFlags.h"
 #include "platform/settings/Settings.h"
 #include "shell/Artwork.h"
 #include "shell/Mainsub.h"
@@ -150,4 +151,34 @@ TEST_F(MainWindowTest, RepairsDropUndescribedColumnsAndOrphanRows)
     OpenCurrentDB(unprotected);
     EXPECT_FALSE(gDB->TableDefs(QStringLiteral("UserFields"))->Fields().Contains(QStringLiteral("HandMade")));
     gDB->Close();
+}
+
+TEST_F(MainWindowTest, ClosingAGridRecomputesStaleFillsUnlessTheDatabaseIsEmpty)
+{
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    SaveSetting(
+        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+    }
+    gFillsStale = true;
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("Roster"));
+        window().Button1_Click(1);
+    }
+    EXPECT_FALSE(gFillsStale);
+
+    exec(db, QStringLiteral("DELETE FROM Members"));
+    gFillsStale = true;
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("Boats"));
+        window().Button1_Click(5);
+    }
+    EXPECT_TRUE(gFillsStale);
+    EXPECT_FALSE(window().Button1[1]->isEnabled());
 }
