@@ -90,7 +90,7 @@ std::shared_ptr<DatabaseCore> openCore(
     core->exclusive = exclusive;
     core->readOnly = readOnly;
     core->lock.acquire(path, exclusive);
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &core->db, flags, nullptr);
     if (rc != SQLITE_OK)
         raiseNotDatabase(path);

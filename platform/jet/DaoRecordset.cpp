@@ -304,7 +304,8 @@ void RecordsetCore::refresh(RsRow& row)
 
 QVariant RecordsetCore::value(int column)
 {
-    check();
+    if (closed || db->closed)
+        raiseClosed();
     if (editMode != dbEditNone)
         return buffer[column];
     return current().values[column];
@@ -590,7 +591,8 @@ FieldCollection& Recordset::Fields()
 
 Field& Recordset::Fields(int index)
 {
-    core_->check();
+    if (core_->closed)
+        detail::raiseClosed();
     if (index < 0 || index >= int(core_->fieldList.size()))
         throwItemNotFound(QString::number(index));
     return *core_->fieldList[index];

@@ -1,0 +1,249 @@
+// The database layer against the raw SQLite C API doing the same work, on a
+// Members table of 10,000 rows.
+
+#include "platform/jet/Dao.h"
+#include "platform/jet/JetSql.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kMembers = 10000;
+
+const char* const kColumns[] = {"Cert TEXT(7)", "Last TEXT(25)", "First TEXT(16)", "Rank TEXT(8)",
+    "Grade TEXT(2)", "District TEXT(2)", "Squadron TEXT(4)", "MemTypeStat TEXT(4)", "Memsex TEXT(1)",
+    "Address TEXT(30)", "Address2 TEXT(30)", "City TEXT(30)", "State TEXT(2)", "Zip TEXT(10)",
+    "CertDate TEXT(8)", "Birthday TEXT(8)", "GH_Senior TEXT(4)", "GH_Life TEXT(4)", "Phone TEXT(12)",
+    "BusPhone TEXT(12)", "BusExt TEXT(5)", "Phonetag TEXT(1)", "Fax TEXT(12)", "Email TEXT(40)",
+    "PCert TEXT(7)", "BoatType TEXT(30)", "BoatName TEXT(30)", "BoatPort TEXT(30)", "PD TEXT(2)",
+    "PS TEXT(4)", "OD TEXT(2)", "OS TEXT(4)", "TotYrs SHORT", "GH_Merit SHORT", "Spouse TEXT(30)",
+    "SpoCert TEXT(7)", "Sposex TEXT(1)", "SquadRank TEXT(8)", "Squad1 TEXT(30)", "Squad2 TEXT(30)",
+    "GH_S TEXT(6)", "GH_P TEXT(6)", "GH_AP TEXT(6)", "GH_JN TEXT(6)", "GH_N TEXT(6)", "GH_EM TEXT(6)",
+    "GH_IQ TEXT(6)", "GH_ME TEXT(6)", "GH_Sail TEXT(6)", "GH_W TEXT(6)", "GH_IT TEXT(6)", "GH_IA TEXT(6)",
+    "GH_OT TEXT(6)", "GH_CP TEXT(6)", "LastBDU TEXT(8)", "LastHQ TEXT(8)", "EmailOK TEXT(2)",
+    "Nickname TEXT(12)", "NickOK YESNO", "mmsinum LONG", "CallSign TEXT(7)", "CellPhone TEXT(12)",
+    "PinNumber TEXT(8)", "PinQuest LONG", "PinAns TEXT(25)", "Transfer TEXT(8)", "Seascout YESNO",
+    "SB_Status YESNO", "SB_Where TEXT(1)", "SB_Address TEXT(30)", "SB_Address2 TEXT(30)", "SB_City TEXT(25)",
+    "SB_State TEXT(2)", "SB_Zip TEXT(10)", "SB_Phone TEXT(12)", "SB_BusPhone TEXT(12)", "SB_BusExt TEXT(5)",
+    "SB_BusOK TEXT(1)", "SB_Fax TEXT(12)", "SB_Email TEXT(40)", "SB_CellPhone TEXT(12)", "ED_PRO TEXT(8)",
+    "BoatOAL TEXT(6)", "BoatBeam TEXT(6)", "BoatDraft TEXT(6)", "BoatPower TEXT(15)", "BoatFuelCap TEXT(10)",
+    "BoatSpeed TEXT(10)", "BoatRange TEXT(10)", "BoatClearance TEXT(6)", "BoatBerths TEXT(15)",
+    "BDUchange YESNO", "OtherMember TEXT(20)", "Tag YESNO", "Wedding TEXT(8)", "Partner YESNO",
+    "Xcheck YESNO"};
+
+const QString kSelect = QStringLiteral("SELECT * FROM Members ORDER BY Last, First");
+
+struct Sample {
+    QTemporaryDir dir;
+    QString path;
+
+    Sample()
+        : path(dir.filePath(QStringLiteral("bench.mdb")))
+    {
+        QStringList definitions {QStringLiteral("Mem_ID COUNTER PRIMARY KEY")};
+        for (const char* column : kColumns)
+            definitions << QString::fromLatin1(column);
+        auto db = jet::CreateDatabase(path);
+        db->Execute(QStringLiteral("CREATE TABLE Members (%1)").arg(definitions.join(QStringLiteral(", "))));
+        db->Execute(QStringLiteral("CREATE INDEX ByName ON Members (Last, First)"));
+        db->Close();
+
+        sqlite3* raw = open();
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(raw,
+            "INSERT INTO Members (Cert, Last, First, City, Zip, Phone, Email, Birthday, TotYrs, Tag, "
+            "BoatName) "
+            "VALUES (?, ?, ?, 'Harbourtown', '12345-6789', '555-010-2030', ?, '19700101', ?, 0, 'Sea Fern')",
+            -1, &insert, nullptr);
+        for (int i = 1; i <= kMembers; ++i) {
+            const QByteArray cert = QByteArray::number(1000000 + i);
+            const QByteArray last = "Last" + QByteArray::number((i * 7919) % kMembers);
+            const QByteArray first = "First" + QByteArray::number(i % 97);
+            const QByteArray email = "member" + QByteArray::number(i) + "@example.org";
+            sqlite3_bind_text(insert, 1, cert.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, last.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, first.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 4, email.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 5, i % 40);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+
+    sqlite3* open() const
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        jet::registerJetFunctions(raw);
+        return raw;
+    }
+};
+
+Sample& sample()
+{
+    static Sample s;
+    return s;
+}
+
+// The raw loop reads each column by its storage class into a QVariant, the
+// form the program works with.
+void BM_RawReadAll(benchmark::State& state)
+{
+    sqlite3* raw = sample().open();
+    const QByteArray sql = kSelect.toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr);
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                QVariant v;
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    v = sqlite3_column_int(stmt, c);
+                    break;
+                case SQLITE_FLOAT:
+                    v = sqlite3_column_double(stmt, c);
+                    break;
+                case SQLITE_TEXT:
+                    v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                        sqlite3_column_bytes(stmt, c));
+                    break;
+                default:
+                    break;
+                }
+                benchmark::DoNotOptimize(v);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_RawReadAll)->Unit(benchmark::kMillisecond);
+
+void BM_DaoReadAll(benchmark::State& state)
+{
+    auto db = jet::OpenDatabase(sample().path);
+    for (auto _ : state) {
+        auto rs = db->OpenRecordset(kSelect);
+        const int columns = rs->Fields().Count();
+        for (; !rs->EOF_(); rs->MoveNext())
+            for (int c = 0; c < columns; ++c) {
+                QVariant v = rs->Fields(c).Value();
+                benchmark::DoNotOptimize(v);
+            }
+        rs->Close();
+    }
+    db->Close();
+}
+BENCHMARK(BM_DaoReadAll)->Unit(benchmark::kMillisecond);
+
+void BM_DaoFindFirst(benchmark::State& state)
+{
+    auto db = jet::OpenDatabase(sample().path);
+    auto rs = db->OpenRecordset(kSelect);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kMembers + 1;
+        rs->FindFirst(QStringLiteral("Mem_ID = %1").arg(n));
+        benchmark::DoNotOptimize(rs->NoMatch());
+    }
+    db->Close();
+}
+BENCHMARK(BM_DaoFindFirst)->Unit(benchmark::kMicrosecond);
+
+void BM_RawUpdateByKey(benchmark::State& state)
+{
+    sqlite3* raw = sample().open();
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(raw,
+        "UPDATE Members SET Last = ?, First = ?, City = ?, Phone = ?, Email = ? WHERE Mem_ID = ?", -1,
+        &update, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        n = n % kMembers + 1;
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        const QByteArray last = "Edited" + QByteArray::number(n);
+        sqlite3_bind_text(update, 1, last.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 2, "Anna", -1, SQLITE_STATIC);
+        sqlite3_bind_text(update, 3, "Portside", -1, SQLITE_STATIC);
+        sqlite3_bind_text(update, 4, "555-010-9999", -1, SQLITE_STATIC);
+        sqlite3_bind_text(update, 5, "edited@example.org", -1, SQLITE_STATIC);
+        sqlite3_bind_int(update, 6, n);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_RawUpdateByKey)->Unit(benchmark::kMicrosecond);
+
+void BM_DaoEdit(benchmark::State& state)
+{
+    auto db = jet::OpenDatabase(sample().path);
+    auto rs = db->OpenRecordset(kSelect);
+    auto& workspace = jet::DBEngine::Workspaces(0);
+    int n = 0;
+    for (auto _ : state) {
+        n = (n + 1) % kMembers;
+        rs->setAbsolutePosition(n);
+        workspace.BeginTrans();
+        rs->Edit();
+        rs->Fields(QStringLiteral("Last")) = QStringLiteral("Edited%1").arg(n);
+        rs->Fields(QStringLiteral("First")) = QStringLiteral("Anna");
+        rs->Fields(QStringLiteral("City")) = QStringLiteral("Portside");
+        rs->Fields(QStringLiteral("Phone")) = QStringLiteral("555-010-9999");
+        rs->Fields(QStringLiteral("Email")) = QStringLiteral("edited@example.org");
+        rs->Update();
+        workspace.CommitTrans();
+    }
+    db->Close();
+}
+BENCHMARK(BM_DaoEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_RawVacuumInto(benchmark::State& state)
+{
+    sqlite3* raw = sample().open();
+    const QString target = sample().dir.filePath(QStringLiteral("raw.mdb"));
+    const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(target) + "'";
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_RawVacuumInto)->Unit(benchmark::kMillisecond);
+
+void BM_DaoCompactDatabase(benchmark::State& state)
+{
+    const QString target = sample().dir.filePath(QStringLiteral("dao.mdb"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        jet::CompactDatabase(sample().path, target);
+    }
+}
+BENCHMARK(BM_DaoCompactDatabase)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
