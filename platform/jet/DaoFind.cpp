@@ -55,7 +55,7 @@ std::vector<long> rowMatches(RecordsetCore& rs, const QString& expression, const
             continue;
         stmt.reset();
         for (int c = 0; c < count; ++c)
-            stmt.bind(c + 1, row.values[c]);
+            stmt.bind(c + 1, rs.valueOf(row, c));
         for (int v = 0; v < values.size(); ++v)
             stmt.bind(count + v + 1, values[v]);
         if (stmt.step())

@@ -45,15 +45,14 @@ QString unbracket(const QString& name)
             .arg(name));
 }
 
-int typeOfValue(const QVariant& v)
+int typeOfKind(int kind)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
+    switch (kind) {
+    case SQLITE_INTEGER:
         return dbLong;
-    case QMetaType::Double:
+    case SQLITE_FLOAT:
         return dbDouble;
-    case QMetaType::QByteArray:
+    case SQLITE_BLOB:
         return dbLongBinary;
     default:
         return dbText;
@@ -174,11 +173,13 @@ void RecordsetCore::fill()
     const int count = int(columns.size());
     const int keyCount = int(sources.size());
     const qint64 version = db->dataVersion();
+    RowPacker packer;
     while (stmt.step()) {
         RsRow row;
-        row.values.resize(count);
+        packer.start(count);
         for (int c = 0; c < count; ++c)
-            row.values[c] = columns[c].type ? typedValue(stmt.raw(c), columns[c].type) : stmt.raw(c);
+            packer.add(stmt.get(), c);
+        packer.finish(row.packed);
         row.rids.resize(keyCount);
         for (int k = 0; k < keyCount; ++k) {
             const int rc = sources[k].ridColumn;
@@ -194,8 +195,8 @@ void RecordsetCore::fill()
             continue;
         int type = dbText;
         for (const auto& row : rows)
-            if (!row.values[c].isNull()) {
-                type = typeOfValue(row.values[c]);
+            if (row.packed.kind(c) != SQLITE_NULL) {
+                type = typeOfKind(row.packed.kind(c));
                 break;
             }
         fieldList[c]->type_ = type;
@@ -293,10 +294,13 @@ void RecordsetCore::refresh(RsRow& row)
             --live;
             return;
         }
-        for (int i = 0; i < int(source.columns.size()); ++i) {
-            const int c = source.columns[i];
-            row.values[c] = typedValue(stmt.raw(i), columns[c].type);
-        }
+        if (row.edited.empty())
+            repack(row, source, stmt);
+        else
+            for (int i = 0; i < int(source.columns.size()); ++i) {
+                const int c = source.columns[i];
+                row.edited[c] = typedValue(stmt.raw(i), columns[c].type);
+            }
         stmt.reset();
     }
     row.version = version;
@@ -308,7 +312,143 @@ QVariant RecordsetCore::value(int column)
         raiseClosed();
     if (editMode != dbEditNone)
         return buffer[column];
-    return current().values[column];
+    return valueOf(current(), column);
+}
+
+QVariant RecordsetCore::valueOf(const RsRow& row, int column) const
+{
+    if (!row.edited.empty())
+        return row.edited[column];
+    const int type = columns[column].type;
+    return type ? typedValue(row.packed.value(column), type) : row.packed.value(column);
+}
+
+std::vector<QVariant> RecordsetCore::valuesOf(const RsRow& row) const
+{
+    std::vector<QVariant> values(columns.size());
+    for (int c = 0; c < int(columns.size()); ++c)
+        values[c] = valueOf(row, c);
+    return values;
+}
+
+// Replaces the values of one source's columns with a statement's, which
+// holds them in the source's column order.
+void RecordsetCore::repack(RsRow& row, const RsSource& source, const Stmt& stmt)
+{
+    const int count = int(columns.size());
+    std::vector<int> slot(count, -1);
+    for (int i = 0; i < int(source.columns.size()); ++i)
+        slot[source.columns[i]] = i;
+    RowPacker packer;
+    packer.start(count);
+    for (int c = 0; c < count; ++c) {
+        if (slot[c] >= 0)
+            packer.add(stmt.get(), slot[c]);
+        else
+            packer.add(row.packed, c);
+    }
+    packer.finish(row.packed);
+}
+
+QByteArrayView PackedRow::bytes(int column) const
+{
+    quint32 begin = 0, end = 0;
+    if (column > 0)
+        memcpy(&begin, data_.data() + count_ + (column - 1) * 4, 4);
+    memcpy(&end, data_.data() + count_ + column * 4, 4);
+    return QByteArrayView(data_.data() + count_ * 5 + begin, qsizetype(end - begin));
+}
+
+QVariant PackedRow::value(int column) const
+{
+    if (data_.empty())
+        return {};
+    const QByteArrayView stored = bytes(column);
+    switch (kind(column)) {
+    case SQLITE_INTEGER: {
+        qint64 v = 0;
+        memcpy(&v, stored.data(), sizeof v);
+        if (v >= INT_MIN && v <= INT_MAX)
+            return QVariant(int(v));
+        return QVariant(qlonglong(v));
+    }
+    case SQLITE_FLOAT: {
+        double v = 0;
+        memcpy(&v, stored.data(), sizeof v);
+        return QVariant(v);
+    }
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(stored.data(), stored.size()));
+    case SQLITE_BLOB:
+        // SQLite gives no pointer for an empty blob: it reads as a null array.
+        return QVariant(stored.isEmpty() ? QByteArray() : stored.toByteArray());
+    default:
+        return {};
+    }
+}
+
+void RowPacker::start(int count)
+{
+    count_ = count;
+    next_ = 0;
+    buffer_.assign(size_t(count) * 5, '\0');
+}
+
+void RowPacker::close(int kind)
+{
+    buffer_[next_] = char(kind);
+    const quint32 end = quint32(buffer_.size() - size_t(count_) * 5);
+    memcpy(buffer_.data() + count_ + next_ * 4, &end, 4);
+    ++next_;
+}
+
+void RowPacker::add(sqlite3_stmt* stmt, int column)
+{
+    const int kind = sqlite3_column_type(stmt, column);
+    switch (kind) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt, column);
+        buffer_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(stmt, column);
+        buffer_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        break;
+    }
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        buffer_.append(text, size_t(sqlite3_column_bytes(stmt, column)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        const int size = sqlite3_column_bytes(stmt, column);
+        if (size > 0)
+            buffer_.append(blob, size_t(size));
+        break;
+    }
+    default:
+        break;
+    }
+    close(kind);
+}
+
+void RowPacker::add(const PackedRow& row, int column)
+{
+    if (row.data_.empty()) {
+        close(SQLITE_NULL);
+        return;
+    }
+    const QByteArrayView stored = row.bytes(column);
+    buffer_.append(stored.data(), size_t(stored.size()));
+    close(row.kind(column));
+}
+
+void RowPacker::finish(PackedRow& row)
+{
+    row.data_ = buffer_;
+    row.count_ = count_;
 }
 
 int RecordsetCore::column(const QString& name) const

@@ -6,6 +6,7 @@
 #include "platform/jet/DaoCore.h"
 
 #include <climits>
+#include <string>
 #include <unordered_map>
 
 namespace jet::detail {
@@ -32,8 +33,43 @@ struct RsSource {
     std::vector<int> columns;
 };
 
+// A row's values as SQLite returned them, kept in one buffer: a storage
+// class byte per column, each column's end offset, then the values' bytes.
+// A value becomes a QVariant only when it is read.
+class PackedRow {
+public:
+    int kind(int column) const { return data_.empty() ? SQLITE_NULL : uchar(data_[column]); }
+    QVariant value(int column) const;
+
+private:
+    friend class RowPacker;
+    QByteArrayView bytes(int column) const;
+
+    std::string data_;
+    int count_ = 0;
+};
+
+// Builds packed rows from statement columns or from another packed row,
+// reusing one buffer.
+class RowPacker {
+public:
+    void start(int count);
+    void add(sqlite3_stmt* stmt, int column);
+    void add(const PackedRow& row, int column);
+    void finish(PackedRow& row);
+
+private:
+    void close(int kind);
+
+    std::string buffer_;
+    int count_ = 0;
+    int next_ = 0;
+};
+
 struct RsRow {
-    std::vector<QVariant> values;
+    PackedRow packed;
+    // The values of a row written through this recordset, kept as written.
+    std::vector<QVariant> edited;
     std::vector<qint64> rids;
     qint64 version = 0;
     bool deleted = false;
@@ -81,6 +117,9 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     void refresh(RsRow& row);
     Stmt& statement(const QString& sql);
     QVariant value(int column);
+    QVariant valueOf(const RsRow& row, int column) const;
+    std::vector<QVariant> valuesOf(const RsRow& row) const;
+    void repack(RsRow& row, const RsSource& source, const Stmt& stmt);
     void setValue(int column, const QVariant& value);
     int column(const QString& name) const;
     QByteArray keyOf(const RsRow& row) const;

@@ -88,7 +88,7 @@ void Recordset::Edit()
     detail::requireUpdatable(*core_);
     core_->editMode = dbEditNone;
     const detail::RsRow& row = core_->current();
-    core_->buffer = row.values;
+    core_->buffer = core_->valuesOf(row);
     core_->dirty.assign(core_->columns.size(), false);
     core_->editMode = dbEditInProgress;
 }
@@ -153,7 +153,7 @@ void Recordset::Update()
                 row.rids[s] = sqlite3_last_insert_rowid(db.db);
             }
         });
-        row.values = rs.buffer;
+        row.edited = rs.buffer;
         row.version = -1;
         rs.rows.push_back(std::move(row));
         const long index = long(rs.rows.size()) - 1;
@@ -190,7 +190,7 @@ void Recordset::Update()
             stmt.reset();
         }
     });
-    row.values = rs.buffer;
+    row.edited = rs.buffer;
     row.version = -1;
     rs.refresh(row);
     rs.lastModified = rs.pos;

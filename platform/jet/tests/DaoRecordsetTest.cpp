@@ -197,6 +197,49 @@ TEST_F(DaoRecordset, ValuesStayCurrentWithChangesMadeElsewhere)
     EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("Last")).Value(); }), 3167);
 }
 
+// Every kind of stored value reads back as written, Null apart from empty
+// text; a change made elsewhere renews a row's table columns and keeps its
+// computed ones.
+TEST_F(DaoRecordset, StoredValuesReadBackByKind)
+{
+    db->Execute(QStringLiteral(
+        "CREATE TABLE Kinds (ID COUNTER PRIMARY KEY, T TEXT(10), M MEMO, L LONG, D DOUBLE, B LONGBINARY)"));
+    const QByteArray bytes("\x01\x00\x02", 3);
+    auto table = db->OpenRecordset(QStringLiteral("Kinds"), jet::dbOpenTable);
+    table->AddNew();
+    table->Fields(QStringLiteral("T")) = QString(QLatin1String(""));
+    table->Fields(QStringLiteral("M")) = QStringLiteral("F\u00e4hre \u2693");
+    table->Fields(QStringLiteral("L")) = -7;
+    table->Fields(QStringLiteral("D")) = 2.5;
+    table->Fields(QStringLiteral("B")) = bytes;
+    table->Update();
+    table->AddNew();
+    table->Update();
+
+    auto rs = db->OpenRecordset(
+        QStringLiteral("SELECT T, M, L, D, B, L * 1000000000 AS Big FROM Kinds ORDER BY ID"));
+    const auto value = [&](const char* name) { return rs->Fields(QString::fromLatin1(name)).Value(); };
+    EXPECT_FALSE(value("T").isNull());
+    EXPECT_EQ(value("T").toString(), QString());
+    EXPECT_EQ(value("M").toString(), QStringLiteral("F\u00e4hre \u2693"));
+    EXPECT_EQ(value("L"), QVariant(-7));
+    EXPECT_EQ(value("D"), QVariant(2.5));
+    EXPECT_EQ(value("B").toByteArray(), bytes);
+    EXPECT_EQ(value("Big"), QVariant(qlonglong(-7000000000)));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Big")).Type(), jet::dbLong);
+    rs->MoveNext();
+    for (const char* name : {"T", "M", "L", "D", "B", "Big"})
+        EXPECT_TRUE(value(name).isNull()) << name;
+
+    rs->MoveFirst();
+    db->Execute(QStringLiteral("UPDATE Kinds SET T = 'x' WHERE ID = 1"));
+    EXPECT_EQ(value("T").toString(), QStringLiteral("x"));
+    EXPECT_EQ(value("B").toByteArray(), bytes);
+    EXPECT_EQ(value("Big"), QVariant(qlonglong(-7000000000)));
+    rs->Edit();
+    EXPECT_EQ(value("M").toString(), QStringLiteral("F\u00e4hre \u2693"));
+}
+
 TEST_F(DaoRecordset, JoinedSelectIsUpdatableThroughEachBaseTable)
 {
     auto rs = db->OpenRecordset(QStringLiteral(
