@@ -20,17 +20,17 @@ void setProgramFolder(const QString& folder)
 
 int VersionMajor()
 {
-    return 3;
+    return KB_VERSION_MAJOR;
 }
 
 int VersionMinor()
 {
-    return 0;
+    return KB_VERSION_MINOR;
 }
 
 int VersionRevision()
 {
-    return 0;
+    return KB_VERSION_REVISION;
 }
 
 int BuildNumber()
