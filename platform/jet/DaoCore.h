@@ -18,6 +18,9 @@ namespace jet::detail {
 [[noreturn]] void raiseClosed();
 // Maps an SQLite failure on a connection to the engine's error.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& sql = {});
+// A new database file may be made at this path: its folder exists (3044) and
+// no file is there yet (3204).
+void requireFreeDestination(const QString& destination);
 
 // One prepared statement, finalized with its owner.
 class Stmt {

@@ -398,15 +398,8 @@ DatabasePtr Workspace::OpenDatabase(
 
 DatabasePtr Workspace::CreateDatabase(const QString& path, const QString&, int)
 {
+    detail::requireFreeDestination(path);
     const QFileInfo info(path);
-    if (!info.absoluteDir().exists())
-        detail::raise(3044,
-            QStringLiteral(
-                "'%1' is not a valid path. Make sure that the path name is spelled correctly and that you "
-                "are connected to the server on which the file resides.")
-                .arg(info.absolutePath()));
-    if (info.exists())
-        detail::raise(3204, QStringLiteral("Database already exists."));
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &raw,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

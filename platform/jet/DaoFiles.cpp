@@ -8,9 +8,7 @@
 
 namespace jet {
 
-namespace {
-
-void requireFreeDestination(const QString& destination)
+void detail::requireFreeDestination(const QString& destination)
 {
     const QFileInfo info(destination);
     if (!info.absoluteDir().exists())
@@ -22,6 +20,8 @@ void requireFreeDestination(const QString& destination)
     if (info.exists())
         detail::raise(3204, QStringLiteral("Database already exists."));
 }
+
+namespace {
 
 struct Connection {
     sqlite3* db = nullptr;
@@ -112,7 +112,7 @@ QString besidePath(const QString& path)
 
 void CompactDatabase(const QString& source, const QString& destination, const QString& connect)
 {
-    requireFreeDestination(destination);
+    detail::requireFreeDestination(destination);
     const auto core = detail::openCore(source, true, true, connect, nullptr);
     const QString target = QFileInfo(destination).absoluteFilePath();
     core->exec(QStringLiteral("VACUUM INTO ?"), {target});
