@@ -1,11 +1,13 @@
 #include "core/GridCommon.h"
 #include "core/DBcommon.h"
+#include "core/HelpSupport.h"
 #include "core/MemberRecord.h"
 #include "core/MouseWheel.h"
 #include "core/tests/CoreDbFixture.h"
 #include "core/tests/MemberGridForm.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
+#include "shell/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
@@ -181,10 +183,7 @@ TEST_F(GridFormTest, ClickingARowMakesItsMemberCurrentOnlyWhenTheRowChanges)
 TEST_F(GridFormTest, ReopeningReturnsToTheCurrentMember)
 {
     addThree();
-    gMemID = 0;
-    addMany(0);
-    const long missing = 999;
-    gMemID = missing;
+    gMemID = 999;
     open();
     EXPECT_EQ(form->Grid->Row(), 1);
     form.reset();
@@ -389,4 +388,25 @@ TEST_F(GridFormTest, NameComboListsMembersWithTheirSquadronInADistrict)
     EXPECT_EQ(combo.itemText(1), QStringLiteral("Smith, Sam"));
     EXPECT_EQ(combo.currentIndex(), 0);
     EXPECT_EQ(ids, std::vector<long>({0, adams, smith, taylor}));
+}
+
+TEST_F(GridFormTest, F1ShowsTheFormsTopicOwnedByTheForm)
+{
+    addThree();
+    open();
+    QWidget* owner = nullptr;
+    long context = 0;
+    HelpViewers viewers = platformHelpViewers();
+    viewers.htmlHelp = [&](QWidget* parent, const QString&, long, long data) {
+        owner = parent;
+        context = data;
+        return 1L;
+    };
+    gHelp = std::make_unique<RoboHelp_CSH>(viewers);
+    gHelpFile = QStringLiteral("Keelbook.chm");
+    QTest::keyClick(form->Grid, Qt::Key_F1);
+    gHelp.reset();
+    gHelpFile.clear();
+    EXPECT_EQ(owner, form.get());
+    EXPECT_EQ(context, MemberGridForm::kHelpContext);
 }

@@ -2,6 +2,7 @@
 
 #include "core/DBControl.h"
 #include "core/DBcommon.h"
+#include "core/HelpSupport.h"
 #include "core/MemberRecord.h"
 #include "core/MouseWheel.h"
 #include "core/TextHelpers.h"
@@ -230,7 +231,10 @@ void MemberGridForm::MouseWheel(long rotation)
 
 void MemberGridForm::keyPressEvent(QKeyEvent* event)
 {
-    QDialog::keyPressEvent(event);
+    if (event->key() == Qt::Key_F1)
+        ShowHelpTopic(this, kHelpContext);
+    else
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace coretest

@@ -22,6 +22,7 @@ namespace coretest {
 class MemberGridForm : public QDialog {
     Q_OBJECT
 public:
+    static constexpr long kHelpContext = 12;
     enum Column { colId, colTag, colName, colCert, colBirthday, colPhone, colZip, colSquadron, colCount };
 
     explicit MemberGridForm(QWidget* parent = nullptr);
