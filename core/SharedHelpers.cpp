@@ -8,7 +8,12 @@
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
 #include <exception>
 
@@ -181,6 +186,27 @@ void EnableControls(QWidget* form, QWidget* frame, bool enabled)
             control->setEnabled(enabled);
     }
     frame->setEnabled(enabled);
+}
+
+void SizeComboList(QWidget* frame, QWidget* form, QComboBox* combo)
+{
+    const int top = frame->mapTo(form, combo->pos()).y();
+    const int listHeight = form->height() - top - 5;
+    const int rowHeight = std::max(1, combo->view()->sizeHintForRow(0));
+    combo->setMaxVisibleItems(std::max(1, listHeight / rowHeight));
+}
+
+void PrinterOffsetInches(double& left, double& top)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw Error(482, QStringLiteral("No default printer"));
+    QPrinter printer(info, QPrinter::HighResolution);
+    const QPageLayout layout = printer.pageLayout();
+    QPageLayout inches(layout.pageSize(), layout.orientation(), layout.minimumMargins(), layout.units());
+    inches.setUnits(QPageLayout::Inch);
+    left = inches.margins().left();
+    top = inches.margins().top();
 }
 
 } // namespace kb

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace kb {
@@ -34,5 +35,13 @@ bool FindSubmitOfficer();
 // Enables or disables the controls that sit directly in a frame of the
 // form, and the frame itself.
 void EnableControls(QWidget* form, QWidget* frame, bool enabled);
+
+// Lets the combo box's drop-down list reach to near the bottom of the form,
+// as many rows as fit below the box's top in the frame that holds it.
+void SizeComboList(QWidget* frame, QWidget* form, QComboBox* combo);
+
+// The default printer's unprintable margins at the left and the top, in
+// inches. Without a default printer, Error 482 reaches the caller.
+void PrinterOffsetInches(double& left, double& top);
 
 } // namespace kb

@@ -1,5 +1,7 @@
 #include "core/TextHelpers.h"
 
+#include "platform/ui/MsgBox.h"
+
 #include <cmath>
 
 namespace kb {
@@ -232,6 +234,12 @@ double Val(const QString& text)
             return number.toDouble() * std::pow(10.0, e);
     }
     return number.toDouble();
+}
+
+void BadEmailMsg()
+{
+    MsgBox(QStringLiteral("Bad Email address:\nCheck it has '@' followed by '.'\nExample: jdoe@example.com"),
+        vbOKOnly | vbInformation);
 }
 
 } // namespace kb

@@ -52,6 +52,9 @@ QString TrimBlanks(const QString& text);
 // An "@" with a "." somewhere after it.
 bool IsEmailValid(const QString& address);
 
+// Tells the user what a usable e-mail address looks like.
+void BadEmailMsg();
+
 // The leading number of a text, as the database engine's Val reads it:
 // blanks are ignored, no number gives 0.
 double Val(const QString& text);

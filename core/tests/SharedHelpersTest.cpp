@@ -7,7 +7,10 @@
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QWidget>
 
 using namespace kb;
@@ -194,4 +197,41 @@ TEST(EnableControls, TouchesTheFrameAndItsOwnControlsOnly)
     EXPECT_TRUE(elsewhere->isEnabled());
     EnableControls(&form, frame, true);
     EXPECT_TRUE(inFrame->isEnabled());
+}
+
+TEST(SizeComboList, ListReachesNearTheFormsBottom)
+{
+    for (int formHeight : {300, 600}) {
+        QWidget form;
+        form.resize(400, formHeight);
+        QWidget frame(&form);
+        frame.setGeometry(10, 20, 300, 200);
+        QComboBox combo(&frame);
+        combo.move(10, 50);
+        for (int i = 0; i < 200; ++i)
+            combo.addItem(QString::number(i));
+        SizeComboList(&frame, &form, &combo);
+        const int row = combo.view()->sizeHintForRow(0);
+        const int below = formHeight - 70 - 5;
+        EXPECT_LE(combo.maxVisibleItems() * row, below) << formHeight;
+        EXPECT_GT((combo.maxVisibleItems() + 1) * row, below) << formHeight;
+    }
+}
+
+TEST(PrinterOffsetInches, WithoutADefaultPrinterTheCallerGetsThePrinterError)
+{
+    double left = -1;
+    double top = -1;
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        PrinterOffsetInches(left, top);
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        return;
+    }
+    try {
+        PrinterOffsetInches(left, top);
+        FAIL() << "no error without a printer";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), 482);
+    }
 }

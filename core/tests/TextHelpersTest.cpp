@@ -1,5 +1,8 @@
 #include "core/TextHelpers.h"
 
+#include "platform/ui/MsgBox.h"
+#include "testsupport/ui/DialogScript.h"
+
 #include <gtest/gtest.h>
 
 using namespace kb;
@@ -149,4 +152,13 @@ TEST(CleanText, ValReadsTheLeadingNumber)
     EXPECT_EQ(Val(q("1e2")), 100);
     EXPECT_EQ(Val(q("abc")), 0);
     EXPECT_EQ(Val(QString()), 0);
+}
+
+TEST(BadEmailMsg, ShowsWhatAnAddressNeeds)
+{
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Bad Email address:\nCheck it has '@' followed by '.'\nExample: "));
+    BadEmailMsg();
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].flags, vbOKOnly | vbInformation);
 }
