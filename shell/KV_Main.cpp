@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/GridCommon.h"
 #include "platform/ui/Twips.h"
 #include "shell/Artwork.h"
 #include "shell/Mainsub.h"
@@ -202,6 +203,7 @@ void KV_Main::chkViewTag_Click()
 {
     if (chkViewTag->isChecked()) {
         gViewTagged = true;
+        gGridTopRow = 1;
         setIndicator(Label1, true);
     } else {
         gViewTagged = false;

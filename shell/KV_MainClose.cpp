@@ -1,11 +1,11 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/HelpSupport.h"
 #include "core/SharedHelpers.h"
 #include "hqexchange/ExchangeState.h"
 #include "members/MemberFlags.h"
 #include "platform/Error.h"
-#include "platform/help/HtmlHelp.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/DatabaseFiles.h"
@@ -130,7 +130,7 @@ void KV_Main::Form_Unload()
 void KV_Main::Form_KeyDown(int KeyCode, int)
 {
     if (KeyCode == 112)
-        HtmlHelp(this, gHelpFile, HH_HELP_CONTEXT, 3);
+        ShowHelpTopic(this, 3);
 }
 
 } // namespace kb

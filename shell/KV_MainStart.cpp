@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/GridCommon.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
@@ -302,6 +303,7 @@ void KV_Main::Combo3_Click()
                 mnuReportsPrintOD->setEnabled(false);
             }
         }
+        gGridTopRow = 1;
     } catch (const Error&) {
         // The filter keeps its previous value.
     }

@@ -1,6 +1,7 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/GridCommon.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
@@ -127,8 +128,10 @@ TEST_F(ActivationTest, DistrictDatabaseOffersItsSquadronFilter)
     EXPECT_EQ(window().Combo3->itemText(0), QStringLiteral("District 4 All Squadrons"));
     EXPECT_FALSE(window().Combo3->isHidden());
     EXPECT_EQ(window().Combo3->itemText(1), QStringLiteral("Gullwing Sound"));
+    gGridTopRow = 40;
     window().Combo3->setCurrentIndex(1);
     window().Combo3_Click();
+    EXPECT_EQ(gGridTopRow, 1);
     EXPECT_EQ(gSquadFilterSQL, QStringLiteral("WHERE (squadron = '412'OR OtherMember IS NOT NULL) "));
     EXPECT_EQ(gSquadFilterNo, 412);
     EXPECT_FALSE(window().Button1[8]->isEnabled());

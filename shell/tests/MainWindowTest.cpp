@@ -1,6 +1,8 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/GridCommon.h"
+#include "core/HelpSupport.h"
 #include "members/MemberFlags.h"
 #include "platform/settings/Settings.h"
 #include "shell/Artwork.h"
@@ -14,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kb;
 using namespace shelltest;
@@ -55,13 +58,17 @@ TEST_F(MainWindowTest, ButtonBarIsLaidOutAndDrawn)
 TEST_F(MainWindowTest, ViewFiltersFollowTheirCheckBoxes)
 {
     KV_Main& w = window();
+    gGridTopRow = 40;
     w.chkViewTag->setChecked(true);
     EXPECT_TRUE(gViewTagged);
+    EXPECT_EQ(gGridTopRow, 1);
     EXPECT_TRUE(w.Label1->autoFillBackground());
     w.chkOmitAffil->setChecked(true);
     EXPECT_TRUE(gOmitAffiliates);
+    gGridTopRow = 40;
     w.chkViewTag->setChecked(false);
     EXPECT_FALSE(gViewTagged);
+    EXPECT_EQ(gGridTopRow, 40);
     EXPECT_FALSE(w.Label1->autoFillBackground());
 }
 
@@ -181,4 +188,22 @@ TEST_F(MainWindowTest, ClosingAGridRecomputesStaleFillsUnlessTheDatabaseIsEmpty)
     }
     EXPECT_TRUE(gFillsStale);
     EXPECT_FALSE(window().Button1[1]->isEnabled());
+}
+
+TEST_F(MainWindowTest, F1ShowsTheMainWindowTopicThroughContextHelp)
+{
+    QString file;
+    long context = 0;
+    HelpViewers viewers;
+    viewers.htmlHelp = [&](QWidget*, const QString& f, long, long data) {
+        file = f;
+        context = data;
+        return 1L;
+    };
+    gHelp = std::make_unique<RoboHelp_CSH>(viewers);
+    gHelpFile = path(QStringLiteral("Keelbook.chm"));
+    QTest::keyClick(&window(), Qt::Key_F1);
+    gHelp.reset();
+    EXPECT_EQ(file, gHelpFile);
+    EXPECT_EQ(context, 3);
 }
