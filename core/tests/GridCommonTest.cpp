@@ -7,6 +7,7 @@
 #include "core/tests/MemberGridForm.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
+#include "shell/KV_Main.h"
 #include "shell/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -119,6 +120,10 @@ TEST_F(GridFormTest, FillShowsMembersInNameOrderAndSelectsTheFirstRow)
     EXPECT_EQ(g->ColSel(), MemberGridForm::colCount - 1);
     EXPECT_EQ(form->state.MemIDs, std::vector<long>({0, adams, smith, taylor}));
     EXPECT_EQ(form->cmdClose->text(), QStringLiteral("<Main"));
+    EXPECT_EQ(g->Left(), 60);
+    EXPECT_EQ(g->Top(), toTwipsY(form->Picture1->height()));
+    EXPECT_EQ(g->ColWidth(MemberGridForm::colName),
+        toTwipsX(form->fontMetrics().horizontalAdvance(form->state.Titles.at(MemberGridForm::colName))));
 }
 
 TEST_F(GridFormTest, EmptySelectionIsToldAndTheFormCloses)
@@ -274,7 +279,11 @@ TEST_F(GridFormTest, TagButtonsWriteGridAndDatabaseTogether)
     EXPECT_EQ(g->Col(), 0);
     EXPECT_TRUE(gDBchanged);
 
+    KV_Main main;
+    main.chkViewTag->setChecked(true);
     form->cmdTag[2]->click();
+    EXPECT_FALSE(main.chkViewTag->isChecked());
+    EXPECT_FALSE(gViewTagged);
     EXPECT_EQ(column(MemberGridForm::colTag), QStringList(3, QString()));
     EXPECT_EQ(tags(), QList<bool>({false, false, false}));
     EXPECT_EQ(form->lblTag->text(), QStringLiteral("0"));
