@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
@@ -418,4 +419,31 @@ TEST_F(GridFormTest, F1ShowsTheFormsTopicOwnedByTheForm)
     gHelpFile.clear();
     EXPECT_EQ(owner, form.get());
     EXPECT_EQ(context, MemberGridForm::kHelpContext);
+}
+
+TEST(GridFormPlacement, FormCoversTheMainWindowAndTheButtonFollowsItsStyle)
+{
+    KV_Main main;
+    const QRect screen = main.screen()->geometry();
+    main.setGeometry(50, 60, screen.width() / 2, screen.height() / 2);
+    QWidget form;
+    SizeToMain(&form);
+    EXPECT_EQ(form.geometry(), main.geometry());
+
+    main.setGeometry(-8, -8, screen.width() + 16, screen.height() + 16);
+    SizeToMain(&form);
+    EXPECT_EQ(form.pos(), QPoint(0, 0));
+    EXPECT_EQ(form.size(), screen.size());
+
+    QPushButton button;
+    gTextButtons = false;
+    SetMainButton(&button);
+    EXPECT_TRUE(button.text().isEmpty());
+    EXPECT_FALSE(button.icon().isNull());
+    EXPECT_EQ(button.x(), toPixelsX(60));
+    gTextButtons = true;
+    SetMainButton(&button);
+    EXPECT_EQ(button.text(), QStringLiteral("<Main"));
+    EXPECT_TRUE(button.icon().isNull());
+    gTextButtons = false;
 }
