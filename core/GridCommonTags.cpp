@@ -1,8 +1,10 @@
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
 #include "core/MemberRecord.h"
+#include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "core/WebShell.h"
+#include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Hourglass.h"
 #include "shell/KV_Main.h"
@@ -22,6 +24,24 @@ void setTag(const jet::RecordsetPtr& rs, bool tagged)
     rs->Edit();
     rs->Fields(QStringLiteral("Tag")) = tagged;
     rs->Update();
+}
+
+bool hasRow(const jet::RecordsetPtr& rs)
+{
+    return !rs->BOF() && !rs->EOF_();
+}
+
+// Turns the current row's tag the other way. Before the user has chosen a
+// row the recordset may stand on none; then there is nothing to turn.
+void toggleRow(const jet::RecordsetPtr& rs, FlexGrid* grid, int tagCol)
+{
+    if (!hasRow(rs))
+        return;
+    const int row = grid->Row();
+    const bool tagging = grid->TextMatrix(row, tagCol).isEmpty();
+    setTag(rs, tagging);
+    grid->setTextMatrix(row, tagCol, tagging ? kStar : QString());
+    gDBchanged = true;
 }
 
 // The hourglass and a hidden grid while every row is rewritten.
@@ -49,39 +69,39 @@ void TagCommand(
     QWidget* form, const jet::RecordsetPtr& rs, FlexGrid* grid, int tagCol, long idCol, int command)
 {
     // gRS may stand past its last row after a fill; it then has no bookmark.
-    const bool onRow = !gRS->BOF() && !gRS->EOF_();
+    const bool onRow = hasRow(gRS);
     const QVariant bookmark = onRow ? gRS->Bookmark() : QVariant();
     int savedCol = 0;
     int savedRow = 0;
-    switch (command) {
-    case 1:
-        TagAllRows(gRS, grid, tagCol, 1);
-        break;
-    case 2:
-        TagAllRows(gRS, grid, tagCol, 2);
-        if (KV_Main* main = KV_Main::instance())
-            main->chkViewTag->setChecked(false);
-        break;
-    case 3:
-        TagGridRows(grid, grid->Col(), idCol, tagCol);
-        break;
-    case 4:
-        InvertTags(gRS, grid, tagCol);
-        break;
-    case 5:
-        EmailTagList();
-        break;
-    case 6: {
-        savedCol = grid->Col();
-        savedRow = grid->Row();
-        const bool tagging = grid->TextMatrix(savedRow, tagCol).isEmpty();
-        setTag(rs, tagging);
-        grid->setTextMatrix(savedRow, tagCol, tagging ? kStar : QString());
-        gDBchanged = true;
-        break;
-    }
-    default:
-        break;
+    try {
+        switch (command) {
+        case 1:
+            TagAllRows(gRS, grid, tagCol, 1);
+            break;
+        case 2:
+            TagAllRows(gRS, grid, tagCol, 2);
+            if (KV_Main* main = KV_Main::instance())
+                main->chkViewTag->setChecked(false);
+            break;
+        case 3:
+            TagGridRows(grid, grid->Col(), idCol, tagCol);
+            break;
+        case 4:
+            InvertTags(gRS, grid, tagCol);
+            break;
+        case 5:
+            EmailTagList();
+            break;
+        case 6:
+            savedCol = grid->Col();
+            savedRow = grid->Row();
+            toggleRow(rs, grid, tagCol);
+            break;
+        default:
+            break;
+        }
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("GridCommon, TagCommand"));
     }
     CountTags(form, grid, tagCol);
     grid->setCol(savedCol);

@@ -310,6 +310,10 @@ TEST_F(GridFormTest, ToggleButtonAndKeyTagTheCurrentRow)
 {
     addThree();
     open();
+    // Straight after the fill no member row is current yet: nothing turns.
+    form->cmdTag[6]->click();
+    EXPECT_EQ(form->lblTag->text(), QStringLiteral("1"));
+    EXPECT_FALSE(gDBchanged);
     click(2, MemberGridForm::colName);
     EXPECT_EQ(form->cmdTag[6]->text(), QStringLiteral("T"));
     form->cmdTag[6]->click();
