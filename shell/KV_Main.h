@@ -199,6 +199,21 @@ public:
     void mnuFileCheckSpouse_Click();
     void mnuSettingsSquadDisbanded_Click();
 
+    // Web links and the unit's own web addresses.
+    void LoadURL();
+    void GoOnline(QString& Key);
+    // Completes the roster-request address; sets Stop when it is not to
+    // be opened. Filled in by the headquarters exchange.
+    void BuildURL(bool& Stop, QString& url);
+    void UpdateD_WebURL();
+    void UpdateS_WebURL();
+    void mnuWebNat_Click();
+    void mnuWebDist_Click();
+    void mnuWebSquad_Click();
+    void mnuWebEditDist_Click();
+    void mnuWebEditSquad_Click();
+    void mnuHelpOnlineUpdate_Click();
+
 signals:
     // A right click on the "User" button while icons show: the dedication box.
     void dedicationRequested();
@@ -220,6 +235,9 @@ private:
     void setupCommon();
     void setupNationalDatabase();
     void afterGridClosed();
+    void openUnitSite(bool squadron);
+    void editUnitSite(bool squadron);
+    void writeUnitSite(const QString& column, const QString& address);
 
     // The grid forms of buttons 1 to 8, made on first use.
     std::array<QDialog*, 10> gridForms_ {};

@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/HelpSupport.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
 #include "platform/shell/FileLookup.h"
@@ -214,6 +215,19 @@ void KV_Main::connectMenus()
     on(mnuSettingsSquadDisbanded, &KV_Main::mnuSettingsSquadDisbanded_Click);
     on(mnuSettingsIcon, &KV_Main::mnuSettingsIcon_Click);
     on(mnuSettingsMouse, &KV_Main::mnuSettingsMouse_Click);
+    on(mnuWebNat, &KV_Main::mnuWebNat_Click);
+    on(mnuWebDist, &KV_Main::mnuWebDist_Click);
+    on(mnuWebSquad, &KV_Main::mnuWebSquad_Click);
+    on(mnuWebEditDist, &KV_Main::mnuWebEditDist_Click);
+    on(mnuWebEditSquad, &KV_Main::mnuWebEditSquad_Click);
+    on(mnuHelpOnlineUpdate, &KV_Main::mnuHelpOnlineUpdate_Click);
+    for (auto [action, page] :
+        {std::pair {mnuHelpOnlineDocs, "Documents"}, std::pair {mnuHelpOnlineUtube, "YouTube"}})
+        connect(action, &QAction::triggered, this, [this, page] {
+            QString key = QString::fromLatin1(page);
+            GoOnline(key);
+        });
+    connect(mnuHelpSearch, &QAction::triggered, this, [this] { ShowHelpTopic(this, 3); });
     for (int i = 1; i <= 2; ++i)
         connect(mnuSettingsCol[i], &QAction::triggered, this, [this, i] { mnuSettingsCol_Click(i); });
 }

@@ -116,6 +116,7 @@ bool KV_Main::SetupDatabase()
                 for (QAction* menu : {mnuExport, mnuReports, mnuForms, mnuSettings, mnuWeb})
                     menu->setVisible(false);
                 result = true;
+                LoadURL();
                 skipErrors([&] { home->Close(); });
                 CloseDBObjects();
                 setHourglass(false);
@@ -240,6 +241,7 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
             }
         }
     });
+    LoadURL();
 
     int installed = 0;
     step([&] { installed = IsMQClientInstalled(); });

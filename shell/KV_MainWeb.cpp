@@ -1,0 +1,247 @@
+#include "shell/KV_Main.h"
+
+#include "core/DBcommon.h"
+#include "core/SharedHelpers.h"
+#include "platform/Error.h"
+#include "platform/Installation.h"
+#include "platform/jet/Dao.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/InputBox.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ShowModal.h"
+#include "shell/EditURL.h"
+#include "shell/WebLinks.h"
+
+#include <QAction>
+#include <QUrl>
+
+namespace kb {
+
+namespace {
+
+// Code of ShellOpen's refusal, reported for an address that is no web
+// address.
+constexpr long refusedCode = 5;
+
+QString columnText(const jet::RecordsetPtr& rs, const QString& column)
+{
+    const QVariant value = rs->Fields(column).Value();
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
+
+// Opens a web address in the browser; returns ShellOpen's code, or the
+// refusal code when the address is not http or https.
+long openWebAddress(const QString& address)
+{
+    const QString web = WebAddress(address);
+    return web.isEmpty() ? refusedCode : ShellOpen(web);
+}
+
+QString refusalText(const QString& address, long code)
+{
+    if (WebAddress(address).isEmpty())
+        return QStringLiteral("only http and https web addresses are opened.");
+    return ShellErrorText(code);
+}
+
+bool fitsUnitWeb(const QString& address)
+{
+    if (address.size() <= maxUnitWebLength)
+        return true;
+    MsgBox(
+        QStringLiteral("The web address is too long: at most %1 characters are kept.").arg(maxUnitWebLength),
+        vbExclamation);
+    return false;
+}
+
+} // namespace
+
+QString WebAddress(const QString& address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return {};
+    const bool schemeGiven = text.contains(QStringLiteral("://"));
+    // "mailto:..." and the like name a scheme without "//": not a web page.
+    if (!schemeGiven && !QUrl(text).scheme().isEmpty())
+        return {};
+    const QUrl url(schemeGiven ? text : QStringLiteral("http://") + text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url.toString();
+}
+
+void KV_Main::LoadURL()
+{
+    QString* const globals[] = {&gHelpDeskEmail, &gMMSubmitURL, &gMMReviewURL, &gDocsURL, &gUpdateURL,
+        &gHomeURL, &gVideoURL, &gCourseCodesURL, &gMMTutorialURL, &gRosterRequestURL};
+    static const char* const columns[] = {"helpdesk", "mm_submission", "mm_review", "misc_docs",
+        "keelbook_update", "korv_home", "Utube", "Course_Codes", "MMtutorial", "em_roster_request"};
+    try {
+        if (!gRefDB)
+            throw Error(91, QStringLiteral("Object variable not set"));
+        jet::RecordsetPtr rs = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM url_list"));
+        if (!rs->EOF_()) {
+            for (int i = 0; i < 10; ++i)
+                *globals[i] = columnText(rs, QString::fromLatin1(columns[i]));
+        }
+        rs->Close();
+    } catch (const Error&) {
+        MsgBox(
+            QStringLiteral("Keelbook cannot find it's internet url list.\nThis indicates an old or corrupted "
+                           "reference file.\nDownload 'HQREF.MDB' and copy to file folder:\n'your documents "
+                           "path\\Keelbookv3'"),
+            vbCritical);
+        gUpdateURL = installSetting(QStringLiteral("HQSite"))
+            + QStringLiteral("/Keelbook/Keelbook-userhelp2/Keelbook.htm");
+        mnuHelpOnlineUpdate_Click();
+    }
+}
+
+void KV_Main::GoOnline(QString& Key)
+{
+    QString address;
+    if (Key == QLatin1String("RosterURL"))
+        address = gRosterRequestURL;
+    else if (Key == QLatin1String("Keelbookupdate"))
+        address = gUpdateURL;
+    else if (Key == QLatin1String("Documents"))
+        address = gDocsURL;
+    else if (Key == QLatin1String("KORVhome"))
+        address = gHomeURL;
+    else if (Key == QLatin1String("YouTube"))
+        address = gVideoURL;
+    else if (Key == QLatin1String("C_codes"))
+        address = gCourseCodesURL;
+    else if (Key == QLatin1String("MMtutorial"))
+        address = gMMTutorialURL;
+    if (address.isEmpty()) {
+        MsgBox(QStringLiteral("URL is not in database."), vbInformation);
+        return;
+    }
+    if (Key == QLatin1String("RosterURL")) {
+        bool stop = false;
+        BuildURL(stop, address);
+        if (stop)
+            return;
+    }
+    const long code = openWebAddress(address);
+    if (code < 33)
+        MsgBox(QStringLiteral("Cannot open browser: ") + refusalText(address, code), vbExclamation);
+}
+
+void KV_Main::BuildURL(bool&, QString&)
+{
+}
+
+void KV_Main::mnuHelpOnlineUpdate_Click()
+{
+    QString key = QStringLiteral("Keelbookupdate");
+    GoOnline(key);
+}
+
+void KV_Main::mnuWebNat_Click()
+{
+    QString key = QStringLiteral("KORVhome");
+    GoOnline(key);
+}
+
+void KV_Main::openUnitSite(bool squadron)
+{
+    QString& address = squadron ? SquadWebURL : DistWebURL;
+    if (!address.isEmpty()) {
+        const long code = openWebAddress(address);
+        if (code < 33)
+            MsgBox(QStringLiteral("Error: ") + refusalText(address, code), vbExclamation);
+        return;
+    }
+    const QString answer = squadron
+        ? InputBox(QStringLiteral("Enter your squadron website URL"), QStringLiteral("Squadron Website"))
+        : InputBox(QStringLiteral("Enter your district website URL"), QStringLiteral("District Website"));
+    if (answer.isEmpty() || !fitsUnitWeb(answer))
+        return;
+    address = answer;
+    if (squadron) {
+        UpdateS_WebURL();
+        mnuWebEditSquad->setVisible(true);
+    } else {
+        UpdateD_WebURL();
+        mnuWebEditDist->setVisible(true);
+    }
+}
+
+void KV_Main::editUnitSite(bool squadron)
+{
+    QString& address = squadron ? SquadWebURL : DistWebURL;
+    const QString old = address;
+    gEditURL = address;
+    gEditSquadURL = squadron;
+    {
+        EditURL form(this);
+        showModal(&form);
+    }
+    if (gEditURL == old || !fitsUnitWeb(gEditURL))
+        return;
+    address = gEditURL;
+    if (squadron)
+        UpdateS_WebURL();
+    else
+        UpdateD_WebURL();
+    if (address.isEmpty())
+        (squadron ? mnuWebEditSquad : mnuWebEditDist)->setVisible(false);
+}
+
+void KV_Main::mnuWebDist_Click()
+{
+    openUnitSite(false);
+}
+void KV_Main::mnuWebSquad_Click()
+{
+    openUnitSite(true);
+}
+void KV_Main::mnuWebEditDist_Click()
+{
+    editUnitSite(false);
+}
+void KV_Main::mnuWebEditSquad_Click()
+{
+    editUnitSite(true);
+}
+
+void KV_Main::writeUnitSite(const QString& column, const QString& address)
+{
+    try {
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        jet::RecordsetPtr home = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+        if (home->EOF_()) {
+            home->Close();
+            gDB->Close();
+            MsgBox(QStringLiteral("The web address was not saved: the database has no unit record."),
+                vbExclamation);
+            return;
+        }
+        home->Edit();
+        home->Fields(column) = address.isEmpty() ? QVariant() : QVariant(address);
+        home->Update();
+        home->Close();
+        gDB->Close();
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("Keelbook Main, web address"));
+        if (gDB)
+            skipErrors([] { gDB->Close(); });
+    }
+}
+
+void KV_Main::UpdateD_WebURL()
+{
+    writeUnitSite(QStringLiteral("DistWeb"), DistWebURL);
+}
+void KV_Main::UpdateS_WebURL()
+{
+    writeUnitSite(QStringLiteral("SquadWeb"), SquadWebURL);
+}
+
+} // namespace kb
