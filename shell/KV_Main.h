@@ -214,9 +214,10 @@ public:
     void mnuWebEditSquad_Click();
     void mnuHelpOnlineUpdate_Click();
 
-signals:
-    // A right click on the "User" button while icons show: the dedication box.
-    void dedicationRequested();
+    // About and dedication boxes.
+    void mnuHelpAbout_Click();
+    // A right click on the "User" button while icons show.
+    void showDedication();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

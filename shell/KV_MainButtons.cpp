@@ -1,4 +1,7 @@
+#include "platform/ui/ShowModal.h"
 #include "shell/KV_Main.h"
+#include "shell/NewAbout.h"
+#include "shell/Sailorman.h"
 
 #include "core/DBcommon.h"
 #include "education/GradeGrid.h"
@@ -81,7 +84,23 @@ void KV_Main::afterGridClosed()
 void KV_Main::Button1_MouseDown(int Index, int Button, int, int, int)
 {
     if (Index == 6 && Button == 2 && !gTextButtons)
-        emit dedicationRequested();
+        showDedication();
+}
+
+} // namespace kb
+
+namespace kb {
+
+void KV_Main::mnuHelpAbout_Click()
+{
+    NewAbout box(this);
+    showModal(&box);
+}
+
+void KV_Main::showDedication()
+{
+    Sailorman box(this);
+    showModal(&box);
 }
 
 } // namespace kb

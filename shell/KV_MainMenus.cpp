@@ -215,6 +215,7 @@ void KV_Main::connectMenus()
     on(mnuSettingsSquadDisbanded, &KV_Main::mnuSettingsSquadDisbanded_Click);
     on(mnuSettingsIcon, &KV_Main::mnuSettingsIcon_Click);
     on(mnuSettingsMouse, &KV_Main::mnuSettingsMouse_Click);
+    on(mnuHelpAbout, &KV_Main::mnuHelpAbout_Click);
     on(mnuWebNat, &KV_Main::mnuWebNat_Click);
     on(mnuWebDist, &KV_Main::mnuWebDist_Click);
     on(mnuWebSquad, &KV_Main::mnuWebSquad_Click);

@@ -6,8 +6,11 @@
 #include "members/MemberFlags.h"
 #include "platform/settings/Settings.h"
 #include "shell/Artwork.h"
+#include "shell/ColorTable.h"
 #include "shell/Mainsub.h"
 #include "shell/ProgramPaths.h"
+#include "shell/Sailorman.h"
+#include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,14 +78,29 @@ TEST_F(MainWindowTest, ViewFiltersFollowTheirCheckBoxes)
 TEST_F(MainWindowTest, RightClickOnUserOpensTheDedicationOnlyInIconMode)
 {
     KV_Main& w = window();
-    int shown = 0;
-    QObject::connect(&w, &KV_Main::dedicationRequested, [&] { ++shown; });
     gTextButtons = true;
     w.Button1_MouseDown(6, 2, 0, 5, 5);
     gTextButtons = false;
     w.Button1_MouseDown(5, 2, 0, 5, 5);
     w.Button1_MouseDown(6, 1, 0, 5, 5);
-    EXPECT_EQ(shown, 0);
+    gColorDialogBack = 0x00E3D04D;
+    int shown = 0;
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("kb::Sailorman"), [&](QWidget* form) {
+        auto* box = static_cast<Sailorman*>(form);
+        ++shown;
+        EXPECT_EQ(box->size(), QSize(456, 280));
+        EXPECT_EQ(box->palette().color(QPalette::Window), QColor(0x4D, 0xD0, 0xE3));
+        const QStringList upper = box->Label1->text().split(u'\n');
+        const QStringList lower = box->Label2->text().split(u'\n');
+        ASSERT_EQ(upper.size(), 5);
+        ASSERT_EQ(lower.size(), 7);
+        EXPECT_TRUE(upper[0].isEmpty());
+        EXPECT_TRUE(lower[0].startsWith(QStringLiteral("   ")) && lower[0][3] != u' ');
+        EXPECT_TRUE(lower[5].isEmpty());
+        QTest::mouseClick(box->Label2, Qt::LeftButton);
+        EXPECT_FALSE(box->isVisible());
+    });
     w.Button1_MouseDown(6, 2, 0, 5, 5);
     EXPECT_EQ(shown, 1);
 }
