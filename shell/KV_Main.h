@@ -214,6 +214,11 @@ public:
     void mnuWebEditSquad_Click();
     void mnuHelpOnlineUpdate_Click();
 
+    // E-mail option and spell-check settings.
+    void mnuSettingsEMops_Click(int Index);
+    void mnuSettingsEMhelp_Click();
+    void mnuSettingsSpell_Click();
+
     // About and dedication boxes.
     void mnuHelpAbout_Click();
     // A right click on the "User" button while icons show.
@@ -247,6 +252,9 @@ private:
     std::exception_ptr setupFailure_;
     bool programUnload_ = false;
 };
+
+// A password of the user for the section given, from the keyring.
+QString UserSecret(const QString& section, const QString& key);
 
 // SetMainMenus: the menus by database kind, on the window given.
 void SetMainMenus(KV_Main& form);

@@ -1,7 +1,4 @@
-#include "platform/ui/ShowModal.h"
 #include "shell/KV_Main.h"
-#include "shell/NewAbout.h"
-#include "shell/Sailorman.h"
 
 #include "core/DBcommon.h"
 #include "education/GradeGrid.h"
@@ -14,7 +11,9 @@
 #include "organization/JobGrid.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ShowModal.h"
+#include "shell/NewAbout.h"
 #include "shell/ProgramPaths.h"
+#include "shell/Sailorman.h"
 #include "userfields/UserFieldFills.h"
 #include "userfields/UserGrid.h"
 

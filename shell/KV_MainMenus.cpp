@@ -216,6 +216,10 @@ void KV_Main::connectMenus()
     on(mnuSettingsIcon, &KV_Main::mnuSettingsIcon_Click);
     on(mnuSettingsMouse, &KV_Main::mnuSettingsMouse_Click);
     on(mnuHelpAbout, &KV_Main::mnuHelpAbout_Click);
+    on(mnuSettingsEMhelp, &KV_Main::mnuSettingsEMhelp_Click);
+    on(mnuSettingsSpell, &KV_Main::mnuSettingsSpell_Click);
+    for (int i = 0; i <= 1; ++i)
+        connect(mnuSettingsEMops[i], &QAction::triggered, this, [this, i] { mnuSettingsEMops_Click(i); });
     on(mnuWebNat, &KV_Main::mnuWebNat_Click);
     on(mnuWebDist, &KV_Main::mnuWebDist_Click);
     on(mnuWebSquad, &KV_Main::mnuWebSquad_Click);

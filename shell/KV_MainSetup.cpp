@@ -187,9 +187,9 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
     mnuWebEditDist->setVisible(!DistWebURL.isEmpty());
     mnuWebEditSquad->setVisible(!SquadWebURL.isEmpty());
 
-    step([&] { gUserPW = padded(GetSetting(gAppName, gDBSection, QStringLiteral("UserPW")), 8); });
+    step([&] { gUserPW = padded(UserSecret(gDBSection, QStringLiteral("UserPW")), 8); });
     step([&] { gUserID = padded(GetSetting(gAppName, gDBSection, QStringLiteral("UserID")), 8); });
-    step([&] { gUserMM = padded(GetSetting(gAppName, gDBSection, QStringLiteral("UserMM")), 8); });
+    step([&] { gUserMM = padded(UserSecret(gDBSection, QStringLiteral("UserMM")), 8); });
     step([&] { gUserEM = GetSetting(gAppName, gDBSection, QStringLiteral("UserEM")); });
     step([&] {
         const QString updater
