@@ -57,6 +57,9 @@ void KV_Main::Button1_Click(int Index)
         showModal(gridForms_[Index]);
         if (Index == 7 || Index == 8)
             SetupDatabase();
+    } else if (Index == 9) {
+        QString key = QStringLiteral("YouTube");
+        GoOnline(key);
     }
     afterGridClosed();
 }

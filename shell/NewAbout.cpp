@@ -6,8 +6,7 @@
 #include "shell/Mainsub.h"
 #include "shell/ProgramPaths.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPainter>
 #include <QRadialGradient>
@@ -118,10 +117,9 @@ void NewAbout::Fade()
 
 void NewAbout::Waitabit(double Milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < Milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(int(Milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QPixmap NewAbout::surface() const

@@ -47,9 +47,11 @@ TEST_F(WebLinksTest, KeysOpenTheirReferenceAddressesOnlyWhenTheyAreWebAddresses)
     QString key = QStringLiteral("YouTube");
     window().GoOnline(key);
     window().mnuWebNat->trigger();
-    ASSERT_EQ(opened.urls().size(), 2);
+    window().Button1_Click(9);
+    ASSERT_EQ(opened.urls().size(), 3);
     EXPECT_EQ(opened.urls()[0].toString(), site() + QStringLiteral("/videos.htm"));
     EXPECT_EQ(opened.urls()[1].toString(), site() + QStringLiteral("/index.htm"));
+    EXPECT_EQ(opened.urls()[2], opened.urls()[0]);
 
     struct Case {
         const char* key;
@@ -71,7 +73,7 @@ TEST_F(WebLinksTest, KeysOpenTheirReferenceAddressesOnlyWhenTheyAreWebAddresses)
         QString k = QString::fromLatin1(c.key);
         window().GoOnline(k);
     }
-    EXPECT_EQ(opened.urls().size(), 2);
+    EXPECT_EQ(opened.urls().size(), 3);
 }
 
 TEST_F(WebLinksTest, AnOldUrlListKeepsWhatItReadAndOpensTheFallbackUpdatePage)
