@@ -21,13 +21,8 @@ protected:
     {
         db_ = makeUnitDatabase(
             QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-        SaveSetting(
-            gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
-        {
-            Boxes boxes;
-            boxes.expect(QStringLiteral("postline.dll file not found"));
-            start();
-        }
+        rememberPrimary(QStringLiteral("DBGWS.mdb"));
+        startUnit();
         exec(db_,
             QStringLiteral("INSERT INTO Members (Mem_ID, Cert, [Last]) VALUES (99, 'C000099', 'Newcomer')"));
         gDBchanged = true;
@@ -46,13 +41,8 @@ TEST_F(CloseTest, NoChangesClosesWithoutAQuestion)
 {
     db_ = makeUnitDatabase(
         QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 1);
-    SaveSetting(
-        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("postline.dll file not found"));
-        start();
-    }
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    startUnit();
     window().mnuFileClose_Click();
     EXPECT_TRUE(window().Unloaded);
 }

@@ -30,13 +30,8 @@ TEST_F(MainWindowTest, ButtonBarIsLaidOutAndDrawn)
 {
     makeUnitDatabase(
         QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-    SaveSetting(
-        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("postline.dll file not found"));
-        start();
-    }
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    startUnit();
     KV_Main& w = window();
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(w.Button1[i]->geometry(), QRect(2 + 57 * i, 3, 55, 36)) << i;
@@ -139,13 +134,8 @@ TEST_F(MainWindowTest, ClearAllTagsUnchecksTheTaggedView)
     const QString db = makeUnitDatabase(
         QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
     exec(db, QStringLiteral("UPDATE Members SET Tag = TRUE"));
-    SaveSetting(
-        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("postline.dll file not found"));
-        start();
-    }
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    startUnit();
     EXPECT_TRUE(window().mnuFileClearTags->isEnabled());
     window().chkViewTag->setChecked(true);
     window().mnuFileClearTags_Click();
@@ -162,13 +152,8 @@ TEST_F(MainWindowTest, RepairsDropUndescribedColumnsAndOrphanRows)
         QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
     exec(db, QStringLiteral("ALTER TABLE UserFields ADD COLUMN HandMade TEXT(10)"));
     exec(db, QStringLiteral("INSERT INTO MeritMarks (Mem_ID) VALUES (555)"));
-    SaveSetting(
-        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("postline.dll file not found"));
-        start();
-    }
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    startUnit();
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM MeritMarks WHERE Mem_ID = 555")).toInt(), 0);
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM UserFields")).toInt(), 2);
     bool unprotected = false;
@@ -182,13 +167,8 @@ TEST_F(MainWindowTest, ClosingAGridRecomputesStaleFillsUnlessTheDatabaseIsEmpty)
 {
     const QString db = makeUnitDatabase(
         QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-    SaveSetting(
-        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("postline.dll file not found"));
-        start();
-    }
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    startUnit();
     gFillsStale = true;
     {
         Boxes boxes;

@@ -4,6 +4,7 @@
 #include "members/MemberFlags.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/jet/Dao.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/MainGlobals.h"
 #include "shell/Mainsub.h"
@@ -148,6 +149,18 @@ void ShellTest::start()
 {
     ASSERT_TRUE(window().Form_Load());
     window().Form_Activate();
+}
+
+void ShellTest::startUnit()
+{
+    Boxes boxes;
+    boxes.expect(QStringLiteral("postline.dll file not found"));
+    start();
+}
+
+void ShellTest::rememberPrimary(const QString& fileName)
+{
+    kb::SaveSetting(kb::gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), fileName);
 }
 
 } // namespace shelltest

@@ -51,6 +51,11 @@ protected:
     kb::KV_Main& window();
     // Load and first activation, as the start does.
     void start();
+    // The start of a unit database, which tells that the message-queue
+    // library is missing.
+    void startUnit();
+    // Makes a data-folder file the remembered primary database.
+    void rememberPrimary(const QString& fileName);
 
     std::unique_ptr<kb::KV_Main> main_;
 };

@@ -69,8 +69,7 @@ TEST_F(UserSettingsTest, TheHeadquartersPasswordComesFromTheKeyringNotTheSetting
 {
     makeUnitDatabase(
         QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-    SaveSetting(
-        gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
     useMemoryKeyring();
     SaveSecret(gAppName, QStringLiteral("DBGWS"), QStringLiteral("UserPW"), QStringLiteral("s3cret"));
     SaveSetting(gAppName, QStringLiteral("DBGWS"), QStringLiteral("UserID"), QStringLiteral("1234567"));

@@ -23,8 +23,7 @@ protected:
     {
         db_ = makeUnitDatabase(
             QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-        SaveSetting(
-            gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), QStringLiteral("DBGWS.mdb"));
+        rememberPrimary(QStringLiteral("DBGWS.mdb"));
         Boxes boxes;
         if (!firstBox.isEmpty())
             boxes.expect(firstBox);
