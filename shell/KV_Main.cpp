@@ -2,6 +2,8 @@
 
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
+#include "core/SharedHelpers.h"
+#include "platform/ui/DropDownCombo.h"
 #include "platform/ui/Twips.h"
 #include "shell/Artwork.h"
 #include "shell/Mainsub.h"
@@ -104,7 +106,15 @@ void KV_Main::buildControls()
     }
     Frame3 = new QGroupBox(QStringLiteral("Squadron"), Picture1);
     Frame3->setAutoFillBackground(true);
-    Combo3 = new QComboBox(Frame3);
+    // Each set-up combo sizes its list to reach near the window's bottom
+    // just before it opens.
+    auto sizedCombo = [this](QGroupBox* frame) {
+        auto* combo = new DropDownCombo(frame);
+        connect(combo, &DropDownCombo::DropDown, this,
+            [this, frame, combo] { SizeComboList(frame, this, combo); });
+        return combo;
+    };
+    Combo3 = sizedCombo(Frame3);
     Combo3->setToolTip(QStringLiteral("Select Squadron to display and edit."));
     Combo3->setGeometry(6, 16, 190, 22);
     Combo3->hide();
@@ -130,12 +140,12 @@ void KV_Main::buildControls()
 
     Frame1 = new QGroupBox(QStringLiteral("District"), client);
     Frame1->setGeometry(0, 0, 160, 46);
-    Combo1 = new QComboBox(Frame1);
+    Combo1 = sizedCombo(Frame1);
     Combo1->setGeometry(6, 16, 148, 22);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     Frame2 = new QGroupBox(QStringLiteral("Squadron"), client);
     Frame2->setGeometry(160, 0, 260, 46);
-    Combo2 = new QComboBox(Frame2);
+    Combo2 = sizedCombo(Frame2);
     Combo2->setGeometry(6, 16, 248, 22);
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
     for (QGroupBox* frame : {Frame1, Frame2})

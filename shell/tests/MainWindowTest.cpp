@@ -9,6 +9,9 @@
 #include "shell/ColorTable.h"
 #include "shell/Mainsub.h"
 #include "shell/ProgramPaths.h"
+
+#include <QAbstractItemView>
+#include <QGroupBox>
 #include "shell/Sailorman.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -204,4 +207,17 @@ TEST_F(MainWindowTest, F1ShowsTheMainWindowTopicThroughContextHelp)
     gHelp.reset();
     EXPECT_EQ(file, gHelpFile);
     EXPECT_EQ(context, 3);
+}
+
+TEST_F(MainWindowTest, SetUpCombosSizeTheirListToTheWindowBottomWhenOpened)
+{
+    KV_Main& w = window();
+    w.resize(1024, 760);
+    for (int i = 0; i < 200; ++i)
+        w.Combo2->addItem(QStringLiteral("Squadron %1").arg(i));
+    w.Combo2->showPopup();
+    const int top = w.Frame2->mapTo(&w, w.Combo2->pos()).y();
+    const int rows = (w.height() - top - 5) / w.Combo2->view()->sizeHintForRow(0);
+    EXPECT_EQ(w.Combo2->maxVisibleItems(), rows);
+    w.Combo2->hidePopup();
 }
