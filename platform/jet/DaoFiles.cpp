@@ -115,7 +115,18 @@ void CompactDatabase(const QString& source, const QString& destination, const QS
     detail::requireFreeDestination(destination);
     const auto core = detail::openCore(source, true, true, connect, nullptr);
     const QString target = QFileInfo(destination).absoluteFilePath();
-    core->exec(QStringLiteral("VACUUM INTO ?"), {target});
+    try {
+        core->exec(QStringLiteral("VACUUM INTO ?"), {target});
+    } catch (const kb::Error& e) {
+        // Nothing half-written stays behind; records that cannot be read are
+        // the engine's 3112, which callers tell apart from other failures.
+        core->close();
+        QFile::remove(target);
+        if (e.Number() == 3049)
+            detail::raise(
+                3112, QStringLiteral("Records can't be read; no read permission on '%1'.").arg(source));
+        throw;
+    }
     core->close();
 }
 

@@ -243,3 +243,23 @@ TEST_F(ActivationTest, CompactionLeavesADatabaseHeldByAnotherProgramAlone)
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.bak")));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 2);
 }
+
+TEST_F(ActivationTest, UnreadableRecordsAreSetAsideAndTheBackupTakesTheirPlace)
+{
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 3);
+    remember(QStringLiteral("DBGWS.mdb"));
+    startUnit();
+    QFile file(db);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek((file.size() / 2 / 4096) * 4096);
+    file.write(QByteArray(4096, '\xA5'));
+    file.close();
+
+    Boxes boxes;
+    boxes.expect(QStringLiteral("could not be read"));
+    window().CompactDB();
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.bad")));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 3);
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("CompactKeelbook.mdb")));
+}

@@ -176,6 +176,29 @@ TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginal)
     EXPECT_LE(count, 404);
 }
 
+TEST_F(DaoDatabase, CompactingUnreadableRecordsIs3112AndLeavesNoCopy)
+{
+    auto db = makeDatabase();
+    auto& workspace = jet::DBEngine::Workspaces(0);
+    workspace.BeginTrans();
+    for (int i = 0; i < 400; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Members (Cert, Last, Notes) VALUES ('X', 'Filler', '%1')")
+                        .arg(QString(300, QLatin1Char('n'))));
+    workspace.CommitTrans();
+    db->Close();
+
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 middle = (file.size() / 2 / 4096) * 4096;
+    file.seek(middle);
+    file.write(QByteArray(4096, '\xA5'));
+    file.close();
+
+    const QString copy = path("compact.mdb");
+    EXPECT_EQ(errorOf([&] { jet::CompactDatabase(dbPath(), copy); }), 3112);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
 TEST_F(DaoDatabase, ReadOnlyOpensRefuseWrites)
 {
     makeDatabase()->Close();
