@@ -25,6 +25,19 @@ protected:
         const long low = WEXITSTATUS(status);
         return low == 0 ? 0 : (low == 3045 % 256 ? 3045 : (low == 3356 % 256 ? 3356 : low));
     }
+
+    // The unit database with 400 more members, so that it spans many pages.
+    void makeLargeDatabase()
+    {
+        auto db = makeDatabase();
+        auto& workspace = jet::DBEngine::Workspaces(0);
+        workspace.BeginTrans();
+        for (int i = 0; i < 400; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Members (Cert, Last, Notes) VALUES ('X', 'Filler', '%1')")
+                            .arg(QString(300, QLatin1Char('n'))));
+        workspace.CommitTrans();
+        db->Close();
+    }
 };
 
 TEST_F(DaoDatabase, OpeningWhatIsNotThereCreatesNothing)
@@ -151,14 +164,7 @@ TEST_F(DaoDatabase, CompactingKeepsDataAndPasswordMark)
 
 TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginal)
 {
-    auto db = makeDatabase();
-    auto& workspace = jet::DBEngine::Workspaces(0);
-    workspace.BeginTrans();
-    for (int i = 0; i < 400; ++i)
-        db->Execute(QStringLiteral("INSERT INTO Members (Cert, Last, Notes) VALUES ('X', 'Filler', '%1')")
-                        .arg(QString(300, QLatin1Char('n'))));
-    workspace.CommitTrans();
-    db->Close();
+    makeLargeDatabase();
     EXPECT_FALSE(jet::RepairDatabase(dbPath()));
 
     QFile file(dbPath());
@@ -178,14 +184,7 @@ TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginal)
 
 TEST_F(DaoDatabase, CompactingUnreadableRecordsIs3112AndLeavesNoCopy)
 {
-    auto db = makeDatabase();
-    auto& workspace = jet::DBEngine::Workspaces(0);
-    workspace.BeginTrans();
-    for (int i = 0; i < 400; ++i)
-        db->Execute(QStringLiteral("INSERT INTO Members (Cert, Last, Notes) VALUES ('X', 'Filler', '%1')")
-                        .arg(QString(300, QLatin1Char('n'))));
-    workspace.CommitTrans();
-    db->Close();
+    makeLargeDatabase();
 
     QFile file(dbPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
