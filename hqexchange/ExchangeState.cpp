@@ -51,8 +51,4 @@ void GetMQ_NoEM()
 {
 }
 
-void ServerPing(KV_Main&)
-{
-}
-
 } // namespace kb

@@ -30,7 +30,5 @@ void PrepareMQHeader();
 void IsHQdata(KV_Main& main);
 // Shows how to install the message-queue client.
 void GetMQ_NoEM();
-// Runs the optional script file of the program folder.
-void ServerPing(KV_Main& main);
 
 } // namespace kb

@@ -219,6 +219,53 @@ public:
     void mnuSettingsEMhelp_Click();
     void mnuSettingsSpell_Click();
 
+    // Reports and queries menus: the selection being printed, exported or
+    // tagged, and where it goes ("P" roster printer, "F" CSV export).
+    QString OutputKind;
+    void GetQuery(int Index);
+    void TagQuery(std::shared_ptr<jet::Recordset>& QueryRS, std::shared_ptr<jet::Recordset>& MembersRS,
+        bool& TagValue, bool& Changed);
+    void MemberComCdr();
+    void mnuReportsTabulo_Click();
+    void mnuReportsQuery_Click();
+    void mnuReportsTFQ_Click(int Index);
+    void mnuReportsRosterPrint_Click(int Index);
+    void mnuReportsPrintODcur_Click();
+    void mnuReportsPrintODnxt_Click();
+    void mnuReportsPrintMM_Click();
+    void mnuReportsCSVopt_Click(int Index);
+    void mnuReportsCSVorg_Click();
+    void mnuReportsQueryDelete_Click();
+
+    // Forms and officer menus; officer upload clean-up.
+    void mnuOD_Current_Click();
+    void mnuOD_Next_Click();
+    void mnuFormsHQ_Click();
+    void mnuFormsHist_Click();
+    void UploadODchanges();
+    void AfterNewUpdate();
+    void DeleteOD(bool& IsCurrent);
+    void SetHQflags();
+
+    // Help menu and the update check. LatestVersion is what the server
+    // last reported; SilentUpdateCheck is set while the check runs for a
+    // server answer.
+    QString LatestVersion;
+    bool SilentUpdateCheck = false;
+    void mnuHelpHist_Click();
+    void mnuHelpLookUD_Click();
+    void mnuHelponlineHelpDesk_Click();
+    void mnuHelpInstallLogStart_Click();
+    void mnuHelpInstallLogView_Click();
+    void mnuHelpInstallLogEmail_Click();
+    // Called by the script of the script hook with the server's answer.
+    Q_INVOKABLE void ServerResponse(const QString& Text);
+    // GoOnline for the script of the script hook.
+    Q_INVOKABLE void OpenOnline(const QString& Key);
+
+    // Authorization settings.
+    void mnuSettingsPW_Click();
+
     // About and dedication boxes.
     void mnuHelpAbout_Click();
     // A right click on the "User" button while icons show.
@@ -234,6 +281,10 @@ private:
     void buildControls();
     void buildMenus();
     void connectMenus();
+    void connectReportsMenus();
+    void connectFormsMenus();
+    void connectHelpMenus();
+    void connectExchangeMenus();
     void layoutButtonBar();
     void fitPictures();
     void setupIdentity(std::shared_ptr<jet::Recordset>& home);

@@ -3,6 +3,7 @@
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
 #include "hqexchange/ExchangeState.h"
+#include "hqexchange/ScriptHook.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"

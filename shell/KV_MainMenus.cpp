@@ -235,6 +235,11 @@ void KV_Main::connectMenus()
     connect(mnuHelpSearch, &QAction::triggered, this, [this] { ShowHelpTopic(this, 3); });
     for (int i = 1; i <= 2; ++i)
         connect(mnuSettingsCol[i], &QAction::triggered, this, [this, i] { mnuSettingsCol_Click(i); });
+    on(mnuSettingsPW, &KV_Main::mnuSettingsPW_Click);
+    connectReportsMenus();
+    connectFormsMenus();
+    connectHelpMenus();
+    connectExchangeMenus();
 }
 
 void KV_Main::SetMenu(bool Enabled)
