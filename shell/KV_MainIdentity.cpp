@@ -29,12 +29,6 @@ long leadingNumber(const QVariant& value)
     return ok ? long(std::nearbyint(number)) : 0;
 }
 
-// A text as a Jet string literal: quoted, with its apostrophes doubled.
-QString literal(const QString& text)
-{
-    return QLatin1Char('\'') + QString(text).replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 jet::RecordsetPtr squadronRow()
 {
     return gRefDB->OpenRecordset(
@@ -93,15 +87,18 @@ long KV_Main::CheckDistrictNumber()
 
 void KV_Main::MMsquadChange(const QString& newName)
 {
-    const jet::RecordsetPtr rs = gDB->OpenRecordset(
-        QStringLiteral("SELECT * FROM MeritMarks WHERE MM_Squadron = ") + literal(gUnitName));
+    // The old name is bound, not quoted into the SQL: unit names hold
+    // apostrophes ("Captain's Cove").
+    const jet::RecordsetPtr rs = gDB->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks"));
+    const QString criteria = QStringLiteral("MM_Squadron = ?");
+    const QVariantList oldName {gUnitName};
     if (!IsEmptyRS(rs)) {
-        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+        for (rs->FindFirst(criteria, oldName); !rs->NoMatch(); rs->FindNext(criteria, oldName)) {
             rs->Edit();
             rs->Fields(QStringLiteral("MM_Squadron")) = newName;
             rs->Update();
+            gMMChanged = true;
         }
-        gMMChanged = true;
     }
     rs->Close();
 }

@@ -65,6 +65,9 @@ TEST_F(ActivationTest, SquadronDatabaseIsSetUpWithItsMenusAndCompacted)
     EXPECT_EQ(gSquadNo, 412);
     EXPECT_EQ(gODFormNumber, QStringLiteral("K-622"));
     EXPECT_EQ(gMMFilePath, dataFolder() + QStringLiteral("MMGWS.dat"));
+    // The directory key: the unit code, then the installation's fixed piece.
+    EXPECT_EQ(gUnitKey.size(), 15);
+    EXPECT_TRUE(gUnitKey.startsWith(QStringLiteral("GWS")));
     EXPECT_FALSE(window().mnuStart->isVisible());
     EXPECT_TRUE(window().mnuWebSquad->isVisible());
     EXPECT_FALSE(window().mnuSettingsSquadDisbanded->isVisible());
@@ -262,4 +265,26 @@ TEST_F(ActivationTest, UnreadableRecordsAreSetAsideAndTheBackupTakesTheirPlace)
     EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.bad")));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 3);
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("CompactKeelbook.mdb")));
+}
+
+TEST_F(ActivationTest, SquadronNameChangeRenamesOnlyThatSquadronsMeritMarks)
+{
+    // The reference list calls squadron 412 "Gullwing Sound"; the database
+    // still has its old name, which holds an apostrophe.
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Captain's Cove"), QStringLiteral("GWS"), 412, 4, 2);
+    exec(db,
+        QStringLiteral("INSERT INTO MeritMarks (Mem_ID, MM_Squadron) VALUES (10, 'Captain''s Cove')"));
+    exec(db, QStringLiteral("INSERT INTO MeritMarks (Mem_ID, MM_Squadron) VALUES (20, 'Harbor Light')"));
+    remember(QStringLiteral("DBGWS.mdb"));
+    Boxes boxes;
+    boxes.expect(QStringLiteral("From Captain's Cove to Gullwing Sound"));
+    boxes.expect(QStringLiteral("postline.dll file not found"));
+    start();
+    EXPECT_EQ(gUnitName, QStringLiteral("Gullwing Sound"));
+    EXPECT_TRUE(boxes.seen.first().contains(QStringLiteral("merit mark data has been saved")));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT MM_Squadron FROM MeritMarks WHERE Mem_ID = 10")).toString(),
+        QStringLiteral("Gullwing Sound"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT MM_Squadron FROM MeritMarks WHERE Mem_ID = 20")).toString(),
+        QStringLiteral("Harbor Light"));
 }

@@ -100,7 +100,7 @@ QString ShellTest::makeUnitDatabase(const QString& fileName, const QString& unit
     exec(file,
         QStringLiteral(
             "INSERT INTO HomeSquad (Home_Name, Home_Code, Home_No, Home_Dist) VALUES ('%1', '%2', %3, %4)")
-            .arg(unitName, code)
+            .arg(QString(unitName).replace(u'\'', QStringLiteral("''")), code)
             .arg(number)
             .arg(district));
     for (int i = 1; i <= members; ++i)
