@@ -29,8 +29,8 @@ QList<QMetaMethod> ownMethods(const QMetaObject* meta)
 
 Error scriptError(const QJSValue& thrown)
 {
-    const QString message = thrown.isError() ? thrown.property(QStringLiteral("message")).toString()
-                                             : thrown.toString();
+    const QString message
+        = thrown.isError() ? thrown.property(QStringLiteral("message")).toString() : thrown.toString();
     const QJSValue line = thrown.property(QStringLiteral("lineNumber"));
     return Error(scriptErrorNumber,
         line.isNumber() ? message + QStringLiteral(" (line %1)").arg(line.toInt()) : message,
@@ -88,8 +88,8 @@ QJSValue ScriptBridge::call(int object, const QString& method, const QJSValue& a
         }
         return result.isValid() ? engine_.toScriptValue(result) : QJSValue();
     }
-    engine_.throwError(QJSValue::TypeError,
-        QStringLiteral("%1 does not take %2 arguments.").arg(method).arg(count));
+    engine_.throwError(
+        QJSValue::TypeError, QStringLiteral("%1 does not take %2 arguments.").arg(method).arg(count));
     return {};
 }
 
@@ -103,7 +103,8 @@ ScriptControl::ScriptControl()
 void ScriptControl::setLanguage(const QString& language)
 {
     if (language.compare(QLatin1String("JavaScript"), Qt::CaseInsensitive) != 0)
-        throw Error(380, QStringLiteral("The script language ") + language + QStringLiteral(" is not offered."),
+        throw Error(380,
+            QStringLiteral("The script language ") + language + QStringLiteral(" is not offered."),
             QStringLiteral("ScriptControl"));
 }
 
@@ -148,11 +149,11 @@ QJSValue ScriptControl::Run(const QString& procedure, const QJSValueList& argume
         throw Error(438, QStringLiteral("The script has no procedure ") + procedure + u'.',
             QStringLiteral("ScriptControl"));
     // Catching inside the script tells a thrown value from a returned one.
-    const QJSValue runner = engine_.evaluate(QStringLiteral(
-        "(function (f, args) {"
-        "  try { return { failed: false, value: f.apply(null, args) }; }"
-        "  catch (e) { return { failed: true, value: e }; }"
-        "})"));
+    const QJSValue runner
+        = engine_.evaluate(QStringLiteral("(function (f, args) {"
+                                          "  try { return { failed: false, value: f.apply(null, args) }; }"
+                                          "  catch (e) { return { failed: true, value: e }; }"
+                                          "})"));
     QJSValue list = engine_.newArray(quint32(arguments.size()));
     for (int i = 0; i < arguments.size(); ++i)
         list.setProperty(quint32(i), arguments[i]);

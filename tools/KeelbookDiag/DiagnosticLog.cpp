@@ -36,8 +36,8 @@ QString entryLine(const QFileInfo& info)
 void programFolderPart(QTextStream& out, const QString& folder)
 {
     out << "Program folder: " << folder << '\n';
-    const QFileInfoList entries
-        = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     QStringList names;
     for (const QFileInfo& info : entries) {
         out << entryLine(info);
@@ -61,7 +61,8 @@ void dataFolderPart(QTextStream& out, const QString& folder)
     }
     const QStorageInfo storage(folder);
     out << "  Free space: " << storage.bytesAvailable() / (1024 * 1024) << " MB\n";
-    QStringList databases = kb::FindFiles(folder, QStringLiteral("*.mdb")) + kb::FindFiles(folder, QStringLiteral("*.bak"));
+    QStringList databases
+        = kb::FindFiles(folder, QStringLiteral("*.mdb")) + kb::FindFiles(folder, QStringLiteral("*.bak"));
     databases.sort(Qt::CaseInsensitive);
     if (databases.isEmpty())
         out << "  No databases.\n";
@@ -79,15 +80,16 @@ void settingsPart(QTextStream& out)
     }
     const QSettings settings(path, QSettings::IniFormat);
     const QStringList sections = settings.childGroups();
-    out << "  Sections: " << (sections.isEmpty() ? QStringLiteral("none") : sections.join(QStringLiteral(", ")))
-        << '\n';
+    out << "  Sections: "
+        << (sections.isEmpty() ? QStringLiteral("none") : sections.join(QStringLiteral(", "))) << '\n';
 }
 
 } // namespace
 
 QString DataFolder()
 {
-    QString path = kb::GetSetting(QStringLiteral("Keelbookv3"), QStringLiteral("Startup"), QStringLiteral("DataPath"));
+    QString path
+        = kb::GetSetting(QStringLiteral("Keelbookv3"), QStringLiteral("Startup"), QStringLiteral("DataPath"));
     if (path.isEmpty())
         path = kb::SpecialFolder(5);
     return path.endsWith(u'/') ? path + QStringLiteral("Keelbookv3/") : path + QStringLiteral("/Keelbookv3/");
@@ -101,8 +103,8 @@ QString DiagnosticText(const QString& programFolder, const QString& dataFolder)
         << "Written: " << stamp(QDateTime::currentDateTime()) << '\n'
         << "Keelbook version: " << KB_VERSION_TEXT << '\n'
         << "Qt version: " << qVersion() << " (built with " << QT_VERSION_STR << ")\n"
-        << "Operating system: " << QSysInfo::prettyProductName() << ", kernel " << QSysInfo::kernelType() << ' '
-        << QSysInfo::kernelVersion() << ", " << QSysInfo::currentCpuArchitecture() << "\n\n";
+        << "Operating system: " << QSysInfo::prettyProductName() << ", kernel " << QSysInfo::kernelType()
+        << ' ' << QSysInfo::kernelVersion() << ", " << QSysInfo::currentCpuArchitecture() << "\n\n";
     programFolderPart(out, programFolder);
     out << '\n';
     dataFolderPart(out, dataFolder);

@@ -8,7 +8,8 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString failure = kbdiag::WriteDiagnosticLog(QCoreApplication::applicationDirPath(), kbdiag::DataFolder());
+    const QString failure
+        = kbdiag::WriteDiagnosticLog(QCoreApplication::applicationDirPath(), kbdiag::DataFolder());
     if (failure.isEmpty())
         return 0;
     std::fprintf(stderr, "KeelbookDiag: %s\n", failure.toLocal8Bit().constData());

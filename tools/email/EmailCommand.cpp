@@ -26,7 +26,8 @@ void tell(const QString& message)
 
 } // namespace
 
-QStringList XdgEmailArguments(const QString& file, const QString& recipient, const QString& subject, QString& error)
+QStringList XdgEmailArguments(
+    const QString& file, const QString& recipient, const QString& subject, QString& error)
 {
     const QFileInfo info(file);
     if (!info.isFile()) {

@@ -10,7 +10,8 @@ namespace kbemail {
 // `error` and an empty list, a file that does not exist and a recipient that
 // is not one plain address (which could otherwise add parts of its own to
 // the message, or pass for an option).
-QStringList XdgEmailArguments(const QString& file, const QString& recipient, const QString& subject, QString& error);
+QStringList XdgEmailArguments(
+    const QString& file, const QString& recipient, const QString& subject, QString& error);
 
 // The program: its arguments (file, recipient, subject) after the program's
 // name. Returns the exit code: 0 handed over, 1 refused, 2 wrong arguments,

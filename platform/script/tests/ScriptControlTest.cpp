@@ -51,11 +51,11 @@ TEST(ScriptControl, OurErrorsReachTheScriptAndUncaughtOnesReachTheCaller)
     Window window;
     kb::ScriptControl script;
     script.AddObject(QStringLiteral("RunJava"), &window, true);
-    script.AddCode(QStringLiteral(
-        "function caught() { try { Refuse('a'); } catch (e) { Note(e.message); } return 1; }"
-        "function uncaught() { Refuse('b'); Note('after'); }"
-        "function thrown() { throw 'plain'; }"
-        "function wrongCount() { Note(); }"));
+    script.AddCode(
+        QStringLiteral("function caught() { try { Refuse('a'); } catch (e) { Note(e.message); } return 1; }"
+                       "function uncaught() { Refuse('b'); Note('after'); }"
+                       "function thrown() { throw 'plain'; }"
+                       "function wrongCount() { Note(); }"));
     EXPECT_EQ(script.Run(QStringLiteral("caught")).toInt(), 1);
     EXPECT_EQ(window.notes, QStringList {QStringLiteral("refused a")});
 

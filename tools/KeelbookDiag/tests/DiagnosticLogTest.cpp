@@ -41,10 +41,11 @@ TEST_F(DiagnosticLogTest, ListsTheInstallationInTheChosenDataFolderWithoutAnySet
     QFile log(data + QStringLiteral("Diagnostic.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    for (const QString& piece : {QStringLiteral("Program folder: ") + kbtest::binDir(),
-             QStringLiteral("  KeelbookDiag  "), QStringLiteral("Qt version: ") + QString::fromLatin1(qVersion()),
-             QStringLiteral("Data folder: ") + data, QStringLiteral("  DBGWS.mdb  2048 bytes  "),
-             QStringLiteral("  DBGWS.bak  1024 bytes  "), QStringLiteral("Sections: DBGWS, Startup")})
+    for (const QString& piece :
+        {QStringLiteral("Program folder: ") + kbtest::binDir(), QStringLiteral("  KeelbookDiag  "),
+            QStringLiteral("Qt version: ") + QString::fromLatin1(qVersion()),
+            QStringLiteral("Data folder: ") + data, QStringLiteral("  DBGWS.mdb  2048 bytes  "),
+            QStringLiteral("  DBGWS.bak  1024 bytes  "), QStringLiteral("Sections: DBGWS, Startup")})
         EXPECT_TRUE(text.contains(piece)) << piece.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("notes.txt")));
 

@@ -32,8 +32,8 @@ TEST_F(EmailTest, AttachesTheFileForOnePlainRecipient)
     QString error;
     const QString subject = QStringLiteral("Keelbook Diagnostic Log File from Gullwing Sound");
     EXPECT_EQ(kbemail::XdgEmailArguments(log_, QStringLiteral("help.desk@keelbook.test"), subject, error),
-        (QStringList {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--attach"),
-            log_, QStringLiteral("help.desk@keelbook.test")}));
+        (QStringList {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject,
+            QStringLiteral("--attach"), log_, QStringLiteral("help.desk@keelbook.test")}));
 
     struct Case {
         const char* file;
@@ -53,7 +53,8 @@ TEST_F(EmailTest, AttachesTheFileForOnePlainRecipient)
     for (const Case& c : refused) {
         error.clear();
         const QString file = c.file ? path(QString::fromLatin1(c.file)) : log_;
-        EXPECT_TRUE(kbemail::XdgEmailArguments(file, QString::fromLatin1(c.recipient), subject, error).isEmpty())
+        EXPECT_TRUE(
+            kbemail::XdgEmailArguments(file, QString::fromLatin1(c.recipient), subject, error).isEmpty())
             << c.recipient;
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.reason))) << error.toStdString();
     }
@@ -90,7 +91,9 @@ TEST_F(EmailTest, TheProgramRunsXdgEmailWithTheListAndRefusesBadCalls)
 
     QFile::remove(recorded);
     EXPECT_EQ(run({log_, QStringLiteral("desk@keelbook.test")}), 2);
-    EXPECT_EQ(run({path(QStringLiteral("none.log")), QStringLiteral("desk@keelbook.test"), QStringLiteral("s")}), 1);
+    EXPECT_EQ(
+        run({path(QStringLiteral("none.log")), QStringLiteral("desk@keelbook.test"), QStringLiteral("s")}),
+        1);
     EXPECT_FALSE(QFile::exists(recorded));
 }
 
