@@ -1,9 +1,42 @@
 #include "hqexchange/ScriptHook.h"
 
+#include "platform/Error.h"
+#include "platform/inet/Http.h"
+#include "platform/script/ScriptControl.h"
+#include "platform/shell/FileLookup.h"
+#include "shell/KV_Main.h"
+#include "shell/ProgramPaths.h"
+
+#include <QFile>
+
 namespace kb {
 
-void ServerPing(KV_Main&)
+QString ServerPage::GetPage(const QString& url)
 {
+    const HttpReply reply = HttpGet(url);
+    return reply.ok ? reply.body : QString();
+}
+
+void ServerPing(KV_Main& main)
+{
+    const QString path = ResolveFileName(ProgramFolder() + QStringLiteral("/korv.mig"));
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QString code = QString::fromUtf8(file.readAll());
+    file.close();
+    try {
+        ServerPage server;
+        ScriptControl script;
+        script.setLanguage(QStringLiteral("JavaScript"));
+        script.AddObject(QStringLiteral("RunJava"), &main, true);
+        script.AddObject(QStringLiteral("Server"), &server, true);
+        script.AddCode(code);
+        script.Run(QStringLiteral("begin"));
+    } catch (const Error&) {
+        // The script is an optional extra of the installation: its failure
+        // leaves the start as it was.
+    }
 }
 
 } // namespace kb
