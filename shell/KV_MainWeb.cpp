@@ -132,10 +132,6 @@ void KV_Main::GoOnline(QString& Key)
         MsgBox(QStringLiteral("Cannot open browser: ") + refusalText(address, code), vbExclamation);
 }
 
-void KV_Main::BuildURL(bool&, QString&)
-{
-}
-
 void KV_Main::mnuHelpOnlineUpdate_Click()
 {
     QString key = QStringLiteral("Keelbookupdate");

@@ -1,0 +1,72 @@
+#include "shell/KV_Main.h"
+
+#include "core/DBcommon.h"
+#include "core/ExchangeServices.h"
+#include "hqexchange/ExchangeState.h"
+#include "hqexchange/Password.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ShowModal.h"
+
+#include <QUrl>
+
+namespace kb {
+
+namespace {
+
+// A query value encoded as a web form sends it (a blank as "+", every other
+// character but letters, digits and "-._~" as %XX), so that no value can add
+// a field, end the query or change the address.
+QString queryValue(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, " ")).replace(u' ', u'+');
+}
+
+// The unit number as the request page takes it: two and three digits get
+// zeros in front up to four.
+QString squadronText()
+{
+    const QString number = QString::number(gSquadNo);
+    if (number.size() == 2)
+        return QStringLiteral("00") + number;
+    if (number.size() == 3)
+        return QStringLiteral("0") + number;
+    return number;
+}
+
+} // namespace
+
+void KV_Main::BuildURL(bool& Stop, QString& url)
+{
+    for (;;) {
+        Stop = false;
+        const QString certificate = gUserID.trimmed();
+        const QString email = gUserEM;
+        const QString password = gUserPW.trimmed();
+        QString needs;
+        if (certificate.isEmpty())
+            needs += QStringLiteral("Need Certificate No.\n");
+        if (password.isEmpty())
+            needs += QStringLiteral("Need Password.\n");
+        if (email.isEmpty())
+            needs += QStringLiteral("Need Email address.\n");
+        if (needs.isEmpty()) {
+            url += QStringLiteral("?sqdno=") + queryValue(squadronText()) + QStringLiteral("&pwd=")
+                + queryValue(password) + QStringLiteral("&email=") + queryValue(email)
+                + QStringLiteral("&certno=") + queryValue(certificate) + QStringLiteral("&submit=submit");
+            return;
+        }
+        const int answer
+            = MsgBox(QStringLiteral("Some information is missing which would allow the roster\n"
+                                    "request to be automatically processed at the KORV web site:\n\n")
+                    + needs
+                    + QStringLiteral("\nSelect 'OK' to proceed with a manual request\n"
+                                     "Select 'Cancel' to provide missing data."),
+                vbOKCancel | vbExclamation, QStringLiteral("Roster request"));
+        if (answer == vbOK)
+            return;
+        Password form(this);
+        showModal(&form);
+    }
+}
+
+} // namespace kb
