@@ -1,0 +1,27 @@
+#include "hqexchange/OfficerTransfer.h"
+
+#include "shell/KV_Main.h"
+#include "watch/OfficerUpload.h"
+
+#include <QFile>
+
+namespace kb {
+
+void SendODupload(KV_Main&)
+{
+}
+
+void mnuExportOD_Click(KV_Main& main)
+{
+    MakeODupload(true);
+    if (QFile::exists(gODUploadPath)) {
+        main.UploadIsCurrent = true;
+        SendODupload(main);
+    }
+}
+
+void mnuExportK604_Click(KV_Main&)
+{
+}
+
+} // namespace kb

@@ -1,0 +1,83 @@
+#include "watch/OfficerUpload.h"
+
+#include "core/DBcommon.h"
+#include "core/ExchangeServices.h"
+#include "core/TextHelpers.h"
+#include "platform/Error.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace kb {
+
+namespace {
+
+QString text(const jet::RecordsetPtr& rs, const QString& column)
+{
+    const QVariant value = rs->Fields(column).Value();
+    return value.isNull() ? QString() : TrimBlanks(value.toString());
+}
+
+// The header that stands before the first record, on the same line.
+QString header(const QString& password)
+{
+    return QStringLiteral("5025KORVMQ") + QString::number(gSquadNo).rightJustified(4, u'0') + password
+        + QStringLiteral("000") + TrimBlanks(gUserID) + QString(18, u' ');
+}
+
+// One record: the fields joined as they stand; a vacant office's holder is
+// 7 blanks.
+QString record(const jet::RecordsetPtr& rs)
+{
+    QString cert = text(rs, QStringLiteral("Cert"));
+    if (cert.isEmpty())
+        cert = QString(7, u' ');
+    return text(rs, QStringLiteral("NatCode")) + text(rs, QStringLiteral("Year"))
+        + text(rs, QStringLiteral("Date")) + cert + text(rs, QStringLiteral("Action"));
+}
+
+// Writes the whole file at once, so that a failed write never leaves a
+// part of it that a caller would send; readable by the user only, since
+// the upload file carries the unit password.
+void writeFile(const QString& path, const QString& content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content.toLatin1()) < 0 || !file.commit())
+        throw Error(75, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString(),
+            QStringLiteral("MakeODupload"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+void MakeODupload(bool IsCurrent)
+{
+    QFile::remove(gODUploadPath);
+    QFile::remove(gODUploadLog);
+    try {
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        const jet::RecordsetPtr rs = gDB->OpenRecordset(
+            QStringLiteral("SELECT * FROM ODupload WHERE IsCurrent = ") + (IsCurrent ? "True" : "False"));
+        if (IsEmptyRS(rs)) {
+            rs->Close();
+            return;
+        }
+        QString records;
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            if (!text(rs, QStringLiteral("NatCode")).isEmpty())
+                records += record(rs) + QStringLiteral("\r\n");
+        }
+        records += QChar(26);
+        writeFile(gODUploadPath, header(gUserPW.leftJustified(8, u' ', true)) + records);
+        // The copy is only read for its records: it keeps no password.
+        writeFile(gODUploadLog, header(QString(8, u' ')) + records);
+        rs->Close();
+        gDB->Close();
+    } catch (const Error& e) {
+        MsgBox(e.Description(), vbOKOnly | vbExclamation);
+    }
+}
+
+} // namespace kb
