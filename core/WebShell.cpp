@@ -255,7 +255,7 @@ void SaveUserEmail()
     const QString address = columnText(QStringLiteral("Email"));
     if (!address.isEmpty() && address != gUserEM) {
         gUserEM = address;
-        SaveSetting(appTitle(), gDBSection, QStringLiteral("UserEM"), gUserEM);
+        SaveSetting(gAppName, gDBSection, QStringLiteral("UserEM"), gUserEM);
     } else if (address.isEmpty() && !gUserEM.isEmpty()) {
         gRS->Edit();
         gRS->Fields(QStringLiteral("Email")) = gUserEM;

@@ -2,12 +2,33 @@
 
 #include "core/DBcommon.h"
 #include "platform/Error.h"
+#include "platform/settings/Settings.h"
 #include "shell/KV_Main.h"
+#include "shell/ProgramPaths.h"
+
+#include <QFile>
 
 namespace kb {
 
+namespace {
+
+// Settings and files that older versions left behind. The user's e-mail
+// goes too: the set-up takes it afresh from the user's member row.
+void RemoveObsoleteSettings()
+{
+    skipErrors([] { DeleteSetting(gAppName, gDBSection, QStringLiteral("UserEM")); });
+    skipErrors([] { DeleteSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("MQcon")); });
+    skipErrors([] { DeleteSetting(gAppName, QStringLiteral("DBdist"), QStringLiteral("Timeout")); });
+    skipErrors([] { DeleteSetting(gAppName, QStringLiteral("DBsquad"), QStringLiteral("Timeout")); });
+    for (const char* name : {"/keelbook.mt", "/K604FORM"})
+        QFile::remove(ProgramFolder() + QLatin1String(name));
+}
+
+} // namespace
+
 void UpdateDatabase(KV_Main& main)
 {
+    RemoveObsoleteSettings();
     skipErrors([&] { main.TestNewOrg(); });
     skipErrors([&] {
         long stamp = 0;

@@ -4,6 +4,7 @@
 #include "core/ExchangeServices.h"
 #include "core/MeritMarkServices.h"
 #include "core/SharedHelpers.h"
+#include "core/WebShell.h"
 #include "dbfiles/SchemaUpdate.h"
 #include "hqexchange/ExchangeState.h"
 #include "members/MemberFlags.h"
@@ -191,6 +192,15 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
     step([&] { gUserID = padded(GetSetting(gAppName, gDBSection, QStringLiteral("UserID")), 8); });
     step([&] { gUserMM = padded(UserSecret(gDBSection, QStringLiteral("UserMM")), 8); });
     step([&] { gUserEM = GetSetting(gAppName, gDBSection, QStringLiteral("UserEM")); });
+    step([&] {
+        // The stored id is blank-padded; the certificate column is not.
+        const QString cert = gUserID.trimmed();
+        if (cert.isEmpty())
+            return;
+        gRS->FindFirst(QStringLiteral("Cert = ?"), {cert});
+        if (!gRS->NoMatch())
+            SaveUserEmail();
+    });
     step([&] {
         const QString updater
             = GetSetting(gAppName, gDBSection, QStringLiteral("Updater"), QStringLiteral("False"));

@@ -2,6 +2,7 @@
 
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
+#include "hqexchange/ExchangeState.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
@@ -287,4 +288,20 @@ TEST_F(ActivationTest, SquadronNameChangeRenamesOnlyThatSquadronsMeritMarks)
         QStringLiteral("Gullwing Sound"));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT MM_Squadron FROM MeritMarks WHERE Mem_ID = 20")).toString(),
         QStringLiteral("Harbor Light"));
+}
+
+TEST_F(ActivationTest, FirstSetUpTakesTheUsersAddressFromTheirMemberRow)
+{
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    exec(db, QStringLiteral("UPDATE Members SET Email = 'ann@example.org' WHERE Cert = 'C000002'"));
+    remember(QStringLiteral("DBGWS.mdb"));
+    const QString section = QStringLiteral("DBGWS");
+    SaveSetting(gAppName, section, QStringLiteral("UserID"), QStringLiteral("C000002 "));
+    SaveSetting(gAppName, section, QStringLiteral("UserEM"), QStringLiteral("old@example.org"));
+    SaveSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("MQcon"), QStringLiteral("1"));
+    startUnit();
+    EXPECT_EQ(gUserEM, QStringLiteral("ann@example.org"));
+    EXPECT_EQ(GetSetting(gAppName, section, QStringLiteral("UserEM")), QStringLiteral("ann@example.org"));
+    EXPECT_TRUE(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("MQcon")).isEmpty());
 }
