@@ -271,6 +271,10 @@ public:
     // A right click on the "User" button while icons show.
     void showDedication();
 
+signals:
+    // The window was unloaded: the program ends.
+    void unloaded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,7 +13,6 @@
 #include "shell/SaveChanges.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 
@@ -124,7 +123,7 @@ void KV_Main::Form_Unload()
     Unloaded = true;
     programUnload_ = true;
     hide();
-    QCoreApplication::exit(0);
+    emit unloaded();
 }
 
 void KV_Main::Form_KeyDown(int KeyCode, int)

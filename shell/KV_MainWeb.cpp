@@ -70,7 +70,7 @@ QString WebAddress(const QString& address)
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return {};
-    return url.toString();
+    return url.toString(QUrl::FullyEncoded);
 }
 
 void KV_Main::LoadURL()

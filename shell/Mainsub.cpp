@@ -43,6 +43,7 @@ int Main(int argc, char** argv)
     gUnitKind = QStringLiteral("   ");
 
     auto* main = new KV_Main;
+    QObject::connect(main, &KV_Main::unloaded, &app, &QCoreApplication::quit);
     single.setWindow(main);
     int code = 0;
     if (main->Form_Load()) {

@@ -73,6 +73,13 @@ TEST_F(WebLinksTest, KeysOpenTheirReferenceAddressesOnlyWhenTheyAreWebAddresses)
         window().GoOnline(k);
     }
     EXPECT_EQ(opened.urls().size(), 3);
+
+    // An encoded blank stays encoded on its way to the browser.
+    gDocsURL = QStringLiteral("http://example.test/club%20news.htm");
+    QString docs = QStringLiteral("Documents");
+    window().GoOnline(docs);
+    ASSERT_EQ(opened.urls().size(), 4);
+    EXPECT_EQ(opened.urls()[3].toString(QUrl::FullyEncoded), gDocsURL);
 }
 
 TEST_F(WebLinksTest, AnOldUrlListKeepsWhatItReadAndOpensTheFallbackUpdatePage)
