@@ -49,12 +49,11 @@ QString pageInside(const QString& folder, const QString& page)
 }
 
 // The map of a folder, read once per lookup; empty when missing.
-QHash<long, QString> readMap(const QString& folder, bool& found)
+QHash<long, QString> readMap(const QString& folder)
 {
     QHash<long, QString> map;
     QFile file(QDir(folder).filePath(QStringLiteral("map.txt")));
-    found = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (!found)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return map;
     QTextStream in(&file);
     while (!in.atEnd()) {
@@ -70,16 +69,19 @@ QHash<long, QString> readMap(const QString& folder, bool& found)
     return map;
 }
 
+// The page of a command in a help folder; "" when there is none.
+QString pageOf(const QString& folder, long command, long context)
+{
+    if (command != HH_HELP_CONTEXT)
+        return pageInside(folder, QStringLiteral("index.html"));
+    return pageInside(folder, readMap(folder).value(context));
+}
+
 } // namespace
 
 QString HelpPage(const QString& helpFile, long command, long context)
 {
-    const QString folder = helpFolder(helpFile);
-    if (command != HH_HELP_CONTEXT)
-        return pageInside(folder, QStringLiteral("index.html"));
-    bool found = false;
-    const QHash<long, QString> map = readMap(folder, found);
-    return pageInside(folder, map.value(context));
+    return pageOf(helpFolder(helpFile), command, context);
 }
 
 long HtmlHelp(QWidget*, const QString& location, long command, long context)
@@ -94,7 +96,7 @@ long HtmlHelp(QWidget*, const QString& location, long command, long context)
         failures().insert(folder);
         return 0;
     }
-    const QString page = HelpPage(file, command, context);
+    const QString page = pageOf(folder, command, context);
     if (page.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
         failures().insert(topic);
         return 0;

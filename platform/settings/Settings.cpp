@@ -11,8 +11,7 @@ namespace {
 
 std::unique_ptr<QSettings> open(const QString& app)
 {
-    auto s = std::make_unique<QSettings>(settingsFilePath(app), QSettings::IniFormat);
-    return s;
+    return std::make_unique<QSettings>(settingsFilePath(app), QSettings::IniFormat);
 }
 
 // The spelling under which a name is stored, or the name itself when it is

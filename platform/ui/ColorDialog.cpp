@@ -1,5 +1,6 @@
 #include "platform/ui/ColorDialog.h"
 
+#include "platform/ui/Colors.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
@@ -9,14 +10,10 @@ namespace kb {
 
 namespace {
 
+// A plain colour of the dialog (0x00BBGGRR; higher bits are ignored).
 QColor toQColor(long bgr)
 {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-long fromQColor(const QColor& c)
-{
-    return c.red() | (c.green() << 8) | (long(c.blue()) << 16);
+    return colorFromNumber(bgr & 0xFFFFFF);
 }
 
 DialogAnswer showReal(const DialogRequest& request, long start, const QList<long>& custom)
@@ -27,7 +24,7 @@ DialogAnswer showReal(const DialogRequest& request, long start, const QList<long
         = QColorDialog::getColor(toQColor(start), QApplication::activeWindow(), request.title);
     DialogAnswer answer;
     answer.accepted = chosen.isValid();
-    answer.color = fromQColor(chosen);
+    answer.color = numberFromColor(chosen);
     return answer;
 }
 

@@ -68,13 +68,13 @@ FlexGrid::~FlexGrid() = default;
 
 void FlexGrid::checkRow(int row) const
 {
-    if (row < 0 || row >= rowCount_)
+    if (row < 0 || row >= Rows())
         badIndex();
 }
 
 void FlexGrid::checkCol(int col) const
 {
-    if (col < 0 || col >= colCount_)
+    if (col < 0 || col >= Cols())
         badIndex();
 }
 
@@ -83,7 +83,6 @@ void FlexGrid::setRows(int n)
     if (n < 0)
         badValue();
     rows_.resize(n);
-    rowCount_ = n;
     fixedRows_ = std::min(fixedRows_, n);
     normalizePosition();
     changed();
@@ -93,7 +92,7 @@ void FlexGrid::setCols(int n)
 {
     if (n < 0)
         badValue();
-    if (n < colCount_) {
+    if (n < Cols()) {
         for (RowData& r : rows_) {
             if (static_cast<int>(r.text.size()) > n)
                 r.text.resize(n);
@@ -102,7 +101,6 @@ void FlexGrid::setCols(int n)
         }
     }
     cols_.resize(n);
-    colCount_ = n;
     fixedCols_ = std::min(fixedCols_, n);
     normalizePosition();
     changed();
@@ -110,7 +108,7 @@ void FlexGrid::setCols(int n)
 
 void FlexGrid::setFixedRows(int n)
 {
-    if (n < 0 || n > rowCount_)
+    if (n < 0 || n > Rows())
         badValue();
     fixedRows_ = n;
     normalizePosition(true, false);
@@ -119,7 +117,7 @@ void FlexGrid::setFixedRows(int n)
 
 void FlexGrid::setFixedCols(int n)
 {
-    if (n < 0 || n > colCount_)
+    if (n < 0 || n > Cols())
         badValue();
     fixedCols_ = n;
     normalizePosition(false, true);
@@ -132,15 +130,15 @@ void FlexGrid::setFixedCols(int n)
 void FlexGrid::normalizePosition(bool fixedRowsChanged, bool fixedColsChanged)
 {
     auto clampTo = [](int v, int count) { return std::clamp(v, 0, std::max(count - 1, 0)); };
-    int row = clampTo(row_, rowCount_);
-    int col = clampTo(col_, colCount_);
-    if (fixedRowsChanged && row < fixedRows_ && fixedRows_ < rowCount_)
+    int row = clampTo(row_, Rows());
+    int col = clampTo(col_, Cols());
+    if (fixedRowsChanged && row < fixedRows_ && fixedRows_ < Rows())
         row = fixedRows_;
-    if (fixedColsChanged && col < fixedCols_ && fixedCols_ < colCount_)
+    if (fixedColsChanged && col < fixedCols_ && fixedCols_ < Cols())
         col = fixedCols_;
     const bool collapse = row != row_ || col != col_;
     moveTo(
-        row, col, collapse ? row : clampTo(rowSel_, rowCount_), collapse ? col : clampTo(colSel_, colCount_));
+        row, col, collapse ? row : clampTo(rowSel_, Rows()), collapse ? col : clampTo(colSel_, Cols()));
     setTopLeft(topRow_, leftCol_);
 }
 
@@ -156,26 +154,26 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     checkRow(row);
     checkCol(col);
-    std::vector<QString>& cells = rows_[row].text;
-    if (col >= static_cast<int>(cells.size()))
-        cells.resize(colCount_);
-    cells[col] = text;
+    cellText(row, col) = text;
     changed();
 }
 
 QString FlexGrid::Text() const
 {
-    return rowCount_ && colCount_ ? TextMatrix(row_, col_) : QString();
+    return Rows() && Cols() ? TextMatrix(row_, col_) : QString();
 }
 
 void FlexGrid::setText(const QString& text)
 {
-    forFillCells([&](int r, int c) {
-        std::vector<QString>& cells = rows_[r].text;
-        if (c >= static_cast<int>(cells.size()))
-            cells.resize(colCount_);
-        cells[c] = text;
-    });
+    forFillCells([&](int r, int c) { cellText(r, c) = text; });
+}
+
+QString& FlexGrid::cellText(int row, int col)
+{
+    std::vector<QString>& cells = rows_[row].text;
+    if (col >= static_cast<int>(cells.size()))
+        cells.resize(Cols());
+    return cells[col];
 }
 
 void FlexGrid::Clear()
@@ -190,26 +188,24 @@ void FlexGrid::Clear()
 void FlexGrid::AddItem(const QString& item, int index)
 {
     if (index == -1)
-        index = rowCount_;
-    if (index < 0 || index > rowCount_)
+        index = Rows();
+    if (index < 0 || index > Rows())
         badIndex();
     RowData data;
     const QStringList parts = item.split(u'\t');
-    data.text.resize(colCount_);
-    for (int c = 0; c < std::min<int>(parts.size(), colCount_); ++c)
+    data.text.resize(Cols());
+    for (int c = 0; c < std::min<int>(parts.size(), Cols()); ++c)
         data.text[c] = parts[c];
     rows_.insert(rows_.begin() + index, std::move(data));
-    ++rowCount_;
     normalizePosition();
     changed();
 }
 
 void FlexGrid::RemoveItem(int index)
 {
-    if (index < fixedRows_ || index >= rowCount_)
+    if (index < fixedRows_ || index >= Rows())
         badIndex();
     rows_.erase(rows_.begin() + index);
-    --rowCount_;
     normalizePosition();
     changed();
 }
@@ -269,15 +265,20 @@ FlexGrid::CellFormat& FlexGrid::formatFor(int row, int col)
 {
     std::vector<CellFormat>& format = rows_[row].format;
     if (col >= static_cast<int>(format.size()))
-        format.resize(colCount_);
+        format.resize(Cols());
     return format[col];
+}
+
+const FlexGrid::CellFormat* FlexGrid::currentFormat() const
+{
+    return Rows() && Cols() ? formatAt(row_, col_) : nullptr;
 }
 
 // Calls apply(row, col) for the current cell, or for every selected cell
 // when FillStyle is repeat.
 template<typename Fn> void FlexGrid::forFillCells(Fn apply)
 {
-    if (rowCount_ == 0 || colCount_ == 0)
+    if (Rows() == 0 || Cols() == 0)
         return;
     if (fillStyle_ == flexFillSingle) {
         apply(row_, col_);
@@ -298,7 +299,7 @@ void FlexGrid::setFillStyle(int style)
 
 long FlexGrid::CellBackColor() const
 {
-    const CellFormat* f = rowCount_ && colCount_ ? formatAt(row_, col_) : nullptr;
+    const CellFormat* f = currentFormat();
     return f && f->back >= 0 ? f->back : 0;
 }
 
@@ -310,7 +311,7 @@ void FlexGrid::setCellBackColor(long color)
 
 long FlexGrid::CellForeColor() const
 {
-    const CellFormat* f = rowCount_ && colCount_ ? formatAt(row_, col_) : nullptr;
+    const CellFormat* f = currentFormat();
     return f && f->fore >= 0 ? f->fore : 0;
 }
 
@@ -322,7 +323,7 @@ void FlexGrid::setCellForeColor(long color)
 
 bool FlexGrid::CellFontBold() const
 {
-    const CellFormat* f = rowCount_ && colCount_ ? formatAt(row_, col_) : nullptr;
+    const CellFormat* f = currentFormat();
     return f && f->bold;
 }
 
@@ -333,7 +334,7 @@ void FlexGrid::setCellFontBold(bool bold)
 
 int FlexGrid::CellAlignment() const
 {
-    if (rowCount_ == 0 || colCount_ == 0)
+    if (Rows() == 0 || Cols() == 0)
         return flexAlignGeneral;
     const CellFormat* f = formatAt(row_, col_);
     return f && f->alignment >= 0 ? f->alignment : cols_[col_].alignment;
@@ -468,20 +469,20 @@ int FlexGrid::maxTopRow() const
 {
     const int room = viewport()->height() - fixedHeight();
     int used = 0;
-    int top = rowCount_;
+    int top = Rows();
     while (top > fixedRows_ && used + rowPixels(top - 1) <= room)
         used += rowPixels(--top);
-    return std::min(top, std::max(rowCount_ - 1, fixedRows_));
+    return std::min(top, std::max(Rows() - 1, fixedRows_));
 }
 
 int FlexGrid::maxLeftCol() const
 {
     const int room = viewport()->width() - fixedWidth();
     int used = 0;
-    int left = colCount_;
+    int left = Cols();
     while (left > fixedCols_ && used + colPixels(left - 1) <= room)
         used += colPixels(--left);
-    return std::min(left, std::max(colCount_ - 1, fixedCols_));
+    return std::min(left, std::max(Cols() - 1, fixedCols_));
 }
 
 // Keeps the scroll position within the rows and columns and the scroll
@@ -644,12 +645,12 @@ int FlexGrid::rowAtY(int y) const
         if (y < bottom)
             return r;
     }
-    for (int r = topRow_; r < rowCount_; ++r) {
+    for (int r = topRow_; r < Rows(); ++r) {
         bottom += rowPixels(r);
         if (y < bottom)
             return r;
     }
-    return rowCount_ - 1;
+    return Rows() - 1;
 }
 
 int FlexGrid::colAtX(int x) const
@@ -660,12 +661,12 @@ int FlexGrid::colAtX(int x) const
         if (x < right)
             return c;
     }
-    for (int c = leftCol_; c < colCount_; ++c) {
+    for (int c = leftCol_; c < Cols(); ++c) {
         right += colPixels(c);
         if (x < right)
             return c;
     }
-    return colCount_ - 1;
+    return Cols() - 1;
 }
 
 int FlexGrid::ColWidth(int col) const
@@ -720,12 +721,12 @@ int FlexGrid::CellTop() const
 
 int FlexGrid::CellWidth() const
 {
-    return colCount_ ? toTwipsX(colPixels(col_)) : 0;
+    return Cols() ? toTwipsX(colPixels(col_)) : 0;
 }
 
 int FlexGrid::CellHeight() const
 {
-    return rowCount_ ? toTwipsY(rowPixels(row_)) : 0;
+    return Rows() ? toTwipsY(rowPixels(row_)) : 0;
 }
 
 int FlexGrid::Left() const

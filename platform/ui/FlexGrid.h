@@ -66,9 +66,9 @@ public:
     ~FlexGrid() override;
 
     // Structure and text.
-    int Rows() const { return rowCount_; }
+    int Rows() const { return static_cast<int>(rows_.size()); }
     void setRows(int n);
-    int Cols() const { return colCount_; }
+    int Cols() const { return static_cast<int>(cols_.size()); }
     void setCols(int n);
     int FixedRows() const { return fixedRows_; }
     void setFixedRows(int n);
@@ -225,7 +225,9 @@ private:
     void checkRow(int row) const;
     void checkCol(int col) const;
     void normalizePosition(bool fixedRowsChanged = false, bool fixedColsChanged = false);
+    QString& cellText(int row, int col); // grows the row's texts as needed
     const CellFormat* formatAt(int row, int col) const;
+    const CellFormat* currentFormat() const; // null for an empty grid
     CellFormat& formatFor(int row, int col);
     template<typename Fn> void forFillCells(Fn apply);
     void changed();
@@ -265,8 +267,6 @@ private:
 
     std::vector<RowData> rows_;
     std::vector<ColData> cols_;
-    int rowCount_ = 0;
-    int colCount_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
     int row_ = 0;

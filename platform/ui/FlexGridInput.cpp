@@ -127,7 +127,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
 
 int FlexGrid::nextVisibleCol(int col, int step) const
 {
-    for (int c = col + step; c >= fixedCols_ && c < colCount_; c += step)
+    for (int c = col + step; c >= fixedCols_ && c < Cols(); c += step)
         if (colPixels(c) > 0)
             return c;
     return col;
@@ -140,7 +140,7 @@ int FlexGrid::pageRows(int from, int step) const
     const int room = viewport()->height() - fixedHeight();
     int used = 0;
     int count = 0;
-    for (int r = from; r >= fixedRows_ && r < rowCount_; r += step) {
+    for (int r = from; r >= fixedRows_ && r < Rows(); r += step) {
         used += rowPixels(r);
         if (used > room)
             break;
@@ -153,12 +153,12 @@ int FlexGrid::pageRows(int from, int step) const
 // for a navigation key. Returns whether the key is one.
 bool FlexGrid::navigate(int keyCode, int shift)
 {
-    if (fixedRows_ >= rowCount_ || fixedCols_ >= colCount_)
+    if (fixedRows_ >= Rows() || fixedCols_ >= Cols())
         return false;
     const bool extend = shift & vbShiftMask;
-    int row = std::clamp(extend ? rowSel_ : row_, fixedRows_, rowCount_ - 1);
-    int col = std::clamp(extend ? colSel_ : col_, fixedCols_, colCount_ - 1);
-    const int lastRow = rowCount_ - 1;
+    int row = std::clamp(extend ? rowSel_ : row_, fixedRows_, Rows() - 1);
+    int col = std::clamp(extend ? colSel_ : col_, fixedCols_, Cols() - 1);
+    const int lastRow = Rows() - 1;
     switch (keyCode) {
     case vbKeyUp:
         row = std::max(fixedRows_, row - 1);
@@ -184,7 +184,7 @@ bool FlexGrid::navigate(int keyCode, int shift)
             row = fixedRows_;
         break;
     case vbKeyEnd:
-        col = nextVisibleCol(colCount_, -1);
+        col = nextVisibleCol(Cols(), -1);
         if (shift & vbCtrlMask)
             row = lastRow;
         break;
@@ -211,10 +211,10 @@ void FlexGrid::trackMouse(const QPoint& pos)
 // column; on a fixed cell at the left, the whole row; on the corner, all.
 void FlexGrid::selectByMouse(int row, int col, bool extend)
 {
-    if (fixedRows_ >= rowCount_ || fixedCols_ >= colCount_)
+    if (fixedRows_ >= Rows() || fixedCols_ >= Cols())
         return;
-    const int lastRow = rowCount_ - 1;
-    const int lastCol = colCount_ - 1;
+    const int lastRow = Rows() - 1;
+    const int lastCol = Cols() - 1;
     const bool header = row < fixedRows_;
     const bool rowHeader = col < fixedCols_;
     if (header && rowHeader) {
@@ -238,7 +238,7 @@ void FlexGrid::selectByMouse(int row, int col, bool extend)
 void FlexGrid::mousePressEvent(QMouseEvent* event)
 {
     trackMouse(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && rowCount_ > 0 && colCount_ > 0)
+    if (event->button() == Qt::LeftButton && Rows() > 0 && Cols() > 0)
         selectByMouse(mouseRow_, mouseCol_, event->modifiers() & Qt::ShiftModifier);
     const QPointF at = event->position() + viewport()->pos();
     emit MouseDown(buttonOf(event->button()), shiftOf(event->modifiers()), float(at.x() * TwipsPerPixelX()),
@@ -248,11 +248,11 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
 void FlexGrid::mouseMoveEvent(QMouseEvent* event)
 {
     trackMouse(event->position().toPoint());
-    if (!(event->buttons() & Qt::LeftButton) || drag_ == Drag::None || fixedRows_ >= rowCount_
-        || fixedCols_ >= colCount_)
+    if (!(event->buttons() & Qt::LeftButton) || drag_ == Drag::None || fixedRows_ >= Rows()
+        || fixedCols_ >= Cols())
         return;
-    const int row = std::clamp(mouseRow_, fixedRows_, rowCount_ - 1);
-    const int col = std::clamp(mouseCol_, fixedCols_, colCount_ - 1);
+    const int row = std::clamp(mouseRow_, fixedRows_, Rows() - 1);
+    const int col = std::clamp(mouseCol_, fixedCols_, Cols() - 1);
     if (drag_ == Drag::Cells)
         moveTo(row_, col_, row, col);
     else if (drag_ == Drag::Rows)

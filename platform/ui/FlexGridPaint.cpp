@@ -97,13 +97,13 @@ void FlexGrid::paintEvent(QPaintEvent*)
     int y = 0;
     for (int r = 0; r < fixedRows_ && y < area.height(); y += rowPixels(r++))
         rowsInView.emplace_back(r, y);
-    for (int r = topRow_; r < rowCount_ && y < area.height(); y += rowPixels(r++))
+    for (int r = topRow_; r < Rows() && y < area.height(); y += rowPixels(r++))
         rowsInView.emplace_back(r, y);
     std::vector<std::pair<int, int>> colsInView;
     int x = 0;
     for (int c = 0; c < fixedCols_ && x < area.width(); x += colPixels(c++))
         colsInView.emplace_back(c, x);
-    for (int c = leftCol_; c < colCount_ && x < area.width(); x += colPixels(c++))
+    for (int c = leftCol_; c < Cols() && x < area.width(); x += colPixels(c++))
         colsInView.emplace_back(c, x);
 
     for (const auto& [r, top] : rowsInView) {

@@ -123,13 +123,13 @@ void FlexGrid::setSort(int setting)
 {
     if (setting < flexSortNone || setting > flexSortCustom)
         throw Error(380, QStringLiteral("Invalid property value"), QStringLiteral("FlexGrid"));
-    if (setting == flexSortNone || colCount_ == 0)
+    if (setting == flexSortNone || Cols() == 0)
         return;
     int first = std::min(row_, rowSel_);
     int last = std::max(row_, rowSel_);
     if (first == last) {
         first = fixedRows_;
-        last = rowCount_ - 1;
+        last = Rows() - 1;
     }
     first = std::max(first, fixedRows_);
     if (last <= first)

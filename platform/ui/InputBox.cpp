@@ -1,6 +1,7 @@
 #include "platform/ui/InputBox.h"
 
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -9,8 +10,6 @@ namespace kb {
 
 namespace {
 
-constexpr int twipsPerPixel = 15;
-
 DialogAnswer showReal(const DialogRequest& request, int left, int top)
 {
     QInputDialog box(QApplication::activeWindow());
@@ -18,7 +17,7 @@ DialogAnswer showReal(const DialogRequest& request, int left, int top)
     box.setLabelText(request.text);
     box.setTextValue(request.defaultText);
     if (left >= 0 && top >= 0)
-        box.move(left / twipsPerPixel, top / twipsPerPixel);
+        box.move(toPixelsX(left), toPixelsY(top));
     DialogAnswer answer;
     answer.accepted = box.exec() == QDialog::Accepted;
     if (answer.accepted)

@@ -11,24 +11,6 @@ namespace kb {
 
 namespace {
 
-std::vector<int> buttonsOf(int style)
-{
-    switch (style & 7) {
-    case vbOKCancel:
-        return {vbOK, vbCancel};
-    case vbAbortRetryIgnore:
-        return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel:
-        return {vbYes, vbNo, vbCancel};
-    case vbYesNo:
-        return {vbYes, vbNo};
-    case vbRetryCancel:
-        return {vbRetry, vbCancel};
-    default:
-        return {vbOK};
-    }
-}
-
 QMessageBox::StandardButton qtButton(int result)
 {
     switch (result) {
@@ -65,27 +47,19 @@ QMessageBox::Icon qtIcon(int style)
     }
 }
 
-// The answer when the box is closed without a button.
-int closedResult(const std::vector<int>& buttons)
-{
-    for (int b : buttons)
-        if (b == vbCancel)
-            return b;
-    return buttons.back();
-}
-
 DialogAnswer showReal(const QString& prompt, int style, const QString& title)
 {
-    const auto buttons = buttonsOf(style);
+    const auto buttons = msgBoxButtons(style);
     QMessageBox box(qtIcon(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     for (int b : buttons)
         box.addButton(qtButton(b));
     const size_t defaultIndex = std::min<size_t>((style >> 8) & 3, buttons.size() - 1);
     box.setDefaultButton(qtButton(buttons[defaultIndex]));
-    box.setEscapeButton(qtButton(closedResult(buttons)));
+    const int closed = msgBoxClosedResult(style);
+    box.setEscapeButton(qtButton(closed));
     const int chosen = box.exec();
     DialogAnswer answer;
-    answer.button = closedResult(buttons);
+    answer.button = closed;
     for (int b : buttons)
         if (chosen == qtButton(b))
             answer.button = b;
@@ -94,6 +68,33 @@ DialogAnswer showReal(const QString& prompt, int style, const QString& title)
 }
 
 } // namespace
+
+std::vector<int> msgBoxButtons(int style)
+{
+    switch (style & 7) {
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {vbOK};
+    }
+}
+
+int msgBoxClosedResult(int style)
+{
+    const std::vector<int> buttons = msgBoxButtons(style);
+    for (int b : buttons)
+        if (b == vbCancel)
+            return b;
+    return buttons.back();
+}
 
 int MsgBox(const QString& prompt, int buttons, const QString& title)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace kb {
 
@@ -37,5 +38,12 @@ enum MsgBoxResult : int {
 // Closing the box without a button counts as Cancel where there is one, else
 // as the only or last button.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {});
+
+// The buttons a message box of that style offers, left to right.
+std::vector<int> msgBoxButtons(int style);
+
+// The answer of a box of that style closed without a button: Cancel where
+// there is one, else the last button.
+int msgBoxClosedResult(int style);
 
 } // namespace kb

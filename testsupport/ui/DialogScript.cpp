@@ -10,29 +10,6 @@ namespace kbtest {
 
 using kb::DialogKind;
 
-namespace {
-
-// The buttons a message box of that style offers.
-std::vector<int> buttonsOf(int style)
-{
-    switch (style & 7) {
-    case kb::vbOKCancel:
-        return {kb::vbOK, kb::vbCancel};
-    case kb::vbAbortRetryIgnore:
-        return {kb::vbAbort, kb::vbRetry, kb::vbIgnore};
-    case kb::vbYesNoCancel:
-        return {kb::vbYes, kb::vbNo, kb::vbCancel};
-    case kb::vbYesNo:
-        return {kb::vbYes, kb::vbNo};
-    case kb::vbRetryCancel:
-        return {kb::vbRetry, kb::vbCancel};
-    default:
-        return {kb::vbOK};
-    }
-}
-
-} // namespace
-
 DialogScript::DialogScript()
 {
     kb::setDialogHandler([this](const kb::DialogRequest& request) { return answer(request); });
@@ -54,7 +31,7 @@ DialogScript& DialogScript::push(Step step)
 DialogScript& DialogScript::msgBox(const QString& expect, int button)
 {
     kb::DialogAnswer a;
-    a.accepted = button != 2;
+    a.accepted = button != kb::vbCancel;
     a.button = button;
     return push({expect, {DialogKind::MsgBox}, a, {}});
 }
@@ -103,7 +80,7 @@ DialogScript& DialogScript::color(const QString& expect, long color)
 DialogScript& DialogScript::cancel(const QString& expect)
 {
     kb::DialogAnswer a;
-    a.button = 2;
+    a.button = kb::vbCancel;
     return push({expect, {}, a, {}});
 }
 
@@ -125,17 +102,15 @@ kb::DialogAnswer DialogScript::answer(const kb::DialogRequest& request)
     EXPECT_TRUE(kindOk && textOk) << "Expected \"" << step.expect.toStdString() << "\", got "
                                   << kb::describeDialog(request).toStdString();
     if (kindOk && !step.kinds.empty() && request.kind == DialogKind::MsgBox) {
-        const std::vector<int> offered = buttonsOf(request.flags);
+        const std::vector<int> offered = kb::msgBoxButtons(request.flags);
         EXPECT_NE(std::find(offered.begin(), offered.end(), step.answer.button), offered.end())
             << "Scripted button " << step.answer.button << " is not on "
             << kb::describeDialog(request).toStdString();
     }
-    if (step.kinds.empty() && request.kind == DialogKind::MsgBox) {
-        // Cancel on a box without a Cancel button closes it with its last one.
-        const std::vector<int> offered = buttonsOf(request.flags);
-        if (std::find(offered.begin(), offered.end(), int(kb::vbCancel)) == offered.end())
-            step.answer.button = offered.back();
-    }
+    // Cancel closes a box as its close button does: with Cancel where the box
+    // has one, else with its last button.
+    if (step.kinds.empty() && request.kind == DialogKind::MsgBox)
+        step.answer.button = kb::msgBoxClosedResult(request.flags);
     if (step.drive && request.form)
         step.drive(request.form);
     return step.answer;
