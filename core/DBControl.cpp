@@ -225,16 +225,18 @@ void UpdateSpouseLink(SpouseRecord& stored, const SpouseRecord& edited)
     gRS->Edit();
     try {
         bool linkChanged = false;
-        const std::pair<QString SpouseRecord::*, bool> texts[]
-            = {{&SpouseRecord::Spouse, true}, {&SpouseRecord::SpoCert, true}, {&SpouseRecord::Wedding, false},
-                {&SpouseRecord::Memsex, true}, {&SpouseRecord::Sposex, true}};
-        const char* const names[] = {"Spouse", "SpoCert", "Wedding", "Memsex", "Sposex"};
-        for (int i = 0; i < 5; ++i) {
-            const auto [member, marksLink] = texts[i];
+        const struct {
+            const char* name;
+            QString SpouseRecord::*member;
+            bool marksLink;
+        } texts[] = {{"Spouse", &SpouseRecord::Spouse, true}, {"SpoCert", &SpouseRecord::SpoCert, true},
+            {"Wedding", &SpouseRecord::Wedding, false}, {"Memsex", &SpouseRecord::Memsex, true},
+            {"Sposex", &SpouseRecord::Sposex, true}};
+        for (const auto& [name, member, marksLink] : texts) {
             if (edited.*member == stored.*member)
                 continue;
             stored.*member = edited.*member;
-            SetMemberField(edited.*member, QString::fromLatin1(names[i]));
+            SetMemberField(edited.*member, QString::fromLatin1(name));
             linkChanged = linkChanged || marksLink;
         }
         if (edited.Partner != stored.Partner) {

@@ -1,5 +1,6 @@
 #include "core/DBcommon.h"
 
+#include "core/TextHelpers.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Installation.h"
@@ -43,6 +44,12 @@ bool IsEmptyRS(const jet::RecordsetPtr& rs)
         throw Error(91, QStringLiteral("Object variable or With block variable not set"));
     const bool bof = rs->BOF();
     return bof && rs->EOF_();
+}
+
+QString FieldText(const jet::RecordsetPtr& rs, const QString& column)
+{
+    const QVariant value = rs->Fields(column).Value();
+    return value.isNull() ? QString() : TrimBlanks(value.toString());
 }
 
 void NoPasswordMsg(const QString& fileName)

@@ -71,6 +71,10 @@ void CloseDBObjects();
 // True when the recordset has no rows (BOF and EOF both true).
 bool IsEmptyRS(const jet::RecordsetPtr& rs);
 
+// A column of the recordset's current row as text without the blanks at
+// its ends; empty for Null.
+QString FieldText(const jet::RecordsetPtr& rs, const QString& column);
+
 // Refuses a database file that has no password protection.
 void NoPasswordMsg(const QString& fileName);
 

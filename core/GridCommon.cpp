@@ -24,12 +24,6 @@ namespace kb {
 
 namespace {
 
-QString fieldText(const QString& name)
-{
-    const QVariant value = gRS->Fields(name).Value();
-    return value.isNull() ? QString() : TrimBlanks(value.toString());
-}
-
 QRect screenRect(QWidget* form)
 {
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
@@ -134,6 +128,19 @@ void SetMainButton(QPushButton* button)
     button->move(toPixelsX(60), button->y());
 }
 
+QString MemberListName(const jet::RecordsetPtr& squadrons)
+{
+    QString name = FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ")
+        + FieldText(gRS, QStringLiteral("First"));
+    if (gUnitName == QLatin1String("District") && squadrons) {
+        const long squadron = static_cast<long>(Val(FieldText(gRS, QStringLiteral("Squadron"))));
+        squadrons->FindFirst(QStringLiteral("Squad_No = ?"), {QVariant::fromValue(squadron)});
+        if (!squadrons->NoMatch())
+            name += QStringLiteral("  (") + FieldText(squadrons, QStringLiteral("Squad_Code")) + u')';
+    }
+    return name;
+}
+
 void FillNameCombo(std::vector<long>& ids, QComboBox* combo)
 {
     if (IsEmptyRS(gRS))
@@ -143,17 +150,7 @@ void FillNameCombo(std::vector<long>& ids, QComboBox* combo)
     combo->clear();
     gRS->MoveFirst();
     for (size_t i = 1; !gRS->EOF_() && i < ids.size(); ++i, gRS->MoveNext()) {
-        QString entry
-            = fieldText(QStringLiteral("Last")) + QStringLiteral(", ") + fieldText(QStringLiteral("First"));
-        if (gUnitName == QLatin1String("District") && gSquadRS) {
-            const long squadron = static_cast<long>(Val(fieldText(QStringLiteral("Squadron"))));
-            gSquadRS->FindFirst(QStringLiteral("Squad_No = ?"), {QVariant::fromValue(squadron)});
-            if (!gSquadRS->NoMatch()) {
-                const QVariant code = gSquadRS->Fields(QStringLiteral("Squad_Code")).Value();
-                entry += QStringLiteral("  (") + TrimBlanks(code.toString()) + u')';
-            }
-        }
-        combo->addItem(entry);
+        combo->addItem(MemberListName(gSquadRS));
         ids[i] = gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
     }
     combo->setCurrentIndex(0);
@@ -188,8 +185,8 @@ int FindInGrid(QWidget* form, long column)
 
 QString CertText()
 {
-    const QString cert = fieldText(QStringLiteral("Cert"));
-    return fieldText(QStringLiteral("MemTypeStat")) == QLatin1String("ST10") ? cert.toLower() : cert;
+    const QString cert = FieldText(gRS, QStringLiteral("Cert"));
+    return FieldText(gRS, QStringLiteral("MemTypeStat")) == QLatin1String("ST10") ? cert.toLower() : cert;
 }
 
 void NoRecordsMsg()

@@ -51,8 +51,13 @@ void SizeToMain(QWidget* form);
 // The back-to-main button as text "<Main" or as the main window's picture.
 void SetMainButton(QPushButton* button);
 
-// Lists the members of gRS as "Last, First" (with the squadron code in a
-// district database); ids[k + 1] is the Mem_ID of list entry k.
+// "Last, First" of gRS's current member; in a district database followed
+// by the code of the member's squadron, when `squadrons` (AllSquadrons
+// rows) has it.
+QString MemberListName(const jet::RecordsetPtr& squadrons);
+
+// Lists the members of gRS by MemberListName over gSquadRS; ids[k + 1] is
+// the Mem_ID of list entry k.
 void FillNameCombo(std::vector<long>& ids, QComboBox* combo);
 
 // The row the find box's text leads to in a column of names in order.

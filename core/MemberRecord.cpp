@@ -126,7 +126,6 @@ void ClearMemberRecord(MemberRecord& record)
 
 void CopyMemberToEdit()
 {
-    ClearMemberRecord(gMemEdit);
     gMemEdit = gMemOrig;
 }
 

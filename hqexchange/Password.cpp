@@ -2,6 +2,7 @@
 
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
+#include "core/GridCommon.h"
 #include "core/HelpSupport.h"
 #include "core/KeyFilters.h"
 #include "core/SharedHelpers.h"
@@ -240,20 +241,9 @@ void Password::mFillcmbName()
     loaded_ = false;
     certs_.clear();
     cmbName->clear();
-    const bool district = gUnitName == QLatin1String("District");
     for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
-        QString entry = gRS->Fields(QStringLiteral("Last")).Value().toString().trimmed()
-            + QStringLiteral(", ") + gRS->Fields(QStringLiteral("First")).Value().toString().trimmed();
-        if (district) {
-            const double squadron = Val(gRS->Fields(QStringLiteral("Squadron")).Value().toString());
-            squadRS_->FindFirst(QStringLiteral("Squad_No = ?"), {qlonglong(squadron)});
-            if (!squadRS_->NoMatch())
-                entry += QStringLiteral("  (")
-                    + squadRS_->Fields(QStringLiteral("Squad_Code")).Value().toString().trimmed()
-                    + QStringLiteral(")");
-        }
-        cmbName->addItem(entry);
-        certs_ << gRS->Fields(QStringLiteral("Cert")).Value().toString().trimmed();
+        cmbName->addItem(MemberListName(squadRS_));
+        certs_ << FieldText(gRS, QStringLiteral("Cert"));
     }
     if (KV_Main* main = KV_Main::instance())
         SetMainMenus(*main);
@@ -284,7 +274,7 @@ void Password::cmbName_Click()
     try {
         const jet::RecordsetPtr rs = memberByCert(cert);
         if (!rs->NoMatch())
-            Text5->setText(rs->Fields(QStringLiteral("Email")).Value().toString().trimmed());
+            Text5->setText(FieldText(rs, QStringLiteral("Email")));
         rs->Close();
     } catch (const Error&) {
         // The box keeps the address it had.

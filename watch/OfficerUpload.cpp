@@ -13,12 +13,6 @@ namespace kb {
 
 namespace {
 
-QString text(const jet::RecordsetPtr& rs, const QString& column)
-{
-    const QVariant value = rs->Fields(column).Value();
-    return value.isNull() ? QString() : TrimBlanks(value.toString());
-}
-
 // The header that stands before the first record, on the same line.
 QString header(const QString& password)
 {
@@ -30,11 +24,11 @@ QString header(const QString& password)
 // 7 blanks.
 QString record(const jet::RecordsetPtr& rs)
 {
-    QString cert = text(rs, QStringLiteral("Cert"));
+    QString cert = FieldText(rs, QStringLiteral("Cert"));
     if (cert.isEmpty())
         cert = QString(7, u' ');
-    return text(rs, QStringLiteral("NatCode")) + text(rs, QStringLiteral("Year"))
-        + text(rs, QStringLiteral("Date")) + cert + text(rs, QStringLiteral("Action"));
+    return FieldText(rs, QStringLiteral("NatCode")) + FieldText(rs, QStringLiteral("Year"))
+        + FieldText(rs, QStringLiteral("Date")) + cert + FieldText(rs, QStringLiteral("Action"));
 }
 
 // Writes the whole file at once, so that a failed write never leaves a
@@ -66,7 +60,7 @@ void MakeODupload(bool IsCurrent)
         }
         QString records;
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
-            if (!text(rs, QStringLiteral("NatCode")).isEmpty())
+            if (!FieldText(rs, QStringLiteral("NatCode")).isEmpty())
                 records += record(rs) + QStringLiteral("\r\n");
         }
         records += QChar(26);

@@ -103,21 +103,17 @@ bool MemberGridForm::fill()
             QStringLiteral("Phone"), QStringLiteral("ZIP"), QStringLiteral("Squadron")};
     for (int c = 0; c < colCount; ++c)
         Grid->setTextMatrix(0, c, headers.at(c));
-    auto text = [](const char* name) {
-        const QVariant value = gRS->Fields(QString::fromLatin1(name)).Value();
-        return value.isNull() ? QString() : TrimBlanks(value.toString());
-    };
+    auto text = [](const char* name) { return FieldText(gRS, QString::fromLatin1(name)); };
     gRS->MoveFirst();
     for (int r = 1; !gRS->EOF_(); ++r, gRS->MoveNext()) {
         const long id = gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
         state.MemIDs[r] = id;
-        QString phone = text("Phone");
         Grid->setTextMatrix(r, colId, QString::number(id));
         Grid->setTextMatrix(r, colTag, TagMark());
         Grid->setTextMatrix(r, colName, text("Last") + QStringLiteral(", ") + text("First"));
         Grid->setTextMatrix(r, colCert, CertText());
         Grid->setTextMatrix(r, colBirthday, FormatDBDate(text("Birthday")));
-        Grid->setTextMatrix(r, colPhone, phone);
+        Grid->setTextMatrix(r, colPhone, text("Phone"));
         Grid->setTextMatrix(r, colZip, text("Zip"));
         Grid->setTextMatrix(r, colSquadron, text("Squadron"));
     }
