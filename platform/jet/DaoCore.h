@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/jet/JetSql.h"
+#include "platform/jet/JetSqlParser.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -16,6 +17,12 @@ namespace jet::detail {
 [[noreturn]] void raise(long number, const QString& description);
 [[noreturn]] void raiseNoCurrentRecord();
 [[noreturn]] void raiseClosed();
+// 3078: no table or query of that name.
+[[noreturn]] void raiseNoInput(const QString& name);
+// 3049: the file at the path is not a database, or is damaged.
+[[noreturn]] void raiseNotDatabase(const QString& path);
+// The folder of a path exists (else 3044).
+void requireFolderOf(const QString& path);
 // Maps an SQLite failure on a connection to the engine's error.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& sql = {});
 // A new database file may be made at this path: its folder exists (3044) and
@@ -48,7 +55,8 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-QString quoteName(const QString& name);
+using sql::quoteName;
+using sql::quoteText;
 
 // Values: how they are kept and how they read for a field type.
 QVariant storageValue(const QVariant& value);
@@ -56,7 +64,6 @@ QVariant typedValue(const QVariant& stored, int type);
 // Converts a value written to a field to its type (3421, 3163, 3349).
 QVariant convertForField(const QVariant& value, int type, long size);
 QDateTime parseDate(const QString& text);
-QString dateText(const QDateTime& moment);
 
 // The lock file beside a database (".ldb"), held with flock.
 class LockFile {
@@ -74,7 +81,6 @@ private:
 };
 
 // The password mark kept in the layer's own system table.
-bool hasPasswordMark(sqlite3* db);
 bool passwordMatches(sqlite3* db, const QString& password);
 void writePasswordMark(sqlite3* db, const QString& password);
 QString connectPassword(const QString& connect);
@@ -117,6 +123,24 @@ struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
     void schemaChanged() { ++schemaGen; }
 };
 
+// Runs body inside a savepoint of that name: all of its changes or none.
+template<class F> void atomically(DatabaseCore& core, const char* savepoint, F&& body)
+{
+    const QString name = QLatin1String(savepoint);
+    core.exec(QStringLiteral("SAVEPOINT ") + name);
+    try {
+        body();
+    } catch (...) {
+        core.exec(QStringLiteral("ROLLBACK TO ") + name);
+        core.exec(QStringLiteral("RELEASE ") + name);
+        throw;
+    }
+    core.exec(QStringLiteral("RELEASE ") + name);
+}
+
+// The moment a system-table record is written, as it keeps it.
+QString nowText();
+
 std::shared_ptr<DatabaseCore> openCore(
     const QString& path, bool exclusive, bool readOnly, const QString& connect, Workspace* workspace);
 
@@ -156,6 +180,12 @@ std::function<std::vector<jet::ColumnInfo>(const QString&)> schemaOf(DatabaseCor
 // Changes a column's type by rebuilding its table (SQLite cannot alter a
 // column in place); indexes, triggers and the rows go to the new table.
 void alterColumn(DatabaseCore& core, const ColumnChange& change);
+
+// dbVariableField for text, memo and binary fields, else dbFixedField.
+inline long sizeAttribute(int type)
+{
+    return isTextType(type) || type == dbLongBinary ? dbVariableField : dbFixedField;
+}
 
 // A field of a table with its kept properties.
 FieldPtr tableField(DatabaseCore& core, const QString& table, const ColumnInfo& column, int ordinal);

@@ -27,15 +27,6 @@ QString resolvePath(const QString& path)
     return info.absoluteFilePath();
 }
 
-[[noreturn]] void raiseNotDatabase(const QString& path)
-{
-    raise(3049,
-        QStringLiteral(
-            "Cannot open database '%1'. It may not be a database that your application recognizes, or "
-            "the file may be corrupt.")
-            .arg(path));
-}
-
 quint32 bigEndian(const QByteArray& bytes, int offset, int length)
 {
     quint32 v = 0;
@@ -74,13 +65,8 @@ std::shared_ptr<DatabaseCore> openCore(
     const QString& requested, bool exclusive, bool readOnly, const QString& connect, Workspace* workspace)
 {
     const QString path = resolvePath(requested);
+    requireFolderOf(path);
     const QFileInfo info(path);
-    if (!info.absoluteDir().exists())
-        raise(3044,
-            QStringLiteral(
-                "'%1' is not a valid path. Make sure that the path name is spelled correctly and that you "
-                "are connected to the server on which the file resides.")
-                .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.exists() || info.isDir())
         raise(3024, QStringLiteral("Could not find file '%1'.").arg(path));
     checkHeader(path);
@@ -95,8 +81,8 @@ std::shared_ptr<DatabaseCore> openCore(
     if (rc != SQLITE_OK)
         raiseNotDatabase(path);
     sqlite3_extended_result_codes(core->db, 1);
-    // A name that is not a column is an error, never a string.
-    sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    // A name that is not a column is an error, never a string (for DML,
+    // registerJetFunctions turns that reading off).
     sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(core->db, 3000);
     try {
@@ -192,14 +178,10 @@ void DatabaseCore::ensureSystemTables()
              .arg(QLatin1String(kRelationsTable)));
 }
 
-namespace {
-
 QString nowText()
 {
     return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
 }
-
-} // namespace
 
 void DatabaseCore::touchTable(const QString& table, bool created)
 {
@@ -498,7 +480,7 @@ Workspace& DBEngine::Workspaces(int index)
 {
     static Workspace workspace;
     if (index != 0)
-        detail::raise(3265, QStringLiteral("Item not found in this collection."));
+        throwItemNotFound(QString::number(index));
     return workspace;
 }
 

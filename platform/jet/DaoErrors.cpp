@@ -1,6 +1,8 @@
 #include "platform/Error.h"
 #include "platform/jet/DaoCore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace jet {
@@ -68,11 +70,7 @@ const QString kSource = QStringLiteral("DAO");
         QString name = message.mid(message.indexOf(QLatin1Char(':')) + 2);
         if (name.startsWith(QLatin1String("main.")))
             name = name.mid(5);
-        raise(3078,
-            QStringLiteral(
-                "The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure "
-                "it exists and that its name is spelled correctly.")
-                .arg(name));
+        raiseNoInput(name);
     }
     if (message.startsWith(QLatin1String("no such column: "))
         || message.startsWith(QLatin1String("ambiguous column")))
@@ -103,6 +101,35 @@ void raiseNoCurrentRecord()
 void raiseClosed()
 {
     raise(3420, QStringLiteral("Object invalid or no longer set."));
+}
+
+void raiseNoInput(const QString& name)
+{
+    raise(3078,
+        QStringLiteral(
+            "The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it "
+            "exists and that its name is spelled correctly.")
+            .arg(name));
+}
+
+void raiseNotDatabase(const QString& path)
+{
+    raise(3049,
+        QStringLiteral(
+            "Cannot open database '%1'. It may not be a database that your application recognizes, or "
+            "the file may be corrupt.")
+            .arg(path));
+}
+
+void requireFolderOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        raise(3044,
+            QStringLiteral(
+                "'%1' is not a valid path. Make sure that the path name is spelled correctly and that you "
+                "are connected to the server on which the file resides.")
+                .arg(info.absolutePath()));
 }
 
 void raiseSqlite(sqlite3* db, int rc, const QString& sql)

@@ -10,14 +10,8 @@ namespace jet {
 
 void detail::requireFreeDestination(const QString& destination)
 {
-    const QFileInfo info(destination);
-    if (!info.absoluteDir().exists())
-        detail::raise(3044,
-            QStringLiteral(
-                "'%1' is not a valid path. Make sure that the path name is spelled correctly and that you "
-                "are connected to the server on which the file resides.")
-                .arg(info.absolutePath()));
-    if (info.exists())
+    requireFolderOf(destination);
+    if (QFileInfo::exists(destination))
         detail::raise(3204, QStringLiteral("Database already exists."));
 }
 
@@ -146,10 +140,7 @@ bool RepairDatabase(const QString& path)
         Connection damaged;
         if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &damaged.db, SQLITE_OPEN_READONLY, nullptr)
             != SQLITE_OK)
-            detail::raise(3049,
-                QStringLiteral("Cannot open database '%1'. It may not be a database that your application "
-                               "recognizes, or the file may be corrupt.")
-                    .arg(full));
+            detail::raiseNotDatabase(full);
         registerJetFunctions(damaged.db);
         bool sound = false;
         try {
@@ -169,10 +160,7 @@ bool RepairDatabase(const QString& path)
             rebuild(damaged.db, fresh);
         } catch (const kb::Error&) {
             QFile::remove(fresh);
-            detail::raise(3049,
-                QStringLiteral("Cannot open database '%1'. It may not be a database that your application "
-                               "recognizes, or the file may be corrupt.")
-                    .arg(full));
+            detail::raiseNotDatabase(full);
         }
     }
     if (!QFile::rename(full, besidePath(full)) || !QFile::rename(fresh, full))

@@ -24,11 +24,8 @@ std::vector<long> keyedMatches(RecordsetCore& rs, const QString& expression, con
     std::vector<qint64> rids(rs.sources.size());
     while (stmt.step()) {
         for (int k = 0; k < int(rids.size()); ++k)
-            rids[k] = sqlite3_column_type(stmt.get(), k) == SQLITE_NULL ? kNoRow
-                                                                        : sqlite3_column_int64(stmt.get(), k);
-        const QByteArray key(
-            reinterpret_cast<const char*>(rids.data()), qsizetype(rids.size() * sizeof(qint64)));
-        const auto it = rs.keyIndex.constFind(key);
+            rids[k] = ridAt(stmt.get(), k);
+        const auto it = rs.keyIndex.constFind(keyOf(rids));
         if (it != rs.keyIndex.constEnd() && !rs.rows[*it].deleted)
             found.push_back(*it);
     }
@@ -210,10 +207,8 @@ void Recordset::Seek(const QString& comparison, const QVariantList& keys)
     stmt.bindAll(keys);
     core_->noMatch = true;
     if (stmt.step()) {
-        const qint64 rid = sqlite3_column_int64(stmt.get(), 0);
         core_->ensureKeyIndex();
-        const auto it = core_->keyIndex.constFind(
-            QByteArray(reinterpret_cast<const char*>(&rid), qsizetype(sizeof(rid))));
+        const auto it = core_->keyIndex.constFind(detail::keyOf({sqlite3_column_int64(stmt.get(), 0)}));
         if (it != core_->keyIndex.constEnd() && !core_->rows[*it].deleted) {
             core_->pos = *it;
             core_->noMatch = false;

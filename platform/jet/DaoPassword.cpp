@@ -31,17 +31,9 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
-bool hasPasswordMark(sqlite3* db)
-{
-    if (!accessTableExists(db))
-        return false;
-    Stmt stmt(db, QStringLiteral("SELECT 1 FROM %1").arg(QLatin1String(kAccessTable)));
-    return stmt.step();
-}
-
 bool passwordMatches(sqlite3* db, const QString& password)
 {
-    if (!hasPasswordMark(db))
+    if (!accessTableExists(db))
         return true;
     Stmt stmt(db, QStringLiteral("SELECT Salt, Mark FROM %1").arg(QLatin1String(kAccessTable)));
     if (!stmt.step())

@@ -3,6 +3,7 @@
 #include "platform/jet/JetSql.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace jet {
 
@@ -113,29 +114,23 @@ void storeQuery(DatabaseCore& core, const QString& name, const QString& jetSql)
     const int type = queryType(normalized);
     const QString translated = translateSql(jetSql, schemaOf(core));
     core.ensureSystemTables();
-    core.exec(QStringLiteral("SAVEPOINT kbquery"));
-    try {
+    atomically(core, "kbquery", [&] {
         if (type == dbQSelect || type == dbQSetOperation)
             core.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteName(name), translated));
+        const QString now = nowText();
         core.exec(QStringLiteral(
                       "INSERT INTO %1 (Name, Kind, Seq, DateCreated, LastUpdated, SQL) VALUES (?, 'query', "
                       "(SELECT coalesce(max(Seq), 0) + 1 FROM %1), ?, ?, ?)")
                       .arg(QLatin1String(kObjectsTable)),
-            {name, QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
-                QDateTime::currentDateTime().toString(Qt::ISODateWithMs), normalized});
-    } catch (...) {
-        core.exec(QStringLiteral("ROLLBACK TO kbquery"));
-        core.exec(QStringLiteral("RELEASE kbquery"));
-        throw;
-    }
-    core.exec(QStringLiteral("RELEASE kbquery"));
+            {name, now, now, normalized});
+    });
     core.schemaChanged();
 }
 
 void dropQuery(DatabaseCore& core, const QString& name)
 {
     if (!queryExists(core, name))
-        raise(3265, QStringLiteral("Item not found in this collection."));
+        throwItemNotFound(name);
     const QString view = core.objectName(name, QStringLiteral("view"));
     if (!view.isEmpty())
         core.exec(QStringLiteral("DROP VIEW %1").arg(quoteName(view)));
@@ -174,8 +169,13 @@ long executeJet(DatabaseCore& core, const QString& requested)
     long changed = 0;
     bool ddl = false;
     QStringList touched;
-    core.exec(QStringLiteral("SAVEPOINT kbexecute"));
-    try {
+    // A statement that changed the schema leaves it changed or rolled back:
+    // either way what was read of it is stale.
+    const auto refresh = qScopeGuard([&] {
+        if (ddl)
+            core.schemaChanged();
+    });
+    atomically(core, "kbexecute", [&] {
         const QByteArray text = translated.toUtf8();
         const char* next = text.constData();
         while (next && *next) {
@@ -212,16 +212,7 @@ long executeJet(DatabaseCore& core, const QString& requested)
                 if (const QString stored = core.objectName(table); !stored.isEmpty())
                     core.touchTable(stored);
         }
-    } catch (...) {
-        core.exec(QStringLiteral("ROLLBACK TO kbexecute"));
-        core.exec(QStringLiteral("RELEASE kbexecute"));
-        if (ddl)
-            core.schemaChanged();
-        throw;
-    }
-    core.exec(QStringLiteral("RELEASE kbexecute"));
-    if (ddl)
-        core.schemaChanged();
+    });
     return changed;
 }
 
@@ -260,17 +251,16 @@ void QueryDef::setSQL(const QString& sql)
     const auto core = liveDb(db_, closed_);
     const QString normalized = normalizeQuerySql(sql);
     if (!name_.isEmpty() && detail::queryExists(*core, name_)) {
-        core->exec(QStringLiteral("SAVEPOINT kbquerysql"));
         try {
-            detail::dropQuery(*core, name_);
-            detail::storeQuery(*core, name_, sql);
+            detail::atomically(*core, "kbquerysql", [&] {
+                detail::dropQuery(*core, name_);
+                detail::storeQuery(*core, name_, sql);
+            });
         } catch (...) {
-            core->exec(QStringLiteral("ROLLBACK TO kbquerysql"));
-            core->exec(QStringLiteral("RELEASE kbquerysql"));
+            // The rollback brought back the query the drop took away.
             core->schemaChanged();
             throw;
         }
-        core->exec(QStringLiteral("RELEASE kbquerysql"));
     }
     sql_ = normalized;
 }
@@ -308,7 +298,6 @@ void QueryDefCollection::Append(const QueryDefPtr& query)
     if (!query)
         detail::raiseClosed();
     detail::storeQuery(*core, query->name_, query->sql_);
-    query->sql_ = normalizeQuerySql(query->sql_);
     invalidate();
 }
 

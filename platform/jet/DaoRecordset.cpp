@@ -36,15 +36,6 @@ QString unbracket(const QString& name)
     return name;
 }
 
-[[noreturn]] void raiseNoInput(const QString& name)
-{
-    raise(3078,
-        QStringLiteral(
-            "The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it "
-            "exists and that its name is spelled correctly.")
-            .arg(name));
-}
-
 int typeOfKind(int kind)
 {
     switch (kind) {
@@ -181,12 +172,8 @@ void RecordsetCore::fill()
             packer.add(stmt.get(), c);
         packer.finish(row.packed);
         row.rids.resize(keyCount);
-        for (int k = 0; k < keyCount; ++k) {
-            const int rc = sources[k].ridColumn;
-            row.rids[k] = sqlite3_column_type(stmt.get(), rc) == SQLITE_NULL
-                ? kNoRow
-                : sqlite3_column_int64(stmt.get(), rc);
-        }
+        for (int k = 0; k < keyCount; ++k)
+            row.rids[k] = ridAt(stmt.get(), sources[k].ridColumn);
         row.version = version;
         rows.push_back(std::move(row));
     }
@@ -219,9 +206,7 @@ void RecordsetCore::buildFields()
         field->name_ = col.name;
         field->type_ = col.type ? col.type : dbText;
         field->size_ = col.type ? sizeOfType(FieldType(col.type), int(col.size)) : 0;
-        long attributes = (col.type == dbText || col.type == dbMemo || col.type == dbLongBinary)
-            ? dbVariableField
-            : dbFixedField;
+        long attributes = sizeAttribute(col.type);
         if (col.autoIncrement)
             attributes |= dbAutoIncrField;
         else if (canUpdate && col.source >= 0)
@@ -473,10 +458,14 @@ int RecordsetCore::column(const QString& name) const
     return byName.value(bare.toLower(), -1);
 }
 
-QByteArray RecordsetCore::keyOf(const RsRow& row) const
+QByteArray keyOf(const std::vector<qint64>& rids)
 {
-    return QByteArray(
-        reinterpret_cast<const char*>(row.rids.data()), qsizetype(row.rids.size() * sizeof(qint64)));
+    return QByteArray(reinterpret_cast<const char*>(rids.data()), qsizetype(rids.size() * sizeof(qint64)));
+}
+
+qint64 ridAt(sqlite3_stmt* stmt, int column)
+{
+    return sqlite3_column_type(stmt, column) == SQLITE_NULL ? kNoRow : sqlite3_column_int64(stmt, column);
 }
 
 void RecordsetCore::ensureKeyIndex()
@@ -486,7 +475,7 @@ void RecordsetCore::ensureKeyIndex()
     keyIndex.clear();
     keyIndex.reserve(qsizetype(rows.size()));
     for (long i = long(rows.size()) - 1; i >= 0; --i)
-        keyIndex.insert(keyOf(rows[i]), i);
+        keyIndex.insert(keyOf(rows[i].rids), i);
     keyIndexReady = true;
 }
 

@@ -66,6 +66,11 @@ private:
     int next_ = 0;
 };
 
+// A row's keys in its base tables as one value, for the key index.
+QByteArray keyOf(const std::vector<qint64>& rids);
+// The key of a base table's row in a statement's column; kNoRow for Null.
+qint64 ridAt(sqlite3_stmt* stmt, int column);
+
 struct RsRow {
     PackedRow packed;
     // The values of a row written through this recordset, kept as written.
@@ -122,7 +127,6 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     void repack(RsRow& row, const RsSource& source, const Stmt& stmt);
     void setValue(int column, const QVariant& value);
     int column(const QString& name) const;
-    QByteArray keyOf(const RsRow& row) const;
     void ensureKeyIndex();
     void moveTo(long index);
     long firstLive(long from, int step) const;

@@ -41,20 +41,6 @@ QVariant nextCounter(DatabaseCore& core, const QString& table)
     return QVariant(int(std::max(seq.toLongLong(), max.toLongLong()) + 1));
 }
 
-// Runs the statements of one Update as one change: all or nothing.
-template<class F> void atomically(DatabaseCore& core, F&& body)
-{
-    core.exec(QStringLiteral("SAVEPOINT kbupdate"));
-    try {
-        body();
-    } catch (...) {
-        core.exec(QStringLiteral("ROLLBACK TO kbupdate"));
-        core.exec(QStringLiteral("RELEASE kbupdate"));
-        throw;
-    }
-    core.exec(QStringLiteral("RELEASE kbupdate"));
-}
-
 void checkRequired(const RecordsetCore& rs, int c)
 {
     const RsColumn& col = rs.columns[c];
@@ -124,7 +110,7 @@ void Recordset::Update()
     if (rs.editMode == dbEditAdd) {
         detail::RsRow row;
         row.rids.assign(sourceCount, detail::kNoRow);
-        detail::atomically(db, [&] {
+        detail::atomically(db, "kbupdate", [&] {
             for (int s = 0; s < sourceCount; ++s) {
                 const detail::RsSource& source = rs.sources[s];
                 QStringList names, marks;
@@ -159,7 +145,7 @@ void Recordset::Update()
         const long index = long(rs.rows.size()) - 1;
         ++rs.live;
         if (rs.keyIndexReady)
-            rs.keyIndex.insert(rs.keyOf(rs.rows[index]), index);
+            rs.keyIndex.insert(detail::keyOf(rs.rows[index].rids), index);
         rs.refresh(rs.rows[index]);
         rs.lastModified = index;
         rs.editMode = dbEditNone;
@@ -167,7 +153,7 @@ void Recordset::Update()
     }
 
     detail::RsRow& row = rs.rows[rs.pos];
-    detail::atomically(db, [&] {
+    detail::atomically(db, "kbupdate", [&] {
         for (int s = 0; s < sourceCount; ++s) {
             const detail::RsSource& source = rs.sources[s];
             QStringList sets;
@@ -211,7 +197,7 @@ void Recordset::Delete()
     detail::requireUpdatable(*core_);
     core_->editMode = dbEditNone;
     detail::RsRow& row = core_->current();
-    detail::atomically(*core_->db, [&] {
+    detail::atomically(*core_->db, "kbupdate", [&] {
         for (int s = int(core_->sources.size()) - 1; s >= 0; --s) {
             if (row.rids[s] == detail::kNoRow)
                 continue;

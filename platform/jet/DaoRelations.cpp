@@ -77,8 +77,8 @@ void createTriggers(DatabaseCore& core, const RelationRecord& r)
     const QString orphan = QStringLiteral("%1 AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
                                .arg(foreignNotNull.join(QStringLiteral(" AND ")), p,
                                    condition(r.fields, QString(), QStringLiteral("NEW.")));
-    const QString required = QStringLiteral("SELECT RAISE(ABORT, 'kb3201|%1');")
-                                 .arg(QString(r.table).replace(QLatin1Char('\''), QLatin1String("''")));
+    const QString required
+        = QStringLiteral("SELECT RAISE(ABORT, %1);").arg(quoteText(QStringLiteral("kb3201|") + r.table));
     core.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END")
                   .arg(triggerName(r.name, "fi"), f, orphan, required));
     core.exec(
@@ -89,8 +89,8 @@ void createTriggers(DatabaseCore& core, const RelationRecord& r)
     for (const auto& [primary, foreign] : r.fields)
         childMatch << QStringLiteral("%1 = OLD.%2").arg(quoteName(foreign), quoteName(primary));
     const QString children = childMatch.join(QStringLiteral(" AND "));
-    const QString related = QStringLiteral("SELECT RAISE(ABORT, 'kb3200|%1');")
-                                .arg(QString(r.foreignTable).replace(QLatin1Char('\''), QLatin1String("''")));
+    const QString related = QStringLiteral("SELECT RAISE(ABORT, %1);")
+                                .arg(quoteText(QStringLiteral("kb3200|") + r.foreignTable));
     if (r.attributes & dbRelationDeleteCascade)
         core.exec(QStringLiteral(
             "CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN DELETE FROM %3 WHERE %4; END")
@@ -167,14 +167,11 @@ void appendRelation(DatabaseCore& core, const Relation& relation)
     RelationRecord r;
     r.name = relation.name_;
     r.table = core.objectName(relation.table_);
+    if (r.table.isEmpty())
+        raiseNoInput(relation.table_);
     r.foreignTable = core.objectName(relation.foreignTable_);
-    for (const QString& table : {relation.table_, relation.foreignTable_})
-        if (core.objectName(table).isEmpty())
-            raise(3078,
-                QStringLiteral(
-                    "The Microsoft Jet database engine cannot find the input table or query '%1'. Make "
-                    "sure it exists and that its name is spelled correctly.")
-                    .arg(table));
+    if (r.foreignTable.isEmpty())
+        raiseNoInput(relation.foreignTable_);
     r.attributes = relation.attributes_;
     if (relation.fieldList_.empty())
         raise(3366, QStringLiteral("Cannot append a relation with no fields defined."));
@@ -184,7 +181,7 @@ void appendRelation(DatabaseCore& core, const Relation& relation)
         for (const auto& c : columns)
             if (c.name.compare(name, Qt::CaseInsensitive) == 0)
                 return c.name;
-        raise(3265, QStringLiteral("Item not found in this collection."));
+        throwItemNotFound(name);
     };
     for (const auto& field : relation.fieldList_)
         r.fields.append(
@@ -203,7 +200,7 @@ void deleteRelation(DatabaseCore& core, const QString& name)
         core.schemaChanged();
         return;
     }
-    raise(3265, QStringLiteral("Item not found in this collection."));
+    throwItemNotFound(name);
 }
 
 bool fieldInRelation(DatabaseCore& core, const QString& table, const QString& field)

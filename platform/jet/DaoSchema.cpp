@@ -6,11 +6,6 @@ namespace detail {
 
 namespace {
 
-bool isText(int type)
-{
-    return type == dbText || type == dbMemo;
-}
-
 [[noreturn]] void raiseDuplicateField(const QString& name)
 {
     raise(3191, QStringLiteral("Cannot define field '%1' more than once.").arg(name));
@@ -115,11 +110,7 @@ void alterColumn(DatabaseCore& core, const ColumnChange& change)
 {
     const QString table = core.objectName(change.table);
     if (table.isEmpty())
-        raise(3078,
-            QStringLiteral(
-                "The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure "
-                "it exists and that its name is spelled correctly.")
-                .arg(change.table));
+        raiseNoInput(change.table);
     const QString createSql
         = core.scalar(
                   QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
@@ -143,7 +134,7 @@ void alterColumn(DatabaseCore& core, const ColumnChange& change)
                     : QStringLiteral(" PRIMARY KEY");
             else if (pk)
                 keys << quoteName(name);
-            if (isText(kindOfDeclared(declared, false).type))
+            if (isTextType(kindOfDeclared(declared, false).type))
                 definition += QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
             if (target ? change.notNull : info.raw(2).toBool())
                 definition += QStringLiteral(" NOT NULL");
@@ -154,7 +145,7 @@ void alterColumn(DatabaseCore& core, const ColumnChange& change)
         }
     }
     if (!found)
-        raise(3265, QStringLiteral("Item not found in this collection."));
+        throwItemNotFound(change.column);
     if (!keys.isEmpty())
         definitions << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
     QStringList recreate;
@@ -209,8 +200,7 @@ FieldPtr tableField(DatabaseCore&, const QString& table, const ColumnInfo& colum
     field->name_ = column.name;
     field->type_ = column.kind.type;
     field->size_ = column.kind.size;
-    long attributes
-        = isText(column.kind.type) || column.kind.type == dbLongBinary ? dbVariableField : dbFixedField;
+    long attributes = sizeAttribute(column.kind.type);
     if (column.kind.autoIncrement)
         attributes |= dbAutoIncrField;
     else
@@ -285,7 +275,7 @@ QString columnDefinition(const Field& field)
         return quoteName(field.Name()) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     QString definition = quoteName(field.Name()) + QLatin1Char(' ')
         + declaredType(FieldType(field.Type()), int(field.Size()));
-    if (isText(field.Type()))
+    if (isTextType(field.Type()))
         definition += QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
     return definition;
 }
@@ -303,7 +293,7 @@ void createIndex(DatabaseCore& core, const QString& table, const Index& index)
         const bool known = std::any_of(columns.begin(), columns.end(),
             [&](const auto& c) { return c.name.compare(field->Name(), Qt::CaseInsensitive) == 0; });
         if (!known)
-            raise(3265, QStringLiteral("Item not found in this collection."));
+            throwItemNotFound(field->Name());
         parts << quoteName(field->Name())
                 + ((field->Attributes() & dbDescending) ? QStringLiteral(" DESC") : QString());
     }
@@ -418,7 +408,7 @@ void TableCore::deleteField(const QString& fieldName)
         std::erase_if(pendingFields,
             [&](const FieldPtr& f) { return f->Name().compare(fieldName, Qt::CaseInsensitive) == 0; });
         if (before == pendingFields.size())
-            raise(3265, QStringLiteral("Item not found in this collection."));
+            throwItemNotFound(fieldName);
         fields.Refresh();
         return;
     }
@@ -428,7 +418,7 @@ void TableCore::deleteField(const QString& fieldName)
         if (column.name.compare(fieldName, Qt::CaseInsensitive) == 0)
             stored = column.name;
     if (stored.isEmpty())
-        raise(3265, QStringLiteral("Item not found in this collection."));
+        throwItemNotFound(fieldName);
     if (fieldInRelation(core, name, stored))
         raise(3303, QStringLiteral("Cannot delete this field. It is part of one or more relationships."));
     for (const auto& index : tableIndexes(core, name))
@@ -484,7 +474,7 @@ void TableCore::deleteIndex(const QString& indexName)
         std::erase_if(pendingIndexes,
             [&](const IndexPtr& i) { return i->Name().compare(indexName, Qt::CaseInsensitive) == 0; });
         if (before == pendingIndexes.size())
-            raise(3265, QStringLiteral("Item not found in this collection."));
+            throwItemNotFound(indexName);
         return;
     }
     DatabaseCore& core = live();
@@ -493,7 +483,7 @@ void TableCore::deleteIndex(const QString& indexName)
         if (index->Name().compare(indexName, Qt::CaseInsensitive) == 0)
             found = index->Name();
     if (found.isEmpty())
-        raise(3265, QStringLiteral("Item not found in this collection."));
+        throwItemNotFound(indexName);
     QString sqlName = found;
     if (haveTable(core, kIndexesTable)) {
         const QVariant kept = core.scalar(
@@ -629,7 +619,7 @@ void TableDefCollection::Delete(const QString& name)
     core->check();
     const QString stored = core->objectName(name);
     if (stored.isEmpty())
-        detail::raise(3265, QStringLiteral("Item not found in this collection."));
+        throwItemNotFound(name);
     for (const auto& relation : detail::loadRelations(*core))
         if (relation->Table().compare(stored, Qt::CaseInsensitive) == 0
             || relation->ForeignTable().compare(stored, Qt::CaseInsensitive) == 0)
@@ -785,8 +775,7 @@ FieldPtr TableDef::CreateField(const QString& name, int type, long size)
     field->name_ = name;
     field->type_ = type;
     field->size_ = type == dbText ? (size > 0 ? size : 255) : sizeOfType(FieldType(type), 0);
-    field->attributes_
-        = (type == dbText || type == dbMemo || type == dbLongBinary) ? dbVariableField : dbFixedField;
+    field->attributes_ = detail::sizeAttribute(type);
     return field;
 }
 

@@ -126,19 +126,6 @@ QVariant Stmt::raw(int column) const
     }
 }
 
-QString quoteName(const QString& name)
-{
-    QString n = name;
-    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-QString dateText(const QDateTime& moment)
-{
-    if (moment.time() == QTime(0, 0))
-        return moment.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 namespace {
 
 // Days since 30 December 1899, as the engine counts dates in numbers.
@@ -252,7 +239,7 @@ QVariant storageValue(const QVariant& value)
     case QMetaType::QDate:
         return QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case QMetaType::QDateTime:
-        return QVariant(dateText(value.toDateTime()));
+        return QVariant(jetDateText(value.toDateTime()));
     case QMetaType::QByteArray:
         return value;
     default:
@@ -313,7 +300,7 @@ QVariant convertForField(const QVariant& value, int type, long size)
         if (value.typeId() == QMetaType::Bool)
             text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-            text = dateText(value.toDateTime());
+            text = jetDateText(value.toDateTime());
         else
             text = value.toString();
         if (type == dbText && size > 0 && text.size() > size)
@@ -354,18 +341,18 @@ QVariant convertForField(const QVariant& value, int type, long size)
         if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
             if (!value.toDateTime().isValid())
                 conversionError();
-            return QVariant(dateText(value.toDateTime()));
+            return QVariant(jetDateText(value.toDateTime()));
         }
         if (value.typeId() == QMetaType::QString) {
             const QDateTime moment = parseDate(value.toString());
             if (!moment.isValid())
                 conversionError();
-            return QVariant(dateText(moment));
+            return QVariant(jetDateText(moment));
         }
         const auto n = number(value);
         if (!n)
             conversionError();
-        return QVariant(dateText(fromSerial(*n)));
+        return QVariant(jetDateText(fromSerial(*n)));
     }
     case dbLongBinary:
         if (value.typeId() == QMetaType::QByteArray)

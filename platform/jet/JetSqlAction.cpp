@@ -2,11 +2,6 @@
 
 namespace jet::sql {
 
-QString Parser::tableName()
-{
-    return identifier();
-}
-
 // Jet appends by matching the output names of the SELECT to the target's
 // columns; SQLite appends by position, so the list is written out.
 QStringList Parser::insertStatement()
@@ -14,7 +9,7 @@ QStringList Parser::insertStatement()
     ContextGuard guard(*this, 3134, {});
     expectWord("INSERT");
     expectWord("INTO");
-    const QString target = tableName();
+    const QString target = identifier();
     QString columns;
     if (acceptSymbol("("))
         columns = columnNames();
@@ -53,7 +48,7 @@ QStringList Parser::updateStatement()
 {
     ContextGuard guard(*this, 3144, {});
     expectWord("UPDATE");
-    const QString table = tableName();
+    const QString table = identifier();
     QString sql = QStringLiteral("UPDATE ") + quoteName(table);
     if (acceptWord("AS") || (peek().kind == Tok::Name && !isReserved(peek()) && !peek().isWord("SET")))
         sql += QStringLiteral(" AS ") + quoteName(identifier());
@@ -86,7 +81,7 @@ QStringList Parser::deleteStatement()
         expectSymbol("*");
     }
     expectWord("FROM");
-    const QString table = tableName();
+    const QString table = identifier();
     QString sql = QStringLiteral("DELETE FROM ") + quoteName(table);
     if (acceptWord("WHERE")) {
         ContextGuard where(*this, 3075, {});

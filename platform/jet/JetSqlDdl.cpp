@@ -103,7 +103,7 @@ QString Parser::fieldType(bool& isCounter, bool& isText)
     if (!found)
         fail();
     isCounter = found->counter;
-    isText = found->type == dbText || found->type == dbMemo;
+    isText = isTextType(found->type);
     int size = 0;
     if (found->type == dbText && acceptSymbol("(")) {
         const Token n = take();

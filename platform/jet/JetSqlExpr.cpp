@@ -61,10 +61,9 @@ const FunctionInfo kFunctions[] = {
     {"Last", "jet_last", 1, 1},
 };
 
-const FunctionInfo* findFunction(QString name)
+// The function of a name written without Jet's "$" suffix.
+const FunctionInfo* findFunction(const QString& name)
 {
-    if (name.endsWith(u'$'))
-        name.chop(1);
     for (const FunctionInfo& f : kFunctions) {
         if (name.compare(QLatin1String(f.jet), Qt::CaseInsensitive) == 0)
             return &f;
@@ -80,6 +79,12 @@ Expr other(const QString& sql)
 Expr truth(const QString& sql)
 {
     return {sql, Expr::Truth, {}, {}};
+}
+
+// A call of one of the functions registerJetFunctions adds, on two operands.
+Expr call(const char* function, const Expr& left, const Expr& right)
+{
+    return other(QLatin1String(function) + u'(' + left.sql + QStringLiteral(", ") + right.sql + u')');
 }
 
 } // namespace
@@ -218,7 +223,7 @@ Expr Parser::additive()
             if (left.kind == Expr::Number || right.kind == Expr::Number)
                 left = other(u'(' + left.sql + QStringLiteral(" + ") + right.sql + u')');
             else
-                left = other(QStringLiteral("jet_add(") + left.sql + QStringLiteral(", ") + right.sql + u')');
+                left = call("jet_add", left, right);
         } else if (acceptSymbol("-")) {
             const Expr right = modulo();
             left = other(u'(' + left.sql + QStringLiteral(" - ") + right.sql + u')');
@@ -231,20 +236,16 @@ Expr Parser::additive()
 Expr Parser::modulo()
 {
     Expr left = integerDivision();
-    while (acceptWord("MOD")) {
-        const Expr right = integerDivision();
-        left = other(QStringLiteral("jet_mod(") + left.sql + QStringLiteral(", ") + right.sql + u')');
-    }
+    while (acceptWord("MOD"))
+        left = call("jet_mod", left, integerDivision());
     return left;
 }
 
 Expr Parser::integerDivision()
 {
     Expr left = multiplicative();
-    while (acceptSymbol("\\")) {
-        const Expr right = multiplicative();
-        left = other(QStringLiteral("jet_idiv(") + left.sql + QStringLiteral(", ") + right.sql + u')');
-    }
+    while (acceptSymbol("\\"))
+        left = call("jet_idiv", left, multiplicative());
     return left;
 }
 
@@ -286,7 +287,7 @@ Expr Parser::power()
     while (acceptSymbol("^")) {
         const Expr right
             = acceptSymbol("-") ? other(QStringLiteral("(- ") + primary().sql + u')') : primary();
-        left = other(QStringLiteral("jet_pow(") + left.sql + QStringLiteral(", ") + right.sql + u')');
+        left = call("jet_pow", left, right);
     }
     return left;
 }

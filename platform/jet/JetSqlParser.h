@@ -110,7 +110,6 @@ private:
     QStringList insertStatement();
     QStringList updateStatement();
     QStringList deleteStatement();
-    QString tableName();
 
     // Definitions (JetSqlDdl.cpp)
     QStringList createStatement();

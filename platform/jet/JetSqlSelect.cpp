@@ -53,7 +53,7 @@ QStringList Parser::selectStatement()
         if (!c.declaredType.isEmpty()) {
             const FieldKind kind = kindOfDeclared(c.declaredType, false);
             def += u' ' + declaredType(kind.type, kind.size);
-            if (kind.type == dbText || kind.type == dbMemo)
+            if (isTextType(kind.type))
                 def += QStringLiteral(" COLLATE JETTEXT");
         }
         defs << def;

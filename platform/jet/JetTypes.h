@@ -40,6 +40,12 @@ struct FieldKind {
 
 inline constexpr const char* kTextCollation = "JETTEXT";
 
+// Text and Memo: the types that compare with that collation.
+inline bool isTextType(int type)
+{
+    return type == dbText || type == dbMemo;
+}
+
 // The declared type for a field kind (without the collation).
 QString declaredType(FieldType type, int textSize);
 

@@ -13,12 +13,6 @@ namespace mkdb {
 
 namespace {
 
-QString lockFileOf(const QString& databasePath)
-{
-    const QFileInfo info(databasePath);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".ldb"));
-}
-
 // The relation that a foreign-key statement asks for, or false when the
 // statement is of another kind.
 bool createRelation(jet::Database& db, const QString& statement)
@@ -189,7 +183,7 @@ OutputFile::OutputFile(const QString& target, bool replace)
     if (info.exists() && !replace_)
         throw Failure(QStringLiteral("%1: the file exists (--force replaces it)").arg(target_));
     temp_ = info.dir().filePath(info.completeBaseName() + QStringLiteral("-building.mdb"));
-    removeTemp();
+    QFile::remove(temp_);
     // Writing is tried, not asked: permission bits do not tell for every
     // user and file system.
     QFile probe(temp_);
@@ -202,13 +196,7 @@ OutputFile::OutputFile(const QString& target, bool replace)
 OutputFile::~OutputFile()
 {
     if (!committed_)
-        removeTemp();
-}
-
-void OutputFile::removeTemp() const
-{
-    QFile::remove(temp_);
-    QFile::remove(lockFileOf(temp_));
+        QFile::remove(temp_);
 }
 
 void OutputFile::commit()
@@ -217,7 +205,6 @@ void OutputFile::commit()
         throw Failure(QStringLiteral("%1: cannot replace the file").arg(target_));
     if (!QFile::rename(temp_, target_))
         throw Failure(QStringLiteral("%1: cannot move the finished database into place").arg(target_));
-    QFile::remove(lockFileOf(temp_));
     committed_ = true;
 }
 

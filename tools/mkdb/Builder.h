@@ -26,8 +26,6 @@ public:
     void commit();
 
 private:
-    void removeTemp() const;
-
     QString target_;
     QString temp_;
     bool replace_;
