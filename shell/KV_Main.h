@@ -260,7 +260,7 @@ public:
     void mnuHelpInstallLogEmail_Click();
     // Called by the script of the script hook with the server's answer.
     Q_INVOKABLE void ServerResponse(const QString& Text);
-    // GoOnline for the script of the script hook.
+    // GoOnline for a fixed key; also offered to the script of the script hook.
     Q_INVOKABLE void OpenOnline(const QString& Key);
 
     // Authorization settings.
@@ -285,6 +285,10 @@ private:
     void buildControls();
     void buildMenus();
     void connectMenus();
+    // Runs a handler, or an indexed handler of a control array, when the
+    // menu item is chosen.
+    void onTriggered(QAction* action, void (KV_Main::*handler)());
+    void onTriggered(QAction* action, void (KV_Main::*handler)(int), int Index);
     void connectReportsMenus();
     void connectFormsMenus();
     void connectHelpMenus();

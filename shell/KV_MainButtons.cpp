@@ -58,8 +58,7 @@ void KV_Main::Button1_Click(int Index)
         if (Index == 7 || Index == 8)
             SetupDatabase();
     } else if (Index == 9) {
-        QString key = QStringLiteral("YouTube");
-        GoOnline(key);
+        OpenOnline(QStringLiteral("YouTube"));
     }
     afterGridClosed();
 }

@@ -85,13 +85,12 @@ std::vector<std::pair<QString, QString>> currentWatchChanges(const QString& path
 
 void KV_Main::connectFormsMenus()
 {
-    auto on = [this](QAction* action, auto handler) { connect(action, &QAction::triggered, this, handler); };
-    on(mnuOD_Current, [this] { mnuOD_Current_Click(); });
-    on(mnuOD_Next, [this] { mnuOD_Next_Click(); });
-    on(mnuFormsHQ, [this] { mnuFormsHQ_Click(); });
-    on(mnuFormsHist, [this] { mnuFormsHist_Click(); });
-    on(mnuExportOD, [this] { mnuExportOD_Click(*this); });
-    on(mnuExportK604, [this] { mnuExportK604_Click(*this); });
+    onTriggered(mnuOD_Current, &KV_Main::mnuOD_Current_Click);
+    onTriggered(mnuOD_Next, &KV_Main::mnuOD_Next_Click);
+    onTriggered(mnuFormsHQ, &KV_Main::mnuFormsHQ_Click);
+    onTriggered(mnuFormsHist, &KV_Main::mnuFormsHist_Click);
+    connect(mnuExportOD, &QAction::triggered, this, [this] { mnuExportOD_Click(*this); });
+    connect(mnuExportK604, &QAction::triggered, this, [this] { mnuExportK604_Click(*this); });
 }
 
 void KV_Main::mnuOD_Current_Click()

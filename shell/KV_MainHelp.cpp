@@ -25,15 +25,12 @@ const QString noHelpDeskAddress = QStringLiteral("Email address for Help Desk no
 
 void KV_Main::connectHelpMenus()
 {
-    auto on = [this](QAction* action, void (KV_Main::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(mnuHelpHist, &KV_Main::mnuHelpHist_Click);
-    on(mnuHelpLookUD, &KV_Main::mnuHelpLookUD_Click);
-    on(mnuHelponlineHelpDesk, &KV_Main::mnuHelponlineHelpDesk_Click);
-    on(mnuHelpInstallLogStart, &KV_Main::mnuHelpInstallLogStart_Click);
-    on(mnuHelpInstallLogView, &KV_Main::mnuHelpInstallLogView_Click);
-    on(mnuHelpInstallLogEmail, &KV_Main::mnuHelpInstallLogEmail_Click);
+    onTriggered(mnuHelpHist, &KV_Main::mnuHelpHist_Click);
+    onTriggered(mnuHelpLookUD, &KV_Main::mnuHelpLookUD_Click);
+    onTriggered(mnuHelponlineHelpDesk, &KV_Main::mnuHelponlineHelpDesk_Click);
+    onTriggered(mnuHelpInstallLogStart, &KV_Main::mnuHelpInstallLogStart_Click);
+    onTriggered(mnuHelpInstallLogView, &KV_Main::mnuHelpInstallLogView_Click);
+    onTriggered(mnuHelpInstallLogEmail, &KV_Main::mnuHelpInstallLogEmail_Click);
 }
 
 void KV_Main::mnuHelpHist_Click()

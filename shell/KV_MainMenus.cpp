@@ -201,41 +201,45 @@ void KV_Main::buildMenus()
     mnuGetMQ = bar->addAction(QStringLiteral("Get MQ"));
 }
 
+void KV_Main::onTriggered(QAction* action, void (KV_Main::*handler)())
+{
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+}
+
+void KV_Main::onTriggered(QAction* action, void (KV_Main::*handler)(int), int Index)
+{
+    connect(action, &QAction::triggered, this, [this, handler, Index] { (this->*handler)(Index); });
+}
+
 void KV_Main::connectMenus()
 {
-    auto on = [this](QAction* action, void (KV_Main::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(mnuStart, &KV_Main::mnuStart_Click);
-    on(mnuFileSaveCur, &KV_Main::mnuFileSaveCur_Click);
-    on(mnuFileDiscardCur, &KV_Main::mnuFileDiscardCur_Click);
-    on(mnuFileClose, &KV_Main::mnuFileClose_Click);
-    on(mnuFileClearTags, &KV_Main::mnuFileClearTags_Click);
-    on(mnuFileCheckSpouse, &KV_Main::mnuFileCheckSpouse_Click);
-    on(mnuSettingsSquadDisbanded, &KV_Main::mnuSettingsSquadDisbanded_Click);
-    on(mnuSettingsIcon, &KV_Main::mnuSettingsIcon_Click);
-    on(mnuSettingsMouse, &KV_Main::mnuSettingsMouse_Click);
-    on(mnuHelpAbout, &KV_Main::mnuHelpAbout_Click);
-    on(mnuSettingsEMhelp, &KV_Main::mnuSettingsEMhelp_Click);
-    on(mnuSettingsSpell, &KV_Main::mnuSettingsSpell_Click);
+    onTriggered(mnuStart, &KV_Main::mnuStart_Click);
+    onTriggered(mnuFileSaveCur, &KV_Main::mnuFileSaveCur_Click);
+    onTriggered(mnuFileDiscardCur, &KV_Main::mnuFileDiscardCur_Click);
+    onTriggered(mnuFileClose, &KV_Main::mnuFileClose_Click);
+    onTriggered(mnuFileClearTags, &KV_Main::mnuFileClearTags_Click);
+    onTriggered(mnuFileCheckSpouse, &KV_Main::mnuFileCheckSpouse_Click);
+    onTriggered(mnuSettingsSquadDisbanded, &KV_Main::mnuSettingsSquadDisbanded_Click);
+    onTriggered(mnuSettingsIcon, &KV_Main::mnuSettingsIcon_Click);
+    onTriggered(mnuSettingsMouse, &KV_Main::mnuSettingsMouse_Click);
+    onTriggered(mnuHelpAbout, &KV_Main::mnuHelpAbout_Click);
+    onTriggered(mnuSettingsEMhelp, &KV_Main::mnuSettingsEMhelp_Click);
+    onTriggered(mnuSettingsSpell, &KV_Main::mnuSettingsSpell_Click);
     for (int i = 0; i <= 1; ++i)
-        connect(mnuSettingsEMops[i], &QAction::triggered, this, [this, i] { mnuSettingsEMops_Click(i); });
-    on(mnuWebNat, &KV_Main::mnuWebNat_Click);
-    on(mnuWebDist, &KV_Main::mnuWebDist_Click);
-    on(mnuWebSquad, &KV_Main::mnuWebSquad_Click);
-    on(mnuWebEditDist, &KV_Main::mnuWebEditDist_Click);
-    on(mnuWebEditSquad, &KV_Main::mnuWebEditSquad_Click);
-    on(mnuHelpOnlineUpdate, &KV_Main::mnuHelpOnlineUpdate_Click);
+        onTriggered(mnuSettingsEMops[i], &KV_Main::mnuSettingsEMops_Click, i);
+    onTriggered(mnuWebNat, &KV_Main::mnuWebNat_Click);
+    onTriggered(mnuWebDist, &KV_Main::mnuWebDist_Click);
+    onTriggered(mnuWebSquad, &KV_Main::mnuWebSquad_Click);
+    onTriggered(mnuWebEditDist, &KV_Main::mnuWebEditDist_Click);
+    onTriggered(mnuWebEditSquad, &KV_Main::mnuWebEditSquad_Click);
+    onTriggered(mnuHelpOnlineUpdate, &KV_Main::mnuHelpOnlineUpdate_Click);
     for (auto [action, page] :
         {std::pair {mnuHelpOnlineDocs, "Documents"}, std::pair {mnuHelpOnlineUtube, "YouTube"}})
-        connect(action, &QAction::triggered, this, [this, page] {
-            QString key = QString::fromLatin1(page);
-            GoOnline(key);
-        });
+        connect(action, &QAction::triggered, this, [this, page] { OpenOnline(QString::fromLatin1(page)); });
     connect(mnuHelpSearch, &QAction::triggered, this, [this] { ShowHelpTopic(this, 3); });
     for (int i = 1; i <= 2; ++i)
-        connect(mnuSettingsCol[i], &QAction::triggered, this, [this, i] { mnuSettingsCol_Click(i); });
-    on(mnuSettingsPW, &KV_Main::mnuSettingsPW_Click);
+        onTriggered(mnuSettingsCol[i], &KV_Main::mnuSettingsCol_Click, i);
+    onTriggered(mnuSettingsPW, &KV_Main::mnuSettingsPW_Click);
     connectReportsMenus();
     connectFormsMenus();
     connectHelpMenus();

@@ -78,21 +78,17 @@ void closeRecordset(const jet::RecordsetPtr& rs)
 
 void KV_Main::connectReportsMenus()
 {
-    const auto on = [this](QAction* action, void (KV_Main::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(mnuReportsTabulo, &KV_Main::mnuReportsTabulo_Click);
-    on(mnuReportsQuery, &KV_Main::mnuReportsQuery_Click);
-    on(mnuReportsPrintODcur, &KV_Main::mnuReportsPrintODcur_Click);
-    on(mnuReportsPrintODnxt, &KV_Main::mnuReportsPrintODnxt_Click);
-    on(mnuReportsPrintMM, &KV_Main::mnuReportsPrintMM_Click);
-    on(mnuReportsCSVorg, &KV_Main::mnuReportsCSVorg_Click);
-    on(mnuReportsQueryDelete, &KV_Main::mnuReportsQueryDelete_Click);
+    onTriggered(mnuReportsTabulo, &KV_Main::mnuReportsTabulo_Click);
+    onTriggered(mnuReportsQuery, &KV_Main::mnuReportsQuery_Click);
+    onTriggered(mnuReportsPrintODcur, &KV_Main::mnuReportsPrintODcur_Click);
+    onTriggered(mnuReportsPrintODnxt, &KV_Main::mnuReportsPrintODnxt_Click);
+    onTriggered(mnuReportsPrintMM, &KV_Main::mnuReportsPrintMM_Click);
+    onTriggered(mnuReportsCSVorg, &KV_Main::mnuReportsCSVorg_Click);
+    onTriggered(mnuReportsQueryDelete, &KV_Main::mnuReportsQueryDelete_Click);
     for (int i = 0; i < 3; ++i) {
-        connect(mnuReportsTFQ[i], &QAction::triggered, this, [this, i] { mnuReportsTFQ_Click(i); });
-        connect(mnuReportsRosterPrint[i], &QAction::triggered, this,
-            [this, i] { mnuReportsRosterPrint_Click(i); });
-        connect(mnuReportsCSVopt[i], &QAction::triggered, this, [this, i] { mnuReportsCSVopt_Click(i); });
+        onTriggered(mnuReportsTFQ[i], &KV_Main::mnuReportsTFQ_Click, i);
+        onTriggered(mnuReportsRosterPrint[i], &KV_Main::mnuReportsRosterPrint_Click, i);
+        onTriggered(mnuReportsCSVopt[i], &KV_Main::mnuReportsCSVopt_Click, i);
     }
 }
 

@@ -134,14 +134,12 @@ void KV_Main::GoOnline(QString& Key)
 
 void KV_Main::mnuHelpOnlineUpdate_Click()
 {
-    QString key = QStringLiteral("Keelbookupdate");
-    GoOnline(key);
+    OpenOnline(QStringLiteral("Keelbookupdate"));
 }
 
 void KV_Main::mnuWebNat_Click()
 {
-    QString key = QStringLiteral("KORVhome");
-    GoOnline(key);
+    OpenOnline(QStringLiteral("KORVhome"));
 }
 
 void KV_Main::openUnitSite(bool squadron)

@@ -1,5 +1,6 @@
 #include "shell/Sailorman.h"
 
+#include "platform/ui/Colors.h"
 #include "shell/ColorTable.h"
 
 #include <QColor>
@@ -10,12 +11,6 @@
 namespace kb {
 
 namespace {
-
-// Colour-table values are 0xBBGGRR.
-QColor tableColor(long value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 const char* const upperText = "\n"
                               "    To the volunteers who keep the books,\n"
@@ -91,7 +86,7 @@ void Sailorman::Form_Load()
     Picture1->setAutoFillBackground(true);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Picture1)}) {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, tableColor(gColorDialogBack));
+        pal.setColor(QPalette::Window, colorFromNumber(gColorDialogBack));
         w->setPalette(pal);
     }
 }
