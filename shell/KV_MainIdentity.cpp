@@ -10,24 +10,10 @@
 #include "shell/ProgramPaths.h"
 
 #include <QFile>
-#include <cmath>
 
 namespace kb {
 
 namespace {
-
-long leadingNumber(const QVariant& value)
-{
-    if (value.isNull())
-        return 0;
-    const QString t = value.toString().trimmed();
-    int end = 0;
-    while (end < t.size() && (t[end].isDigit() || t[end] == u'.' || (end == 0 && t[end] == u'-')))
-        ++end;
-    bool ok = false;
-    const double number = t.left(end).toDouble(&ok);
-    return ok ? long(std::nearbyint(number)) : 0;
-}
 
 jet::RecordsetPtr squadronRow()
 {
@@ -66,10 +52,8 @@ QString KV_Main::CheckSquadName()
 {
     const jet::RecordsetPtr rs = squadronRow();
     QString name;
-    if (!IsEmptyRS(rs)) {
-        const QVariant value = rs->Fields(QStringLiteral("Squad_Name")).Value();
-        name = value.isNull() ? QString() : value.toString().trimmed();
-    }
+    if (!IsEmptyRS(rs))
+        name = FieldText(rs, QStringLiteral("Squad_Name"));
     rs->Close();
     return name;
 }
@@ -80,7 +64,7 @@ long KV_Main::CheckDistrictNumber()
     // Without a row the placeholder stays, so the set-up changes nothing.
     long district = 90;
     if (!IsEmptyRS(rs))
-        district = leadingNumber(rs->Fields(QStringLiteral("Squad_District")).Value());
+        district = leadingNumber(FieldText(rs, QStringLiteral("Squad_District")));
     rs->Close();
     return district;
 }
@@ -109,7 +93,7 @@ void KV_Main::CheckCurrentDatabase(long& stamp, int& build)
     jet::RecordsetPtr rs;
     try {
         rs = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
-        stamp = leadingNumber(rs->Fields(QStringLiteral("CurDB")).Value());
+        stamp = leadingNumber(FieldText(rs, QStringLiteral("CurDB")));
         rs->Close();
     } catch (const Error&) {
         if (rs)

@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
-#include <cmath>
 
 namespace kb {
 
@@ -42,25 +41,6 @@ void step(const std::function<void()>& statement)
         if (e.Number() == 3420)
             throw ObjectNotSet {std::current_exception()};
     }
-}
-
-QString text(const jet::RecordsetPtr& rs, const QString& column)
-{
-    const QVariant value = rs->Fields(column).Value();
-    return value.isNull() ? QString() : value.toString();
-}
-
-// The leading number of a text, to the nearest whole number; 0 when none.
-long leadingNumber(const QString& value)
-{
-    const QString t = value.trimmed();
-    int end = 0;
-    while (end < t.size()
-        && (t[end].isDigit() || (end == 0 && (t[end] == u'-' || t[end] == u'+')) || t[end] == u'.'))
-        ++end;
-    bool ok = false;
-    const double number = t.left(end).toDouble(&ok);
-    return ok ? long(std::nearbyint(number)) : 0;
 }
 
 QString padded(const QString& value, int width)
@@ -99,7 +79,7 @@ bool KV_Main::SetupDatabase()
                     HasMembers = true;
                     long highest = 0;
                     for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
-                        highest = qMax(highest, leadingNumber(text(gRS, QStringLiteral("Mem_ID"))));
+                        highest = qMax(highest, leadingNumber(FieldText(gRS, QStringLiteral("Mem_ID"))));
                     MemberAddressFlags.Resize(highest + 200);
                     gRS->MoveFirst();
                 } else {
@@ -174,17 +154,17 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
         home = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
     });
-    step([&] { gUnitKind = padded(text(home, QStringLiteral("Home_Code")).trimmed(), 3); });
-    step([&] { gUnitName = text(home, QStringLiteral("Home_Name")).trimmed(); });
-    step([&] { gDistrict = leadingNumber(text(home, QStringLiteral("Home_Dist"))); });
-    step([&] { gSquadNo = leadingNumber(text(home, QStringLiteral("Home_No"))); });
+    step([&] { gUnitKind = padded(FieldText(home, QStringLiteral("Home_Code")), 3); });
+    step([&] { gUnitName = FieldText(home, QStringLiteral("Home_Name")); });
+    step([&] { gDistrict = leadingNumber(FieldText(home, QStringLiteral("Home_Dist"))); });
+    step([&] { gSquadNo = leadingNumber(FieldText(home, QStringLiteral("Home_No"))); });
     step([&] {
-        gMMOfficerID = leadingNumber(text(home, QStringLiteral("MM_Officer")));
+        gMMOfficerID = leadingNumber(FieldText(home, QStringLiteral("MM_Officer")));
         gMMSubmitterID = 0;
     });
-    step([&] { gMMOrgNum = text(home, QStringLiteral("MM_OrgNum")).trimmed(); });
-    step([&] { DistWebURL = text(home, QStringLiteral("DistWeb")).trimmed(); });
-    step([&] { SquadWebURL = text(home, QStringLiteral("SquadWeb")).trimmed(); });
+    step([&] { gMMOrgNum = FieldText(home, QStringLiteral("MM_OrgNum")); });
+    step([&] { DistWebURL = FieldText(home, QStringLiteral("DistWeb")); });
+    step([&] { SquadWebURL = FieldText(home, QStringLiteral("SquadWeb")); });
     mnuWebEditDist->setVisible(!DistWebURL.isEmpty());
     mnuWebEditSquad->setVisible(!SquadWebURL.isEmpty());
 
@@ -212,12 +192,12 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
     step([&] {
         gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(gMMOfficerID)});
         if (!gRS->NoMatch()) {
-            gMMOfficerCert = text(gRS, QStringLiteral("Cert")).trimmed();
-            gMMOfficerName = text(gRS, QStringLiteral("First")).trimmed() + QStringLiteral(" ")
-                + text(gRS, QStringLiteral("Last")).trimmed();
+            gMMOfficerCert = FieldText(gRS, QStringLiteral("Cert"));
+            gMMOfficerName = FieldText(gRS, QStringLiteral("First")) + QStringLiteral(" ")
+                + FieldText(gRS, QStringLiteral("Last"));
         }
     });
-    step([&] { gMMOrg = text(home, QStringLiteral("MM_Org")).trimmed(); });
+    step([&] { gMMOrg = FieldText(home, QStringLiteral("MM_Org")); });
     gSquadFilterSQL.clear();
 
     const QString code = gUnitKind.trimmed();

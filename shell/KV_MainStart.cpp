@@ -28,12 +28,6 @@ long number(const QVariant& value)
     return value.isNull() ? 0 : long(value.toString().trimmed().toDouble());
 }
 
-QString trimmedText(const jet::RecordsetPtr& rs, const QString& column)
-{
-    const QVariant value = rs->Fields(column).Value();
-    return value.isNull() ? QString() : value.toString().trimmed();
-}
-
 // The unit number of a district database.
 long districtUnitNumber(long district)
 {
@@ -66,7 +60,7 @@ void moveFile(const QString& from, const QString& to)
 bool seekSquadron(const jet::RecordsetPtr& rs, const QString& name)
 {
     for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
-        if (trimmedText(rs, QStringLiteral("Squad_Name")) == name)
+        if (FieldText(rs, QStringLiteral("Squad_Name")) == name)
             return true;
     return false;
 }
@@ -143,7 +137,7 @@ void KV_Main::Combo1_Click()
         Combo2->clear();
         Combo2->addItem(QStringLiteral("District ") + QString::number(district));
         for (gSquadRS->MoveFirst(); !gSquadRS->EOF_(); gSquadRS->MoveNext())
-            Combo2->addItem(trimmedText(gSquadRS, QStringLiteral("Squad_Name")));
+            Combo2->addItem(FieldText(gSquadRS, QStringLiteral("Squad_Name")));
         Frame2->move(Frame1->x() + Frame1->width(), Frame1->y());
         Frame2->show();
         Frame2->raise();
@@ -207,8 +201,8 @@ void KV_Main::Combo2_Click()
     } else {
         if (!gSquadRS || !seekSquadron(gSquadRS, T.trimmed()))
             return;
-        gUnitName = trimmedText(gSquadRS, QStringLiteral("Squad_Name"));
-        code = trimmedText(gSquadRS, QStringLiteral("Squad_Code"));
+        gUnitName = FieldText(gSquadRS, QStringLiteral("Squad_Name"));
+        code = FieldText(gSquadRS, QStringLiteral("Squad_Code"));
         gSquadNo = number(gSquadRS->Fields(QStringLiteral("Squad_No")).Value());
         gDistrict = number(gSquadRS->Fields(QStringLiteral("Squad_District")).Value());
     }
@@ -263,7 +257,7 @@ void KV_Main::LoadCombo3()
         Combo3->clear();
         Combo3->addItem(QStringLiteral("District %1 All Squadrons").arg(gDistrict));
         for (gSquadRS->MoveFirst(); !gSquadRS->EOF_(); gSquadRS->MoveNext())
-            Combo3->addItem(trimmedText(gSquadRS, QStringLiteral("Squad_Name")));
+            Combo3->addItem(FieldText(gSquadRS, QStringLiteral("Squad_Name")));
     });
     Combo3->setCurrentIndex(0);
     Combo3_Click();
@@ -294,9 +288,9 @@ void KV_Main::Combo3_Click()
                 QStringLiteral("Cannot find squadron data. DB is corrupt. Suggest new install."), vbCritical);
         } else {
             if (seekSquadron(gSquadRS, choice.trimmed())) {
-                const QString no = trimmedText(gSquadRS, QStringLiteral("Squad_No"));
+                const QString no = FieldText(gSquadRS, QStringLiteral("Squad_No"));
                 gSquadFilterNo = number(gSquadRS->Fields(QStringLiteral("Squad_No")).Value());
-                gSquadFilterCode = trimmedText(gSquadRS, QStringLiteral("Squad_Code"));
+                gSquadFilterCode = FieldText(gSquadRS, QStringLiteral("Squad_Code"));
                 gSquadFilterSQL = QStringLiteral("WHERE (squadron = '") + no
                     + QStringLiteral("'OR OtherMember IS NOT NULL) ");
                 Button1[8]->setEnabled(false);

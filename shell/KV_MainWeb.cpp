@@ -23,12 +23,6 @@ namespace {
 // address.
 constexpr long refusedCode = 5;
 
-QString columnText(const jet::RecordsetPtr& rs, const QString& column)
-{
-    const QVariant value = rs->Fields(column).Value();
-    return value.isNull() ? QString() : value.toString().trimmed();
-}
-
 // Opens a web address in the browser; returns ShellOpen's code, or the
 // refusal code when the address is not http or https.
 long openWebAddress(const QString& address)
@@ -85,7 +79,7 @@ void KV_Main::LoadURL()
         jet::RecordsetPtr rs = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM url_list"));
         if (!rs->EOF_()) {
             for (int i = 0; i < 10; ++i)
-                *globals[i] = columnText(rs, QString::fromLatin1(columns[i]));
+                *globals[i] = FieldText(rs, QString::fromLatin1(columns[i]));
         }
         rs->Close();
     } catch (const Error&) {

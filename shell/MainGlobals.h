@@ -33,4 +33,8 @@ inline QString gHangupOption;
 // The unit key's fixed piece comes from the installation, never from code.
 QString UnitKey(const QString& unitCode);
 
+// The leading number of a stored text, to the nearest whole number; 0 when
+// there is none (numbers of the unit and its database kept as text).
+long leadingNumber(const QString& value);
+
 } // namespace kb
