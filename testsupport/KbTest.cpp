@@ -2,6 +2,9 @@
 
 #include "platform/Clock.h"
 
+#include <QImage>
+#include <QWidget>
+
 namespace kbtest {
 
 QString binDir()
@@ -12,6 +15,23 @@ QString binDir()
 QString sourceDir()
 {
     return QStringLiteral(KB_SOURCE_DIR);
+}
+
+QString keepShot(const QImage& picture, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KB_SHOT_DIR");
+    if (folder.isEmpty())
+        return {};
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    return picture.save(file) ? file : QString();
+}
+
+QImage grabShot(QWidget& widget, const QString& name)
+{
+    const QImage picture = widget.grab().toImage();
+    keepShot(picture, name);
+    return picture;
 }
 
 QString TempHomeTest::documents() const

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+
+class QImage;
+class QWidget;
 #include <gtest/gtest.h>
 
 namespace kbtest {
@@ -11,6 +14,13 @@ namespace kbtest {
 QString binDir();
 // The source tree, for fixtures kept beside the tests.
 QString sourceDir();
+
+// Keeps a picture a test made (a grabbed window, a rendered page) for a person
+// to look at: written as <name>.png into the folder named by KB_SHOT_DIR when
+// that is set, otherwise nothing is written. Returns the picture's path or "".
+QString keepShot(const QImage& picture, const QString& name);
+// Grabs a widget into a picture and keeps it as above.
+QImage grabShot(QWidget& widget, const QString& name);
 
 // Gives each test its own home, documents, data and settings folders, so
 // nothing leaks between tests or into the user's own files, and lets the

@@ -45,8 +45,7 @@ TEST_F(MainWindowTest, ButtonBarIsLaidOutAndDrawn)
     EXPECT_EQ(w.Picture1->height(), 46);
     EXPECT_EQ(w.PicView->size(), w.centralWidget()->size());
 
-    const QImage shot = w.grab().toImage();
-    shot.save(QStringLiteral("/tmp/keelbook-main.png"));
+    const QImage shot = kbtest::grabShot(w, QStringLiteral("main-window"));
     ASSERT_GE(shot.height(), 700);
     // The background picture is painted below the button bar, and the bar
     // carries its buttons.
