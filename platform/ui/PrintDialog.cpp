@@ -46,6 +46,16 @@ DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, 
 QPrinter& programPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
+    // Without a printer of the system, pages are laid out (and printed to a
+    // PDF file) on Letter paper with a quarter inch kept free on every side,
+    // the page the program's reports are made for.
+    static const bool laidOut = [] {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+        return true;
+    }();
+    (void)laidOut;
     return printer;
 }
 

@@ -25,7 +25,9 @@ enum PrintDialogFlags : int {
 };
 
 // The printer the program prints on: the system's default printer until a
-// printer dialog with PrinterDefault set chooses another.
+// printer dialog with PrinterDefault set chooses another. Without a printer
+// of the system it is a PDF printer on Letter paper with quarter-inch
+// margins, which prints once a file is chosen.
 QPrinter& programPrinter();
 
 // The printer dialog, or the print set-up dialog when Flags holds

@@ -1,0 +1,51 @@
+#pragma once
+
+// The kept page image: a picture that holds what was drawn on it, so that a
+// preview page or a drawn picture repaints without being drawn again.
+
+#include "platform/print/PainterTarget.h"
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+
+namespace kb {
+
+class PageImageTarget : public PainterTarget {
+public:
+    // A picture of `size` pixels at dpiX x dpiY dots per inch, painted
+    // `background`.
+    PageImageTarget(QSize size, int dpiX, int dpiY, QColor background = Qt::white);
+
+    const QImage& image() const { return image_; }
+    // A new size; what was drawn stays at the top-left corner, the rest is
+    // `background`.
+    void resize(QSize size, QColor background);
+    // Called by refresh() (the widget that shows the picture repaints).
+    std::function<void()> onRefresh;
+
+    bool isPrinter() const override { return false; }
+    PageGeometry geometry() const override;
+    void startDoc(const QString&) override { }
+    void newPage() override { }
+    void endDoc() override { }
+    void killDoc() override { }
+    void setOrientation(int) override { }
+    int orientation() const override { return 1; }
+
+    void line(QPointF from, QPointF to, const PenSpec& pen) override;
+    void pixel(QPoint at, QColor color) override;
+    bool floodFill(QPoint seed, QColor border, QColor fill) override;
+    void clear(QColor background) override;
+    void refresh() override;
+
+protected:
+    QPainter& openPainter() override;
+    void closePainter() override;
+
+private:
+    QImage image_;
+    QPainter painter_;
+};
+
+} // namespace kb

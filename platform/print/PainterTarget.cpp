@@ -1,0 +1,152 @@
+// Shapes, text and pictures drawn with Qt's painter, for the page image and
+// the printer alike.
+#include "platform/print/PainterTarget.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace kb {
+
+namespace {
+
+QPen toPen(const PenSpec* spec)
+{
+    if (!spec || spec->Style == 5)
+        return QPen(Qt::NoPen);
+    QPen pen(spec->Color);
+    pen.setWidthF(std::max(1.0, spec->Width));
+    static const Qt::PenStyle styles[]
+        = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    // Dashes are for thin lines only; a wide pen draws solid, as it did on
+    // the old printers.
+    pen.setStyle(spec->Width <= 1 && spec->Style >= 0 && spec->Style <= 4 ? styles[spec->Style] : Qt::SolidLine);
+    switch (spec->Cap) {
+    case LineCap::Round:
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        break;
+    case LineCap::Square:
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        break;
+    case LineCap::Flat:
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        break;
+    }
+    return pen;
+}
+
+QBrush toBrush(const BrushSpec& spec)
+{
+    switch (spec.Style) {
+    case BrushSpec::Solid:
+        return QBrush(spec.Color);
+    case BrushSpec::Hatched: {
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+            Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(spec.Color, hatches[std::clamp(spec.HatchStyle, 0, 5)]);
+    }
+    default:
+        return QBrush(Qt::NoBrush);
+    }
+}
+
+void applyBrush(QPainter& p, const BrushSpec& spec)
+{
+    p.setBrush(toBrush(spec));
+    if (spec.Style == BrushSpec::Hatched && spec.Opaque) {
+        p.setBackgroundMode(Qt::OpaqueMode);
+        p.setBackground(spec.Background);
+    } else {
+        p.setBackgroundMode(Qt::TransparentMode);
+    }
+}
+
+} // namespace
+
+QRectF TextRun::cell() const
+{
+    const double w = Font ? Font->width(Text, CharExtra, BreakExtra) : 0;
+    const double ascent = Font ? Font->ascent() : 0;
+    const double height = Font ? Font->height() : 0;
+    return QRectF(Origin.x(), Origin.y() - ascent, w, height);
+}
+
+void PainterTarget::text(const TextRun& run)
+{
+    QPainter& p = openPainter();
+    QFont font = run.Font->font();
+    if (run.CharExtra != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, run.CharExtra);
+    if (run.BreakExtra != 0)
+        font.setWordSpacing(run.BreakExtra);
+    p.save();
+    if (run.Clipped)
+        p.setClipRect(run.Clip);
+    if (run.Opaque)
+        p.fillRect(run.cell(), run.Background);
+    p.setFont(font);
+    p.setPen(run.Color);
+    p.drawText(run.Origin, run.Text);
+    p.restore();
+    closePainter();
+}
+
+void PainterTarget::line(QPointF from, QPointF to, const PenSpec& pen)
+{
+    QPainter& p = openPainter();
+    p.setPen(toPen(&pen));
+    p.drawLine(from, to);
+    closePainter();
+}
+
+void PainterTarget::rect(const QRectF& box, const PenSpec* pen, const BrushSpec& brush, QSizeF corner)
+{
+    QPainter& p = openPainter();
+    p.setPen(toPen(pen));
+    applyBrush(p, brush);
+    if (corner.width() > 0 && corner.height() > 0)
+        p.drawRoundedRect(box, corner.width() / 2, corner.height() / 2);
+    else
+        p.drawRect(box);
+    p.setBackgroundMode(Qt::TransparentMode);
+    closePainter();
+}
+
+void PainterTarget::ellipse(const QRectF& box, const PenSpec* pen, const BrushSpec& brush)
+{
+    QPainter& p = openPainter();
+    p.setPen(toPen(pen));
+    applyBrush(p, brush);
+    p.drawEllipse(box);
+    p.setBackgroundMode(Qt::TransparentMode);
+    closePainter();
+}
+
+void PainterTarget::arc(const QRectF& box, double startDegrees, double spanDegrees, const PenSpec& pen)
+{
+    QPainter& p = openPainter();
+    p.setPen(toPen(&pen));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(box, static_cast<int>(std::lround(startDegrees * 16)), static_cast<int>(std::lround(spanDegrees * 16)));
+    closePainter();
+}
+
+void PainterTarget::pixel(QPoint at, QColor color)
+{
+    QPainter& p = openPainter();
+    p.fillRect(QRect(at, QSize(1, 1)), color);
+    closePainter();
+}
+
+void PainterTarget::picture(const QImage& picture, const QRectF& box)
+{
+    QPainter& p = openPainter();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(box, picture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    closePainter();
+}
+
+} // namespace kb

@@ -1,0 +1,65 @@
+#pragma once
+
+// The printer as a drawing target: a QPrinter painted through QPainter, one
+// document at a time. A PDF file is written under a temporary name beside
+// the one asked for and renamed when the document ends, so an abandoned or
+// failed document leaves no half-written file.
+
+#include "platform/print/PainterTarget.h"
+
+#include <QPainter>
+
+class QPrinter;
+
+namespace kb {
+
+// The page of a printer in its own dots: the sheet and the printable part of
+// it, as the page layout of the printer (or the PDF file) says.
+PageGeometry printerGeometry(const QPrinter& printer);
+
+// A Letter sheet of `dpi` dots per inch with `margin` inches that the
+// printer cannot reach on every side: the page of the program's printer when
+// no printer is installed, and the recording's.
+PageGeometry letterPage(int dpi = 600, double margin = 0.25);
+
+// Whether a document can be started on the printer: a printer of the system
+// is chosen, or a PDF file to print to.
+bool printerAvailable(const QPrinter& printer);
+
+class PrinterTarget : public PainterTarget {
+public:
+    explicit PrinterTarget(QPrinter& printer);
+    // An unfinished document is abandoned.
+    ~PrinterTarget() override;
+
+    QPrinter& printer() { return printer_; }
+
+    bool isPrinter() const override { return true; }
+    PageGeometry geometry() const override;
+    // Error 482 without a printer (or when the printer refuses the job),
+    // error 75 when the PDF file's folder cannot be written.
+    void startDoc(const QString& title) override;
+    void newPage() override;
+    void endDoc() override;
+    void killDoc() override;
+    void setOrientation(int orientation) override;
+    int orientation() const override;
+    bool floodFill(QPoint, QColor, QColor) override { return false; }
+    void clear(QColor) override { }
+    void refresh() override { }
+
+protected:
+    QPainter& openPainter() override { return painter_; }
+    void closePainter() override { }
+
+private:
+    void discardFile();
+
+    QPrinter& printer_;
+    QPainter painter_;
+    PageGeometry geometry_;
+    QString finalPath_; // the PDF file asked for
+    QString partPath_; // where it is written until the document ends
+};
+
+} // namespace kb
