@@ -1,14 +1,14 @@
 #include "core/GridCommon.h"
 
 #include "core/DBcommon.h"
+#include "core/MainServices.h"
 #include "core/MemberRecord.h"
+#include "core/ProgramPaths.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
-#include "shell/KV_Main.h"
-#include "shell/ProgramPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,13 +102,14 @@ QString zipForGrid(QString text)
 
 void SizeToMain(QWidget* form)
 {
-    KV_Main* main = KV_Main::instance();
+    KV_Main* main = MainWindow();
     if (!main)
         return;
+    const QWidget& window = MainWidget(*main);
     const QRect screen = screenRect(form);
-    const QRect mainRect = main->frameGeometry();
+    const QRect mainRect = window.frameGeometry();
     if (mainRect.width() < screen.width()) {
-        form->setGeometry(main->geometry());
+        form->setGeometry(window.geometry());
         return;
     }
     form->move(std::max(0, mainRect.left()), std::max(0, mainRect.top()));
@@ -117,12 +118,12 @@ void SizeToMain(QWidget* form)
 
 void SetMainButton(QPushButton* button)
 {
-    KV_Main* main = KV_Main::instance();
+    KV_Main* main = MainWindow();
     if (gTextButtons || !main) {
         button->setIcon(QIcon());
         button->setText(QStringLiteral("<Main"));
     } else {
-        button->setIcon(QIcon(main->PicSplash));
+        button->setIcon(QIcon(MainButtonPicture(*main)));
         button->setText(QString());
     }
     button->move(toPixelsX(60), button->y());

@@ -1,5 +1,6 @@
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
+#include "core/MainServices.h"
 #include "core/MemberRecord.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
@@ -7,9 +8,7 @@
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Hourglass.h"
-#include "shell/KV_Main.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -80,8 +79,8 @@ void TagCommand(
             break;
         case 2:
             TagAllRows(gRS, grid, tagCol, 2);
-            if (KV_Main* main = KV_Main::instance())
-                main->chkViewTag->setChecked(false);
+            if (KV_Main* main = MainWindow())
+                ClearViewTag(*main);
             break;
         case 3:
             TagGridRows(grid, grid->Col(), idCol, tagCol);

@@ -1,6 +1,6 @@
 #include "core/HelpSupport.h"
 
-#include "shell/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 
 namespace kb {
 

@@ -2,17 +2,16 @@
 
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "hqexchange/ExchangeState.h"
 #include "platform/Error.h"
 #include "platform/inet/Http.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

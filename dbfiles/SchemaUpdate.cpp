@@ -1,10 +1,10 @@
 #include "dbfiles/SchemaUpdate.h"
 
 #include "core/DBcommon.h"
+#include "core/MainServices.h"
+#include "core/ProgramPaths.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
-#include "shell/KV_Main.h"
-#include "shell/ProgramPaths.h"
 
 #include <QFile>
 
@@ -29,16 +29,16 @@ void RemoveObsoleteSettings()
 void UpdateDatabase(KV_Main& main)
 {
     RemoveObsoleteSettings();
-    skipErrors([&] { main.TestNewOrg(); });
+    skipErrors([&] { TestNewOrg(main); });
     skipErrors([&] {
         long stamp = 0;
         int build = 0;
-        main.CheckCurrentDatabase(stamp, build);
+        CheckCurrentDatabase(main, stamp, build);
     });
-    skipErrors([&] { main.RepairUserFields(); });
-    skipErrors([&] { main.SyncTables(); });
-    skipErrors([&] { main.SyncFieldNames(QStringLiteral("Members")); });
-    skipErrors([&] { main.SyncFieldNames(QStringLiteral("UserFields")); });
+    skipErrors([&] { RepairUserFields(main); });
+    skipErrors([&] { SyncTables(main); });
+    skipErrors([&] { SyncFieldNames(main, QStringLiteral("Members")); });
+    skipErrors([&] { SyncFieldNames(main, QStringLiteral("UserFields")); });
     CloseDBObjects();
     bool unprotected = false;
     OpenCurrentDB(unprotected);

@@ -1,9 +1,7 @@
 #include "hqexchange/ExchangeState.h"
 
 #include "core/DBcommon.h"
-#include "shell/KV_Main.h"
-
-#include <QAction>
+#include "core/MainServices.h"
 
 namespace kb {
 
@@ -43,7 +41,7 @@ void PrepareMQHeader()
 void IsHQdata(KV_Main& main)
 {
     const jet::RecordsetPtr rs = gDB->OpenRecordset(QStringLiteral("SELECT * FROM K604"));
-    main.mnuExportK604->setEnabled(!IsEmptyRS(rs));
+    SetExportK604Enabled(main, !IsEmptyRS(rs));
     rs->Close();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ExchangeServices.h"
+
 #include <QString>
 
 namespace kb {
@@ -9,8 +11,7 @@ class KV_Main;
 // An exchange with headquarters is running; message-queue logging is on.
 inline bool gExchangeRunning = false;
 inline bool gMQLogging = false;
-// The updater's e-mail and merit-mark password of the current database.
-inline QString gUserEM;
+// The updater's merit-mark password of the current database.
 inline QString gUserMM = QString(8, u' ');
 
 // Ends a running exchange.

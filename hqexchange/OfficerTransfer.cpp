@@ -1,6 +1,6 @@
 #include "hqexchange/OfficerTransfer.h"
 
-#include "shell/KV_Main.h"
+#include "core/MainServices.h"
 #include "watch/OfficerUpload.h"
 
 #include <QFile>
@@ -15,7 +15,7 @@ void mnuExportOD_Click(KV_Main& main)
 {
     MakeODupload(true);
     if (QFile::exists(gODUploadPath)) {
-        main.UploadIsCurrent = true;
+        SetUploadIsCurrent(main, true);
         SendODupload(main);
     }
 }

@@ -1,10 +1,14 @@
 #include "hqexchange/Password.h"
 
+#include "core/ColorTable.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/GridCommon.h"
 #include "core/HelpSupport.h"
 #include "core/KeyFilters.h"
+#include "core/MainGlobals.h"
+#include "core/MainServices.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "hqexchange/ExchangeState.h"
@@ -14,10 +18,6 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/ColorTable.h"
-#include "shell/KV_Main.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,7 +245,7 @@ void Password::mFillcmbName()
         cmbName->addItem(MemberListName(squadRS_));
         certs_ << FieldText(gRS, QStringLiteral("Cert"));
     }
-    if (KV_Main* main = KV_Main::instance())
+    if (KV_Main* main = MainWindow())
         SetMainMenus(*main);
     cmbName->setCurrentIndex(0);
     loaded_ = true;

@@ -1,11 +1,11 @@
 #include "hqexchange/ScriptHook.h"
 
+#include "core/MainServices.h"
+#include "core/ProgramPaths.h"
 #include "platform/Error.h"
 #include "platform/inet/Http.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/shell/FileLookup.h"
-#include "shell/KV_Main.h"
-#include "shell/ProgramPaths.h"
 
 #include <QFile>
 
@@ -29,7 +29,7 @@ void ServerPing(KV_Main& main)
         ServerPage server;
         ScriptControl script;
         script.setLanguage(QStringLiteral("JavaScript"));
-        script.AddObject(QStringLiteral("RunJava"), &main, true);
+        script.AddObject(QStringLiteral("RunJava"), &MainWidget(main), true);
         script.AddObject(QStringLiteral("Server"), &server, true);
         script.AddCode(code);
         script.Run(QStringLiteral("begin"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MainServices.h"
 #include "shell/PictureBox.h"
 
 #include <QMainWindow>
@@ -314,8 +315,5 @@ private:
 
 // A password of the user for the section given, from the keyring.
 QString UserSecret(const QString& section, const QString& key);
-
-// SetMainMenus: the menus by database kind, on the window given.
-void SetMainMenus(KV_Main& form);
 
 } // namespace kb

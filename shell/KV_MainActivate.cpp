@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/MainGlobals.h"
 #include "core/SharedHelpers.h"
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/ScriptHook.h"
@@ -8,7 +9,6 @@
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/DatabaseFiles.h"
-#include "shell/MainGlobals.h"
 #include "shell/Mainsub.h"
 
 #include <QFile>

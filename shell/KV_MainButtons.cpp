@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
 #include "education/GradeGrid.h"
 #include "education/HistoryGrid.h"
 #include "members/BoatGrid.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/ShowModal.h"
 #include "shell/NewAbout.h"
-#include "shell/ProgramPaths.h"
 #include "shell/Sailorman.h"
 #include "userfields/UserFieldFills.h"
 #include "userfields/UserGrid.h"

@@ -2,6 +2,7 @@
 
 #include "core/DBcommon.h"
 #include "core/HelpSupport.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "hqexchange/ExchangeState.h"
 #include "members/MemberFlags.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/DatabaseFiles.h"
-#include "shell/ProgramPaths.h"
 #include "shell/SaveChanges.h"
 
 #include <QAction>

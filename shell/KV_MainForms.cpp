@@ -1,6 +1,8 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "hqexchange/ExchangeState.h"
@@ -13,8 +15,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 #include "userfields/UserFieldFills.h"
 #include "watch/OD_Currentwatch.h"
 #include "watch/OD_Nextwatch.h"

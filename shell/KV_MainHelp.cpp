@@ -1,14 +1,14 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "core/TextHelpers.h"
 #include "core/WebShell.h"
 #include "platform/Error.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 #include "shell/WebLinks.h"
 
 #include <QAction>

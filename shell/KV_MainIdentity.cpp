@@ -1,13 +1,13 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 
 #include <QFile>
 

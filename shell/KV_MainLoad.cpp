@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Twips.h"
 #include "shell/DatabaseFiles.h"
 #include "shell/Mainsub.h"
-#include "shell/ProgramPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

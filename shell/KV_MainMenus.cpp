@@ -2,12 +2,12 @@
 
 #include "core/DBcommon.h"
 #include "core/HelpSupport.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 
 #include <QFile>
 #include <QMenu>

@@ -1,13 +1,13 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/MainGlobals.h"
 #include "core/SharedHelpers.h"
 #include "members/SpouseCheck.h"
 #include "organization/Disband.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/ShowModal.h"
-#include "shell/MainGlobals.h"
 
 #include <QAction>
 #include <QCheckBox>

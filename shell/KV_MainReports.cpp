@@ -2,6 +2,7 @@
 
 #include "core/DBcommon.h"
 #include "core/MeritMarkServices.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "meritmarks/MMprint.h"
 #include "organization/CSVorg.h"
@@ -15,7 +16,6 @@
 #include "query/QueryDB.h"
 #include "query/QueryOp.h"
 #include "query/QuerySelection.h"
-#include "shell/ProgramPaths.h"
 #include "watch/PrintODform.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 #include "shell/KV_Main.h"
 
+#include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Colors.h"
-#include "shell/ColorTable.h"
-#include "shell/ProgramPaths.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,7 +2,9 @@
 
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
+#include "core/MainGlobals.h"
 #include "core/MeritMarkServices.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/WebShell.h"
 #include "dbfiles/SchemaUpdate.h"
@@ -13,8 +15,6 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 #include "watch/OfficerUpload.h"
 
 #include <QAction>

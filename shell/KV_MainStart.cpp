@@ -2,14 +2,14 @@
 
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/DatabaseFiles.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 
 #include <QAction>
 #include <QComboBox>

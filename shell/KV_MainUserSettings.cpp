@@ -1,9 +1,9 @@
 #include "shell/KV_Main.h"
 
+#include "core/ProgramPaths.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/ProgramPaths.h"
 
 #include <QAction>
 

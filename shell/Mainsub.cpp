@@ -1,10 +1,11 @@
 #include "shell/Mainsub.h"
 
 #include "core/DBcommon.h"
+#include "core/MainServices.h"
+#include "core/ProgramPaths.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/ui/DialogService.h"
 #include "shell/KV_Main.h"
-#include "shell/ProgramPaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -27,8 +27,4 @@ void SplashStrips(PictureBox& target, PictureBox& source);
 // The tile animation in the centre of the main window's picture.
 void SplashTiles();
 
-// Paints the section of the main window's picture under `target` as its
-// background.
-void PaintFormBackground(QWidget& target);
-
 } // namespace kb

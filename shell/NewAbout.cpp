@@ -1,10 +1,10 @@
 #include "shell/NewAbout.h"
 
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "shell/Artwork.h"
 #include "shell/KV_Main.h"
-#include "shell/MainGlobals.h"
 #include "shell/Mainsub.h"
-#include "shell/ProgramPaths.h"
 
 #include <QEventLoop>
 #include <QLabel>

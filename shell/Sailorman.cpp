@@ -1,7 +1,7 @@
 #include "shell/Sailorman.h"
 
+#include "core/ColorTable.h"
 #include "platform/ui/Colors.h"
-#include "shell/ColorTable.h"
 
 #include <QColor>
 #include <QLabel>

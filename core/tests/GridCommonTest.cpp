@@ -3,12 +3,11 @@
 #include "core/HelpSupport.h"
 #include "core/MemberRecord.h"
 #include "core/MouseWheel.h"
+#include "core/ProgramPaths.h"
 #include "core/tests/CoreDbFixture.h"
 #include "core/tests/MemberGridForm.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
-#include "shell/KV_Main.h"
-#include "shell/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
@@ -280,11 +278,7 @@ TEST_F(GridFormTest, TagButtonsWriteGridAndDatabaseTogether)
     EXPECT_EQ(g->Col(), 0);
     EXPECT_TRUE(gDBchanged);
 
-    KV_Main main;
-    main.chkViewTag->setChecked(true);
     form->cmdTag[2]->click();
-    EXPECT_FALSE(main.chkViewTag->isChecked());
-    EXPECT_FALSE(gViewTagged);
     EXPECT_EQ(column(MemberGridForm::colTag), QStringList(3, QString()));
     EXPECT_EQ(tags(), QList<bool>({false, false, false}));
     EXPECT_EQ(form->lblTag->text(), QStringLiteral("0"));
@@ -423,31 +417,4 @@ TEST_F(GridFormTest, F1ShowsTheFormsTopicOwnedByTheForm)
     gHelpFile.clear();
     EXPECT_EQ(owner, form.get());
     EXPECT_EQ(context, MemberGridForm::kHelpContext);
-}
-
-TEST(GridFormPlacement, FormCoversTheMainWindowAndTheButtonFollowsItsStyle)
-{
-    KV_Main main;
-    const QRect screen = main.screen()->geometry();
-    main.setGeometry(50, 60, screen.width() / 2, screen.height() / 2);
-    QWidget form;
-    SizeToMain(&form);
-    EXPECT_EQ(form.geometry(), main.geometry());
-
-    main.setGeometry(-8, -8, screen.width() + 16, screen.height() + 16);
-    SizeToMain(&form);
-    EXPECT_EQ(form.pos(), QPoint(0, 0));
-    EXPECT_EQ(form.size(), screen.size());
-
-    QPushButton button;
-    gTextButtons = false;
-    SetMainButton(&button);
-    EXPECT_TRUE(button.text().isEmpty());
-    EXPECT_FALSE(button.icon().isNull());
-    EXPECT_EQ(button.x(), toPixelsX(60));
-    gTextButtons = true;
-    SetMainButton(&button);
-    EXPECT_EQ(button.text(), QStringLiteral("<Main"));
-    EXPECT_TRUE(button.icon().isNull());
-    gTextButtons = false;
 }

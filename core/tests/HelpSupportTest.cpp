@@ -1,5 +1,5 @@
 #include "core/HelpSupport.h"
-#include "shell/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>

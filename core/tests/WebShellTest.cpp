@@ -1,10 +1,10 @@
 #include "core/WebShell.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "core/tests/CoreDbFixture.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "shell/tests/ShellFixture.h"
 
-#include "shell/MainGlobals.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "shell/NewAbout.h"
-#include "shell/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>

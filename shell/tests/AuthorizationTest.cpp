@@ -2,12 +2,12 @@
 
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
+#include "core/ProgramPaths.h"
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/Password.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/ProgramPaths.h"
 #include "shell/WebLinks.h"
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"

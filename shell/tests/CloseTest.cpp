@@ -1,11 +1,11 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
-#include "shell/ProgramPaths.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,12 +2,12 @@
 
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "hqexchange/K604.h"
 #include "hqexchange/OfficerTransfer.h"
 #include "members/MemberFlags.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/OfficerUpload.h"
 

@@ -1,11 +1,11 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "hqexchange/ScriptHook.h"
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
 #include "shell/WebLinks.h"
 #include "testsupport/ui/OpenedUrls.h"
 

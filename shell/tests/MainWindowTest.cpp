@@ -1,20 +1,18 @@
 #include "shell/tests/ShellFixture.h"
 
+#include "core/ColorTable.h"
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
 #include "core/HelpSupport.h"
+#include "core/ProgramPaths.h"
 #include "members/MemberFlags.h"
 #include "platform/settings/Settings.h"
 #include "shell/Artwork.h"
-#include "shell/ColorTable.h"
 #include "shell/Mainsub.h"
-#include "shell/ProgramPaths.h"
-
-#include <QAbstractItemView>
-#include <QGroupBox>
 #include "shell/Sailorman.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "printing/PrintRoster.h"
 #include "query/QueryOp.h"
 #include "query/QuerySelection.h"
-#include "shell/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "shell/tests/ShellFixture.h"
 
+#include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Colors.h"
-#include "shell/ColorTable.h"
-#include "shell/ProgramPaths.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "members/MemberFlags.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/MainGlobals.h"
 #include "shell/Mainsub.h"
-#include "shell/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>

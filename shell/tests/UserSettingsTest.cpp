@@ -1,10 +1,10 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/ExchangeServices.h"
+#include "core/ProgramPaths.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>

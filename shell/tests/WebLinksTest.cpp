@@ -1,10 +1,10 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
 #include "platform/Installation.h"
 #include "platform/settings/Settings.h"
 #include "shell/EditURL.h"
-#include "shell/ProgramPaths.h"
 #include "shell/WebLinks.h"
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"

@@ -1,4 +1,4 @@
-#include "shell/MainGlobals.h"
+#include "core/MainGlobals.h"
 
 #include "platform/Installation.h"
 

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the rest of the program asks of the main window: its place on the
+// screen, its pictures, its check boxes and menu items, and the procedures of
+// its database set-up. Declared here, below every subsystem, so that the core
+// and the subsystems reach the main window without its class; the main
+// window's own code in shell/ defines them. A caller that holds the window
+// (a menu handler is handed it) passes it on; others ask MainWindow().
+
+#include <QPixmap>
+#include <QString>
+
+class QWidget;
+
+namespace kb {
+
+class KV_Main;
+
+// The one main window while it exists; nullptr before it is made and after
+// it is destroyed.
+KV_Main* MainWindow();
+
+// The main window as a widget: to place another window over it, or to hand
+// it to a script by name.
+QWidget& MainWidget(KV_Main& main);
+
+// The small picture (PicSplash) that forms borrow for their back-to-main
+// button while the main window shows icons.
+QPixmap MainButtonPicture(KV_Main& main);
+
+// Clears the "View tagged only" box (chkViewTag), as when every row was
+// untagged; its Click runs.
+void ClearViewTag(KV_Main& main);
+
+// Enables or disables the Upload menu's K-604 item.
+void SetExportK604Enabled(KV_Main& main, bool enabled);
+
+// Which watch the officer-changes upload being sent is for.
+void SetUploadIsCurrent(KV_Main& main, bool isCurrent);
+
+// The menus by database kind.
+void SetMainMenus(KV_Main& main);
+
+// Procedures of the database set-up that the schema upgrade runs.
+void TestNewOrg(KV_Main& main);
+void CheckCurrentDatabase(KV_Main& main, long& stamp, int& build);
+void RepairUserFields(KV_Main& main);
+void SyncTables(KV_Main& main);
+void SyncFieldNames(KV_Main& main, const QString& TableName);
+
+// Paints the section of the main window's picture under `target` as its
+// background; nothing while there is no main window.
+void PaintFormBackground(QWidget& target);
+
+} // namespace kb

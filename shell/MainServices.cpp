@@ -1,0 +1,68 @@
+// The main window's side of the services the rest of the program calls
+// (core/MainServices.h): each hands the call to the window's own member.
+
+#include "core/MainServices.h"
+
+#include "shell/KV_Main.h"
+
+#include <QAction>
+#include <QCheckBox>
+
+namespace kb {
+
+KV_Main* MainWindow()
+{
+    return KV_Main::instance();
+}
+
+QWidget& MainWidget(KV_Main& main)
+{
+    return main;
+}
+
+QPixmap MainButtonPicture(KV_Main& main)
+{
+    return main.PicSplash;
+}
+
+void ClearViewTag(KV_Main& main)
+{
+    main.chkViewTag->setChecked(false);
+}
+
+void SetExportK604Enabled(KV_Main& main, bool enabled)
+{
+    main.mnuExportK604->setEnabled(enabled);
+}
+
+void SetUploadIsCurrent(KV_Main& main, bool isCurrent)
+{
+    main.UploadIsCurrent = isCurrent;
+}
+
+void TestNewOrg(KV_Main& main)
+{
+    main.TestNewOrg();
+}
+
+void CheckCurrentDatabase(KV_Main& main, long& stamp, int& build)
+{
+    main.CheckCurrentDatabase(stamp, build);
+}
+
+void RepairUserFields(KV_Main& main)
+{
+    main.RepairUserFields();
+}
+
+void SyncTables(KV_Main& main)
+{
+    main.SyncTables();
+}
+
+void SyncFieldNames(KV_Main& main, const QString& TableName)
+{
+    main.SyncFieldNames(TableName);
+}
+
+} // namespace kb
