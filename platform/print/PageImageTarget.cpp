@@ -24,23 +24,39 @@ QImage blankImage(QSize size, int dpiX, int dpiY, QColor background)
 
 PageImageTarget::PageImageTarget(QSize size, int dpiX, int dpiY, QColor background)
     : image_(blankImage(size, dpiX, dpiY, background))
+    , background_(background)
 {
 }
 
-void PageImageTarget::resize(QSize size, QColor background)
+const QImage& PageImageTarget::image() const
 {
-    if (size.expandedTo(QSize(1, 1)) == image_.size())
+    follow();
+    return image_;
+}
+
+void PageImageTarget::follow() const
+{
+    if (!followSize)
         return;
-    const PageGeometry g = geometry();
-    QImage bigger = blankImage(size, g.DpiX, g.DpiY, background);
-    QPainter p(&bigger);
+    const QSize size = followSize().expandedTo(QSize(1, 1));
+    if (size == image_.size())
+        return;
+    QImage resized = blankImage(size, image_.logicalDpiX(), image_.logicalDpiY(), background_);
+    QPainter p(&resized);
     p.drawImage(0, 0, image_);
     p.end();
-    image_ = bigger;
+    image_ = resized;
+}
+
+void PageImageTarget::resize(QSize size)
+{
+    followSize = [size] { return size; };
+    follow();
 }
 
 PageGeometry PageImageTarget::geometry() const
 {
+    follow();
     PageGeometry g;
     g.DpiX = image_.logicalDpiX();
     g.DpiY = image_.logicalDpiY();
@@ -51,6 +67,7 @@ PageGeometry PageImageTarget::geometry() const
 
 QPainter& PageImageTarget::openPainter()
 {
+    follow();
     painter_.begin(&image_);
     return painter_;
 }
@@ -67,6 +84,7 @@ void PageImageTarget::line(QPointF from, QPointF to, const PenSpec& pen)
         return;
     }
     // A thin solid line dot by dot, without its last dot.
+    follow();
     int x0 = static_cast<int>(std::lround(from.x()));
     int y0 = static_cast<int>(std::lround(from.y()));
     const int x1 = static_cast<int>(std::lround(to.x()));
@@ -94,17 +112,21 @@ void PageImageTarget::line(QPointF from, QPointF to, const PenSpec& pen)
 
 void PageImageTarget::pixel(QPoint at, QColor color)
 {
+    follow();
     if (image_.rect().contains(at))
         reinterpret_cast<QRgb*>(image_.scanLine(at.y()))[at.x()] = 0xFF000000 | (color.rgb() & 0xFFFFFF);
 }
 
 bool PageImageTarget::floodFill(QPoint seed, QColor border, QColor fill)
 {
+    follow();
     return borderFill(image_, seed, border, fill);
 }
 
 void PageImageTarget::clear(QColor background)
 {
+    follow();
+    background_ = background;
     image_.fill(background);
 }
 

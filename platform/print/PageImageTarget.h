@@ -17,10 +17,13 @@ public:
     // `background`.
     PageImageTarget(QSize size, int dpiX, int dpiY, QColor background = Qt::white);
 
-    const QImage& image() const { return image_; }
+    const QImage& image() const;
     // A new size; what was drawn stays at the top-left corner, the rest is
-    // `background`.
-    void resize(QSize size, QColor background);
+    // painted in the colour of the last clear().
+    void resize(QSize size);
+    // The size the picture follows (the widget that shows it), asked before
+    // every use, so a picture resized while hidden draws at its new size.
+    std::function<QSize()> followSize;
     // Called by refresh() (the widget that shows the picture repaints).
     std::function<void()> onRefresh;
 
@@ -44,7 +47,10 @@ protected:
     void closePainter() override;
 
 private:
-    QImage image_;
+    void follow() const;
+
+    mutable QImage image_;
+    mutable QColor background_;
     QPainter painter_;
 };
 

@@ -94,6 +94,8 @@ void SurfaceRecording::text(const TextRun& run)
     op.Color = run.Color;
     op.Box = run.cell();
     op.From = run.Origin;
+    if (run.Clipped)
+        op.Clip = run.Clip;
 }
 
 void SurfaceRecording::line(QPointF from, QPointF to, const PenSpec& pen)

@@ -36,6 +36,7 @@ struct RecordedOp {
     TextStyle Font;
     QColor Color; // text, outline, line, pixel or fill colour
     QRectF Box; // text cell, rectangle, ellipse or picture box, in dots
+    QRectF Clip; // what a clipped text is cut to (null: not clipped)
     QPointF From; // text origin on the baseline, line start, pixel, seed
     QPointF To; // line end
     std::optional<PenSpec> Pen; // outline (none: filled only)

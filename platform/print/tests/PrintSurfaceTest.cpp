@@ -355,6 +355,29 @@ TEST(PageImage, BorderFillFillsTheOutlineAndStopsAtItsDiagonals)
     EXPECT_EQ(pic.at(50, 30), yellow);
 }
 
+TEST(PageImage, StarOutlineFillsFromItsPointsToASolidStar)
+{
+    // Five lines of a star drawn end to end, then filled from its centre and
+    // each point, bounded by its own colour: every dot inside is reached.
+    Picture pic(Qt::black);
+    const long gold = RGB(255, 255, 0);
+    const int x = 50;
+    const int y = 20;
+    const QPoint corners[] = {{x, y}, {x + 12, y + 36}, {x - 20, y + 14}, {x + 20, y + 14}, {x - 12, y + 36}, {x, y}};
+    for (int i = 0; i < 5; ++i)
+        pic.surface.Line(corners[i].x(), corners[i].y(), corners[i + 1].x(), corners[i + 1].y(), gold);
+    const QPoint seeds[] = {{x, y + 20}, {x, y + 5}, {x - 15, y + 15}, {x + 15, y + 15}, {x - 10, y + 34}, {x + 10, y + 34}};
+    for (const QPoint seed : seeds)
+        pic.surface.FloodFill(seed.x(), seed.y(), gold, gold);
+    kbtest::keepShot(pic.image->image().scaled(400, 320), QStringLiteral("star_fill"));
+    for (const QPoint seed : seeds)
+        EXPECT_EQ(pic.at(seed.x(), seed.y()), yellow) << seed.x() << "," << seed.y();
+    // Outside the star nothing changed.
+    EXPECT_EQ(pic.at(x - 15, y + 30), black);
+    EXPECT_EQ(pic.at(x, y + 35), black);
+    EXPECT_EQ(pic.at(x - 19, y + 10), black);
+}
+
 TEST(PageImage, FloodFillIsThePicturesOnly)
 {
     RecordedPage page;
