@@ -4,6 +4,7 @@
 
 #include "platform/ui/Colors.h"
 
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -284,6 +285,11 @@ TextMetric DeviceContext::GetTextMetrics() const
     m.AveCharWidth = nearest(f.averageCharWidth() / sx);
     m.MaxCharWidth = nearest(f.maxCharWidth() / sx);
     return m;
+}
+
+QString DeviceContext::GetTextFace() const
+{
+    return QFontInfo(font().font()).family();
 }
 
 void DeviceContext::textAt(QPointF origin, const QString& text, const QRectF* clip)

@@ -169,6 +169,8 @@ public:
     // --- text
     QSize GetTextExtent(const QString& text) const;
     TextMetric GetTextMetrics() const;
+    // The face the selected font is drawn in ("Liberation Sans" for Arial).
+    QString GetTextFace() const;
     void TextOut(int x, int y, const QString& text);
     // Text in a rectangle: one line (DT_SINGLELINE, placed top, centre or
     // bottom) or lines broken at line ends and, with DT_WORDBREAK, between

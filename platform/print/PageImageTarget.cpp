@@ -69,6 +69,7 @@ QPainter& PageImageTarget::openPainter()
 {
     follow();
     painter_.begin(&image_);
+    painterBegun();
     return painter_;
 }
 

@@ -67,7 +67,7 @@ void applyBrush(QPainter& p, const BrushSpec& spec)
 
 QRectF TextRun::cell() const
 {
-    const double w = Font ? Font->width(Text, CharExtra, BreakExtra) : 0;
+    const double w = Width >= 0 ? Width : Font ? Font->width(Text, CharExtra, BreakExtra) : 0;
     const double ascent = Font ? Font->ascent() : 0;
     const double height = Font ? Font->height() : 0;
     return QRectF(Origin.x(), Origin.y() - ascent, w, height);
@@ -76,20 +76,25 @@ QRectF TextRun::cell() const
 void PainterTarget::text(const TextRun& run)
 {
     QPainter& p = openPainter();
-    QFont font = run.Font->font();
-    if (run.CharExtra != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, run.CharExtra);
-    if (run.BreakExtra != 0)
-        font.setWordSpacing(run.BreakExtra);
-    p.save();
-    if (run.Clipped)
-        p.setClipRect(run.Clip);
+    if (run.Font != textFont_ || run.CharExtra != textCharExtra_ || run.BreakExtra != textBreakExtra_) {
+        QFont font = run.Font->font();
+        if (run.CharExtra != 0)
+            font.setLetterSpacing(QFont::AbsoluteSpacing, run.CharExtra);
+        if (run.BreakExtra != 0)
+            font.setWordSpacing(run.BreakExtra);
+        p.setFont(font);
+        textFont_ = run.Font;
+        textCharExtra_ = run.CharExtra;
+        textBreakExtra_ = run.BreakExtra;
+    }
     if (run.Opaque)
         p.fillRect(run.cell(), run.Background);
-    p.setFont(font);
+    if (run.Clipped)
+        p.setClipRect(run.Clip);
     p.setPen(run.Color);
     p.drawText(run.Origin, run.Text);
-    p.restore();
+    if (run.Clipped)
+        p.setClipping(false);
     closePainter();
 }
 

@@ -23,6 +23,16 @@ protected:
     // The painter to draw one shape with, and its return after the shape.
     virtual QPainter& openPainter() = 0;
     virtual void closePainter() = 0;
+    // A painter was begun: it has none of the font and colour set before.
+    void painterBegun() { textFont_ = nullptr; }
+
+private:
+    // What the painter was last given for text, so that a page of texts in
+    // one font sets it once.
+    const FontMetrics* textFont_ = nullptr;
+    double textCharExtra_ = 0;
+    double textBreakExtra_ = 0;
+    QColor textColor_;
 };
 
 } // namespace kb

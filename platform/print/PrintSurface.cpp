@@ -16,10 +16,13 @@ namespace kb {
 
 namespace {
 
-const QRegularExpression& lineBreaks()
+// The lines of a text: most texts have one, and are not searched twice.
+QStringList linesOf(const QString& text)
 {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    return breaks;
+    return text.split(breaks);
 }
 
 } // namespace
@@ -45,7 +48,11 @@ std::unique_ptr<SurfaceTarget> PrintSurface::replaceTarget(std::unique_ptr<Surfa
 
 PrintSurface::Mapping PrintSurface::mapping() const
 {
-    const PageGeometry g = target_->geometry();
+    return mapping(target_->geometry());
+}
+
+PrintSurface::Mapping PrintSurface::mapping(const PageGeometry& g) const
+{
     Mapping m{};
     m.deviceWidth = g.Printable.width();
     m.deviceHeight = g.Printable.height();
@@ -186,6 +193,11 @@ QPoint PrintSurface::deviceDot(double x, double y) const
 
 const FontMetrics& PrintSurface::currentFont() const
 {
+    return fontFor(target_->geometry());
+}
+
+const FontMetrics& PrintSurface::fontFor(const PageGeometry& g) const
+{
     TextStyle style;
     style.Name = FontName;
     style.Size = FontSize;
@@ -193,7 +205,6 @@ const FontMetrics& PrintSurface::currentFont() const
     style.Italic = FontItalic;
     style.Underline = FontUnderline;
     style.Strikeout = FontStrikethru;
-    const PageGeometry g = target_->geometry();
     if (!font_ || !(font_->style() == style) || fontDpiX_ != g.DpiX || fontDpiY_ != g.DpiY) {
         font_ = &fontMetrics(style, g.DpiX, g.DpiY);
         fontDpiX_ = g.DpiX;
@@ -204,7 +215,13 @@ const FontMetrics& PrintSurface::currentFont() const
 
 QColor PrintSurface::color(long number) const
 {
-    return colorFromNumber(number == UseForeColor ? ForeColor : number);
+    if (number == UseForeColor)
+        number = ForeColor;
+    if (number != colorNumber_) {
+        color_ = colorFromNumber(number);
+        colorNumber_ = number;
+    }
+    return color_;
 }
 
 PenSpec PrintSurface::pen(long color) const
@@ -237,25 +254,28 @@ BrushSpec PrintSurface::fillBrush() const
 void PrintSurface::Print(const QString& text, PrintEnd end)
 {
     beginDrawing();
-    const FontMetrics& font = currentFont();
-    const Mapping m = mapping();
-    const QStringList lines = text.split(lineBreaks());
+    const PageGeometry g = target_->geometry();
+    const FontMetrics& font = fontFor(g);
+    const Mapping m = mapping(g);
+    const QStringList lines = linesOf(text);
     const QColor ink = color(ForeColor);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& part = lines[i];
         if (i > 0)
             CurrentX = m.left;
+        const double width = part.isEmpty() ? 0 : font.width(part);
         if (!part.isEmpty()) {
-            const QPoint top = deviceDot(CurrentX, CurrentY);
             TextRun run;
-            run.Origin = QPointF(top.x(), top.y() + font.ascent());
+            run.Origin = QPointF(std::floor((CurrentX - m.left) * m.sx() + 0.5),
+                std::floor((CurrentY - m.top) * m.sy() + 0.5) + font.ascent());
             run.Text = part;
             run.Font = &font;
+            run.Width = width;
             run.Color = ink;
             target_->text(run);
         }
         if (i == lines.size() - 1 && end == Stay) {
-            CurrentX += font.width(part) / m.sx();
+            CurrentX += width / m.sx();
         } else {
             CurrentX = m.left;
             CurrentY += font.lineSpacing() / m.sy();
@@ -265,17 +285,19 @@ void PrintSurface::Print(const QString& text, PrintEnd end)
 
 double PrintSurface::TextWidth(const QString& text) const
 {
-    const FontMetrics& font = currentFont();
+    const PageGeometry g = target_->geometry();
+    const FontMetrics& font = fontFor(g);
     double widest = 0;
-    for (const QString& part : text.split(lineBreaks()))
+    for (const QString& part : linesOf(text))
         widest = std::max(widest, font.width(part));
-    return widest / mapping().sx();
+    return widest / mapping(g).sx();
 }
 
 double PrintSurface::TextHeight(const QString& text) const
 {
-    const qsizetype lines = text.isEmpty() ? 1 : text.split(lineBreaks()).size();
-    return lines * currentFont().lineSpacing() / mapping().sy();
+    const PageGeometry g = target_->geometry();
+    const qsizetype lines = text.isEmpty() ? 1 : linesOf(text).size();
+    return lines * fontFor(g).lineSpacing() / mapping(g).sy();
 }
 
 // ---------------------------------------------------------------- drawing

@@ -195,6 +195,8 @@ private:
         double sy() const { return deviceHeight / height; }
     };
     Mapping mapping() const;
+    Mapping mapping(const PageGeometry& g) const;
+    const FontMetrics& fontFor(const PageGeometry& g) const;
     QColor color(long number) const;
     PenSpec pen(long color) const;
     BrushSpec fillBrush() const;
@@ -209,6 +211,8 @@ private:
     QString title_;
     mutable const FontMetrics* font_ = nullptr;
     mutable int fontDpiX_ = 0, fontDpiY_ = 0;
+    mutable long colorNumber_ = -2;
+    mutable QColor color_;
 };
 
 // The program's printer as a drawing surface: draws on programPrinter()

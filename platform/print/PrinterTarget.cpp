@@ -114,6 +114,7 @@ void PrinterTarget::startDoc(const QString& title)
         throw partPath_.isEmpty() ? printerFailed() : cannotWrite(finalPath_);
     }
     geometry_ = printerGeometry(printer_);
+    painterBegun();
 }
 
 void PrinterTarget::newPage()

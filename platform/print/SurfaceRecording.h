@@ -17,6 +17,7 @@
 #include "platform/print/SurfaceTarget.h"
 
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,7 +58,7 @@ public:
     void failOnCall(int n, Error error = Error(482, QStringLiteral("Printer error"), QStringLiteral("Printer")));
     int calls() const { return calls_; }
 
-    const std::vector<RecordedOp>& ops() const { return ops_; }
+    const std::deque<RecordedOp>& ops() const { return ops_; }
     // The texts drawn, all of them or those of one page of the last
     // document (or of a picture, page 0).
     std::vector<RecordedOp> texts() const;
@@ -104,7 +105,7 @@ private:
     int calls_ = 0;
     int failAt_ = 0;
     std::optional<Error> failure_;
-    std::vector<RecordedOp> ops_;
+    std::deque<RecordedOp> ops_;
     bool open_ = false;
     int document_ = 0;
     int pageNo_ = 0;

@@ -60,6 +60,7 @@ struct TextRun {
     QPointF Origin;
     QString Text;
     const FontMetrics* Font = nullptr;
+    double Width = -1; // its advance in dots, when the caller measured it
     QColor Color = Qt::black;
     double CharExtra = 0; // dots added after every character
     double BreakExtra = 0; // dots added after every blank

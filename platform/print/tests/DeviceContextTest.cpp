@@ -114,6 +114,7 @@ TEST(DeviceContext, FontsBySizeWeightAndWidth)
     EXPECT_NEAR(drawn.Size, 12, 1e-9);
     EXPECT_TRUE(drawn.Bold());
     EXPECT_TRUE(drawn.Italic);
+    EXPECT_EQ(page.dc.GetTextFace(), QStringLiteral("Liberation Serif"));
 
     // A cell height: ascent and descent together take the height asked for.
     font.Height = 120;
