@@ -36,6 +36,7 @@ PrintSurface::~PrintSurface() = default;
 
 std::unique_ptr<SurfaceTarget> PrintSurface::replaceTarget(std::unique_ptr<SurfaceTarget> target)
 {
+    KillDoc();
     std::swap(target_, target);
     docOpen_ = false;
     pageOpen_ = false;

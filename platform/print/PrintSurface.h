@@ -86,7 +86,8 @@ public:
 
     // --- what it draws on
     SurfaceTarget& target() { return *target_; }
-    // Puts another target in place (a test's recording); returns the old one.
+    // Puts another target in place (a test's recording); returns the old
+    // one. A document still open is abandoned first.
     std::unique_ptr<SurfaceTarget> replaceTarget(std::unique_ptr<SurfaceTarget> target);
     bool IsPrinter() const { return target_->isPrinter(); }
     PageGeometry Geometry() const { return target_->geometry(); }

@@ -42,7 +42,9 @@ struct TargetSetup {
 // printer the page is opened (starting the document). The printer's font is
 // set (unscaled) and its scale made inches in either case, so that text can
 // be measured on the printer while the preview is drawn. Returns the
-// printer's margins, read afresh for the page.
+// printer's margins, read afresh for the page. A printer that cannot start
+// the document raises its error (482, or 75 for a PDF file that cannot be
+// written) to the caller.
 PrinterMargins SetTarget(PrintSurface& target, const TargetSetup& setup);
 
 } // namespace kb

@@ -2,38 +2,29 @@
 // text, shapes by pen and brush, and documents, on a recording and on a page
 // image.
 #include "platform/print/DeviceContext.h"
-#include "platform/print/PageImageTarget.h"
-#include "platform/print/PrinterTarget.h"
-#include "platform/print/SurfaceRecording.h"
+#include "platform/print/tests/TestSurfaces.h"
 #include "platform/ui/Colors.h"
 #include "testsupport/KbTest.h"
 
 using namespace kb;
+using namespace kbtest;
 
 namespace {
 
-// A Letter printer of 600 dots per inch, recorded.
-struct RecordedDc {
-    SurfaceRecording* recording = new SurfaceRecording(letterPage(600, 0.25));
-    PrintSurface surface{std::unique_ptr<SurfaceTarget>(recording)};
+struct RecordedDc : RecordedPrinter {
     DeviceContext dc{surface};
 
     RecordedOp lastText() const { return recording->texts().back(); }
 };
 
 // A white picture of 100 x 100 pixels.
-struct PictureDc {
-    PageImageTarget* image = new PageImageTarget(QSize(100, 100), 96, 96);
-    PrintSurface surface{std::unique_ptr<SurfaceTarget>(image)};
+struct PictureDc : TestPicture {
     DeviceContext dc{surface};
-
-    QRgb at(int x, int y) const { return image->image().pixel(x, y) & 0xFFFFFF; }
+    PictureDc()
+        : TestPicture(QSize(100, 100))
+    {
+    }
 };
-
-constexpr QRgb white = 0xFFFFFF;
-constexpr QRgb black = 0x000000;
-constexpr QRgb red = 0xFF0000;
-constexpr QRgb blue = 0x0000FF;
 
 } // namespace
 

@@ -1,9 +1,6 @@
 // The drawing surface on its three targets: positions and line advance on a
 // recording, dots of the page image, and PDF files from the printer.
-#include "platform/print/PageImageTarget.h"
-#include "platform/print/PrintSurface.h"
-#include "platform/print/PrinterTarget.h"
-#include "platform/print/SurfaceRecording.h"
+#include "platform/print/tests/TestSurfaces.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/KbTest.h"
@@ -15,17 +12,13 @@
 #include <QProcess>
 
 using namespace kb;
+using namespace kbtest;
 
 namespace {
 
-// A recording that is a Letter printer of 600 dots per inch with a quarter
-// inch it cannot reach on every side.
-struct RecordedPage {
-    SurfaceRecording* recording;
-    PrintSurface surface;
+// The recorded printer in inches, Arial 10.
+struct RecordedPage : kbtest::RecordedPrinter {
     RecordedPage()
-        : recording(new SurfaceRecording(letterPage(600, 0.25)))
-        , surface(std::unique_ptr<SurfaceTarget>(recording))
     {
         surface.setScaleMode(vbInches);
         surface.FontName = QStringLiteral("Arial");
@@ -259,23 +252,14 @@ TEST(PrintSurface, PrinterRecorderStandsInForTheProgramsPrinter)
 
 namespace {
 
-// A picture 100 x 80 pixels at 96 dots per inch, drawn in pixels.
-struct Picture {
-    PageImageTarget* image;
-    PrintSurface surface;
-    Picture(QColor background = Qt::white)
-        : image(new PageImageTarget(QSize(100, 80), 96, 96, background))
-        , surface(std::unique_ptr<SurfaceTarget>(image))
+// A picture 100 x 80 pixels, drawn in pixels.
+struct Picture : kbtest::TestPicture {
+    explicit Picture(QColor background = Qt::white)
+        : TestPicture(QSize(100, 80), background)
     {
         surface.setScaleMode(vbPixels);
     }
-    QRgb at(int x, int y) const { return image->image().pixel(x, y) & 0xFFFFFF; }
 };
-
-constexpr QRgb white = 0xFFFFFF;
-constexpr QRgb black = 0x000000;
-constexpr QRgb red = 0xFF0000;
-constexpr QRgb yellow = 0xFFFF00;
 
 } // namespace
 
