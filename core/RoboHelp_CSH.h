@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/help/HtmlHelp.h"
+
 #include <QString>
 #include <array>
 #include <functional>
@@ -32,11 +34,9 @@ class RoboHelp_CSH {
 public:
     explicit RoboHelp_CSH(HelpViewers viewers = platformHelpViewers());
 
-    static constexpr long HH_DISPLAY_TOPIC = 0;
-    static constexpr long HH_DISPLAY_TOC = 1;
-    static constexpr long HH_DISPLAY_INDEX = 2;
-    static constexpr long HH_DISPLAY_SEARCH = 3;
-    static constexpr long HH_HELP_CONTEXT = 15;
+    // The HTML Help commands are the help layer's; the WinHelp ones are
+    // known only here.
+    using enum HelpCommand;
     static constexpr long HELP_CONTEXT = 1;
     static constexpr long HELP_CONTENTS = 3;
 

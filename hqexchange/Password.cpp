@@ -16,6 +16,7 @@
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 
@@ -222,7 +223,7 @@ void Password::Form_Unload()
 
 void Password::Form_KeyDown(int KeyCode, int)
 {
-    if (KeyCode == 112)
+    if (KeyCode == vbKeyF1)
         ShowHelpTopic(this, 2002);
 }
 
@@ -410,8 +411,9 @@ bool Password::eventFilter(QObject* watched, QEvent* event)
 
 void Password::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        Form_KeyDown(112, 0);
+    const int keyCode = KeyCodeOf(event->key());
+    if (keyCode == vbKeyF1) {
+        Form_KeyDown(keyCode, ShiftOf(event->modifiers()));
         return;
     }
     QDialog::keyPressEvent(event);

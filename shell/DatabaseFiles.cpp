@@ -4,26 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace kb {
-
-bool DatabaseInUse(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString lock
-        = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ldb");
-    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!held)
-        flock(fd, LOCK_UN);
-    ::close(fd);
-    return held;
-}
 
 QString WithExtension(const QString& path, const QString& extension)
 {

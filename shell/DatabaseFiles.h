@@ -4,10 +4,6 @@
 
 namespace kb {
 
-// Whether another program of the system holds the database file open (the
-// engine's lock beside the file is taken).
-bool DatabaseInUse(const QString& path);
-
 // `path` with its extension replaced by `extension` (no dot), in the same
 // folder: "DB1234.mdb" -> "DB1234.bad". Dots in folder names are passed over.
 QString WithExtension(const QString& path, const QString& extension);

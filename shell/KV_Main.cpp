@@ -4,6 +4,7 @@
 #include "core/GridCommon.h"
 #include "core/SharedHelpers.h"
 #include "platform/ui/DropDownCombo.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "shell/Artwork.h"
 #include "shell/Mainsub.h"
@@ -205,7 +206,7 @@ void KV_Main::closeEvent(QCloseEvent* event)
 
 void KV_Main::keyPressEvent(QKeyEvent* event)
 {
-    Form_KeyDown(event->key() == Qt::Key_F1 ? 112 : event->key(), int(event->modifiers()));
+    Form_KeyDown(KeyCodeOf(event->key()), ShiftOf(event->modifiers()));
     QMainWindow::keyPressEvent(event);
 }
 

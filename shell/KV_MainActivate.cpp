@@ -106,7 +106,7 @@ void KV_Main::CompactDB()
     bool retried = false;
     try {
         QFile::remove(temporary);
-        if (DatabaseInUse(gCurDBPath)) {
+        if (jet::DatabaseInUse(gCurDBPath)) {
             MsgBox(gCurDBPath + QStringLiteral(" is open in another program of Keelbook.\n")
                     + QStringLiteral("It was not compacted and its backup was not renewed."),
                 vbExclamation);

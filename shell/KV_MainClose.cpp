@@ -7,7 +7,9 @@
 #include "hqexchange/ExchangeState.h"
 #include "members/MemberFlags.h"
 #include "platform/Error.h"
+#include "platform/jet/Dao.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/DatabaseFiles.h"
 #include "shell/SaveChanges.h"
@@ -117,7 +119,7 @@ void KV_Main::Form_Unload()
         skipErrors([] { gRefDB->Close(); });
     for (const QString& name : {QStringLiteral("newdb.mdb"), QStringLiteral("newdb.bak")}) {
         const QString path = gDataFolder + name;
-        if (!gDataFolder.isEmpty() && QFile::exists(path) && !DatabaseInUse(path))
+        if (!gDataFolder.isEmpty() && QFile::exists(path) && !jet::DatabaseInUse(path))
             QFile::remove(path);
     }
     Unloaded = true;
@@ -128,7 +130,7 @@ void KV_Main::Form_Unload()
 
 void KV_Main::Form_KeyDown(int KeyCode, int)
 {
-    if (KeyCode == 112)
+    if (KeyCode == vbKeyF1)
         ShowHelpTopic(this, 3);
 }
 

@@ -161,7 +161,7 @@ bool KV_Main::LoadSQDB(bool& Refused)
             // that another program holds, or that cannot be read, is told.
             const bool damaged = number == 3049;
             const bool missing = number == 3024;
-            if (damaged && !repaired && !DatabaseInUse(gCurDBPath)) {
+            if (damaged && !repaired && !jet::DatabaseInUse(gCurDBPath)) {
                 repaired = true;
                 if (gDB)
                     skipErrors([] { gDB->Close(); });
@@ -177,7 +177,7 @@ bool KV_Main::LoadSQDB(bool& Refused)
                                    "database or start a new one."));
                 return false;
             }
-            if ((damaged || missing) && !switched && !DatabaseInUse(gCurDBPath) && Switch2Backup()) {
+            if ((damaged || missing) && !switched && !jet::DatabaseInUse(gCurDBPath) && Switch2Backup()) {
                 switched = true;
                 repaired = false;
                 continue;

@@ -49,7 +49,7 @@ void closeSquadList()
 // Moves a file, refusing to touch one that another program holds open.
 void moveFile(const QString& from, const QString& to)
 {
-    if (DatabaseInUse(from))
+    if (jet::DatabaseInUse(from))
         throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(from));
     if (!RenameOver(from, to))
         throw Error(75, QStringLiteral("Path/File access error"), from);

@@ -4,6 +4,7 @@
 #include "core/SharedHelpers.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/Error.h"
+#include "platform/jet/Dao.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/DatabaseFiles.h"
@@ -19,7 +20,7 @@ const QString Title = QStringLiteral("Change Database");
 // Refuses to replace a file that another program of the system holds open.
 void requireFree(const QString& path)
 {
-    if (DatabaseInUse(path))
+    if (jet::DatabaseInUse(path))
         throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
 }
 

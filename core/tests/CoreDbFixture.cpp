@@ -5,9 +5,7 @@
 #include "core/MemberRecord.h"
 #include "core/MeritMarkServices.h"
 #include "platform/Installation.h"
-
-#include <QFile>
-#include <QRegularExpression>
+#include "tools/mkdb/Builder.h"
 
 namespace coretest {
 
@@ -27,40 +25,12 @@ BoxRecorder::~BoxRecorder()
     kb::setDialogHandler({});
 }
 
-namespace {
-
-// The statements of one schema file: comments dropped, split at the ";"
-// that ends a line.
-QStringList schemaStatements(const QString& file)
-{
-    QFile f(kbtest::sourceDir() + QStringLiteral("/data/schema/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing schema file " + file.toStdString());
-    QStringList statements;
-    QString current;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        if (line.trimmed().startsWith(QStringLiteral("--")))
-            continue;
-        current += line + u'\n';
-        if (line.trimmed().endsWith(u';')) {
-            statements << current.trimmed().chopped(1);
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        statements << current.trimmed();
-    return statements;
-}
-
-} // namespace
-
 void makeUnitDatabase(const QString& path, bool protect)
 {
     jet::DatabasePtr db = jet::CreateDatabase(path);
-    for (const char* file : {"10-unit.sql", "20-members.sql", "30-dictionary.sql"}) {
-        for (const QString& statement : schemaStatements(QString::fromLatin1(file)))
-            db->Execute(statement, jet::dbFailOnError);
-    }
+    for (const char* file : {"10-unit.sql", "20-members.sql", "30-dictionary.sql"})
+        mkdb::runScript(*db,
+            mkdb::readScript(kbtest::sourceDir() + QStringLiteral("/data/schema/") + QLatin1String(file)));
     if (protect)
         db->NewPassword({}, kb::installSetting(QStringLiteral("DatabasePassword")));
     db->Close();

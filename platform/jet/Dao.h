@@ -615,6 +615,10 @@ void CompactDatabase(const QString& source, const QString& destination, const QS
 // "<name>.damaged". Returns whether a rebuild happened.
 bool RepairDatabase(const QString& path);
 
+// Whether another program holds the database open: the lock beside the file
+// is taken. Opens of this program count too.
+bool DatabaseInUse(const QString& path);
+
 // Marks a closed file with a password or removes the mark (empty password),
 // for files made by the builders (template and report databases).
 void SetPassword(const QString& path, const QString& connect, const QString& newPassword);

@@ -1,3 +1,4 @@
+#include "platform/jet/Dao.h"
 #include "platform/jet/DaoCore.h"
 
 #include <QFileInfo>
@@ -66,3 +67,19 @@ void LockFile::release()
 }
 
 } // namespace jet::detail
+
+namespace jet {
+
+bool DatabaseInUse(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(detail::lockPathOf(path)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held)
+        flock(fd, LOCK_UN);
+    ::close(fd);
+    return held;
+}
+
+} // namespace jet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/KeyCodes.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
 #include <vector>
@@ -34,13 +36,10 @@ constexpr int flexAlignGeneral = 9; // numbers right, other text left
 constexpr int flexFillSingle = 0; // the current cell
 constexpr int flexFillRepeat = 1; // every cell of the selected range
 
-// Mouse buttons and shift state of the mouse and key events.
+// Mouse buttons of the mouse events.
 constexpr int vbLeftButton = 1;
 constexpr int vbRightButton = 2;
 constexpr int vbMiddleButton = 4;
-constexpr int vbShiftMask = 1;
-constexpr int vbCtrlMask = 2;
-constexpr int vbAltMask = 4;
 
 // A grid of text cells: fixed header rows at the top and fixed columns at
 // the left stay in place while the rest scrolls by whole rows and columns.

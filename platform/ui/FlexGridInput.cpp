@@ -1,6 +1,7 @@
 // Keys, mouse, wheel and focus of the grid.
 #include "platform/ui/FlexGrid.h"
 
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 
 #include <QKeyEvent>
@@ -11,79 +12,6 @@
 namespace kb {
 
 namespace {
-
-constexpr int vbKeyPageUp = 33;
-constexpr int vbKeyPageDown = 34;
-constexpr int vbKeyEnd = 35;
-constexpr int vbKeyHome = 36;
-constexpr int vbKeyLeft = 37;
-constexpr int vbKeyUp = 38;
-constexpr int vbKeyRight = 39;
-constexpr int vbKeyDown = 40;
-
-int shiftOf(Qt::KeyboardModifiers modifiers)
-{
-    int shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= vbShiftMask;
-    if (modifiers & Qt::ControlModifier)
-        shift |= vbCtrlMask;
-    if (modifiers & Qt::AltModifier)
-        shift |= vbAltMask;
-    return shift;
-}
-
-// The key code the forms test for (F1 is 112, Enter 13, ...); 0 for a key
-// that has none.
-int keyCodeOf(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return vbKeyPageUp;
-    case Qt::Key_PageDown:
-        return vbKeyPageDown;
-    case Qt::Key_End:
-        return vbKeyEnd;
-    case Qt::Key_Home:
-        return vbKeyHome;
-    case Qt::Key_Left:
-        return vbKeyLeft;
-    case Qt::Key_Up:
-        return vbKeyUp;
-    case Qt::Key_Right:
-        return vbKeyRight;
-    case Qt::Key_Down:
-        return vbKeyDown;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
-}
 
 int buttonOf(Qt::MouseButton button)
 {
@@ -105,8 +33,8 @@ int buttonOf(Qt::MouseButton button)
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
-    const int shift = shiftOf(event->modifiers());
-    int keyCode = keyCodeOf(event->key());
+    const int shift = ShiftOf(event->modifiers());
+    int keyCode = KeyCodeOf(event->key());
     bool handled = false;
     if (keyCode != 0) {
         emit KeyDown(keyCode, shift);
@@ -241,7 +169,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && Rows() > 0 && Cols() > 0)
         selectByMouse(mouseRow_, mouseCol_, event->modifiers() & Qt::ShiftModifier);
     const QPointF at = event->position() + viewport()->pos();
-    emit MouseDown(buttonOf(event->button()), shiftOf(event->modifiers()), float(at.x() * TwipsPerPixelX()),
+    emit MouseDown(buttonOf(event->button()), ShiftOf(event->modifiers()), float(at.x() * TwipsPerPixelX()),
         float(at.y() * TwipsPerPixelY()));
 }
 
@@ -267,7 +195,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
     trackMouse(event->position().toPoint());
     drag_ = Drag::None;
     const QPointF at = event->position() + viewport()->pos();
-    emit MouseUp(buttonOf(event->button()), shiftOf(event->modifiers()), float(at.x() * TwipsPerPixelX()),
+    emit MouseUp(buttonOf(event->button()), ShiftOf(event->modifiers()), float(at.x() * TwipsPerPixelX()),
         float(at.y() * TwipsPerPixelY()));
     if (event->button() == Qt::LeftButton && !afterDoubleClick_)
         emit Click();

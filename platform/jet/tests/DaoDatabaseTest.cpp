@@ -121,8 +121,10 @@ TEST_F(DaoDatabase, ClosingEndsEverythingOpenedThroughIt)
 TEST_F(DaoDatabase, ExclusiveAndSharedOpensSeeEachOtherAcrossProcesses)
 {
     makeDatabase()->Close();
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
     {
         auto shared = jet::OpenDatabase(dbPath(), false, false);
+        EXPECT_TRUE(jet::DatabaseInUse(dbPath()));
         EXPECT_EQ(openInChild(false), 0);
         EXPECT_EQ(openInChild(true), 3045);
         EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath(), true, false); }), 3045);
@@ -136,6 +138,7 @@ TEST_F(DaoDatabase, ExclusiveAndSharedOpensSeeEachOtherAcrossProcesses)
     }
     EXPECT_EQ(openInChild(true), 0);
     EXPECT_FALSE(QFileInfo::exists(path("unit.ldb")));
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
 }
 
 TEST_F(DaoDatabase, CompactingKeepsDataAndPasswordMark)
