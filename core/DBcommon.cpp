@@ -38,17 +38,37 @@ void CloseDBObjects()
         skipErrors([] { gDB->Close(); });
 }
 
+namespace {
+
+template<class T> T& held(const std::shared_ptr<T>& object)
+{
+    if (!object)
+        throw Error(91, QStringLiteral("Object variable or With block variable not set"));
+    return *object;
+}
+
+} // namespace
+
+jet::Database& Opened(const jet::DatabasePtr& db)
+{
+    return held(db);
+}
+
+jet::Recordset& Opened(const jet::RecordsetPtr& rs)
+{
+    return held(rs);
+}
+
 bool IsEmptyRS(const jet::RecordsetPtr& rs)
 {
-    if (!rs)
-        throw Error(91, QStringLiteral("Object variable or With block variable not set"));
-    const bool bof = rs->BOF();
-    return bof && rs->EOF_();
+    jet::Recordset& set = Opened(rs);
+    const bool bof = set.BOF();
+    return bof && set.EOF_();
 }
 
 QString FieldText(const jet::RecordsetPtr& rs, const QString& column)
 {
-    const QVariant value = rs->Fields(column).Value();
+    const QVariant value = Opened(rs).Fields(column).Value();
     return value.isNull() ? QString() : TrimBlanks(value.toString());
 }
 

@@ -68,6 +68,12 @@ void OpenCurrentDB(bool& unprotected);
 // Closes gRS2, gRS and gDB, ignoring whatever fails.
 void CloseDBObjects();
 
+// What a database or recordset variable holds. One whose open failed holds
+// nothing: that is the runtime's error 91, which the caller's error handling
+// meets like any other failure.
+jet::Database& Opened(const jet::DatabasePtr& db);
+jet::Recordset& Opened(const jet::RecordsetPtr& rs);
+
 // True when the recordset has no rows (BOF and EOF both true).
 bool IsEmptyRS(const jet::RecordsetPtr& rs);
 

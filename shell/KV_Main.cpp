@@ -171,7 +171,10 @@ void KV_Main::layoutButtonBar()
 
 void KV_Main::fitPictures()
 {
-    layout()->setGeometry(rect());
+    // Through the layout's own pass, which keeps the menu bar's height
+    // (that the menus just shown may have changed) above the client area.
+    layout()->invalidate();
+    layout()->activate();
     const QWidget* client = centralWidget();
     PicView->setGeometry(0, 0, client->width(), client->height());
     Picture1->setGeometry(0, 0, client->width(), 46);

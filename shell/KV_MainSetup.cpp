@@ -72,7 +72,7 @@ bool KV_Main::SetupDatabase()
             step([&] {
                 bool unprotected = false;
                 OpenCurrentDB(unprotected);
-                gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
+                gRS = Opened(gDB).OpenRecordset(QStringLiteral("SELECT * FROM Members "));
             });
             step([&] {
                 if (!IsEmptyRS(gRS)) {
@@ -88,7 +88,7 @@ bool KV_Main::SetupDatabase()
             });
             SetMenu(true);
             step([&] {
-                home = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+                home = Opened(gDB).OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
                 emptyHome = IsEmptyRS(home);
             });
             if (emptyHome) {
@@ -108,20 +108,14 @@ bool KV_Main::SetupDatabase()
                 setupIdentity(home);
             setupCommon();
             result = true;
-            step([&] {
-                if (gMMChanged) {
-                    home->Close();
-                    MakeMMfile(false, QString(), false);
-                    if (QFile::exists(gMMBackupPath))
-                        QFile::remove(gMMBackupPath);
-                    if (QFile::exists(gMMFilePath))
-                        QFile::copy(gMMFilePath, gMMBackupPath);
-                    gMMChanged = false;
-                } else {
-                    home->Close();
-                    CloseDBObjects();
-                }
-            });
+            step([&] { Opened(home).Close(); });
+            if (gMMChanged) {
+                step([] { MakeMMfile(false, QString(), false); });
+                QFile::remove(gMMBackupPath);
+                if (QFile::exists(gMMFilePath))
+                    QFile::copy(gMMFilePath, gMMBackupPath);
+                gMMChanged = false;
+            }
             CloseDBObjects();
             setHourglass(false);
             setupFailure_ = nullptr;
@@ -145,15 +139,11 @@ bool KV_Main::SetupDatabase()
 void KV_Main::setupIdentity(jet::RecordsetPtr& home)
 {
     NewDatabase = false;
-    step([&] {
-        gRS->Close();
-        home->Close();
-    });
+    step([&] { Opened(gRS).Close(); });
+    step([&] { Opened(home).Close(); });
     step([&] { UpdateDatabase(*this); });
-    step([&] {
-        home = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
-        gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
-    });
+    step([&] { home = Opened(gDB).OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad")); });
+    step([&] { gRS = Opened(gDB).OpenRecordset(QStringLiteral("SELECT * FROM Members ")); });
     step([&] { gUnitKind = padded(FieldText(home, QStringLiteral("Home_Code")), 3); });
     step([&] { gUnitName = FieldText(home, QStringLiteral("Home_Name")); });
     step([&] { gDistrict = leadingNumber(FieldText(home, QStringLiteral("Home_Dist"))); });
@@ -177,7 +167,7 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
         const QString cert = gUserID.trimmed();
         if (cert.isEmpty())
             return;
-        gRS->FindFirst(QStringLiteral("Cert = ?"), {cert});
+        Opened(gRS).FindFirst(QStringLiteral("Cert = ?"), {cert});
         if (!gRS->NoMatch())
             SaveUserEmail();
     });
@@ -190,7 +180,7 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
     });
     step([] { FixCommanderRanks(); });
     step([&] {
-        gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(gMMOfficerID)});
+        Opened(gRS).FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(gMMOfficerID)});
         if (!gRS->NoMatch()) {
             gMMOfficerCert = FieldText(gRS, QStringLiteral("Cert"));
             gMMOfficerName = FieldText(gRS, QStringLiteral("First")) + QStringLiteral(" ")
@@ -215,9 +205,11 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
 
     if (!isDistrict() && !isMMOnly()) {
         step([&] {
-            gDB->Execute(QStringLiteral("UPDATE MemberCom SET Sqd_No = %1 WHERE SDN = 'S'").arg(gSquadNo));
+            Opened(gDB).Execute(
+                QStringLiteral("UPDATE MemberCom SET Sqd_No = %1 WHERE SDN = 'S'").arg(gSquadNo));
         });
-        step([&] { gDB->Execute(QStringLiteral("UPDATE MemberCom SET Sqd_No = 0 WHERE SDN <> 'S'")); });
+        step(
+            [&] { Opened(gDB).Execute(QStringLiteral("UPDATE MemberCom SET Sqd_No = 0 WHERE SDN <> 'S'")); });
         step([&] { followNameChange(home, CheckSquadName()); });
     }
     step([&] {
@@ -225,9 +217,10 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
             const long district = CheckDistrictNumber();
             if (district != 90) {
                 gDistrict = district;
-                home->Edit();
-                home->Fields(QStringLiteral("Home_Dist")) = qlonglong(gDistrict);
-                home->Update();
+                jet::Recordset& row = Opened(home);
+                row.Edit();
+                row.Fields(QStringLiteral("Home_Dist")) = qlonglong(gDistrict);
+                row.Update();
             }
         }
     });
@@ -253,9 +246,10 @@ void KV_Main::followNameChange(jet::RecordsetPtr& home, const QString& newName)
 {
     if (newName.isEmpty() || newName == gUnitName)
         return;
-    home->Edit();
-    home->Fields(QStringLiteral("Home_Name")) = newName;
-    home->Update();
+    jet::Recordset& row = Opened(home);
+    row.Edit();
+    row.Fields(QStringLiteral("Home_Name")) = newName;
+    row.Update();
     MMsquadChange(newName);
     QString message = QStringLiteral("Keelbook has detected a squadron name change.\nFrom ") + gUnitName
         + QStringLiteral(" to ") + newName + QStringLiteral("\n");
@@ -294,7 +288,9 @@ void KV_Main::setupCommon()
     }
     mnuFormsOD->setText(gODFormNumber + QStringLiteral(" Form"));
 
-    step([&] { gDB->Execute(QStringLiteral("UPDATE Members SET Transfer = NULL WHERE Transfer = '0'")); });
+    step([&] {
+        Opened(gDB).Execute(QStringLiteral("UPDATE Members SET Transfer = NULL WHERE Transfer = '0'"));
+    });
     Frame1->hide();
     SetMainMenus(*this);
     step([&] { PrintODmenu(); });

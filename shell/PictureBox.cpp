@@ -21,8 +21,9 @@ void PictureBox::copyFrom(const PictureBox& source, int x, int y, int w, int h, 
     if (surface_.isNull() || w <= 0 || h <= 0)
         return;
     {
+        // Drawn over what is there: the transparent corners of a round
+        // picture keep the colours beneath.
         QPainter p(&surface_);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawPixmap(QRect(x, y, w, h), source.surface(), QRect(sx, sy, w, h));
     }
     if (isVisible()) {

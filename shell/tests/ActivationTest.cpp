@@ -29,7 +29,20 @@ void remember(const QString& name)
 
 } // namespace
 
-class ActivationTest : public ShellTest { };
+class ActivationTest : public ShellTest {
+protected:
+    // The program started afresh on a unit database of the data folder.
+    void startAfresh(const QString& file)
+    {
+        remember(file);
+        gFirstActivation = true;
+        gUnitKind = QStringLiteral("   ");
+        main_.reset();
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+    }
+};
 
 TEST_F(ActivationTest, NewDatabaseShowsTheStartMenuAndTheEmptyNotice)
 {
@@ -101,20 +114,44 @@ TEST_F(ActivationTest, MenusFollowTheKindOfDatabase)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         makeUnitDatabase(c.file, c.name, c.code, c.number, c.district, 2);
-        remember(c.file);
-        gFirstActivation = true;
-        gUnitKind = QStringLiteral("   ");
-        main_.reset();
-        Boxes boxes;
-        boxes.expect(QStringLiteral("postline.dll file not found"));
-        start();
+        startAfresh(c.file);
         EXPECT_EQ(gUnitName, c.name);
         EXPECT_EQ(window().mnuWeb->isVisible(), c.web);
         EXPECT_EQ(window().mnuWebDist->isVisible(), c.webDistrict);
         EXPECT_EQ(window().mnuWebSquad->isVisible(), c.webSquad);
         EXPECT_EQ(window().mnuReportsPrintOD->isVisible(), c.printOD);
+        EXPECT_EQ(window().mnuSettingsSquadDisbanded->isVisible(), c.disband);
         EXPECT_EQ(window().mnuExportOD->text(), c.odCaption);
         EXPECT_FALSE(window().mnuExport->isVisible());
+        CloseDBObjects();
+        gRefDB->Close();
+    }
+}
+
+TEST_F(ActivationTest, UnreadableUnitRowIsPassedOverAndTheSetUpGoesOn)
+{
+    const struct {
+        const char* name;
+        QStringList statements;
+    } cases[] = {
+        {"no HomeSquad table", {QStringLiteral("DROP TABLE HomeSquad")}},
+        {"HomeSquad without its columns",
+            {QStringLiteral("DROP TABLE HomeSquad"), QStringLiteral("CREATE TABLE HomeSquad (Note TEXT(10))"),
+                QStringLiteral("INSERT INTO HomeSquad (Note) VALUES ('x')")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString db = makeUnitDatabase(
+            QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+        for (const QString& statement : c.statements)
+            exec(db, statement);
+        startAfresh(QStringLiteral("DBGWS.mdb"));
+        EXPECT_FALSE(gFirstActivation);
+        EXPECT_TRUE(gUnitKind.trimmed().isEmpty());
+        EXPECT_TRUE(window().HasMembers);
+        EXPECT_FALSE(window().mnuStart->isVisible());
+        EXPECT_TRUE(window().mnuReports->isVisible());
+        EXPECT_TRUE(window().Button1[1]->isEnabled());
         CloseDBObjects();
         gRefDB->Close();
     }

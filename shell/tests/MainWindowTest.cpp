@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -51,6 +52,44 @@ TEST_F(MainWindowTest, ButtonBarIsLaidOutAndDrawn)
     EXPECT_NE(shot.pixelColor(300, barY + 200), shot.pixelColor(5, barY));
     EXPECT_EQ(w.Button1[1]->text(), QStringLiteral("Roster"));
     EXPECT_TRUE(w.Button1[9]->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, FirstActivationLeavesTheBarBelowTheMenusAndTheHelmWithoutABox)
+{
+    makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    KV_Main& w = window();
+    // As the program starts: the window shows before the set-up changes
+    // its menus.
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    QApplication::processEvents();
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        w.Form_Activate();
+    }
+    ASSERT_FALSE(w.mnuStart->isVisible());
+    // The last frame of the start animation, the helm, on the picture.
+    w.PicStage->copyFrom(*w.PicCombo, 394, 247, 220, 220, 0, 0);
+    w.PicView->update();
+
+    const QImage shot = kbtest::grabShot(w, QStringLiteral("main-window-activated"));
+    const int menuBottom = w.menuBar()->geometry().bottom();
+    std::vector<QWidget*> bar(w.Button1.begin(), w.Button1.end());
+    bar.insert(bar.end(), {w.chkViewTag, w.Label1, w.chkOmitAffil, w.Label2});
+    for (QWidget* control : bar)
+        EXPECT_GT(control->mapTo(&w, QPoint(0, 0)).y(), menuBottom) << control->objectName().toStdString();
+
+    // The helm's square frame: its corners show the picture, not black.
+    const QPoint view = w.PicView->mapTo(&w, QPoint(0, 0));
+    const double sx = double(w.PicView->width()) / w.PicStage->surface().width();
+    const double sy = double(w.PicView->height()) / w.PicStage->surface().height();
+    for (const QPoint corner : {QPoint(396, 249), QPoint(611, 249), QPoint(396, 464), QPoint(611, 464)}) {
+        const QColor c = shot.pixelColor(view.x() + int(corner.x() * sx), view.y() + int(corner.y() * sy));
+        EXPECT_GT(c.red() + c.green() + c.blue(), 60) << corner.x() << "," << corner.y();
+    }
 }
 
 TEST_F(MainWindowTest, ViewFiltersFollowTheirCheckBoxes)

@@ -142,8 +142,9 @@ TEST_F(ReportsMenuTest, RosterSelectionsGoToThePrinterOrTheExport)
         (c.print ? window().mnuReportsRosterPrint : window().mnuReportsCSVopt)[c.index]->trigger();
         EXPECT_EQ(ids(gQuerySQL), c.expected) << c.index;
         EXPECT_EQ(formResult, QString::fromLatin1(c.formResult));
-        if (c.print)
+        if (c.print) {
             EXPECT_EQ(header, QStringLiteral("Gullwing Sound"));
+        }
         EXPECT_EQ(fromMain, !c.print);
         EXPECT_TRUE(gQueryName.isEmpty());
     }
