@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Codepage.h"
+
 #include <QString>
 
 namespace kb {
@@ -19,8 +21,5 @@ HttpReply HttpGet(const QString& url, int timeoutMs = 30000, const QString& user
 
 // Whether the machine has a network connection other than loopback.
 bool InternetConnected();
-
-// Windows-1252 bytes as text.
-QString decodeWindows1252(const QByteArray& bytes);
 
 } // namespace kb
