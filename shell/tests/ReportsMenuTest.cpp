@@ -5,11 +5,16 @@
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "printing/PrintRoster.h"
+#include "query/ExportCSV.h"
+#include "query/QueryDB.h"
 #include "query/QueryOp.h"
 #include "query/QuerySelection.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -106,7 +111,24 @@ protected:
         });
     }
 
+    // Runs FIND in the query builder of the Reports menu for the members
+    // without a grade; their ids.
+    Ids findNoGrade()
+    {
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("kb::QueryDB"), [this](QWidget* form) {
+            auto* builder = static_cast<QueryDB*>(form);
+            squadronOrderOffered_ = !builder->chkSquad->isHidden();
+            builder->Box(QStringLiteral("CKG(0)"))->setChecked(true);
+            builder->Button1_Click(2);
+            builder->Button1_Click(0);
+        });
+        window().mnuReportsQuery->trigger();
+        return ids(gQuerySQL);
+    }
+
     QString db_;
+    bool squadronOrderOffered_ = false;
 };
 
 TEST_F(ReportsMenuTest, RosterSelectionsGoToThePrinterOrTheExport)
@@ -134,10 +156,12 @@ TEST_F(ReportsMenuTest, RosterSelectionsGoToThePrinterOrTheExport)
         bool fromMain = false;
         kbtest::DialogScript script;
         script.modal(
-            c.print ? QStringLiteral("kb::PrintRoster") : QStringLiteral("kb::ExportCSV"), [&](QWidget*) {
+            c.print ? QStringLiteral("kb::PrintRoster") : QStringLiteral("kb::ExportCSV"), [&](QWidget* form) {
                 formResult = gFormResult;
                 header = gRosterHeader;
-                fromMain = gExportFromMain;
+                // The export shows it was opened from here with its back-to-main button.
+                if (!c.print)
+                    fromMain = static_cast<ExportCSV*>(form)->cmdExit->text() != QStringLiteral("Exit");
             });
         (c.print ? window().mnuReportsRosterPrint : window().mnuReportsCSVopt)[c.index]->trigger();
         EXPECT_EQ(ids(gQuerySQL), c.expected) << c.index;
@@ -148,6 +172,20 @@ TEST_F(ReportsMenuTest, RosterSelectionsGoToThePrinterOrTheExport)
         EXPECT_EQ(fromMain, !c.print);
         EXPECT_TRUE(gQueryName.isEmpty());
     }
+}
+
+TEST_F(ReportsMenuTest, QueryRosterOpensTheQueryBuilderOnASquadron)
+{
+    startSquadron();
+    EXPECT_EQ(findNoGrade(), (Ids {10, 20, 30, 40}));
+    EXPECT_FALSE(squadronOrderOffered_);
+}
+
+TEST_F(ReportsMenuTest, QueryRosterOpensTheQueryBuilderOnADistrict)
+{
+    startDistrict();
+    EXPECT_EQ(findNoGrade(), (Ids {10, 20, 30, 40}));
+    EXPECT_TRUE(squadronOrderOffered_);
 }
 
 TEST_F(ReportsMenuTest, AnEmptySelectionIsToldAndOpensNoForm)
