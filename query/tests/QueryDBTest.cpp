@@ -4,6 +4,8 @@
 #include "query/QueryDB.h"
 
 #include "core/DBcommon.h"
+#include "core/HelpSupport.h"
+#include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/MsgBox.h"
@@ -523,4 +525,31 @@ TEST_F(QueryDBTest, ExportAndPrintWorkOnTheLastFindAndFindAgainAfter)
     EXPECT_EQ(printSQL, exportSQL);
     EXPECT_EQ(items(form.List1), (QStringList {QStringLiteral("Baker, Bob, JN")}));
     EXPECT_TRUE(resultButtonsEnabled(form));
+}
+
+TEST_F(QueryDBTest, F1ShowsEachWindowsHelpTopic)
+{
+    QWidget* owner = nullptr;
+    long context = 0;
+    HelpViewers viewers = platformHelpViewers();
+    viewers.htmlHelp = [&](QWidget* parent, const QString&, long, long data) {
+        owner = parent;
+        context = data;
+        return 1L;
+    };
+    gHelp = std::make_unique<RoboHelp_CSH>(viewers);
+    gHelpFile = QStringLiteral("Keelbook.chm");
+    gQuerySQL = QueryBaseSQL;
+    QueryDB builder;
+    builder.show();
+    QTest::keyClick(builder.txtSQL, Qt::Key_F1);
+    EXPECT_EQ(owner, &builder);
+    EXPECT_EQ(context, 3001);
+    ExportCSV exporter;
+    exporter.show();
+    QTest::keyClick(exporter.List1, Qt::Key_F1);
+    EXPECT_EQ(owner, &exporter);
+    EXPECT_EQ(context, 3503);
+    gHelp.reset();
+    gHelpFile.clear();
 }
