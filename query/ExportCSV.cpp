@@ -15,17 +15,18 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
+#include "query/DataHelpers.h"
 #include "query/QuerySelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kb {
 
@@ -59,6 +60,14 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption)
     auto* f = new QGroupBox(caption, parent);
     f->setObjectName(name);
     return f;
+}
+
+QGridLayout* compactGrid(QWidget* frame)
+{
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setSpacing(3);
+    return grid;
 }
 
 QHBoxLayout* row(QWidget* parent)
@@ -102,9 +111,7 @@ void ExportCSV::buildControls()
     cmdDelete = button(Frame5, QStringLiteral("cmdDelete"), QStringLiteral("Delete"), QStringLiteral("Delete the selected report."));
     cmdSave = button(Frame5, QStringLiteral("cmdSave"), QStringLiteral("Save"), QStringLiteral("Save the current field selection."));
     cmdGet = button(Frame5, QStringLiteral("cmdGet"), QStringLiteral("Get"), QStringLiteral("Load the selected report"));
-    auto* options = new QGridLayout(Frame5);
-    options->setContentsMargins(4, 2, 4, 2);
-    options->setSpacing(3);
+    auto* options = compactGrid(Frame5);
     options->addWidget(Combo1, 0, 0, 1, 3);
     options->addWidget(cmdDelete, 1, 0);
     options->addWidget(cmdSave, 1, 1);
@@ -113,11 +120,9 @@ void ExportCSV::buildControls()
     Frame4 = frame(Picture1, QStringLiteral("Frame4"), QStringLiteral("Field Order"));
     cmdUp = button(Frame4, QStringLiteral("cmdUp"), QStringLiteral("\u25B2"), QStringLiteral("Move highlighted field up in list."));
     cmdDn = button(Frame4, QStringLiteral("cmdDn"), QStringLiteral("\u25BC"), QStringLiteral("Move highlighted field down in list."));
-    auto* order = new QVBoxLayout(Frame4);
-    order->setContentsMargins(4, 2, 4, 2);
-    order->setSpacing(2);
-    order->addWidget(cmdUp);
-    order->addWidget(cmdDn);
+    auto* order = compactGrid(Frame4);
+    order->addWidget(cmdUp, 0, 0);
+    order->addWidget(cmdDn, 1, 0);
 
     Frame3 = frame(Picture1, QStringLiteral("Frame3"), QStringLiteral("Data Source"));
     Label1 = new QLabel(Frame3);
@@ -125,18 +130,15 @@ void ExportCSV::buildControls()
     Label1->setWordWrap(true);
     Label2 = new QLabel(Frame3);
     Label2->setObjectName(QStringLiteral("Label2"));
-    auto* source = new QVBoxLayout(Frame3);
-    source->setContentsMargins(4, 2, 4, 2);
-    source->addWidget(Label1);
-    source->addWidget(Label2);
+    auto* source = compactGrid(Frame3);
+    source->addWidget(Label1, 0, 0);
+    source->addWidget(Label2, 1, 0);
 
     Frame2 = frame(Picture1, QStringLiteral("Frame2"), QStringLiteral("Selection Options"));
     cmdRight = button(Frame2, QStringLiteral("cmdRight"), QStringLiteral("\u25B6"), QStringLiteral("Remove field selected in list"));
     cmdLeft = button(Frame2, QStringLiteral("cmdLeft"), QStringLiteral("\u25C0"), QStringLiteral("Add selected field to list"));
     cmdClear = button(Frame2, QStringLiteral("cmdClear"), QStringLiteral("Clear All"), QStringLiteral("Clear entire selection"));
-    auto* selection = new QGridLayout(Frame2);
-    selection->setContentsMargins(4, 2, 4, 2);
-    selection->setSpacing(3);
+    auto* selection = compactGrid(Frame2);
     selection->addWidget(cmdLeft, 0, 0);
     selection->addWidget(cmdRight, 0, 1);
     selection->addWidget(cmdClear, 1, 0, 1, 2);
@@ -147,9 +149,7 @@ void ExportCSV::buildControls()
     ChkHeaders->setObjectName(QStringLiteral("ChkHeaders"));
     ChkHeaders->setToolTip(QStringLiteral("Include a field name list."));
     cmdExit = button(Frame1, QStringLiteral("cmdExit"), QStringLiteral("Exit"), QStringLiteral("Return to calling screen."));
-    auto* make = new QGridLayout(Frame1);
-    make->setContentsMargins(4, 2, 4, 2);
-    make->setSpacing(3);
+    auto* make = compactGrid(Frame1);
     make->addWidget(cmdCSV, 0, 0);
     make->addWidget(cmdExit, 0, 1);
     make->addWidget(ChkHeaders, 1, 0, 1, 2);
@@ -242,11 +242,7 @@ void ExportCSV::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    for (jet::RecordsetPtr* rs : {&fieldRS_, &csvRS_, &statusRS_, &squadRS_}) {
-        if (*rs)
-            skipErrors([rs] { (*rs)->Close(); });
-        rs->reset();
-    }
+    closeRecordsets({&fieldRS_, &csvRS_, &statusRS_, &squadRS_});
     CloseDBObjects();
 }
 

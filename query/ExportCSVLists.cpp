@@ -9,7 +9,7 @@
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
-#include "query/Transaction.h"
+#include "query/DataHelpers.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -13,6 +13,7 @@
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Twips.h"
+#include "query/DataHelpers.h"
 #include "query/QuerySelection.h"
 
 #include <QCheckBox>
@@ -586,11 +587,7 @@ void QueryDB::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    for (jet::RecordsetPtr* rs : {&RefRS, &SquadRS}) {
-        if (*rs)
-            skipErrors([rs] { (*rs)->Close(); });
-        rs->reset();
-    }
+    closeRecordsets({&RefRS, &SquadRS});
     CloseDBObjects();
 }
 

@@ -15,7 +15,7 @@
 #include "printing/PrintRoster.h"
 #include "query/ExportCSV.h"
 #include "query/QuerySelection.h"
-#include "query/Transaction.h"
+#include "query/DataHelpers.h"
 
 #include <QPushButton>
 

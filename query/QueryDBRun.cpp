@@ -9,6 +9,7 @@
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"
+#include "query/DataHelpers.h"
 #include "query/QuerySelection.h"
 
 #include <QCheckBox>
@@ -151,11 +152,7 @@ void QueryDB::ShowQuery()
 
 void QueryDB::SetupRefDB()
 {
-    for (jet::RecordsetPtr* rs : {&RefRS, &SquadRS}) {
-        if (*rs)
-            skipErrors([rs] { (*rs)->Close(); });
-        rs->reset();
-    }
+    closeRecordsets({&RefRS, &SquadRS});
     if (!gRefDB)
         return;
     skipErrors([this] { RefRS = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank ORDER BY Rank_Order")); });

@@ -22,17 +22,10 @@
 #include <sys/resource.h>
 
 using namespace kb;
+using querytest::items;
 using querytest::QueryDbTest;
 
 namespace {
-
-QStringList items(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
 
 QByteArray readFile(const QString& path)
 {

@@ -28,25 +28,10 @@
 #include <sqlite3.h>
 
 using namespace kb;
+using querytest::items;
 using querytest::QueryDbTest;
 
 namespace {
-
-QStringList items(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-QStringList items(const QComboBox* combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
 
 void tick(QueryDB& form, std::initializer_list<const char*> names)
 {

@@ -7,11 +7,29 @@
 #include "printing/PrintRoster.h"
 #include "query/QuerySelection.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QListWidget>
 
 namespace querytest {
 
 using namespace kb;
+
+QStringList items(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
 
 void QueryDbTest::SetUp()
 {

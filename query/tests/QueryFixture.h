@@ -7,10 +7,18 @@
 #include "testsupport/KbTest.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariantMap>
 
+class QComboBox;
+class QListWidget;
+
 namespace querytest {
+
+// The lines of a list or combo box, in order.
+QStringList items(const QListWidget* list);
+QStringList items(const QComboBox* combo);
 
 class QueryDbTest : public kbtest::TempHomeTest {
 protected:
