@@ -13,6 +13,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "query/DataHelpers.h"
@@ -248,14 +249,15 @@ void ExportCSV::Form_Unload()
 
 void ExportCSV::Form_KeyDown(int KeyCode, int)
 {
-    if (KeyCode == 112)
+    if (KeyCode == vbKeyF1)
         ShowHelpTopic(this, 3503);
 }
 
 void ExportCSV::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        Form_KeyDown(112, int(event->modifiers()));
+    const int keyCode = KeyCodeOf(event->key());
+    if (keyCode == vbKeyF1) {
+        Form_KeyDown(keyCode, ShiftOf(event->modifiers()));
         return;
     }
     QDialog::keyPressEvent(event);

@@ -12,6 +12,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/Hourglass.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "query/DataHelpers.h"
 #include "query/QuerySelection.h"
@@ -593,14 +594,15 @@ void QueryDB::Form_Unload()
 
 void QueryDB::Form_KeyDown(int KeyCode, int)
 {
-    if (KeyCode == 112)
+    if (KeyCode == vbKeyF1)
         ShowHelpTopic(this, 3001);
 }
 
 void QueryDB::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        Form_KeyDown(112, int(event->modifiers()));
+    const int keyCode = KeyCodeOf(event->key());
+    if (keyCode == vbKeyF1) {
+        Form_KeyDown(keyCode, ShiftOf(event->modifiers()));
         return;
     }
     QDialog::keyPressEvent(event);

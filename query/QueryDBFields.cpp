@@ -10,6 +10,7 @@
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyFilter.h"
 
 #include <QCheckBox>
@@ -226,11 +227,8 @@ void QueryDB::txtUser_KeyUp(int KeyCode)
 
 bool QueryDB::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtUser && event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            txtUser_KeyUp(kKeyEnter);
-    }
+    if (watched == txtUser && event->type() == QEvent::KeyRelease)
+        txtUser_KeyUp(KeyCodeOf(static_cast<QKeyEvent*>(event)->key()));
     return QDialog::eventFilter(watched, event);
 }
 

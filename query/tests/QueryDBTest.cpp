@@ -214,6 +214,7 @@ TEST_F(QueryDBTest, TheFieldTellsItsKindAndChoosesTheOperators)
 {
     exec(QStringLiteral("ALTER TABLE UserFields ADD COLUMN Dues DOUBLE"));
     QueryDB form;
+    form.show();
     const auto choose = [&](const QString& name) {
         form.cmbField->setCurrentIndex(form.cmbField->findText(name));
         return form.FieldType->text();
@@ -258,6 +259,8 @@ TEST_F(QueryDBTest, TheFieldTellsItsKindAndChoosesTheOperators)
     EXPECT_EQ(typed(QStringLiteral("TotYrs"), QStringLiteral("-1.5a")), QStringLiteral("15"));
     EXPECT_EQ(typed(QStringLiteral("Dues"), QStringLiteral("-1.5.2")), QStringLiteral("-1.52"));
     EXPECT_EQ(typed(QStringLiteral("City"), QStringLiteral("O'Ne.")), QStringLiteral("O'Ne."));
+    QTest::keyClick(form.txtUser, Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.cmdCustomAdd);
 
     // "Add >" builds the line; "<C" and "C>" clear the lists and the text.
     form.cmbLops->setCurrentIndex(0);
