@@ -140,8 +140,10 @@ TEST_F(QueryDBTest, ADistrictShowingAllSquadronsOrdersBySquadronAndResetsToMembe
 {
     becomeDistrict(0);
     QueryDB form;
+    form.show();
     EXPECT_FALSE(form.chkSquad->isHidden());
     EXPECT_TRUE(form.Frame16->isHidden());
+    kbtest::grabShot(form, QStringLiteral("QueryDB-district"));
     tick(form, {"CKaffilY"});
     form.Button1_Click(1);
     EXPECT_TRUE(form.CKaffilN->isChecked());
