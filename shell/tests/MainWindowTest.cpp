@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, ClosingAGridRecomputesStaleFillsUnlessTheDatabaseIsEmpty)
     gFillsStale = true;
     {
         Boxes boxes;
-        boxes.expect(QStringLiteral("Boats"));
+        boxes.expect(QStringLiteral("kb::BoatGrid"));
         window().Button1_Click(5);
     }
     EXPECT_TRUE(gFillsStale);

@@ -1,0 +1,159 @@
+// Filling the member roster: RosterGrid.FillGrid on the 10,000-member sample
+// squadron against the raw work it stands on, the same SELECT stepped
+// through SQLite and the same texts written into a FlexGrid. The roster
+// should take at most twice as long. Makes its sample with the mkdb program
+// of the same build tree (build everything first).
+#include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
+#include "members/RosterGrid.h"
+#include "platform/jet/Dao.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString samplePath()
+{
+    return folder().filePath(QStringLiteral("DBGWS.mdb"));
+}
+
+// The sample squadron and the reference database, made once per run.
+bool prepare(QString& error)
+{
+    static bool ready = false;
+    static QString failure;
+    if (ready || !failure.isEmpty()) {
+        error = failure;
+        return ready;
+    }
+    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    QProcess mkdb;
+    mkdb.start(bin + QStringLiteral("/mkdb"),
+        {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"),
+            samplePath()});
+    if (!mkdb.waitForFinished(120000) || mkdb.exitCode() != 0) {
+        failure = QString::fromUtf8(mkdb.readAllStandardError());
+        error = failure.isEmpty() ? QStringLiteral("mkdb failed") : failure;
+        return false;
+    }
+    const QString ref = folder().filePath(QStringLiteral("hqref.mdb"));
+    QFile::copy(bin + QStringLiteral("/hqref.mdb"), ref);
+    kb::gRefDB = jet::OpenDatabase(ref, false, true, kb::SystemConnect());
+    kb::gDataFolder = folder().path() + u'/';
+    kb::gCurDBPath = samplePath();
+    kb::gPrimaryDBPath = samplePath();
+    kb::gUnitName = QStringLiteral("Gullwing Sound");
+    ready = true;
+    return true;
+}
+
+void RosterFillGrid(benchmark::State& state)
+{
+    QString error;
+    if (!prepare(error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    kb::RosterGrid form;
+    form.resize(1200, 700);
+    for (auto _ : state) {
+        form.FillGrid();
+        benchmark::DoNotOptimize(form.Grid->TextMatrix(form.Grid->Rows() - 1, kb::RosterGrid::colMemType));
+    }
+    state.counters["rows"] = form.Grid->Rows() - 1;
+}
+BENCHMARK(RosterFillGrid)->Unit(benchmark::kMillisecond);
+
+// The texts the roster shows, taken from one fill, so the raw run writes
+// the same strings.
+std::vector<QString> rosterTexts(int& rows, int& cols)
+{
+    kb::RosterGrid form;
+    form.FillGrid();
+    rows = form.Grid->Rows();
+    cols = form.Grid->Cols();
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(rows) * cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            texts.push_back(form.Grid->TextMatrix(r, c));
+    return texts;
+}
+
+// The columns the roster reads for each row.
+const char* const kReadColumns[]
+    = {"Mem_ID", "Squadron", "Last", "First", "Cert", "MemTypeStat", "Tag", "Rank", "SquadRank", "Grade",
+        "SB_Status", "SB_Where", "Address", "Address2", "City", "State", "Zip", "Phone", "Birthday", "Memsex",
+        "Spouse", "SpoCert", "Sposex", "Wedding", "Nickname", "NickOK", "Seascout"};
+
+void RawSelectIntoGrid(benchmark::State& state)
+{
+    QString error;
+    if (!prepare(error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    int rows = 0;
+    int cols = 0;
+    const std::vector<QString> texts = rosterTexts(rows, cols);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(samplePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const char* sql = "SELECT * FROM Members ORDER BY Last COLLATE NOCASE, First COLLATE NOCASE";
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        std::vector<int> index;
+        for (const char* name : kReadColumns) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                if (sqlite3_stricmp(sqlite3_column_name(stmt, i), name) == 0)
+                    index.push_back(i);
+            }
+        }
+        kb::FlexGrid grid;
+        grid.setRedraw(false);
+        grid.setCols(cols);
+        grid.setRows(rows);
+        for (int c = 0; c < cols; ++c)
+            grid.setTextMatrix(0, c, texts[static_cast<size_t>(c)]);
+        int r = 1;
+        while (sqlite3_step(stmt) == SQLITE_ROW && r < rows) {
+            for (int i : index) {
+                const auto* text = sqlite3_column_text(stmt, i);
+                benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(text)));
+            }
+            for (int c = 0; c < cols; ++c)
+                grid.setTextMatrix(r, c, texts[static_cast<size_t>(r) * cols + c]);
+            ++r;
+        }
+        sqlite3_finalize(stmt);
+        grid.setRedraw(true);
+        benchmark::DoNotOptimize(grid.TextMatrix(rows - 1, cols - 1));
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(RawSelectIntoGrid)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kb::CloseDBObjects();
+    return 0;
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+// The frame that the three member grids (roster, communications, boats)
+// share: the tool strip with its find box and tag buttons, the grid with a
+// hidden Mem_ID column and the fixed "Squadron", "Name", "Cert. No." and
+// "Tag" columns, the header sort, the in-place edit box's plumbing, the
+// mouse wheel, closing and unloading. Each grid adds its own columns,
+// checks and tools in its own files.
+
+#include "core/GridCommon.h"
+
+#include <QDialog>
+#include <QHash>
+#include <array>
+
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kb {
+
+class FlexGrid;
+
+class MemberGrid : public QDialog {
+    Q_OBJECT
+public:
+    // The columns every member grid starts with.
+    enum FixedColumn { colId = 0, colSquadron = 1, colName = 2, colCert = 3, colTag = 4 };
+
+    ~MemberGrid() override;
+
+    QWidget* Picture1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* txtFind = nullptr;
+    std::array<QPushButton*, 7> cmdTag {}; // indexes 1 to 6 as each grid has them
+    QLabel* lblTag = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QLineEdit* EditText = nullptr;
+    FlexGrid* Grid = nullptr;
+
+    // Grid state of the shared grid procedures: ready flag, found flag,
+    // member SQL (the row selection's work text), Mem_ID per row, width
+    // strings per column, right-button flag.
+    GridState State;
+    QString MemberSQL;
+    QString OrderText;
+    // Per column: caption, Members column shown, type code ("T" and the
+    // longest text the edit box takes; anything else: no limit).
+    QStringList Captions;
+    QStringList FieldNames;
+    QStringList TypeCodes;
+    QString FormatString;
+    bool FirstActivation = false;
+    // Header sort: ascending when true; the first sort runs descending.
+    bool SortAscending = false;
+    long LastSortCol = 0;
+    // The cell the edit box (or a toggle) was opened on, and its text then.
+    QString EntryText;
+    int EntryCol = 0;
+    int EntryRow = 0;
+    // The last key typed into the edit box, as typed.
+    int LastKey = 0;
+    QString WorkText;
+    // The form has run its unload; it is closed and its databases too.
+    bool Unloaded = false;
+    // The load failed; the form closes at its first activation.
+    bool LoadFailed = false;
+
+    void Form_Activate();
+    void Form_Unload();
+    void Grid_SelChange();
+    void Grid_MouseDown(int Button, int Shift);
+    void Grid_MouseUp(int Button, int Shift);
+    void txtFind_Change();
+    void txtFind_Click();
+    void cmdTag_Click(int Index);
+    void cmdClose_Click();
+    void EditText_DblClick();
+    void EditText_LostFocus();
+    Q_INVOKABLE void MouseWheel(long rotation);
+
+    // Widens a column's width string to take a text.
+    void ColWidthTest(const QString& text, int column);
+
+    // (Re)opens the selection and fills the grid; false when the selection
+    // was empty and the form unloaded.
+    virtual bool FillGrid() = 0;
+    virtual void Paintcontrols() = 0;
+    virtual void ProcessEditText() = 0;
+    virtual void Grid_RowColChange() = 0;
+    virtual void Grid_KeyPress(int& KeyAscii) = 0;
+    virtual void Grid_DblClick() = 0;
+    virtual void EditText_KeyPress(int& KeyAscii) = 0;
+    virtual void EditText_KeyUp();
+    virtual void EditText_GotFocus();
+
+protected:
+    // name: the form's class name; context: how error boxes name the form.
+    MemberGrid(const QString& name, const QString& context, const QString& designCaption, long helpContext,
+        QWidget* parent);
+    const QString& context() const { return context_; }
+
+    // Puts the tag buttons named by their indexes (with captions and tool
+    // tips) and lblTag into a new frame of the strip.
+    struct TagButton {
+        int index;
+        const char* caption;
+        const char* tip;
+    };
+    QGroupBox* addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons);
+    QGroupBox* addFrame(const QString& caption);
+    QPushButton* addButton(QWidget* parent, const QString& caption, const QString& tip);
+    QHBoxLayout* strip() const { return strip_; }
+    void placeStrip();
+
+    // The steps of every grid's load after its own: the database, the
+    // grid's field dictionary rows, the squadron look-up, a fresh row
+    // selection.
+    void OpenGridSources(const QString& fieldNamesSQL);
+    // Sizes the column arrays and starts the format string and the first
+    // columns' captions and width strings.
+    void StartColumns(int columns, int sized);
+    // Reads the grid's field dictionary rows, from the first or from the one
+    // that startAt finds, into columns first..last: caption, Members column
+    // and type code. Fewer rows raise an error naming the grid.
+    void ReadDictionaryColumns(int first, int last, const QString& gridName, const QString& startAt = {});
+
+    // Opens the member selection into gRS and moves to its last row: the
+    // district's chosen squadron in a district database, else the main
+    // window's view. An empty selection is told and unloads the form
+    // (false).
+    bool OpenMemberSelection();
+    // Sizes the rows and the header of a fill.
+    void StartFill(int count);
+    // The fixed columns of gRS's current row into grid row r.
+    void FillFixedColumns(int r);
+    void ColorHeader(int column, long back, long fore = 0);
+    // Paints cells first..last of row r.
+    void PaintRowCells(int r, int first, int last, long color);
+    // The end of every fill: widths, the current member's row, caption,
+    // tag count, grid shown.
+    void FinishFill();
+
+    // Sorts by a header column; the forms give their own sorts.
+    virtual void SortByHeader(int column) = 0;
+    // The selection's order for sorters: text sort over [column, last].
+    void SortText(int column, int last = 0);
+
+    // Called after every fill (boats: the boat-name memory).
+    virtual void AfterFill() { }
+    // Called first at unload.
+    virtual void BeforeUnload() { }
+    // Whether the edit box takes the focus back when it loses it.
+    virtual bool KeepsEditFocus() const { return true; }
+
+    // Hides the edit box and leaves edit mode without writing.
+    void CancelEdit();
+    // Cuts the edit box to its column's "T" length, with a beep.
+    void LimitEditLength();
+    // The grid returns to the cell the edit was opened on.
+    void ReturnToEntryCell();
+    // The same without raising the row events: a commit writes the cell
+    // the box was opened on, wherever a click moved the grid meanwhile.
+    void QuietlyToEntryCell();
+    // Marks gMemEdit for upload as the grids do (a member by its changed
+    // fields, an affiliate never) and writes it; false when nothing was
+    // stored.
+    bool WriteEdit(int section);
+    // A sign blank before a positive number, as a number becomes text.
+    static QString Signed(long number);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void restoreFocus();
+    QString context_;
+    long helpContext_;
+    QHBoxLayout* strip_ = nullptr;
+    // Squad_No to Squad_Name of the squadron look-up, read once per fill.
+    QHash<long, QString> squadronNames_;
+};
+
+// Gives a control the background (and button) colour of a scheme colour.
+void PaintBack(QWidget* widget, long color);
+
+} // namespace kb
