@@ -11,9 +11,7 @@
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "members/DualAddress.h"
 #include "members/GridDisplay.h"
-#include "members/MemberFlags.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Shell.h"
@@ -204,18 +202,8 @@ void CommGrid::cmdRefresh_Click()
 
 void CommGrid::ToggleHA()
 {
-    if (TrimBlanks(Grid->Text()).isEmpty())
+    if (!WriteAddressSwap(QStringLiteral("Include record in next HQ update?")))
         return;
-    State.Ready = false;
-    LoadMemberRecord();
-    CopyMemberToEdit();
-    SwapAddressBlock(gMemEdit, gMemOrig);
-    OfferUploadAfterSwap(QStringLiteral("Include record in next HQ update?"));
-    if (!UpdateDB(false, kSectionMember)) {
-        State.Ready = true;
-        return;
-    }
-    Grid->setVisible(false);
     const int row = Grid->Row();
     const QString where = RecordText(gMemOrig, QStringLiteral("SB_Where"));
     const auto text = [](const char* field) { return RecordText(gMemOrig, QString::fromLatin1(field)); };
@@ -237,10 +225,7 @@ void CommGrid::ToggleHA()
     }
     Grid->setCol(colSwap);
     Grid->setText(where);
-    MemberAddressFlags.MarkAll(gMemOrig.Mem_ID);
-    gFillsStale = true;
-    State.Ready = true;
-    Grid->setVisible(true);
+    FinishAddressSwap();
 }
 
 } // namespace kb

@@ -9,7 +9,9 @@
 #include "core/MouseWheel.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "members/DualAddress.h"
 #include "members/GridDisplay.h"
+#include "members/MemberFlags.h"
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
@@ -475,6 +477,31 @@ bool MemberGrid::WriteEdit(int section)
     else
         gMemEdit.BDUchange = false;
     return UpdateDB(false, section);
+}
+
+bool MemberGrid::WriteAddressSwap(const QString& uploadQuestion)
+{
+    if (TrimBlanks(Grid->Text()).isEmpty())
+        return false;
+    State.Ready = false;
+    LoadMemberRecord();
+    CopyMemberToEdit();
+    SwapAddressBlock(gMemEdit, gMemOrig);
+    OfferUploadAfterSwap(uploadQuestion);
+    if (!UpdateDB(false, kSectionMember)) {
+        State.Ready = true;
+        return false;
+    }
+    Grid->setVisible(false);
+    return true;
+}
+
+void MemberGrid::FinishAddressSwap()
+{
+    MemberAddressFlags.MarkAll(gMemOrig.Mem_ID);
+    gFillsStale = true;
+    State.Ready = true;
+    Grid->setVisible(true);
 }
 
 void MemberGrid::ReturnToEntryCell()

@@ -168,6 +168,15 @@ protected:
     // fields, an affiliate never) and writes it; false when nothing was
     // stored.
     bool WriteEdit(int section);
+    // The swap of the current member's home and away addresses: gMemEdit
+    // takes the loaded record's address block the other way round, the
+    // upload mark is offered with the grid's question, and the record is
+    // written. False, with the grid ready again, when the swap cell is
+    // empty or nothing was stored; the grid is then hidden until
+    // FinishAddressSwap.
+    bool WriteAddressSwap(const QString& uploadQuestion);
+    // Shows the swapped row: every address fill of the member is stale.
+    void FinishAddressSwap();
     // A sign blank before a positive number, as a number becomes text.
     static QString Signed(long number);
 

@@ -60,18 +60,8 @@ void RosterGrid::RemoveDA()
 
 void RosterGrid::ToggleHA()
 {
-    if (TrimBlanks(Grid->Text()).isEmpty())
+    if (!WriteAddressSwap(QStringLiteral("Include record in next data upload?")))
         return;
-    State.Ready = false;
-    LoadMemberRecord();
-    CopyMemberToEdit();
-    SwapAddressBlock(gMemEdit, gMemOrig);
-    OfferUploadAfterSwap(QStringLiteral("Include record in next data upload?"));
-    if (!UpdateDB(false, kSectionMember)) {
-        State.Ready = true;
-        return;
-    }
-    Grid->setVisible(false);
     const QString where = RecordText(gMemOrig, QStringLiteral("SB_Where"));
     const char* const shown[] = {"Address", "Address2", "City", "State", "Zip", "Phone"};
     for (int c = colAddress; c <= colPhone; ++c) {
@@ -83,10 +73,7 @@ void RosterGrid::ToggleHA()
     PaintAddressCells(where);
     Grid->setCol(colSwap);
     Grid->setText(where);
-    State.Ready = true;
-    MemberAddressFlags.MarkAll(gMemOrig.Mem_ID);
-    gFillsStale = true;
-    Grid->setVisible(true);
+    FinishAddressSwap();
     Grid->SetFocus();
 }
 
