@@ -151,6 +151,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The database password lives in the build tree's installation settings.
+    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
+        qputenv("KEELBOOK_CONF", (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
