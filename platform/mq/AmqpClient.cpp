@@ -1,0 +1,501 @@
+#include "platform/mq/AmqpClient.h"
+
+#include <chrono>
+#include <proton/binary.hpp>
+#include <proton/connection_options.hpp>
+#include <proton/container.hpp>
+#include <proton/delivery.hpp>
+#include <proton/error_condition.hpp>
+#include <proton/message.hpp>
+#include <proton/message_id.hpp>
+#include <proton/receiver_options.hpp>
+#include <proton/scalar.hpp>
+#include <proton/source.hpp>
+#include <proton/source_options.hpp>
+#include <proton/ssl.hpp>
+#include <proton/target.hpp>
+#include <proton/tracker.hpp>
+#include <proton/transport.hpp>
+#include <proton/value.hpp>
+#include <proton/work_queue.hpp>
+
+namespace kb::mq {
+
+namespace {
+
+// The open frame property by which a server says it is about to refuse the
+// connection it has just opened.
+const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
+
+proton::binary toBinary(const QByteArray& bytes)
+{
+    return proton::binary(bytes.begin(), bytes.end());
+}
+
+QByteArray fromBinary(const proton::binary& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray idBytes(const proton::message_id& id)
+{
+    if (id.empty())
+        return {};
+    if (id.type() == proton::BINARY)
+        return fromBinary(proton::get<proton::binary>(id));
+    if (id.type() == proton::STRING)
+        return QByteArray::fromStdString(proton::get<std::string>(id));
+    return QByteArray::fromStdString(proton::to_string(id));
+}
+
+QByteArray bodyBytes(const proton::message& message)
+{
+    const proton::value& body = message.body();
+    if (body.type() == proton::BINARY)
+        return fromBinary(proton::get<proton::binary>(body));
+    if (body.type() == proton::STRING)
+        return QByteArray::fromStdString(proton::get<std::string>(body));
+    return {};
+}
+
+QString textProperty(const proton::message& message, const char* name)
+{
+    const proton::message::property_map& properties = message.properties();
+    if (!properties.exists(name))
+        return {};
+    const proton::scalar property = properties.get(name);
+    if (property.type() != proton::STRING)
+        return {};
+    return QString::fromStdString(proton::get<std::string>(property));
+}
+
+QString describe(const proton::error_condition& condition)
+{
+    return QString::fromStdString(condition.what());
+}
+
+} // namespace
+
+AmqpClient::AmqpClient() = default;
+
+AmqpClient::~AmqpClient()
+{
+    cancel();
+    endLoop();
+}
+
+QString AmqpClient::why() const
+{
+    std::lock_guard lock(mutex_);
+    return why_;
+}
+
+int AmqpClient::open(const AmqpEndpoint& endpoint)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Idle)
+            return MQRC_HCONN_ERROR;
+        endpoint_ = endpoint;
+        state_ = State::Connecting;
+    }
+    proton::messaging_handler& handler = *this;
+    container_ = std::make_unique<proton::container>(handler, endpoint.containerId.toStdString());
+    loop_ = std::thread([this] {
+        try {
+            container_->run();
+        } catch (const std::exception& e) {
+            connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QString::fromLocal8Bit(e.what()));
+        }
+        connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QStringLiteral("the connection ended"));
+    });
+    std::unique_lock lock(mutex_);
+    waitFor(lock, endpoint.openTimeoutMs, [this] { return state_ != State::Connecting; });
+    if (state_ == State::Open)
+        return MQRC_NONE;
+    if (state_ == State::Connecting && !cancelled_) {
+        why_ = QStringLiteral("the server did not answer within %1 ms").arg(endpoint.openTimeoutMs);
+        state_ = State::Down;
+        reason_ = MQRC_Q_MGR_NOT_AVAILABLE;
+        lock.unlock();
+        endLoop();
+        return MQRC_Q_MGR_NOT_AVAILABLE;
+    }
+    const int reason = cancelled_ ? MQRC_CONNECTION_QUIESCING : reason_;
+    lock.unlock();
+    endLoop();
+    return reason;
+}
+
+int AmqpClient::attach(const QString& address, bool sender, int& link)
+{
+    std::unique_lock lock(mutex_);
+    link = nextLink_++;
+    links_[link] = LinkStatus();
+    const std::string name = address.toStdString();
+    const int id = link;
+    if (!post([this, name, sender, id] {
+            if (sender)
+                senders_[id] = connection_.open_sender(name);
+            else
+                receivers_[id] = connection_.open_receiver(name, proton::receiver_options().credit_window(0));
+        }))
+        return downReason();
+    const int ended = waitFor(lock, endpoint_.openTimeoutMs, [&] { return links_[id].open || links_[id].reason >= 0; });
+    if (links_[id].open)
+        return MQRC_NONE;
+    const int reason = links_[id].reason >= 0 ? links_[id].reason : ended != 0 ? ended : MQRC_CONNECTION_BROKEN;
+    lock.unlock();
+    detach(id);
+    return reason;
+}
+
+void AmqpClient::detach(int link)
+{
+    std::lock_guard lock(mutex_);
+    links_.erase(link);
+    post([this, link] {
+        if (const auto s = senders_.find(link); s != senders_.end()) {
+            s->second.close();
+            senders_.erase(s);
+        }
+        if (const auto r = receivers_.find(link); r != receivers_.end()) {
+            r->second.close();
+            receivers_.erase(r);
+        }
+    });
+}
+
+int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
+{
+    proton::message out;
+    out.body(toBinary(message.body));
+    out.id(toBinary(message.messageId));
+    if (!message.correlationId.isEmpty())
+        out.correlation_id(toBinary(message.correlationId));
+    out.reply_to(message.replyTo.toStdString());
+    out.content_type("text/plain");
+    out.properties().put(kFormatProperty, message.format.toStdString());
+    out.properties().put(kReplyToQueueManagerProperty, message.replyToQueueManager.toStdString());
+
+    std::unique_lock lock(mutex_);
+    if (!links_.contains(link) || !links_[link].open)
+        return MQRC_HOBJ_ERROR;
+    putReason_ = -1;
+    if (!post([this, link, out] {
+            const auto s = senders_.find(link);
+            if (s == senders_.end()) {
+                std::lock_guard inner(mutex_);
+                putReason_ = MQRC_HOBJ_ERROR;
+                changed_.notify_all();
+                return;
+            }
+            s->second.send(out);
+        }))
+        return downReason();
+    const int ended = waitFor(lock, timeoutMs, [this] { return putReason_ >= 0; });
+    if (putReason_ >= 0)
+        return putReason_;
+    if (ended == 0)
+        why_ = QStringLiteral("the server did not take the message within %1 ms").arg(timeoutMs);
+    return ended != 0 ? ended : MQRC_CONNECTION_BROKEN;
+}
+
+int AmqpClient::receive(const QString& address, const QByteArray& match, size_t capacity, int waitMs,
+    AmqpMessage& message, size_t& total)
+{
+    std::unique_lock lock(mutex_);
+    const int link = nextLink_++;
+    get_ = GetState();
+    get_.active = true;
+    get_.link = link;
+    get_.capacity = capacity;
+    const std::string name = address.toStdString();
+    if (!post([this, name, match, link] {
+            proton::source::filter_map filters;
+            if (!match.isEmpty())
+                filters.put(proton::symbol(kCorrelationFilter), toBinary(match));
+            proton::source_options source;
+            source.filters(filters);
+            proton::receiver receiver = connection_.open_receiver(
+                name, proton::receiver_options().source(source).credit_window(0).auto_accept(false));
+            receiver.add_credit(1);
+            receivers_[link] = receiver;
+        })) {
+        get_.active = false;
+        return downReason();
+    }
+    const int ended = waitFor(lock, waitMs, [this] { return get_.reason >= 0; });
+    if (get_.reason < 0) {
+        get_.active = false;
+        lock.unlock();
+        detach(link);
+        return ended != 0 ? ended : MQRC_NO_MSG_AVAILABLE;
+    }
+    total = get_.total;
+    if (get_.reason == MQRC_NONE)
+        message = get_.message;
+    return get_.reason;
+}
+
+void AmqpClient::close()
+{
+    {
+        // Even after a cancel the close is waited for, so that the server
+        // sees the link end in order rather than cut.
+        std::unique_lock lock(mutex_);
+        closing_ = true;
+        post([this] { connection_.close(); });
+        if (state_ != State::Idle)
+            changed_.wait_for(lock, std::chrono::seconds(5), [this] { return state_ == State::Down; });
+    }
+    endLoop();
+}
+
+void AmqpClient::cancel()
+{
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    changed_.notify_all();
+    post([this] { connection_.close(); });
+}
+
+bool AmqpClient::post(std::function<void()> work)
+{
+    if (queue_ == nullptr || state_ != State::Open)
+        return false;
+    return queue_->add(std::move(work));
+}
+
+int AmqpClient::waitFor(std::unique_lock<std::mutex>& lock, int timeoutMs, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto state = state_;
+    while (!done()) {
+        if (cancelled_)
+            return MQRC_CONNECTION_QUIESCING;
+        if (state_ != state && state_ == State::Down)
+            return downReason();
+        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && !done())
+            return cancelled_ ? MQRC_CONNECTION_QUIESCING : 0;
+    }
+    return 0;
+}
+
+int AmqpClient::downReason() const
+{
+    if (cancelled_)
+        return MQRC_CONNECTION_QUIESCING;
+    if (state_ == State::Down)
+        return reason_ != 0 ? reason_ : MQRC_CONNECTION_BROKEN;
+    return MQRC_HCONN_ERROR;
+}
+
+void AmqpClient::connectionDown(int reasonBeforeOpen, const QString& why)
+{
+    std::lock_guard lock(mutex_);
+    if (state_ == State::Connecting)
+        reason_ = reasonBeforeOpen;
+    else if (state_ == State::Open)
+        reason_ = closing_ || cancelled_ ? MQRC_CONNECTION_QUIESCING : MQRC_CONNECTION_BROKEN;
+    if (why_.isEmpty() && state_ != State::Down && !closing_)
+        why_ = why;
+    if (state_ != State::Idle)
+        state_ = State::Down;
+    queue_ = nullptr;
+    changed_.notify_all();
+}
+
+void AmqpClient::linkEnded(int link, int reason, const QString& why)
+{
+    std::lock_guard lock(mutex_);
+    if (const auto status = links_.find(link); status != links_.end()) {
+        if (status->second.reason < 0)
+            status->second.reason = status->second.open ? MQRC_CONNECTION_BROKEN : reason;
+        if (putReason_ < 0)
+            putReason_ = MQRC_CONNECTION_BROKEN;
+    }
+    if (get_.active && get_.link == link) {
+        get_.active = false;
+        get_.reason = reason;
+    }
+    if (!why.isEmpty())
+        why_ = why;
+    changed_.notify_all();
+}
+
+int AmqpClient::linkOf(const proton::link& link) const
+{
+    for (const auto& [id, sender] : senders_)
+        if (sender == link)
+            return id;
+    for (const auto& [id, receiver] : receivers_)
+        if (receiver == link)
+            return id;
+    return 0;
+}
+
+void AmqpClient::endLoop()
+{
+    if (container_)
+        container_->stop();
+    if (loop_.joinable())
+        loop_.join();
+    container_.reset();
+}
+
+void AmqpClient::on_container_start(proton::container& container)
+{
+    proton::connection_options options;
+    // The open frame's host name is the server's (TLS checks the certificate
+    // against it); the queue manager's name travels as a property.
+    options.properties({{proton::symbol(kQueueManagerProperty), endpoint_.queueManager.toStdString()}});
+    options.idle_timeout(proton::duration(30000));
+    options.sasl_allowed_mechs("ANONYMOUS");
+    if (endpoint_.url.startsWith(QLatin1String("amqps:"))) {
+        if (endpoint_.caFile.isEmpty())
+            options.ssl_client_options(proton::ssl_client_options());
+        else
+            options.ssl_client_options(
+                proton::ssl_client_options(endpoint_.caFile.toStdString(), proton::ssl::VERIFY_PEER_NAME));
+    }
+    container.connect(endpoint_.url.toStdString(), options);
+}
+
+void AmqpClient::on_connection_open(proton::connection& connection)
+{
+    const proton::value refused = connection.properties()[proton::symbol(kEstablishmentFailed)];
+    if (refused.type() == proton::BOOLEAN && proton::get<bool>(refused))
+        return; // the close with the server's reason follows
+    std::lock_guard lock(mutex_);
+    connection_ = connection;
+    queue_ = &connection.work_queue();
+    if (state_ == State::Connecting)
+        state_ = State::Open;
+    changed_.notify_all();
+}
+
+void AmqpClient::on_connection_error(proton::connection& connection)
+{
+    const proton::error_condition error = connection.error();
+    connectionDown(error.name() == kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
+}
+
+void AmqpClient::on_transport_error(proton::transport& transport)
+{
+    connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, describe(transport.error()));
+}
+
+void AmqpClient::on_transport_close(proton::transport&)
+{
+    connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QStringLiteral("the server closed the connection"));
+}
+
+bool AmqpClient::queueOpened(const proton::link& link)
+{
+    const proton::value opened = link.properties()[proton::symbol(kQueueOpenProperty)];
+    return opened.type() == proton::BOOLEAN && proton::get<bool>(opened);
+}
+
+void AmqpClient::on_sender_open(proton::sender& sender)
+{
+    if (!queueOpened(sender))
+        return; // the close with the server's reason follows
+    std::lock_guard lock(mutex_);
+    if (const auto status = links_.find(linkOf(sender)); status != links_.end())
+        status->second.open = true;
+    changed_.notify_all();
+}
+
+void AmqpClient::on_sender_error(proton::sender& sender)
+{
+    const proton::error_condition error = sender.error();
+    linkEnded(linkOf(sender), error.name() == kNotFound ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN,
+        describe(error));
+}
+
+void AmqpClient::on_sender_close(proton::sender& sender)
+{
+    linkEnded(linkOf(sender), MQRC_UNKNOWN_OBJECT_NAME, {});
+}
+
+void AmqpClient::on_receiver_open(proton::receiver& receiver)
+{
+    if (!queueOpened(receiver))
+        return;
+    std::lock_guard lock(mutex_);
+    if (const auto status = links_.find(linkOf(receiver)); status != links_.end())
+        status->second.open = true;
+    changed_.notify_all();
+}
+
+void AmqpClient::on_receiver_error(proton::receiver& receiver)
+{
+    const proton::error_condition error = receiver.error();
+    linkEnded(linkOf(receiver), error.name() == kNotFound ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN,
+        describe(error));
+}
+
+void AmqpClient::on_receiver_close(proton::receiver& receiver)
+{
+    linkEnded(linkOf(receiver), MQRC_UNKNOWN_OBJECT_NAME, {});
+}
+
+void AmqpClient::on_error(const proton::error_condition& error)
+{
+    std::lock_guard lock(mutex_);
+    if (why_.isEmpty())
+        why_ = describe(error);
+}
+
+void AmqpClient::on_tracker_accept(proton::tracker&)
+{
+    std::lock_guard lock(mutex_);
+    putReason_ = MQRC_NONE;
+    changed_.notify_all();
+}
+
+void AmqpClient::on_tracker_reject(proton::tracker&)
+{
+    std::lock_guard lock(mutex_);
+    putReason_ = MQRC_PUT_INHIBITED;
+    why_ = QStringLiteral("the server refused the message");
+    changed_.notify_all();
+}
+
+void AmqpClient::on_tracker_release(proton::tracker& tracker)
+{
+    on_tracker_reject(tracker);
+}
+
+void AmqpClient::on_message(proton::delivery& delivery, proton::message& message)
+{
+    proton::receiver receiver = delivery.receiver();
+    const int link = linkOf(receiver);
+    std::lock_guard lock(mutex_);
+    if (!get_.active || get_.link != link) {
+        delivery.release(); // a get that has given up: the message stays queued
+        return;
+    }
+    const QByteArray body = bodyBytes(message);
+    get_.total = size_t(body.size());
+    if (get_.total > get_.capacity) {
+        delivery.release();
+        get_.reason = MQRC_TRUNCATED_MSG_FAILED;
+    } else {
+        delivery.accept();
+        get_.message.body = body;
+        get_.message.messageId = idBytes(message.id());
+        get_.message.correlationId = idBytes(message.correlation_id());
+        get_.message.replyTo = QString::fromStdString(message.reply_to());
+        get_.message.format = textProperty(message, kFormatProperty);
+        get_.message.replyToQueueManager = textProperty(message, kReplyToQueueManagerProperty);
+        get_.reason = MQRC_NONE;
+    }
+    get_.active = false;
+    receiver.close();
+    receivers_.erase(link);
+    changed_.notify_all();
+}
+
+} // namespace kb::mq

@@ -1,0 +1,291 @@
+// The message-queue client classes against the headquarters simulator:
+// connecting over TLS, the refusals and their reason codes, put and get by
+// message identifier, a reply longer than the buffer, and waits that end.
+
+#include "platform/mq/ConnectionName.h"
+#include "platform/mq/Queue.h"
+#include "platform/mq/QueueManager.h"
+#include "testsupport/HqSim.h"
+#include "testsupport/KbTest.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QThread>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace kb::mq;
+
+// The names of the shipped MQnames.ini, which the simulator serves.
+const QString kQueueManager = QStringLiteral("KORVHQ.QM");
+const QString kPutQueue = QStringLiteral("KORV.REQUEST");
+const QString kReplyQueue = QStringLiteral("KORV.REPLY");
+
+class QueueManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(root_.isValid()); }
+
+    void startServer(const QStringList& switches = {})
+    {
+        hq_ = std::make_unique<kbtest::HqSim>(root_.path());
+        ASSERT_TRUE(hq_->start(switches)) << hq_->error().toStdString();
+        channel_ = std::make_unique<Channel>(connectionName(QStringLiteral("127.0.0.1"), hq_->amqpPort()), MQXPT_TCP,
+            QStringLiteral("KEELBOOK.SVRCONN"));
+        channel_->setTrustedCertificates(hq_->caFile());
+        channel_->setAnswerTimeout(5000);
+    }
+
+    bool connect(QueueManager& manager, const QString& name = kQueueManager)
+    {
+        manager.setName(name);
+        manager.setChannelReference(channel_.get());
+        return manager.connect();
+    }
+
+    static void openQueue(Queue& queue, QueueManager& manager, const QString& name, int options)
+    {
+        queue.setName(name);
+        queue.setConnectionReference(&manager);
+        queue.setQueueManagerName(kQueueManager);
+        queue.setOpenOptions(options + MQOO_FAIL_IF_QUIESCING);
+        ASSERT_TRUE(queue.open()) << queue.reasonCode();
+    }
+
+    static Message request(const QByteArray& text)
+    {
+        Message message;
+        message.format = MQFMT_STRING;
+        message.write(text.constData(), size_t(text.size()));
+        message.replyToQueueManagerName = kQueueManager;
+        message.replyToQueueName = kReplyQueue;
+        return message;
+    }
+
+    static GetMessageOptions waitFor(int ms)
+    {
+        return GetMessageOptions {MQGMO_WAIT + MQGMO_FAIL_IF_QUIESCING, MQMO_MATCH_MSG_ID, ms};
+    }
+
+    QTemporaryDir root_;
+    std::unique_ptr<kbtest::HqSim> hq_;
+    std::unique_ptr<Channel> channel_;
+};
+
+QByteArray rightsRequest(const QString& password)
+{
+    return (QStringLiteral("5001KORVMQ0074") + password.leftJustified(8, u' ')).toLatin1() + '\0';
+}
+
+TEST(ConnectionName, HostAndPort)
+{
+    struct Case {
+        const char* name;
+        bool valid;
+        const char* host;
+        int port;
+    } cases[] = {{"127.0.0.1(8766)", true, "127.0.0.1", 8766}, {" hq.example ( 1414 ) ", true, "hq.example", 1414},
+        {"localhost", true, "localhost", 5671}, {"::1(99)", true, "::1", 99}, {"(5671)", false, "", 5671},
+        {"host(port)", false, "host", 0}, {"host(70000)", false, "host", 70000}, {"host(1)x", false, "", 0},
+        {"two words(1)", false, "two words", 1}};
+    for (const Case& c : cases) {
+        const HostPort parsed = parseConnectionName(QString::fromLatin1(c.name), kAmqpsPort);
+        EXPECT_EQ(parsed.valid, c.valid) << c.name;
+        if (c.valid) {
+            EXPECT_EQ(parsed.host, QString::fromLatin1(c.host)) << c.name;
+            EXPECT_EQ(parsed.port, c.port) << c.name;
+        }
+    }
+    EXPECT_EQ(amqpUrl({QStringLiteral("::1"), 5671, true}, true), QStringLiteral("amqps://[::1]:5671"));
+    EXPECT_EQ(amqpUrl({QStringLiteral("127.0.0.1"), 8, true}, false), QStringLiteral("amqp://127.0.0.1:8"));
+}
+
+TEST_F(QueueManagerTest, RequestAndItsReplyOverTls)
+{
+    startServer();
+    QueueManager manager;
+    ASSERT_TRUE(connect(manager)) << manager.reasonCode() << manager.failureText().toStdString();
+    Queue put, get;
+    openQueue(put, manager, kPutQueue, MQOO_OUTPUT);
+    openQueue(get, manager, kReplyQueue, MQOO_INPUT_SHARED);
+
+    Message sent = request(rightsRequest(kbtest::HqSim::kUpdaterPassword));
+    ASSERT_TRUE(put.put(sent)) << put.reasonCode();
+    EXPECT_EQ(sent.messageId.size(), 24);
+
+    char buffer[64] = {};
+    Message reply;
+    reply.useFullBuffer(buffer, sizeof buffer);
+    reply.messageId = sent.messageId;
+    ASSERT_TRUE(get.get(reply, waitFor(5000))) << get.reasonCode();
+    EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=1"));
+    EXPECT_EQ(reply.messageId, sent.messageId);
+    EXPECT_EQ(reply.format, MQFMT_STRING);
+    EXPECT_TRUE(manager.disconnect());
+}
+
+TEST_F(QueueManagerTest, RefusalsGiveTheirReasonCodes)
+{
+    startServer();
+    QueueManager wrongName;
+    EXPECT_FALSE(connect(wrongName, QStringLiteral("OTHER.QM")));
+    EXPECT_EQ(wrongName.reasonCode(), MQRC_Q_MGR_NAME_ERROR);
+    EXPECT_EQ(wrongName.completionCode(), MQCC_FAILED);
+
+    channel_->setTrustedCertificates(hq_->otherCaFile());
+    QueueManager untrusted;
+    EXPECT_FALSE(connect(untrusted));
+    EXPECT_EQ(untrusted.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
+    EXPECT_TRUE(untrusted.failureText().contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+        << untrusted.failureText().toStdString();
+
+    Channel plainAway(QStringLiteral("192.0.2.1(5672)"), MQXPT_TCP, QStringLiteral("C"));
+    plainAway.setPlain(true);
+    QueueManager away;
+    away.setName(kQueueManager);
+    away.setChannelReference(&plainAway);
+    EXPECT_FALSE(away.connect());
+    EXPECT_EQ(away.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
+    EXPECT_TRUE(away.failureText().contains(QLatin1String("loopback")));
+
+    channel_->setTrustedCertificates(hq_->caFile());
+    QueueManager manager;
+    ASSERT_TRUE(connect(manager)) << manager.reasonCode() << manager.failureText().toStdString();
+    Queue unknown;
+    unknown.setName(QStringLiteral("NO.SUCH.QUEUE"));
+    unknown.setConnectionReference(&manager);
+    unknown.setOpenOptions(MQOO_OUTPUT);
+    EXPECT_FALSE(unknown.open());
+    EXPECT_EQ(unknown.reasonCode(), MQRC_UNKNOWN_OBJECT_NAME);
+
+    hq_->stop();
+    QueueManager refused;
+    EXPECT_FALSE(connect(refused));
+    EXPECT_EQ(refused.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
+}
+
+TEST_F(QueueManagerTest, PlainAmqpToLoopback)
+{
+    startServer({QStringLiteral("--plain")});
+    channel_->setPlain(true);
+    QueueManager manager;
+    EXPECT_TRUE(connect(manager)) << manager.failureText().toStdString();
+}
+
+TEST_F(QueueManagerTest, ServerThatNeverSpeaksIsNotAvailableAfterTheWait)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Channel channel(connectionName(QStringLiteral("127.0.0.1"), silent.serverPort()), MQXPT_TCP, QStringLiteral("C"));
+    channel.setAnswerTimeout(400);
+    QueueManager manager;
+    manager.setName(kQueueManager);
+    manager.setChannelReference(&channel);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(manager.connect());
+    EXPECT_EQ(manager.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
+{
+    startServer({QStringLiteral("--pad"), QStringLiteral("40000")});
+    QueueManager manager;
+    ASSERT_TRUE(connect(manager));
+    Queue put, get;
+    openQueue(put, manager, kPutQueue, MQOO_OUTPUT);
+    openQueue(get, manager, kReplyQueue, MQOO_INPUT_SHARED);
+    Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+    ASSERT_TRUE(put.put(sent));
+
+    std::vector<char> small(32768);
+    Message reply;
+    reply.useFullBuffer(small.data(), small.size());
+    reply.messageId = sent.messageId;
+    EXPECT_FALSE(get.get(reply, waitFor(5000)));
+    EXPECT_EQ(get.reasonCode(), MQRC_TRUNCATED_MSG_FAILED);
+    EXPECT_EQ(reply.totalMessageLength(), 40000u);
+
+    std::vector<char> large(reply.totalMessageLength());
+    reply.useFullBuffer(large.data(), large.size());
+    ASSERT_TRUE(get.get(reply, waitFor(5000))) << get.reasonCode();
+    EXPECT_EQ(reply.dataLength(), 40000u);
+    EXPECT_EQ(QByteArray(large.data(), 20), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+}
+
+TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequest)
+{
+    startServer({QStringLiteral("--late"), QStringLiteral("300"), QStringLiteral("--late-count"), QStringLiteral("1")});
+    QueueManager manager;
+    ASSERT_TRUE(connect(manager));
+    Queue put, get;
+    openQueue(put, manager, kPutQueue, MQOO_OUTPUT);
+    openQueue(get, manager, kReplyQueue, MQOO_INPUT_SHARED);
+
+    Message first = request(rightsRequest(kbtest::HqSim::kPassword));
+    ASSERT_TRUE(put.put(first));
+    char buffer[64];
+    Message reply;
+    reply.useFullBuffer(buffer, sizeof buffer);
+    reply.messageId = first.messageId;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(get.get(reply, waitFor(100)));
+    EXPECT_EQ(get.reasonCode(), MQRC_NO_MSG_AVAILABLE);
+    EXPECT_GE(clock.elapsed(), 90);
+
+    // The first reply arrives late and stays queued; the second request's
+    // get takes its own reply only.
+    Message second = request(rightsRequest(kbtest::HqSim::kUpdaterPassword));
+    ASSERT_TRUE(put.put(second));
+    QThread::msleep(400);
+    reply.messageId = second.messageId;
+    ASSERT_TRUE(get.get(reply, waitFor(5000)));
+    EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=1"));
+    reply.messageId = first.messageId;
+    ASSERT_TRUE(get.get(reply, waitFor(5000)));
+    EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+}
+
+TEST_F(QueueManagerTest, CancelEndsAWaitingGetAndTheBrokenLinkIsReported)
+{
+    startServer({QStringLiteral("--silent")});
+    QueueManager manager;
+    ASSERT_TRUE(connect(manager));
+    Queue put, get;
+    openQueue(put, manager, kPutQueue, MQOO_OUTPUT);
+    openQueue(get, manager, kReplyQueue, MQOO_INPUT_SHARED);
+    Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+    ASSERT_TRUE(put.put(sent));
+
+    std::thread canceller([&] {
+        QThread::msleep(200);
+        manager.cancel();
+    });
+    char buffer[16];
+    Message reply;
+    reply.useFullBuffer(buffer, sizeof buffer);
+    reply.messageId = sent.messageId;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(get.get(reply, waitFor(60000)));
+    canceller.join();
+    EXPECT_EQ(get.reasonCode(), MQRC_CONNECTION_QUIESCING);
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    QueueManager other;
+    ASSERT_TRUE(connect(other));
+    Queue put2;
+    openQueue(put2, other, kPutQueue, MQOO_OUTPUT);
+    hq_->stop();
+    QThread::msleep(200);
+    Message lost = request(rightsRequest(kbtest::HqSim::kPassword));
+    EXPECT_FALSE(put2.put(lost));
+    EXPECT_EQ(put2.reasonCode(), MQRC_CONNECTION_BROKEN);
+}
+
+} // namespace

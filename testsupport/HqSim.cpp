@@ -1,0 +1,261 @@
+#include "testsupport/HqSim.h"
+
+#include "testsupport/KbTest.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace kbtest {
+
+namespace {
+
+bool runOpenssl(const QStringList& arguments, const QString& folder, QString& error)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        error = QStringLiteral("openssl %1: %2").arg(arguments.join(u' '), QString::fromLocal8Bit(openssl.readAllStandardError()));
+        return false;
+    }
+    return true;
+}
+
+QStringList newKey(const QString& key)
+{
+    return {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key};
+}
+
+// The throwaway certificates of this test program: a CA, a server
+// certificate it signed for 127.0.0.1 and localhost, and a second CA.
+struct Certificates {
+    QTemporaryDir dir;
+    QString error;
+
+    Certificates()
+    {
+        const QString at = dir.path();
+        QFile ext(dir.filePath(QStringLiteral("server.ext")));
+        if (!ext.open(QIODevice::WriteOnly)
+            || ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:127.0.0.1\n") < 0) {
+            error = QStringLiteral("cannot write %1").arg(ext.fileName());
+            return;
+        }
+        ext.close();
+        const QStringList days {QStringLiteral("-days"), QStringLiteral("2")};
+        runOpenssl(QStringList {QStringLiteral("req"), QStringLiteral("-x509")} + newKey(QStringLiteral("ca.key"))
+                + QStringList {QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=Keelbook test CA")}
+                + days,
+            at, error)
+            && runOpenssl(QStringList {QStringLiteral("req"), QStringLiteral("-x509")}
+                    + newKey(QStringLiteral("other-ca.key"))
+                    + QStringList {QStringLiteral("-out"), QStringLiteral("other-ca.pem"), QStringLiteral("-subj"),
+                        QStringLiteral("/CN=Another CA")}
+                    + days,
+                at, error)
+            && runOpenssl(QStringList {QStringLiteral("req")} + newKey(QStringLiteral("server.key"))
+                    + QStringList {QStringLiteral("-out"), QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                        QStringLiteral("/CN=127.0.0.1")},
+                at, error)
+            && runOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                              QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                              QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                              QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                              QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
+                at, error);
+    }
+    QString file(const QString& name) const { return dir.filePath(name); }
+};
+
+const Certificates& certificates()
+{
+    static const Certificates made;
+    return made;
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+HqSim::HqSim(const QString& root)
+    : root_(root)
+    , savedConf_(qgetenv("KEELBOOK_CONF"))
+{
+}
+
+HqSim::~HqSim()
+{
+    stop();
+    qputenv("KEELBOOK_CONF", savedConf_);
+}
+
+QString HqSim::programFolder() const
+{
+    return root_ + QStringLiteral("/bin");
+}
+
+QString HqSim::folder() const
+{
+    return root_ + QStringLiteral("/hq");
+}
+
+QString HqSim::iniPath() const
+{
+    return programFolder() + QStringLiteral("/MQnames.ini");
+}
+
+QString HqSim::caFile() const
+{
+    return certificates().file(QStringLiteral("ca.pem"));
+}
+
+QString HqSim::otherCaFile() const
+{
+    return certificates().file(QStringLiteral("other-ca.pem"));
+}
+
+QString HqSim::site() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(httpPort_);
+}
+
+QString HqSim::output()
+{
+    output_ += QString::fromLocal8Bit(process_.readAllStandardOutput());
+    return output_;
+}
+
+bool HqSim::awaitOutput(const QString& text, int times, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (output().count(text) < times) {
+        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+            return false;
+        process_.waitForReadyRead(50);
+    }
+    return true;
+}
+
+QString HqSim::iniText(const QStringList& extra) const
+{
+    QFile shipped(binDir() + QStringLiteral("/MQnames.ini"));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return {};
+    QStringList overrides = extra;
+    for (const QString& line : {QStringLiteral("ConnectionName=127.0.0.1(%1)").arg(amqpPort_), QStringLiteral("CAFile=") + caFile()}) {
+        const QString key = line.section(u'=', 0, 0) + u'=';
+        if (std::none_of(extra.begin(), extra.end(), [&](const QString& e) { return e.startsWith(key); }))
+            overrides << line;
+    }
+    QStringList lines;
+    for (const QString& line : QString::fromLatin1(shipped.readAll()).split(u'\n')) {
+        const QString key = line.section(u'=', 0, 0).trimmed();
+        bool replaced = false;
+        for (const QString& o : overrides)
+            replaced = replaced || (line.contains(u'=') && o.section(u'=', 0, 0).compare(key, Qt::CaseInsensitive) == 0);
+        if (!replaced)
+            lines << line;
+    }
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return (lines + overrides).join(u'\n') + u'\n';
+}
+
+void HqSim::writeIni(const QString& text) const
+{
+    writeFile(iniPath(), text.toLatin1());
+}
+
+void HqSim::writeDownload(const QString& name, const QByteArray& content) const
+{
+    writeFile(folder() + QStringLiteral("/%1/").arg(kUnit, 4, 10, QLatin1Char('0')) + name, content);
+}
+
+bool HqSim::start(const QStringList& switches)
+{
+    const Certificates& certs = certificates();
+    if (!certs.error.isEmpty()) {
+        error_ = certs.error;
+        return false;
+    }
+    writeFile(folder() + QStringLiteral("/accounts.txt"),
+        QStringLiteral("%1,%2,%3,%4\n").arg(kUnit).arg(kUnitCode, kPassword, kUpdaterPassword).toLatin1());
+    const QString unit = folder() + QStringLiteral("/%1/").arg(kUnit, 4, 10, QLatin1Char('0'));
+    if (!QFile::exists(unit + QStringLiteral("roster.dat"))) {
+        writeDownload(QStringLiteral("roster.dat"),
+            "\"B100001\",Sailor,Ann,,S,05,0074,AC,10,F,1 Quay St,,Portland,ME,04101,,070195,031070\r\n"
+            "\"B100002\",Mariner,Ben,,P,05,0074,AC,10,M,2 Quay St,,Portland,ME,04101,,080196,041171\r\n");
+        writeDownload(QStringLiteral("modules.cc"), "\"B100001\",\"AP-101A\",202401\r\n");
+        writeDownload(QStringLiteral("jobcodes.dat"), "\"51701\",\"B100001\",74\r\n");
+        writeDownload(QStringLiteral("cow.txt"), "COWDATE05/15/2027|");
+    }
+    QDir().mkpath(programFolder());
+    const QString library = programFolder() + QStringLiteral("/libpostline.so");
+    const QString built = binDir() + QStringLiteral("/libpostline.so");
+    if (QFile::exists(built) && !QFile::exists(library) && !QFile::copy(built, library)) {
+        error_ = QStringLiteral("cannot copy libpostline.so into %1").arg(programFolder());
+        return false;
+    }
+    amqpPort_ = 0;
+    writeIni(iniText());
+
+    QStringList arguments {QStringLiteral("--folder"), folder(), QStringLiteral("--ini"), iniPath(),
+        QStringLiteral("--cert"), certs.file(QStringLiteral("server.pem")), QStringLiteral("--key"),
+        certs.file(QStringLiteral("server.key")), QStringLiteral("--amqp-port"), QStringLiteral("0"),
+        QStringLiteral("--http-port"), QStringLiteral("0")};
+    stop();
+    output_.clear();
+    // What hqsim says on its error output goes to the test's.
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(binDir() + QStringLiteral("/hqsim"), arguments + switches);
+    static const QRegularExpression amqp(QStringLiteral("AMQP port (\\d+)"));
+    static const QRegularExpression http(QStringLiteral("HTTP port (\\d+)"));
+    const QDeadlineTimer deadline(20000);
+    while (!(amqp.match(output()).hasMatch() && http.match(output()).hasMatch())) {
+        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) {
+            error_ = QStringLiteral("hqsim did not start: %1").arg(output());
+            return false;
+        }
+        process_.waitForReadyRead(100);
+    }
+    amqpPort_ = amqp.match(output()).captured(1).toInt();
+    httpPort_ = http.match(output()).captured(1).toInt();
+    writeIni(iniText());
+
+    QFile conf(binDir() + QStringLiteral("/keelbook.conf"));
+    if (!conf.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("no keelbook.conf in %1").arg(binDir());
+        return false;
+    }
+    QString text = QString::fromUtf8(conf.readAll());
+    text.replace(QRegularExpression(QStringLiteral("(?m)^HQSite=.*$")), QStringLiteral("HQSite=") + site());
+    const QString testConf = programFolder() + QStringLiteral("/keelbook.conf");
+    writeFile(testConf, text.toUtf8());
+    qputenv("KEELBOOK_CONF", testConf.toUtf8());
+    return true;
+}
+
+void HqSim::stop()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    output();
+}
+
+} // namespace kbtest

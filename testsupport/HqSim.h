@@ -1,0 +1,70 @@
+#pragma once
+
+// The headquarters simulator for a test. start() makes a throwaway CA and a
+// server certificate with openssl (once per test program), a headquarters
+// folder with one unit, starts bin/hqsim on free ports for AMQP and HTTP,
+// and writes the test's program folder: a copy of libpostline.so (when the
+// build has made it), an MQnames.ini naming the AMQP port and the CA, and a
+// keelbook.conf whose HQSite is the web port (KEELBOOK_CONF points at it
+// until the object goes). The simulator is stopped when the object goes.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace kbtest {
+
+class HqSim {
+public:
+    // The unit of the headquarters folder and its passwords.
+    static constexpr int kUnit = 74;
+    static inline const QString kUnitCode = QStringLiteral("QZX");
+    static inline const QString kPassword = QStringLiteral("DLPASS");
+    static inline const QString kUpdaterPassword = QStringLiteral("UPDATER8");
+
+    // Everything goes under `root`, a folder of the test.
+    explicit HqSim(const QString& root);
+    ~HqSim();
+    HqSim(const HqSim&) = delete;
+    HqSim& operator=(const HqSim&) = delete;
+
+    // Starts hqsim with extra switches ("--silent", "--late", "1500", ...);
+    // false with the reason in error() when it does not come up.
+    bool start(const QStringList& switches = {});
+    void stop();
+    const QString& error() const { return error_; }
+
+    int amqpPort() const { return amqpPort_; }
+    int httpPort() const { return httpPort_; }
+    QString site() const;
+    // What hqsim has printed so far.
+    QString output();
+    // Waits until hqsim has printed `text` `times` times; whether it has.
+    bool awaitOutput(const QString& text, int times = 1, int ms = 5000);
+
+    QString programFolder() const;
+    QString folder() const;
+    QString iniPath() const;
+    QString caFile() const;
+    // A CA that did not sign the server's certificate.
+    QString otherCaFile() const;
+
+    // The program folder's MQnames.ini for the running server; `extra`
+    // lines are added to its section, replacing keys of the same name.
+    QString iniText(const QStringList& extra = {}) const;
+    void writeIni(const QString& text) const;
+    // A download file of the unit ("roster.dat", "modules.cc", ...).
+    void writeDownload(const QString& name, const QByteArray& content) const;
+
+private:
+    QString root_;
+    QProcess process_;
+    QString output_;
+    QString error_;
+    int amqpPort_ = 0;
+    int httpPort_ = 0;
+    QByteArray savedConf_;
+};
+
+} // namespace kbtest

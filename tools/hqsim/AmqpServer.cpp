@@ -1,0 +1,346 @@
+#include "tools/hqsim/AmqpServer.h"
+
+#include "platform/mq/AmqpClient.h"
+#include "platform/mq/MqTypes.h"
+
+#include <QRandomGenerator>
+#include <cstdio>
+#include <proton/binary.hpp>
+#include <proton/connection_options.hpp>
+#include <proton/container.hpp>
+#include <proton/delivery.hpp>
+#include <proton/error_condition.hpp>
+#include <proton/listener.hpp>
+#include <proton/message_id.hpp>
+#include <proton/receiver.hpp>
+#include <proton/receiver_options.hpp>
+#include <proton/sender_options.hpp>
+#include <proton/source.hpp>
+#include <proton/source_options.hpp>
+#include <proton/ssl.hpp>
+#include <proton/target.hpp>
+#include <proton/target_options.hpp>
+#include <proton/tracker.hpp>
+#include <proton/transport.hpp>
+#include <proton/work_queue.hpp>
+
+namespace hqsim {
+
+namespace {
+
+const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
+
+void say(const QString& line)
+{
+    std::printf("hqsim: %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+QByteArray bytesOf(const proton::binary& b)
+{
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+
+QByteArray bodyOf(const proton::message& message)
+{
+    if (message.body().type() == proton::BINARY)
+        return bytesOf(proton::get<proton::binary>(message.body()));
+    if (message.body().type() == proton::STRING)
+        return QByteArray::fromStdString(proton::get<std::string>(message.body()));
+    return {};
+}
+
+std::string idOf(const proton::message_id& id)
+{
+    if (id.type() == proton::BINARY) {
+        const proton::binary b = proton::get<proton::binary>(id);
+        return std::string(b.begin(), b.end());
+    }
+    return id.empty() ? std::string() : proton::to_string(id);
+}
+
+proton::binary newId()
+{
+    std::string id(24, '\0');
+    for (char& c : id)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return proton::binary(id);
+}
+
+// Refuses a connection the AMQP way: open, saying a close follows, then close.
+void refuse(proton::connection& connection, const std::string& name, const std::string& why)
+{
+    connection.open(proton::connection_options().properties({{proton::symbol(kEstablishmentFailed), true}}));
+    connection.close(proton::error_condition(name, why));
+}
+
+// The link property that tells the client its queue is open.
+std::map<proton::symbol, proton::value> opened()
+{
+    return {{proton::symbol(kb::mq::kQueueOpenProperty), true}};
+}
+
+} // namespace
+
+AmqpServer::AmqpServer(const Exchange& exchange, ServerOptions options)
+    : exchange_(exchange)
+    , options_(std::move(options))
+    , lateLeft_(options_.lateCount)
+{
+}
+
+AmqpServer::~AmqpServer()
+{
+    stop();
+}
+
+int AmqpServer::start(QString& error)
+{
+    proton::messaging_handler& handler = *this;
+    container_ = std::make_unique<proton::container>(handler, "hqsim");
+    const std::string url = QStringLiteral("%1:%2").arg(options_.host).arg(options_.port).toStdString();
+    loop_ = std::thread([this, url] {
+        try {
+            container_->listen(url, static_cast<proton::listen_handler&>(*this));
+            container_->run();
+        } catch (const std::exception& e) {
+            std::lock_guard lock(mutex_);
+            port_ = -1;
+            error_ = QString::fromLocal8Bit(e.what());
+        }
+        std::lock_guard lock(mutex_);
+        if (port_ == 0)
+            port_ = -1;
+        started_.notify_all();
+    });
+    std::unique_lock lock(mutex_);
+    started_.wait(lock, [this] { return port_ != 0; });
+    error = error_;
+    return port_;
+}
+
+void AmqpServer::stop()
+{
+    if (container_)
+        container_->stop();
+    if (loop_.joinable())
+        loop_.join();
+    container_.reset();
+}
+
+void AmqpServer::on_open(proton::listener& listener)
+{
+    std::lock_guard lock(mutex_);
+    port_ = listener.port();
+    started_.notify_all();
+}
+
+void AmqpServer::on_error(proton::listener&, const std::string& what)
+{
+    std::lock_guard lock(mutex_);
+    port_ = -1;
+    error_ = QString::fromStdString(what);
+    started_.notify_all();
+}
+
+proton::connection_options AmqpServer::on_accept(proton::listener&)
+{
+    proton::connection_options options;
+    options.handler(*this);
+    options.sasl_allowed_mechs("ANONYMOUS");
+    if (!options_.plain)
+        options.ssl_server_options(proton::ssl_server_options(
+            proton::ssl_certificate(options_.certificateFile.toStdString(), options_.keyFile.toStdString())));
+    return options;
+}
+
+void AmqpServer::on_connection_open(proton::connection& connection)
+{
+    if (options_.refuse) {
+        say(QStringLiteral("connection refused"));
+        refuse(connection, "amqp:connection:forced", "the queue manager does not take connections");
+        return;
+    }
+    const proton::value asked = connection.properties()[proton::symbol(kb::mq::kQueueManagerProperty)];
+    const std::string name = asked.type() == proton::STRING ? proton::get<std::string>(asked) : std::string();
+    if (name != options_.queueManager.toStdString()) {
+        say(QStringLiteral("connection to queue manager \"%1\" refused").arg(QString::fromStdString(name)));
+        refuse(connection, kb::mq::kNotFound, "no queue manager " + name);
+        return;
+    }
+    say(QStringLiteral("connection opened"));
+    sessions_[connection] = Session();
+    connection.open();
+}
+
+void AmqpServer::on_error(const proton::error_condition& error)
+{
+    say(QStringLiteral("connection error: %1").arg(QString::fromStdString(error.what())));
+}
+
+void AmqpServer::on_transport_close(proton::transport& transport)
+{
+    const proton::connection connection = transport.connection();
+    for (auto s = subscribers_.begin(); s != subscribers_.end();) {
+        if (s->second.connection == connection) {
+            if (s->second.inFlight)
+                nodes_[s->second.node].push_front(s->second.flying);
+            s = subscribers_.erase(s);
+        } else {
+            ++s;
+        }
+    }
+    sessions_.erase(connection);
+}
+
+void AmqpServer::on_receiver_open(proton::receiver& receiver)
+{
+    const std::string address = receiver.target().address();
+    if (address != options_.putQueue.toStdString()) {
+        receiver.close(proton::error_condition(kb::mq::kNotFound, "no queue " + address + " to put to"));
+        return;
+    }
+    proton::target_options target;
+    target.address(address);
+    receiver.open(proton::receiver_options().target(target).properties(opened()));
+}
+
+void AmqpServer::on_sender_open(proton::sender& sender)
+{
+    const std::string address = sender.source().address();
+    if (!options_.replyQueues.contains(QString::fromStdString(address))) {
+        sender.close(proton::error_condition(kb::mq::kNotFound, "no queue " + address + " to read"));
+        return;
+    }
+    Subscriber subscriber;
+    subscriber.sender = sender;
+    subscriber.connection = sender.connection();
+    subscriber.queue = &sender.connection().work_queue();
+    subscriber.node = address;
+    const proton::source source = sender.source();
+    const proton::source::filter_map& filters = source.filters();
+    const proton::symbol key(kb::mq::kCorrelationFilter);
+    if (filters.exists(key) && filters.get(key).type() == proton::BINARY) {
+        const proton::binary filter = proton::get<proton::binary>(filters.get(key));
+        subscriber.filter = std::string(filter.begin(), filter.end());
+    }
+    subscribers_[nextSubscriber_++] = subscriber;
+    sender.open(proton::sender_options().source(proton::source_options().address(address)).properties(opened()));
+}
+
+void AmqpServer::on_sender_close(proton::sender& sender)
+{
+    const int id = subscriberOf(sender);
+    if (id == 0)
+        return;
+    Subscriber& subscriber = subscribers_[id];
+    if (subscriber.inFlight)
+        nodes_[subscriber.node].push_front(subscriber.flying);
+    subscribers_.erase(id);
+}
+
+void AmqpServer::on_sendable(proton::sender& sender)
+{
+    deliverTo(subscriberOf(sender));
+}
+
+void AmqpServer::on_message(proton::delivery& delivery, proton::message& message)
+{
+    Session& session = sessions_[delivery.connection()];
+    const Answer answer = exchange_.answer(bodyOf(message), session);
+    say(answer.note);
+    if (options_.silent && !answer.verification)
+        return;
+    const std::string node = message.reply_to();
+    if (!options_.replyQueues.contains(QString::fromStdString(node))) {
+        say(QStringLiteral("no reply: reply-to queue \"%1\" unknown").arg(QString::fromStdString(node)));
+        return;
+    }
+    proton::message reply;
+    reply.id(newId());
+    reply.correlation_id(message.id());
+    reply.body(proton::binary(answer.reply.begin(), answer.reply.end()));
+    reply.content_type("text/plain");
+    reply.properties().put(kb::mq::kFormatProperty, kb::mq::MQFMT_STRING.toStdString());
+    if (!answer.verification && lateNow()) {
+        container_->schedule(proton::duration(options_.lateMs), [this, node, reply] { enqueue(node, reply); });
+        return;
+    }
+    enqueue(node, reply);
+}
+
+bool AmqpServer::lateNow()
+{
+    if (options_.lateMs <= 0 || lateLeft_ == 0)
+        return false;
+    if (lateLeft_ > 0)
+        --lateLeft_;
+    return true;
+}
+
+void AmqpServer::on_tracker_accept(proton::tracker& tracker)
+{
+    settled(tracker, false);
+}
+
+void AmqpServer::on_tracker_release(proton::tracker& tracker)
+{
+    settled(tracker, true);
+}
+
+void AmqpServer::on_tracker_reject(proton::tracker& tracker)
+{
+    settled(tracker, false);
+}
+
+void AmqpServer::settled(const proton::tracker& tracker, bool requeue)
+{
+    const int id = subscriberOf(tracker.sender());
+    if (id == 0)
+        return;
+    Subscriber& subscriber = subscribers_[id];
+    if (requeue && subscriber.inFlight)
+        nodes_[subscriber.node].push_front(subscriber.flying);
+    subscriber.inFlight = false;
+    for (auto& [other, s] : subscribers_)
+        if (s.node == subscriber.node && s.queue != nullptr)
+            s.queue->add([this, n = other] { deliverTo(n); });
+}
+
+void AmqpServer::enqueue(const std::string& node, const proton::message& message)
+{
+    nodes_[node].push_back(message);
+    for (auto& [id, subscriber] : subscribers_)
+        if (subscriber.node == node && subscriber.queue != nullptr)
+            subscriber.queue->add([this, n = id] { deliverTo(n); });
+}
+
+void AmqpServer::deliverTo(int id)
+{
+    const auto found = subscribers_.find(id);
+    if (found == subscribers_.end())
+        return;
+    Subscriber& subscriber = found->second;
+    if (subscriber.inFlight || subscriber.sender.credit() <= 0)
+        return;
+    std::deque<proton::message>& queue = nodes_[subscriber.node];
+    for (auto m = queue.begin(); m != queue.end(); ++m) {
+        if (!subscriber.filter.empty() && idOf(m->correlation_id()) != subscriber.filter)
+            continue;
+        subscriber.flying = *m;
+        subscriber.inFlight = true;
+        queue.erase(m);
+        subscriber.sender.send(subscriber.flying);
+        return;
+    }
+}
+
+int AmqpServer::subscriberOf(const proton::sender& sender) const
+{
+    for (const auto& [id, subscriber] : subscribers_)
+        if (subscriber.sender == sender)
+            return id;
+    return 0;
+}
+
+} // namespace hqsim

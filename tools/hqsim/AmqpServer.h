@@ -1,0 +1,113 @@
+#pragma once
+
+// The headquarters queue manager of the simulator: an AMQP 1.0 server on its
+// own thread (Qpid Proton). A connection names the queue manager in a
+// property (another name is refused as not found); the client puts its
+// requests on the put queue, each with its reply-to queue, and reads the
+// replies from the reply queues through receiver links that may ask, by a
+// source filter, for the messages of one correlation id only. Each reply
+// carries the request's message id as its correlation id. A message a client
+// releases goes back to the head of its queue.
+
+#include "tools/hqsim/Exchange.h"
+
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <proton/connection.hpp>
+#include <proton/listen_handler.hpp>
+#include <proton/listener.hpp>
+#include <proton/message.hpp>
+#include <proton/messaging_handler.hpp>
+#include <proton/sender.hpp>
+#include <thread>
+
+namespace proton {
+class container;
+class work_queue;
+} // namespace proton
+
+namespace hqsim {
+
+struct ServerOptions {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 0;
+    QString certificateFile; // PEM certificate chain of the server
+    QString keyFile; // its private key
+    bool plain = false; // plain AMQP without TLS
+    QString queueManager;
+    QString putQueue;
+    QStringList replyQueues;
+    bool refuse = false; // refuse every connection
+    bool silent = false; // take requests, never answer (the verification is answered)
+    int lateMs = 0; // answer requests (not the verification) this late
+    int lateCount = -1; // only this many requests late; -1 every one
+};
+
+class AmqpServer : private proton::messaging_handler, private proton::listen_handler {
+public:
+    AmqpServer(const Exchange& exchange, ServerOptions options);
+    ~AmqpServer() override;
+
+    // Starts listening; the port, or -1 with the reason in `error`.
+    int start(QString& error);
+    void stop();
+
+private:
+    struct Subscriber {
+        proton::sender sender;
+        proton::connection connection;
+        proton::work_queue* queue = nullptr;
+        std::string node;
+        std::string filter; // correlation id asked for; empty: any message
+        bool inFlight = false;
+        proton::message flying;
+    };
+
+    void on_open(proton::listener& listener) override;
+    void on_error(proton::listener& listener, const std::string& what) override;
+    proton::connection_options on_accept(proton::listener& listener) override;
+
+    void on_connection_open(proton::connection& connection) override;
+    // A client's failure (a refused certificate, a dropped connection) is
+    // that client's; the server goes on.
+    void on_error(const proton::error_condition& error) override;
+    void on_transport_close(proton::transport& transport) override;
+    void on_receiver_open(proton::receiver& receiver) override;
+    void on_sender_open(proton::sender& sender) override;
+    void on_sender_close(proton::sender& sender) override;
+    void on_sendable(proton::sender& sender) override;
+    void on_message(proton::delivery& delivery, proton::message& message) override;
+    void on_tracker_accept(proton::tracker& tracker) override;
+    void on_tracker_release(proton::tracker& tracker) override;
+    void on_tracker_reject(proton::tracker& tracker) override;
+
+    void enqueue(const std::string& node, const proton::message& message);
+    void deliverTo(int subscriber);
+    int subscriberOf(const proton::sender& sender) const;
+    void settled(const proton::tracker& tracker, bool requeue);
+    bool lateNow();
+
+    const Exchange& exchange_;
+    ServerOptions options_;
+    std::unique_ptr<proton::container> container_;
+    std::thread loop_;
+
+    std::mutex mutex_;
+    std::condition_variable started_;
+    int port_ = 0; // 0 until listening, -1 when listening failed
+    QString error_;
+
+    // Loop thread only.
+    std::map<std::string, std::deque<proton::message>> nodes_;
+    std::map<int, Subscriber> subscribers_;
+    int nextSubscriber_ = 1;
+    std::map<proton::connection, Session> sessions_;
+    int lateLeft_ = -1;
+};
+
+} // namespace hqsim

@@ -1,0 +1,173 @@
+// hqsim: the headquarters simulator, for tests and demos. It answers on
+// loopback as the organization's message-queue server and web site answer
+// the system, from one headquarters folder (HqFolder.h), and makes such a
+// folder from a unit database.
+//
+//   hqsim --folder DIR --ini MQnames.ini --cert FILE --key FILE [--plain]
+//         [--amqp-port N] [--http-port N] [--refuse] [--silent] [--wrong]
+//         [--late MS [--late-count N]] [--pad BYTES]
+//   hqsim --export DATABASE FOLDER [--changes] [--hqref FILE]
+//
+// The queue manager, queue names and verification texts come from the
+// MQnames.ini given; the AMQP port from its ConnectionName and the HTTP port
+// from the installation's HQSite unless given. Port 0 takes a free port. The
+// ports in use are printed as "hqsim: AMQP port N" and "hqsim: HTTP port N".
+
+#include "platform/Installation.h"
+#include "platform/mq/ConnectionName.h"
+#include "platform/settings/ProfileFile.h"
+#include "tools/hqsim/AmqpServer.h"
+#include "tools/hqsim/Exchange.h"
+#include "tools/hqsim/Export.h"
+#include "tools/hqsim/HqFolder.h"
+#include "tools/hqsim/WebSite.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+
+void say(const QString& text)
+{
+    std::printf("hqsim: %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "hqsim: %s\n", qPrintable(text));
+    return 2;
+}
+
+// A value of the section in use of MQnames.ini, with the trailing "@" of the
+// verification texts removed as the library removes them.
+QString mqName(const QString& ini, const QString& key)
+{
+    const QString mode = kb::GetPrivateProfileString(QStringLiteral("Mode"), QStringLiteral("ProcessMode"), {}, ini);
+    QString value = kb::GetPrivateProfileString(mode, key, {}, ini);
+    if (key.startsWith(QLatin1String("Verification")))
+        while (value.endsWith(u'@'))
+            value.chop(1);
+    return value;
+}
+
+int exportFolder(const QCommandLineParser& args, const QCommandLineOption& changes, const QCommandLineOption& hqref)
+{
+    const QStringList positional = args.positionalArguments();
+    if (positional.size() != 1)
+        return fail(QStringLiteral("--export DATABASE FOLDER"));
+    hqsim::ExportRequest request;
+    request.database = args.value(QStringLiteral("export"));
+    request.folder = positional.first();
+    request.changes = args.isSet(changes);
+    request.reference = args.isSet(hqref)
+        ? args.value(hqref)
+        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("hqref.mdb"));
+    const hqsim::ExportResult result = hqsim::exportUnit(request);
+    if (!result.ok)
+        return fail(result.error);
+    say(QStringLiteral("unit %1 (%2): %3 roster lines written to %4")
+            .arg(hqsim::unitText(result.unit), result.unitCode)
+            .arg(result.rosterLines)
+            .arg(request.folder));
+    say(QStringLiteral("user id %1, updater password %2, download password %3")
+            .arg(result.userId, result.updaterPassword, result.password));
+    return 0;
+}
+
+int serve(const QCommandLineParser& args)
+{
+    auto value = [&](const char* name) { return args.value(QString::fromLatin1(name)); };
+    auto set = [&](const char* name) { return args.isSet(QString::fromLatin1(name)); };
+    if (!set("folder") || !set("ini"))
+        return fail(QStringLiteral("give --folder DIR and --ini MQnames.ini (see --help)"));
+    const bool plain = set("plain");
+    if (!plain && (!set("cert") || !set("key")))
+        return fail(QStringLiteral("give --cert FILE and --key FILE, or --plain"));
+    const hqsim::HqFolder folder(value("folder"));
+    std::optional<hqsim::AccountsError> accountsError;
+    folder.accounts(&accountsError);
+    if (accountsError)
+        return fail(accountsError->text);
+
+    const QString ini = value("ini");
+    hqsim::ExchangeOptions exchange;
+    exchange.verificationMsg = mqName(ini, QStringLiteral("VerificationMsg")).toLatin1();
+    exchange.verificationResponse = mqName(ini, QStringLiteral("VerificationResponse")).toLatin1();
+    exchange.wrongVerification = set("wrong");
+    exchange.padTo = value("pad").toInt();
+    hqsim::ServerOptions server;
+    server.certificateFile = value("cert");
+    server.keyFile = value("key");
+    server.plain = plain;
+    server.queueManager = mqName(ini, QStringLiteral("QueueMgr"));
+    server.putQueue = mqName(ini, QStringLiteral("PutQueue"));
+    server.replyQueues = {mqName(ini, QStringLiteral("GetQueue")), mqName(ini, QStringLiteral("ResponseQueue"))};
+    server.refuse = set("refuse");
+    server.silent = set("silent");
+    server.lateMs = value("late").toInt();
+    server.lateCount = set("late-count") ? value("late-count").toInt() : -1;
+    if (server.queueManager.isEmpty() || server.putQueue.isEmpty())
+        return fail(QStringLiteral("%1 names no queue manager or put queue").arg(ini));
+    const kb::mq::HostPort address = kb::mq::parseConnectionName(
+        mqName(ini, QStringLiteral("ConnectionName")), plain ? kb::mq::kAmqpPort : kb::mq::kAmqpsPort);
+    server.port = set("amqp-port") ? value("amqp-port").toInt() : address.port;
+    const int httpPort = set("http-port") ? value("http-port").toInt()
+                                          : QUrl(kb::installSetting(QStringLiteral("HQSite"))).port(80);
+
+    const hqsim::Exchange answers(folder, exchange);
+    hqsim::AmqpServer amqp(answers, server);
+    QString error;
+    const int amqpPort = amqp.start(error);
+    if (amqpPort < 0)
+        return fail(QStringLiteral("AMQP cannot listen on port %1: %2").arg(server.port).arg(error));
+    hqsim::WebSite web(folder);
+    const int webPort = web.listen(server.host, httpPort);
+    if (webPort < 0)
+        return fail(QStringLiteral("HTTP cannot listen on port %1: %2").arg(httpPort).arg(web.errorString()));
+    say(QStringLiteral("AMQP port %1").arg(amqpPort));
+    say(QStringLiteral("HTTP port %1").arg(webPort));
+    const int code = QCoreApplication::exec();
+    amqp.stop();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Headquarters simulator: message queue and web site on loopback"));
+    args.addHelpOption();
+    args.addOptions({
+        {QStringLiteral("folder"), QStringLiteral("The headquarters folder."), QStringLiteral("DIR")},
+        {QStringLiteral("ini"), QStringLiteral("The MQnames.ini of the queue names."), QStringLiteral("FILE")},
+        {QStringLiteral("cert"), QStringLiteral("The server's certificate (PEM)."), QStringLiteral("FILE")},
+        {QStringLiteral("key"), QStringLiteral("The server's private key (PEM)."), QStringLiteral("FILE")},
+        {QStringLiteral("plain"), QStringLiteral("Plain AMQP without TLS.")},
+        {QStringLiteral("amqp-port"), QStringLiteral("AMQP port (0: a free one)."), QStringLiteral("N")},
+        {QStringLiteral("http-port"), QStringLiteral("HTTP port (0: a free one)."), QStringLiteral("N")},
+        {QStringLiteral("refuse"), QStringLiteral("Refuse every connection.")},
+        {QStringLiteral("silent"), QStringLiteral("Answer the verification message only.")},
+        {QStringLiteral("wrong"), QStringLiteral("Answer the verification message wrongly.")},
+        {QStringLiteral("late"), QStringLiteral("Answer requests this many ms late."), QStringLiteral("MS")},
+        {QStringLiteral("late-count"), QStringLiteral("Answer only the first N requests late."), QStringLiteral("N")},
+        {QStringLiteral("pad"), QStringLiteral("Pad replies with blanks to this many bytes."), QStringLiteral("BYTES")},
+    });
+    const QCommandLineOption exportOption(QStringLiteral("export"),
+        QStringLiteral("Write a headquarters folder from a unit database."), QStringLiteral("DATABASE"));
+    const QCommandLineOption changes(
+        QStringLiteral("changes"), QStringLiteral("With --export: change, add and leave out some members."));
+    const QCommandLineOption hqref(
+        QStringLiteral("hqref"), QStringLiteral("With --export: the reference database."), QStringLiteral("FILE"));
+    args.addOption(exportOption);
+    args.addOption(changes);
+    args.addOption(hqref);
+    args.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("With --export: the folder to write."));
+    args.process(app);
+    return args.isSet(exportOption) ? exportFolder(args, changes, hqref) : serve(args);
+}
