@@ -76,10 +76,7 @@ int32_t CPostlineApp::Disconnect()
     wake();
     waitUntil([this] { return threadActive_ == 0; }, scaled(9000));
     HangUpRule();
-    {
-        std::lock_guard lock(wordsLock_);
-        letGo_ = true;
-    }
+    letGoOfCaller();
     wake();
     return 1;
 }

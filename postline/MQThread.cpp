@@ -115,7 +115,7 @@ bool CPostlineApp::openLink(const MQConfig& config, QString& error)
         mq::Channel channel(config.connectionName, mq::MQXPT_TCP, config.channelName);
         channel.setTrustedCertificates(config.trustedCertificates);
         channel.setPlain(config.plain);
-        channel.setAnswerTimeout(scaled(60000));
+        channel.setAnswerTimeout(scaled(60000, "KEELBOOK_MQ_CONNECT_SCALE"));
         manager->setChannelReference(&channel);
         {
             std::lock_guard lock(clientLock_);

@@ -30,7 +30,6 @@ CPostlineApp::~CPostlineApp()
     replyBuffer_.reset();
     replyBufferSize_ = 0;
     if (boxHost_ != nullptr) {
-        QCoreApplication::removePostedEvents(boxHost_);
         if (boxHost_->thread() == QThread::currentThread())
             delete boxHost_;
         else
@@ -150,21 +149,30 @@ bool CPostlineApp::allocateBuffer(size_t size)
     return true;
 }
 
-int CPostlineApp::scaled(qint64 ms)
+int CPostlineApp::scaled(qint64 ms, const char* variable)
 {
     bool ok = false;
-    const double scale = qEnvironmentVariable("KEELBOOK_MQ_WAIT_SCALE").toDouble(&ok);
+    const double scale = qEnvironmentVariable(variable).toDouble(&ok);
     if (ok && scale > 0 && scale < 1)
         ms = qMax<qint64>(1, qint64(double(ms) * scale));
     return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
 }
 
-void CPostlineApp::endLink()
+void CPostlineApp::letGoOfCaller()
 {
     {
         std::lock_guard lock(wordsLock_);
         letGo_ = true;
     }
+    // A box the link asked for and that has not come up yet stays away.
+    std::lock_guard lock(boxLock_);
+    if (boxHost_ != nullptr)
+        QCoreApplication::removePostedEvents(boxHost_);
+}
+
+void CPostlineApp::endLink()
+{
+    letGoOfCaller();
     command_ = 2;
     {
         std::lock_guard lock(clientLock_);

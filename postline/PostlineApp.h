@@ -99,8 +99,14 @@ private:
     // Shows a message box on the application's thread and waits for it.
     void box(const QString& text, int style);
     bool allocateBuffer(size_t size);
-    // A wait of the Parts scaled by KEELBOOK_MQ_WAIT_SCALE (tests).
-    static int scaled(qint64 ms);
+    // A wait of the Parts shortened for tests: the environment variable
+    // KEELBOOK_MQ_WAIT_SCALE scales the waits for a reply and the polls,
+    // KEELBOOK_MQ_CONNECT_SCALE the minute a server has to answer a
+    // connection (a number between 0 and 1; the waits stand otherwise).
+    static int scaled(qint64 ms, const char* variable = "KEELBOOK_MQ_WAIT_SCALE");
+    // The caller lets go of the link: no caller word is written from now on.
+    void letGoOfCaller();
+    // Ends an earlier link's threads and joins them.
     void endLink();
     QString errorText() const;
     void setErrorText(const QString& text);

@@ -181,6 +181,8 @@ int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
     std::unique_lock lock(mutex_);
     if (!links_.contains(link) || !links_[link].open)
         return MQRC_HOBJ_ERROR;
+    if (links_[link].reason >= 0)
+        return links_[link].reason;
     putReason_ = -1;
     if (!post([this, link, out] {
             const auto s = senders_.find(link);
@@ -397,21 +399,31 @@ bool AmqpClient::queueOpened(const proton::link& link)
     return opened.type() == proton::BOOLEAN && proton::get<bool>(opened);
 }
 
-void AmqpClient::on_sender_open(proton::sender& sender)
+void AmqpClient::linkOpened(const proton::link& link)
 {
-    if (!queueOpened(sender))
+    if (!queueOpened(link))
         return; // the close with the server's reason follows
     std::lock_guard lock(mutex_);
-    if (const auto status = links_.find(linkOf(sender)); status != links_.end())
+    if (const auto status = links_.find(linkOf(link)); status != links_.end())
         status->second.open = true;
     changed_.notify_all();
 }
 
+void AmqpClient::linkFailed(const proton::link& link)
+{
+    const proton::error_condition error = link.error();
+    linkEnded(linkOf(link), error.name() == kNotFound ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN,
+        describe(error));
+}
+
+void AmqpClient::on_sender_open(proton::sender& sender)
+{
+    linkOpened(sender);
+}
+
 void AmqpClient::on_sender_error(proton::sender& sender)
 {
-    const proton::error_condition error = sender.error();
-    linkEnded(linkOf(sender), error.name() == kNotFound ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN,
-        describe(error));
+    linkFailed(sender);
 }
 
 void AmqpClient::on_sender_close(proton::sender& sender)
@@ -421,19 +433,12 @@ void AmqpClient::on_sender_close(proton::sender& sender)
 
 void AmqpClient::on_receiver_open(proton::receiver& receiver)
 {
-    if (!queueOpened(receiver))
-        return;
-    std::lock_guard lock(mutex_);
-    if (const auto status = links_.find(linkOf(receiver)); status != links_.end())
-        status->second.open = true;
-    changed_.notify_all();
+    linkOpened(receiver);
 }
 
 void AmqpClient::on_receiver_error(proton::receiver& receiver)
 {
-    const proton::error_condition error = receiver.error();
-    linkEnded(linkOf(receiver), error.name() == kNotFound ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN,
-        describe(error));
+    linkFailed(receiver);
 }
 
 void AmqpClient::on_receiver_close(proton::receiver& receiver)

@@ -132,6 +132,9 @@ private:
     int downReason() const;
     void connectionDown(int reasonBeforeOpen, const QString& why);
     void linkEnded(int link, int reason, const QString& why);
+    // The server opened a link (with its queue-open property) or refused it.
+    void linkOpened(const proton::link& link);
+    void linkFailed(const proton::link& link);
     int linkOf(const proton::link& link) const;
     static bool queueOpened(const proton::link& link);
     void endLoop();

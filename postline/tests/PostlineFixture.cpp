@@ -49,6 +49,7 @@ void PostlineTest::TearDown()
     unload();
     hq.reset();
     qunsetenv("KEELBOOK_MQ_WAIT_SCALE");
+    qunsetenv("KEELBOOK_MQ_CONNECT_SCALE");
     TempHomeTest::TearDown();
 }
 

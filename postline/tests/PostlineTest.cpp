@@ -142,6 +142,7 @@ TEST_F(PostlineTest, HostThatNeverSpeaksIsNotAvailableAfterAMinute)
 {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    qputenv("KEELBOOK_MQ_CONNECT_SCALE", "0.02");
     start();
     hq->writeIni(hq->iniText({QStringLiteral("ConnectionName=127.0.0.1(%1)").arg(silent.serverPort())}));
     BoxWatcher boxes;

@@ -73,32 +73,38 @@ bool save(const QString& path, const QByteArray& content)
     return file.commit();
 }
 
+// A look-up table from the reference database: the key columns joined, to
+// the value column. Empty when there is no reference database.
+QHash<QString, QString> referenceTable(const QString& reference, const QString& connect, const QString& sql,
+    const QStringList& keys, const QString& value)
+{
+    QHash<QString, QString> table;
+    if (!QFile::exists(reference))
+        return table;
+    const jet::DatabasePtr db = jet::OpenDatabase(reference, false, true, connect);
+    const jet::RecordsetPtr rs = db->OpenRecordset(sql);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QString key;
+        for (const QString& column : keys)
+            key += text(*rs, column);
+        table.insert(key, text(*rs, value));
+    }
+    db->Close();
+    return table;
+}
+
+// Rank code by rank abbreviation.
 QHash<QString, QString> rankCodes(const QString& reference, const QString& connect)
 {
-    QHash<QString, QString> codes;
-    if (!QFile::exists(reference))
-        return codes;
-    const jet::DatabasePtr db = jet::OpenDatabase(reference, false, true, connect);
-    const jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT Rank_Code, Rank_Abr FROM Rank"));
-    for (; !rs->EOF_(); rs->MoveNext())
-        codes.insert(text(*rs, QStringLiteral("Rank_Abr")), text(*rs, QStringLiteral("Rank_Code")));
-    db->Close();
-    return codes;
+    return referenceTable(reference, connect, QStringLiteral("SELECT Rank_Code, Rank_Abr FROM Rank"),
+        {QStringLiteral("Rank_Abr")}, QStringLiteral("Rank_Code"));
 }
 
 // Office number by the database's office code and level ("1701S").
 QHash<QString, QString> officeNumbers(const QString& reference, const QString& connect)
 {
-    QHash<QString, QString> numbers;
-    if (!QFile::exists(reference))
-        return numbers;
-    const jet::DatabasePtr db = jet::OpenDatabase(reference, false, true, connect);
-    const jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT OrgNum, DBCode, SDN FROM Rosetta"));
-    for (; !rs->EOF_(); rs->MoveNext())
-        numbers.insert(text(*rs, QStringLiteral("DBCode")) + text(*rs, QStringLiteral("SDN")),
-            text(*rs, QStringLiteral("OrgNum")));
-    db->Close();
-    return numbers;
+    return referenceTable(reference, connect, QStringLiteral("SELECT OrgNum, DBCode, SDN FROM Rosetta"),
+        {QStringLiteral("DBCode"), QStringLiteral("SDN")}, QStringLiteral("OrgNum"));
 }
 
 QString rosterLine(const Row& m, const QHash<QString, QString>& ranks)

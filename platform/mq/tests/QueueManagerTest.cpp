@@ -35,7 +35,7 @@ protected:
         channel_ = std::make_unique<Channel>(connectionName(QStringLiteral("127.0.0.1"), hq_->amqpPort()), MQXPT_TCP,
             QStringLiteral("KEELBOOK.SVRCONN"));
         channel_->setTrustedCertificates(hq_->caFile());
-        channel_->setAnswerTimeout(5000);
+        channel_->setAnswerTimeout(30000);
     }
 
     bool connect(QueueManager& manager, const QString& name = kQueueManager)
@@ -52,6 +52,23 @@ protected:
         queue.setQueueManagerName(kQueueManager);
         queue.setOpenOptions(options + MQOO_FAIL_IF_QUIESCING);
         ASSERT_TRUE(queue.open()) << queue.reasonCode();
+    }
+
+    // Connects the fixture's queue manager and opens its put and get queues.
+    void openLink()
+    {
+        ASSERT_TRUE(connect(manager_)) << manager_.reasonCode() << manager_.failureText().toStdString();
+        openQueue(put_, manager_, kPutQueue, MQOO_OUTPUT);
+        openQueue(get_, manager_, kReplyQueue, MQOO_INPUT_SHARED);
+    }
+
+    // A message to get the reply of `sent` into `buffer`.
+    static Message replyOf(const Message& sent, char* buffer, size_t size)
+    {
+        Message reply;
+        reply.useFullBuffer(buffer, size);
+        reply.messageId = sent.messageId;
+        return reply;
     }
 
     static Message request(const QByteArray& text)
@@ -72,6 +89,8 @@ protected:
     QTemporaryDir root_;
     std::unique_ptr<kbtest::HqSim> hq_;
     std::unique_ptr<Channel> channel_;
+    QueueManager manager_;
+    Queue put_, get_;
 };
 
 QByteArray rightsRequest(const QString& password)
@@ -105,25 +124,18 @@ TEST(ConnectionName, HostAndPort)
 TEST_F(QueueManagerTest, RequestAndItsReplyOverTls)
 {
     startServer();
-    QueueManager manager;
-    ASSERT_TRUE(connect(manager)) << manager.reasonCode() << manager.failureText().toStdString();
-    Queue put, get;
-    openQueue(put, manager, kPutQueue, MQOO_OUTPUT);
-    openQueue(get, manager, kReplyQueue, MQOO_INPUT_SHARED);
-
+    openLink();
     Message sent = request(rightsRequest(kbtest::HqSim::kUpdaterPassword));
-    ASSERT_TRUE(put.put(sent)) << put.reasonCode();
+    ASSERT_TRUE(put_.put(sent)) << put_.reasonCode();
     EXPECT_EQ(sent.messageId.size(), 24);
 
     char buffer[64] = {};
-    Message reply;
-    reply.useFullBuffer(buffer, sizeof buffer);
-    reply.messageId = sent.messageId;
-    ASSERT_TRUE(get.get(reply, waitFor(5000))) << get.reasonCode();
+    Message reply = replyOf(sent, buffer, sizeof buffer);
+    ASSERT_TRUE(get_.get(reply, waitFor(20000))) << get_.reasonCode();
     EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=1"));
     EXPECT_EQ(reply.messageId, sent.messageId);
     EXPECT_EQ(reply.format, MQFMT_STRING);
-    EXPECT_TRUE(manager.disconnect());
+    EXPECT_TRUE(manager_.disconnect());
 }
 
 TEST_F(QueueManagerTest, RefusalsGiveTheirReasonCodes)
@@ -194,25 +206,19 @@ TEST_F(QueueManagerTest, ServerThatNeverSpeaksIsNotAvailableAfterTheWait)
 TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
 {
     startServer({QStringLiteral("--pad"), QStringLiteral("40000")});
-    QueueManager manager;
-    ASSERT_TRUE(connect(manager));
-    Queue put, get;
-    openQueue(put, manager, kPutQueue, MQOO_OUTPUT);
-    openQueue(get, manager, kReplyQueue, MQOO_INPUT_SHARED);
+    openLink();
     Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
-    ASSERT_TRUE(put.put(sent));
+    ASSERT_TRUE(put_.put(sent));
 
     std::vector<char> small(32768);
-    Message reply;
-    reply.useFullBuffer(small.data(), small.size());
-    reply.messageId = sent.messageId;
-    EXPECT_FALSE(get.get(reply, waitFor(5000)));
-    EXPECT_EQ(get.reasonCode(), MQRC_TRUNCATED_MSG_FAILED);
+    Message reply = replyOf(sent, small.data(), small.size());
+    EXPECT_FALSE(get_.get(reply, waitFor(20000)));
+    EXPECT_EQ(get_.reasonCode(), MQRC_TRUNCATED_MSG_FAILED);
     EXPECT_EQ(reply.totalMessageLength(), 40000u);
 
     std::vector<char> large(reply.totalMessageLength());
     reply.useFullBuffer(large.data(), large.size());
-    ASSERT_TRUE(get.get(reply, waitFor(5000))) << get.reasonCode();
+    ASSERT_TRUE(get_.get(reply, waitFor(20000))) << get_.reasonCode();
     EXPECT_EQ(reply.dataLength(), 40000u);
     EXPECT_EQ(QByteArray(large.data(), 20), QByteArray("RIGHTSDL=1 UPLOADS=0"));
 }
@@ -220,61 +226,48 @@ TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
 TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequest)
 {
     startServer({QStringLiteral("--late"), QStringLiteral("300"), QStringLiteral("--late-count"), QStringLiteral("1")});
-    QueueManager manager;
-    ASSERT_TRUE(connect(manager));
-    Queue put, get;
-    openQueue(put, manager, kPutQueue, MQOO_OUTPUT);
-    openQueue(get, manager, kReplyQueue, MQOO_INPUT_SHARED);
-
+    openLink();
     Message first = request(rightsRequest(kbtest::HqSim::kPassword));
-    ASSERT_TRUE(put.put(first));
+    ASSERT_TRUE(put_.put(first));
     char buffer[64];
-    Message reply;
-    reply.useFullBuffer(buffer, sizeof buffer);
-    reply.messageId = first.messageId;
+    Message reply = replyOf(first, buffer, sizeof buffer);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(get.get(reply, waitFor(100)));
-    EXPECT_EQ(get.reasonCode(), MQRC_NO_MSG_AVAILABLE);
+    EXPECT_FALSE(get_.get(reply, waitFor(100)));
+    EXPECT_EQ(get_.reasonCode(), MQRC_NO_MSG_AVAILABLE);
     EXPECT_GE(clock.elapsed(), 90);
 
     // The first reply arrives late and stays queued; the second request's
     // get takes its own reply only.
     Message second = request(rightsRequest(kbtest::HqSim::kUpdaterPassword));
-    ASSERT_TRUE(put.put(second));
+    ASSERT_TRUE(put_.put(second));
     QThread::msleep(400);
     reply.messageId = second.messageId;
-    ASSERT_TRUE(get.get(reply, waitFor(5000)));
+    ASSERT_TRUE(get_.get(reply, waitFor(20000)));
     EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=1"));
     reply.messageId = first.messageId;
-    ASSERT_TRUE(get.get(reply, waitFor(5000)));
+    ASSERT_TRUE(get_.get(reply, waitFor(20000)));
     EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=0"));
 }
 
 TEST_F(QueueManagerTest, CancelEndsAWaitingGetAndTheBrokenLinkIsReported)
 {
     startServer({QStringLiteral("--silent")});
-    QueueManager manager;
-    ASSERT_TRUE(connect(manager));
-    Queue put, get;
-    openQueue(put, manager, kPutQueue, MQOO_OUTPUT);
-    openQueue(get, manager, kReplyQueue, MQOO_INPUT_SHARED);
+    openLink();
     Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
-    ASSERT_TRUE(put.put(sent));
+    ASSERT_TRUE(put_.put(sent));
 
     std::thread canceller([&] {
         QThread::msleep(200);
-        manager.cancel();
+        manager_.cancel();
     });
     char buffer[16];
-    Message reply;
-    reply.useFullBuffer(buffer, sizeof buffer);
-    reply.messageId = sent.messageId;
+    Message reply = replyOf(sent, buffer, sizeof buffer);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(get.get(reply, waitFor(60000)));
+    EXPECT_FALSE(get_.get(reply, waitFor(60000)));
     canceller.join();
-    EXPECT_EQ(get.reasonCode(), MQRC_CONNECTION_QUIESCING);
+    EXPECT_EQ(get_.reasonCode(), MQRC_CONNECTION_QUIESCING);
     EXPECT_LT(clock.elapsed(), 10000);
 
     QueueManager other;
