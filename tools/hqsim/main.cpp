@@ -26,7 +26,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,6 +142,12 @@ int serve(const QCommandLineParser& args)
 
 int main(int argc, char** argv)
 {
+    // The simulator ends with whoever started it (a test that crashed, the
+    // script that ran Keelbook), never left behind on its ports.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        return 0;
     QCoreApplication app(argc, argv);
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Headquarters simulator: message queue and web site on loopback"));
