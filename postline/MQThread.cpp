@@ -6,7 +6,6 @@
 
 #include "postline/PostlineApp.h"
 
-#include <QRegularExpression>
 #include <cstdio>
 
 namespace postline {
