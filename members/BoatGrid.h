@@ -42,7 +42,7 @@ public:
     bool FillGrid() override;
     void Paintcontrols() override;
     void EditMode();
-    void GridMode();
+    void GridMode() override;
     void Grid_RowColChange() override;
     void cmdRefresh_Click();
 

@@ -47,14 +47,7 @@ void BoatGrid::Grid_KeyPress(int& KeyAscii)
         return;
     PlaceEditBox(EntryText, EntryCol, EntryRow, EditText, Grid);
     if (col == colTag) {
-        EditText->setText(StarIfEmpty(Grid));
-        EditText->setVisible(false);
-        GridMode();
-        ProcessEditText();
-        EnableIfCol(Grid, cmdTag[3], colTag);
-        SetTagButton(Grid, cmdTag[6], colTag);
-        CountTags(this, Grid, colTag);
-        Grid->SetFocus();
+        ToggleTagCell();
         return;
     }
     EditMode();

@@ -35,14 +35,7 @@ void CommGrid::Grid_KeyPress(int& KeyAscii)
     }
     PlaceEditBox(EntryText, EntryCol, EntryRow, EditText, Grid);
     if (col == colTag) {
-        EditText->setText(StarIfEmpty(Grid));
-        EditText->setVisible(false);
-        GridMode();
-        ProcessEditText();
-        EnableIfCol(Grid, cmdTag[3], colTag);
-        SetTagButton(Grid, cmdTag[6], colTag);
-        CountTags(this, Grid, colTag);
-        Grid->SetFocus();
+        ToggleTagCell();
     } else if (col == colPhonetag) {
         EditText->setVisible(false);
         GridMode();

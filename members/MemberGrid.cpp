@@ -479,6 +479,18 @@ bool MemberGrid::WriteEdit(int section)
     return UpdateDB(false, section);
 }
 
+void MemberGrid::ToggleTagCell()
+{
+    EditText->setText(StarIfEmpty(Grid));
+    EditText->setVisible(false);
+    GridMode();
+    ProcessEditText();
+    EnableIfCol(Grid, cmdTag[3], colTag);
+    SetTagButton(Grid, cmdTag[6], colTag);
+    CountTags(this, Grid, colTag);
+    Grid->SetFocus();
+}
+
 bool MemberGrid::WriteAddressSwap(const QString& uploadQuestion)
 {
     if (TrimBlanks(Grid->Text()).isEmpty())

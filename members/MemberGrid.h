@@ -89,6 +89,8 @@ public:
     virtual bool FillGrid() = 0;
     virtual void Paintcontrols() = 0;
     virtual void ProcessEditText() = 0;
+    // Hides the edit box and enables the record commands again.
+    virtual void GridMode() = 0;
     virtual void Grid_RowColChange() = 0;
     virtual void Grid_KeyPress(int& KeyAscii) = 0;
     virtual void Grid_DblClick() = 0;
@@ -155,6 +157,9 @@ protected:
     // Whether the edit box takes the focus back when it loses it.
     virtual bool KeepsEditFocus() const { return true; }
 
+    // Enter on the tag column: the cell's "*" toggles and is written at
+    // once, and the tag buttons and count follow.
+    void ToggleTagCell();
     // Hides the edit box and leaves edit mode without writing.
     void CancelEdit();
     // Cuts the edit box to its column's "T" length, with a beep.

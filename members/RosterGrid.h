@@ -73,7 +73,7 @@ public:
     bool FillGrid() override;
     void Paintcontrols() override;
     void EditMode();
-    void GridMode();
+    void GridMode() override;
     void cmdOptions_Click();
 
     // In-place editing.

@@ -95,14 +95,7 @@ void RosterGrid::Grid_KeyPress(int& KeyAscii)
     }
     switch (col) {
     case colTag:
-        EditText->setText(StarIfEmpty(Grid));
-        EditText->setVisible(false);
-        GridMode();
-        ProcessEditText();
-        EnableIfCol(Grid, cmdTag[3], colTag);
-        SetTagButton(Grid, cmdTag[6], colTag);
-        CountTags(this, Grid, colTag);
-        Grid->SetFocus();
+        ToggleTagCell();
         break;
     case colSquadRank: {
         PlaceEditBox(EntryText, EntryCol, EntryRow, EditText, Grid);
