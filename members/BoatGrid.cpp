@@ -77,11 +77,7 @@ void BoatGrid::buildControls()
 
 void BoatGrid::Form_Load()
 {
-    setHourglass(true);
-    SizeToMain(this);
-    placeStrip();
-    if (gColorScheme != QLatin1String("mono"))
-        Paintcontrols();
+    StartLoad();
     try {
         OpenGridSources(
             QStringLiteral("SELECT * FROM FieldNames WHERE GridLocation = 'Boats' ORDER BY GridOrder"));

@@ -114,11 +114,7 @@ void CommGrid::buildControls()
 void CommGrid::Form_Load()
 {
     try {
-        setHourglass(true);
-        SizeToMain(this);
-        placeStrip();
-        if (gColorScheme != QLatin1String("mono"))
-            Paintcontrols();
+        StartLoad();
         OpenGridSources(QStringLiteral("SELECT * FROM FieldNames WHERE (FieldNames.GridLocation = 'Comm' "
                                        "OR FieldNames.GridLocation = 'Comm2') ORDER BY GridOrder "));
         LoadFields();

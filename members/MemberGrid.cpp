@@ -145,6 +145,15 @@ void MemberGrid::resizeEvent(QResizeEvent* event)
     placeStrip();
 }
 
+void MemberGrid::StartLoad()
+{
+    setHourglass(true);
+    SizeToMain(this);
+    placeStrip();
+    if (gColorScheme != QLatin1String("mono"))
+        Paintcontrols();
+}
+
 void MemberGrid::OpenGridSources(const QString& fieldNamesSQL)
 {
     bool unprotected = false;

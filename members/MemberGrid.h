@@ -117,6 +117,9 @@ protected:
     QHBoxLayout* strip() const { return strip_; }
     void placeStrip();
 
+    // The first steps of every grid's load: hourglass, size over the main
+    // window, the tool strip, the colour scheme.
+    void StartLoad();
     // The steps of every grid's load after its own: the database, the
     // grid's field dictionary rows, the squadron look-up, a fresh row
     // selection.

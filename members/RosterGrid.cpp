@@ -87,11 +87,7 @@ void RosterGrid::buildControls()
 void RosterGrid::Form_Load()
 {
     try {
-        setHourglass(true);
-        SizeToMain(this);
-        placeStrip();
-        if (gColorScheme != QLatin1String("mono"))
-            Paintcontrols();
+        StartLoad();
         OpenGridSources(QStringLiteral("SELECT * FROM FieldNames WHERE (FieldNames.GridLocation = 'Roster' "
                                        "OR FieldNames.GridLocation = 'Roster2') ORDER BY GridOrder "));
         if (gUnitName == QLatin1String("MM Only")) {
