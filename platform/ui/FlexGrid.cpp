@@ -784,6 +784,27 @@ void FlexGrid::setTabStop(bool on)
     setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void FlexGrid::setMergeCells(int setting)
+{
+    if (setting < flexMergeNever || setting > flexMergeRestrictAll)
+        badValue();
+    mergeCells_ = setting;
+    changed();
+}
+
+bool FlexGrid::MergeCol(int col) const
+{
+    checkCol(col);
+    return cols_[col].merge;
+}
+
+void FlexGrid::setMergeCol(int col, bool on)
+{
+    checkCol(col);
+    cols_[col].merge = on;
+    changed();
+}
+
 void FlexGrid::setWheelScrolling(bool on)
 {
     wheelScrolling_ = on;

@@ -32,6 +32,13 @@ constexpr int flexAlignRightCenter = 7;
 constexpr int flexAlignRightBottom = 8;
 constexpr int flexAlignGeneral = 9; // numbers right, other text left
 
+// Merging of equal neighbouring cells.
+constexpr int flexMergeNever = 0;
+constexpr int flexMergeFree = 1;
+constexpr int flexMergeRestrictRows = 2;
+constexpr int flexMergeRestrictColumns = 3;
+constexpr int flexMergeRestrictAll = 4;
+
 // What the Cell* appearance setters (and Text) act on.
 constexpr int flexFillSingle = 0; // the current cell
 constexpr int flexFillRepeat = 1; // every cell of the selected range
@@ -160,6 +167,17 @@ public:
     long ForeColor() const { return foreColor_; }
     void setForeColor(long color);
 
+    // Merging: with MergeCells other than flexMergeNever, a data cell of a
+    // column whose MergeCol is on and whose text equals the cell above it
+    // is drawn as one cell with it (the text once, at the top of the run).
+    // Under the restricting settings a cell merges only where the cells of
+    // the merging columns to its left merge too, so the columns group from
+    // left to right.
+    int MergeCells() const { return mergeCells_; }
+    void setMergeCells(int setting);
+    bool MergeCol(int col) const;
+    void setMergeCol(int col, bool on);
+
     // Sorts rows Row..RowSel (every data row when they are equal) by the
     // columns Col..ColSel, left to right. Whole rows move with their cell
     // formats and heights; equal rows keep their order. flexSortCustom asks
@@ -218,6 +236,7 @@ private:
     struct ColData {
         int width = -1; // pixels; -1 default
         int alignment = flexAlignGeneral;
+        bool merge = false;
     };
 
     // Structure.
@@ -260,6 +279,7 @@ private:
     // Painting.
     void paintCell(QPainter& painter, int row, int col, const QRect& rect) const;
     bool isSelected(int row, int col) const;
+    bool mergedWithAbove(int row, int col) const;
 
     // Sorting.
     int compareRows(int setting, int a, int b, int firstCol, int lastCol);
@@ -278,6 +298,7 @@ private:
     int mouseCol_ = 0;
     int gridLineWidth_ = 1;
     int fillStyle_ = flexFillSingle;
+    int mergeCells_ = flexMergeNever;
     long backColor_;
     long backColorFixed_;
     long backColorBkg_;

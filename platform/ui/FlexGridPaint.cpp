@@ -37,6 +37,23 @@ bool FlexGrid::isSelected(int row, int col) const
         && col <= std::max(col_, colSel_);
 }
 
+bool FlexGrid::mergedWithAbove(int row, int col) const
+{
+    if (mergeCells_ == flexMergeNever || row <= fixedRows_ || col < fixedCols_ || !cols_[col].merge)
+        return false;
+    const auto text = [this](int r, int c) {
+        return c < static_cast<int>(rows_[r].text.size()) ? rows_[r].text[c] : QString();
+    };
+    if (text(row, col) != text(row - 1, col))
+        return false;
+    if (mergeCells_ != flexMergeRestrictColumns && mergeCells_ != flexMergeRestrictAll)
+        return true;
+    for (int c = fixedCols_; c < col; ++c)
+        if (cols_[c].merge && text(row, c) != text(row - 1, c))
+            return false;
+    return true;
+}
+
 void FlexGrid::paintCell(QPainter& painter, int row, int col, const QRect& rect) const
 {
     const bool fixed = row < fixedRows_ || col < fixedCols_;
@@ -55,7 +72,10 @@ void FlexGrid::paintCell(QPainter& painter, int row, int col, const QRect& rect)
     painter.fillRect(rect, back);
 
     const QString& text = col < static_cast<int>(rows_[row].text.size()) ? rows_[row].text[col] : QString();
-    if (!text.isEmpty()) {
+    // A merged run shows its text once: in its first row, or in the top row
+    // of the view when the run starts above it.
+    const bool continued = mergedWithAbove(row, col) && row != topRow_;
+    if (!text.isEmpty() && !continued) {
         const int alignment = format && format->alignment >= 0 ? format->alignment : cols_[col].alignment;
         QFont font = painter.font();
         if (format && format->bold != font.bold()) {
@@ -74,7 +94,9 @@ void FlexGrid::paintCell(QPainter& painter, int row, int col, const QRect& rect)
     if (gridLineWidth_ > 0) {
         const QColor line = fixed ? fixedLineColor : gridLineColor;
         painter.fillRect(rect.right() - gridLineWidth_ + 1, rect.top(), gridLineWidth_, rect.height(), line);
-        painter.fillRect(rect.left(), rect.bottom() - gridLineWidth_ + 1, rect.width(), gridLineWidth_, line);
+        if (row + 1 >= Rows() || !mergedWithAbove(row + 1, col))
+            painter.fillRect(
+                rect.left(), rect.bottom() - gridLineWidth_ + 1, rect.width(), gridLineWidth_, line);
     }
     if (row == row_ && col == col_ && !fixed && hasFocus()) {
         painter.setPen(QPen(fore, 1, Qt::DotLine));

@@ -462,3 +462,56 @@ TEST_F(FlexGridTest, FocusIsReported)
     grid->setTabStop(true);
     EXPECT_TRUE(grid->TabStop());
 }
+
+namespace {
+
+// Whether the cell's area of the grid's picture holds any text (dark) pixel.
+bool cellHasText(FlexGrid* grid, const QImage& picture, int row, int col)
+{
+    grid->setRow(row);
+    grid->setCol(col);
+    const QRect cell(kb::toPixelsX(grid->CellLeft()), kb::toPixelsY(grid->CellTop()),
+        kb::toPixelsX(grid->CellWidth()), kb::toPixelsY(grid->CellHeight()));
+    for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
+        for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
+            if (picture.pixelColor(x, y).lightness() < 100)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(FlexGridTest, MergedColumnsShowARunOfEqualCellsOnceAndGroupFromLeftToRight)
+{
+    make(5, 4);
+    // Column 1 groups, column 2 merges only within column 1's groups, column
+    // 3 never merges.
+    const QStringList rows[] = {{"A", "x", "1"}, {"A", "x", "1"}, {"B", "x", "1"}, {"B", "y", "1"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid->setTextMatrix(r + 1, c + 1, rows[r][c]);
+    grid->setMergeCol(1, true);
+    grid->setMergeCol(2, true);
+    grid->setMergeCells(kb::flexMergeRestrictColumns);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setRow(4);
+    grid->setCol(3);
+    const QImage picture = grid->grab().toImage();
+    const auto shown = [&](int r, int c) { return cellHasText(grid, picture, r, c); };
+
+    EXPECT_TRUE(shown(1, 1));
+    EXPECT_FALSE(shown(2, 1)) << "A continues";
+    EXPECT_TRUE(shown(3, 1));
+    EXPECT_FALSE(shown(4, 1)) << "B continues";
+    EXPECT_TRUE(shown(1, 2));
+    EXPECT_FALSE(shown(2, 2)) << "x under the same A";
+    EXPECT_TRUE(shown(3, 2)) << "x again, but column 1 starts a new group";
+    EXPECT_TRUE(shown(4, 2));
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_TRUE(shown(r, 3)) << "column 3 does not merge, row " << r;
+
+    grid->setMergeCells(kb::flexMergeNever);
+    const QImage plain = grid->grab().toImage();
+    EXPECT_TRUE(cellHasText(grid, plain, 2, 1));
+    EXPECT_THROW(grid->setMergeCells(5), kb::Error);
+}
