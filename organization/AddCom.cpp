@@ -11,7 +11,7 @@
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/ColorTable.h"
+#include "core/ColorTable.h"
 
 #include <QCheckBox>
 #include <QEvent>

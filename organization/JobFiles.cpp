@@ -20,7 +20,7 @@
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "shell/MainGlobals.h"
+#include "core/MainGlobals.h"
 
 #include <QFileInfo>
 

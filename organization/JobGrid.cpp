@@ -17,8 +17,8 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Twips.h"
-#include "shell/ColorTable.h"
-#include "shell/ProgramPaths.h"
+#include "core/ColorTable.h"
+#include "core/ProgramPaths.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

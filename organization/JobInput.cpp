@@ -14,7 +14,7 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
-#include "shell/ColorTable.h"
+#include "core/ColorTable.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -70,7 +70,7 @@ void JobInput::buildControls()
         FrameLevel->layout()->addWidget(optLevel[i]);
     }
     cmbDept = new DropDownCombo;
-    cmbDept->setMinimumWidth(toPixelsX(2600));
+    cmbDept->setMinimumWidth(toPixelsX(3800));
     FrameDept = frame(QStringLiteral("2. Department"), Picture1, cmbDept);
     cmbCmtee = new DropDownCombo;
     cmbCmtee->setMinimumWidth(toPixelsX(3600));

@@ -10,7 +10,7 @@
 #include "platform/ui/MsgBox.h"
 #include "printing/PrintRoster.h"
 #include "query/QuerySelection.h"
-#include "shell/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Colors.h"
-#include "shell/ColorTable.h"
-#include "shell/MainGlobals.h"
-#include "shell/ProgramPaths.h"
+#include "core/ColorTable.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 
 #include <QFile>
 

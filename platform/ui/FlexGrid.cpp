@@ -490,6 +490,28 @@ int FlexGrid::maxLeftCol() const
 // for rows and columns, hence a second pass.
 void FlexGrid::updateScrollBars()
 {
+    // When every row and column fits the grid without scroll bars, both go
+    // and nothing scrolls: otherwise each bar, shown while the grid was
+    // smaller, would keep the other one needed (the scroll area hides a bar
+    // only after the change, so the view is still the smaller one here).
+    if (redraw_ && !syncingScrollBars_) {
+        const QSize room = maximumViewportSize();
+        int height = 0;
+        for (int r = 0; r < Rows(); ++r)
+            height += rowPixels(r);
+        int width = 0;
+        for (int c = 0; c < Cols(); ++c)
+            width += colPixels(c);
+        if (height <= room.height() && width <= room.width()) {
+            topRow_ = fixedRows_;
+            leftCol_ = fixedCols_;
+            syncingScrollBars_ = true;
+            verticalScrollBar()->setRange(0, 0);
+            horizontalScrollBar()->setRange(0, 0);
+            syncingScrollBars_ = false;
+            return;
+        }
+    }
     for (int pass = 0; pass < 2; ++pass) {
         const QSize before = viewport()->size();
         topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, maxTopRow()));

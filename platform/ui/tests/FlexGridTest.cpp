@@ -515,3 +515,23 @@ TEST_F(FlexGridTest, MergedColumnsShowARunOfEqualCellsOnceAndGroupFromLeftToRigh
     EXPECT_TRUE(cellHasText(grid, plain, 2, 1));
     EXPECT_THROW(grid->setMergeCells(5), kb::Error);
 }
+
+TEST_F(FlexGridTest, ScrollBarsGoWhenTheGridGrowsToHoldEverything)
+{
+    make(20, 6);
+    grid->setGeometry(0, 0, 120, 80);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(grid->horizontalScrollBar()->isVisible());
+    int width = 0;
+    for (int c = 0; c < grid->Cols(); ++c)
+        width += kb::toPixelsX(grid->ColWidth(c));
+    int height = 0;
+    for (int r = 0; r < grid->Rows(); ++r)
+        height += kb::toPixelsY(grid->RowHeight(r));
+    grid->setGeometry(0, 0, width, height);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(grid->RowIsVisible(19));
+}
