@@ -262,13 +262,13 @@ void AddCom::MakeCommittee()
 
 void AddCom::Paintcontrols()
 {
-    PaintBack(this, gColorControlBack);
+    PaintBackground(this, gColorControlBack);
     for (QGroupBox* box : {FrameDept, FrameName, FramePos, FrameLevels})
         PaintFrame(box, gColorControlBack, gColorText);
     for (QCheckBox* box : chkPos)
-        PaintBack(box, gColorControlBack);
+        PaintBackground(box, gColorControlBack);
     for (QCheckBox* box : {chkN, chkD, chkS})
-        PaintBack(box, gColorControlBack);
+        PaintBackground(box, gColorControlBack);
     PaintButton(cmdAdd, gColorPanelBack);
     PaintButton(cmdCancel, gColorMainBack);
 }

@@ -241,12 +241,12 @@ void CSVorg::Paintcontrols()
     const bool fromGrid = gFormResult == QLatin1String("O");
     const long back = fromGrid ? gColorControlBack : gColorDialogBack;
     const long caption = fromGrid ? gColorText : 0;
-    PaintBack(this, back);
+    PaintBackground(this, back);
     for (QGroupBox* frame : {FrameLevel, FrameType, FrameAvailable, FrameSelected})
         PaintFrame(frame, back, caption);
     for (QWidget* w : std::initializer_list<QWidget*> {chkSort, chkAffil, chkAll, chkHeaders, optLevel[0], optLevel[1],
              optLevel[2], optLevel[3], optSort[0], optSort[1]})
-        PaintBack(w, back);
+        PaintBackground(w, back);
     for (QPushButton* b : {cmdRight, cmdLeft, cmdSelAll, cmdDelAll, cmdUp, cmdDown, cmdMake, cmdClose})
         PaintButton(b, back);
 }

@@ -251,11 +251,11 @@ void DelCom::deleteChecked(bool whole)
 
 void DelCom::Paintcontrols()
 {
-    PaintBack(this, gColorControlBack);
+    PaintBackground(this, gColorControlBack);
     for (QGroupBox* box : {FrameDept, FrameComm, FrameLevel})
         PaintFrame(box, gColorControlBack, gColorText);
     for (QCheckBox* box : {Check1, Check2, Check3})
-        PaintBack(box, gColorControlBack);
+        PaintBackground(box, gColorControlBack);
     PaintButton(cmdCancel, gColorPanelBack);
 }
 

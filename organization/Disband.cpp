@@ -154,7 +154,7 @@ void Disband::cmdClose_Click()
 
 void Disband::Paintcontrols()
 {
-    PaintBack(this, gColorPanelBack);
+    PaintBackground(this, gColorPanelBack);
     PaintGrid(Grid1, gColorPanelBack, gColorGridFixed);
     PaintButton(cmdClose, gColorControlBack);
 }

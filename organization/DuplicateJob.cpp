@@ -144,7 +144,7 @@ void DuplicateJob::UpdateODupload()
 
 void DuplicateJob::Paintcontrols()
 {
-    PaintBack(this, gColorControlBack);
+    PaintBackground(this, gColorControlBack);
     PaintButton(cmdH1, gColorPanelBack);
     PaintButton(cmdH2, gColorPanelBack);
 }

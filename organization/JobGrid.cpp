@@ -649,7 +649,7 @@ void JobGrid::Lab3Cap()
 void JobGrid::Paintcontrols()
 {
     for (QWidget* w : std::initializer_list<QWidget*> {this, client, Picture1, cmdExit})
-        PaintBack(w, gColorPanelBack);
+        PaintBackground(w, gColorPanelBack);
     PaintFrame(Frame4, gColorPanelBack, gColorText);
     PaintFrame(Frame1, gColorPanelBack, gColorText);
     for (QWidget* b : std::initializer_list<QWidget*> {cmdTagAll, cmdTagClear, cmdTagList, cmdSave, CmdCancel})

@@ -263,14 +263,14 @@ void JobInput::cmdExit_Click()
 
 void JobInput::Paintcontrols()
 {
-    PaintBack(this, gColorPanelBack);
-    PaintBack(Picture1, gColorControlBack);
+    PaintBackground(this, gColorPanelBack);
+    PaintBackground(Picture1, gColorControlBack);
     for (QGroupBox* box : {FrameLevel, FrameDept, FrameCmtee, FramePosn, FrameName})
         PaintFrame(box, gColorFrameBack, gColorFrameText);
     for (QPushButton* b : {cmdAdd, cmdFind, cmdExit})
         PaintButton(b, gColorControlBack);
     for (QRadioButton* option : optLevel)
-        PaintBack(option, gColorFrameBack);
+        PaintBackground(option, gColorFrameBack);
     PaintGrid(Grid, gColorPanelBack, gColorGridFixed);
 }
 

@@ -10,7 +10,7 @@
 
 namespace kb {
 
-void PaintBack(QWidget* widget, long color)
+void PaintBackground(QWidget* widget, long color)
 {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Window, colorFromNumber(color));
@@ -27,7 +27,7 @@ void PaintButton(QWidget* button, long color)
 
 void PaintFrame(QGroupBox* frame, long back, long caption)
 {
-    PaintBack(frame, back);
+    PaintBackground(frame, back);
     QPalette pal = frame->palette();
     pal.setColor(QPalette::WindowText, colorFromNumber(caption));
     frame->setPalette(pal);

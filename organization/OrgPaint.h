@@ -11,7 +11,7 @@ namespace kb {
 class FlexGrid;
 
 // The widget's background (a form, panel, frame, check or option box).
-void PaintBack(QWidget* widget, long color);
+void PaintBackground(QWidget* widget, long color);
 
 // A button's face.
 void PaintButton(QWidget* button, long color);

@@ -418,7 +418,7 @@ void OrgSetup::getSQL(QString& sql)
 
 void OrgSetup::Paintcontrols()
 {
-    PaintBack(this, gColorControlBack);
+    PaintBackground(this, gColorControlBack);
     for (QGroupBox* frame : {Frame2, Frame3, Frame4, Frame5, Frame6})
         PaintFrame(frame, gColorControlBack, gColorText);
     PaintButton(cmdClose, gColorControlBack);
