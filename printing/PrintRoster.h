@@ -1,23 +1,427 @@
 #pragma once
 
+// The roster printer: lays out the chosen members as a roster table, a
+// roster list, an organization table or list, mailing labels or the
+// district's squadron officer-listing page, on the preview page or on the
+// printer. One renderer per report kind draws a page on either target.
+// The window itself is in PrintRoster.cpp; the preview and print job in
+// PrintRosterPreview.cpp; header and footer in PrintRosterHeader.cpp; the
+// record source and printable values in PrintRosterData.cpp; tabs, rules and
+// truncation in PrintRosterTabs.cpp; the roster table and list pages in
+// PrintRosterPages.cpp; the option controls in PrintRosterOptions.cpp.
+
+#include "platform/jet/Dao.h"
+
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSpinBox;
 
 namespace kb {
+
+class DropDownCombo;
+class PreviewPane;
+class PrintSurface;
 
 // The printer's header text: the unit's name or a saved query's name. It
 // keeps what the printer last left in it while the program runs.
 inline QString gRosterHeader;
-// The printer's footer text, set with the header by the form that opens it.
+// The footer text and the organization kinds' header, kept likewise.
 inline QString gPrintFooter;
+inline QString gOrgPrintHeader;
+// Copies the printer dialog last asked for; the job prints each itself.
+inline int gPrintCopies = 1;
 
-// The roster, directory and label printer. Before it is shown: gQuerySQL
-// holds the member selection, gFormResult "tags" for the tagged records,
-// and gRosterHeader the header text.
+// The report kinds, in the order of the kind list.
+enum RosterKind : int {
+    KindRosterTable = 0,
+    KindOrgTable = 1,
+    KindLabel = 2,
+    KindRosterList = 3,
+    KindOrgList = 4,
+    KindK622 = 5,
+};
+
+// The alphabetic group of the current member: the first letter of its last
+// name, upper-cased; empty without a last name.
+QString LastNameLetter(const jet::RecordsetPtr& rs);
+
+// Sets a flag (the window's ControlsBusy) for a scope and puts back what it
+// was, so that a step run inside another keeps the outer one's guard.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag)
+        : flag_(flag)
+        , was_(flag)
+    {
+        flag_ = true;
+    }
+    ~FlagScope() { flag_ = was_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+// The colour of a label position that is free on the sheet.
+constexpr long LabelFree = 0x80FF80;
+
+// Before it is shown: gQuerySQL holds the member selection, gFormResult
+// "tags" for the tagged records, and gRosterHeader the header text.
 class PrintRoster : public QDialog {
     Q_OBJECT
 public:
     explicit PrintRoster(QWidget* parent = nullptr);
+    ~PrintRoster() override;
+
+    // --- controls
+    DropDownCombo* cmbReport;
+    QPushButton* ExitBut;
+    QLineEdit* txtDummy;
+    QLabel* AveryStuff;
+    PreviewPane* Picture1;
+
+    QGroupBox* Frame10; // Print Options
+    QPushButton* cmdClearPage;
+    std::array<QPushButton*, 2> PrintBut {};
+    QPushButton* cmdPrev;
+    QPushButton* cmdNext;
+    QPushButton* cmdP1;
+    QLabel* Label4;
+
+    QGroupBox* Frame7; // page layouts
+    DropDownCombo* Combo1;
+    QPushButton* cmdPLsave;
+    QPushButton* cmdPLdelete;
+    QPushButton* cmdSample;
+
+    QGroupBox* Frame1; // Page Options
+    QCheckBox* CKHeader;
+    QLineEdit* HeaderBox;
+    QCheckBox* ckHeadBold;
+    QCheckBox* chkHLF;
+    QCheckBox* CKHeadUnder;
+    QCheckBox* chkHeadLine;
+    QCheckBox* CKFooter;
+    QLineEdit* FooterBox;
+    QCheckBox* chkFootLine;
+    QCheckBox* CKdate;
+    QLineEdit* DateBox;
+    QPushButton* cmdToday;
+    QMenu* MnuAnchor;
+    QCheckBox* CKPageNo;
+    QSpinBox* UpDown1;
+    QLabel* Label1;
+    QCheckBox* CKalpha;
+    QCheckBox* chkFlip;
+    QPushButton* cmdFont;
+    QLabel* Label19;
+    QLabel* Label20;
+    QLabel* Label21;
+    std::array<QRadioButton*, 2> optSize {};
+    QCheckBox* chkLSP;
+
+    QGroupBox* Frame13; // Labels Available
+    std::array<QLabel*, 30> Label12 {};
+    QLabel* Label16;
+    QPushButton* cmdLabelAll;
+    QGroupBox* Frame17; // label font
+    QPushButton* cmdFont2;
+    QLabel* Label27;
+    QLabel* Label26;
+    QLabel* Label25;
+
+    QGroupBox* Frame14; // Record Content
+    std::array<QRadioButton*, 5> optContent {};
+    DropDownCombo* Combo2;
+    DropDownCombo* Combo6;
+    QLineEdit* txtItem;
+    std::array<QRadioButton*, 7> optLine {}; // 1..6
+    QPushButton* cmdAdd;
+    QPushButton* cmdUndo;
+    QPushButton* cmdClear;
+    QPushButton* cmdClearall;
+    QCheckBox* chkClean;
+    QCheckBox* chkBarcode;
+    QCheckBox* chkSS;
+    QCheckBox* chkSquadonly;
+    QPushButton* cmdOrgOpt;
+
+    QGroupBox* Frame2; // organization name format
+    DropDownCombo* Combo3;
+    QGroupBox* Frame4; // Organization Page Options
+    std::array<QCheckBox*, 8> chkorg {};
+    QGroupBox* Frame9; // Include Options
+    std::array<QCheckBox*, 10> chkT3 {}; // 1..9
+    QPushButton* cmdOrgCheck;
+
+    QGroupBox* Frame8; // List Header / Footer
+    QCheckBox* chkListNoteUp;
+    QLineEdit* txtListNoteUp;
+    QCheckBox* chkLNUbold;
+    QCheckBox* chkLNUbig;
+    QCheckBox* chkListNoteDn;
+    QLineEdit* txtListNoteDn;
+    QCheckBox* chkLNDbold;
+    QCheckBox* chkColHead;
+    QCheckBox* chkColH_B;
+    QCheckBox* chkColH_UL;
+    QSpinBox* UpDown6;
+    QLineEdit* txtColHead;
+
+    QGroupBox* Frame3; // Text Position
+    std::array<QRadioButton*, 3> optextpo {};
+    QScrollBar* HS_1;
+    QScrollBar* HS_2;
+    QScrollBar* HS_3;
+    QScrollBar* HS_5;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label13;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label14;
+    QLabel* Label11;
+    QGroupBox* Frame6; // Columns
+    std::array<QRadioButton*, 3> OPcols {};
+    QCheckBox* chkColSep;
+    QPushButton* cmdResetTabs;
+
+    // --- window state
+    std::array<bool, 6> ReportKind {};
+    bool NoOrg = false;
+    bool ControlsBusy = false;
+    bool RefuseLoad = false;
+    bool FirstPaint = false;
+    bool LayoutLoading = false;
+    QString SavedListSource;
+    jet::RecordsetPtr MemberSet;
+    bool SourceEmpty = false;
+    bool IsSquadronDB = true;
+    QString RankField = QStringLiteral("SquadRank");
+    int SavedScaleMode = 1;
+    QString PageFontName = QStringLiteral("Arial");
+    long PageFontSize = 9;
+    bool PageFontBold = false;
+    bool PageFontItalic = false;
+    int ColumnCount = 3;
+    int CurrentRow = 1;
+    int ContentKind = 0;
+
+    // --- page model
+    QString PrintTarget = QStringLiteral("S");
+    long CurPage = 0;
+    long PageCount = 0;
+    bool RestartPages = false;
+    bool ReportEnd = false;
+    bool Repainting = false;
+    bool ListFitsPage = false;
+    double PrintOffsetX = 0;
+    double PrintOffsetY = 0;
+    long OrgPos = 0;
+    long OrgCount = 0;
+    QList<QStringList> K622Table;
+    long K622Pages = 0;
+    std::array<QString, 6> PageSquads;
+    long LabelSheet = 0;
+    long SheetFree = 0;
+    long LabelCapacity = 0;
+
+    // --- record source and values
+    QString FormatUserField;
+    QStringList SquadCodes;
+    QStringList SquadNames;
+    QList<long> SquadNumbers;
+    int LastNameFormat = 0;
+    int LastOrgFormat = 0;
+
+    // --- tabs
+    std::array<int, 4> CenteredTab {}; // 1..3
+    std::array<double, 4> TruncWidth {}; // 1..3
+
+    // --- page contents
+    std::array<std::array<QString, 8>, 10> EntryRows {}; // slot 1..9, row 1..7
+    std::array<std::array<QString, 21>, 61> ListCells {}; // line 1..60, column 1..20
+    QString AlphaLetter;
+    QString PageStartLetter;
+    long PageStartID = 0;
+    QVariant PageStartMark;
+    QString BarcodeSource;
+    int ColumnNo = 1;
+    bool ColumnsByProgram = false;
+
+    // --- row definitions
+    std::array<QString, 7> TableRows {}; // 1..6
+    std::array<QString, 7> LabelRows {}; // 1..6
+    QString ListRow;
+    std::array<QString, 20> ColumnHeads {};
+    bool OrgAllChecked = false;
+
+    // --- the window
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void Form_KeyDown(int KeyCode, int Shift);
+    void LoadcmbReport();
+    void SetOptPrint(int kind);
+    // The kind number of the entry chosen in cmbReport.
+    int ChosenKind() const;
+    // Selects the entry carrying `kind`.
+    void SelectKind(int kind);
+    void PrintOptions();
+    void cmbReport_Click();
+    void ExitBut_Click();
+    void DecideNoOrg();
+    void DecideRankField();
+
+    // --- target, preview and job
+    bool SetTarget(PrintSurface& target);
+    void ShowPage();
+    void ShowPage1();
+    void RepaintPage();
+    void SetPage1();
+    void CountPages();
+    void PrintButCaption();
+    void FontStuff();
+    void PrintJob(bool ToEnd);
+    void Paintcontrols();
+    void cmdNext_Click();
+    void cmdPrev_Click();
+    void cmdP1_Click();
+    void PrintBut_Click(int Index);
+    // Draws the current kind's page on `target`; false when it failed.
+    bool RenderPage(PrintSurface& target);
+    PrintSurface& PicPage();
+    double PreviewScale() const;
+
+    // --- header and footer
+    void PrintHeader(PrintSurface& target);
+    void PrintFooter(PrintSurface& target);
+
+    // --- record source and values
+    void SetMainDB();
+    void OpenSource(const QString& sql);
+    void SquadOnly();
+    void FillSquadArray();
+    void FindSquadName(const QString& number, QString& name);
+    void iFillcmbField();
+    QString GetData(const QString& key);
+    QString GetNameFormat(int format);
+    void GetUserField(int list);
+
+    // --- tabs, rules, truncation
+    void SetDefaultTabs();
+    void SetTab1(double& tab, int index);
+    void SetColumns(int kind);
+    void SetUpDownControls(bool showC2, bool showC3);
+    void cmdResetTabs_Click();
+    void SetTruncationVal();
+    void TruncationTest(QString& text, int column, double x);
+    void LinesV(PrintSurface& target, double x);
+    void LinesH(bool header, bool footer, PrintSurface& target);
+    bool HalfLetter() const;
+
+    // --- roster table and list pages
+    bool PrintRost(PrintSurface& target);
+    void AssignAlpha(bool& failed);
+    void RosterInfo(int& slot, std::array<std::array<QString, 8>, 10>& rows, const std::array<QString, 7>& definitions);
+    static void ParseRow(QString& text);
+    bool PrintList(PrintSurface& target);
+    void ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab);
+    void ListRows(bool enable);
+    // The items of a row definition, at most `limit`.
+    static QStringList RowItems(const QString& definition, int limit);
+
+    // --- options
+    void cmdAdd_Click();
+    void cmdUndo_Click();
+    void cmdClear_Click();
+    void cmdClearall_Click();
+    void ClearFrame8();
+    void cmdClearPage_Click();
+    void cmdToday_Click();
+    void MnuDate_Click(int Index);
+    void cmdFont_Click();
+    void Combo2_Click();
+    void Combo3_Click();
+    void LoadCombo2();
+    void CKPageNo_Click();
+    void UpDown1_Change();
+    void HS_Change(int Index);
+    void optextpo_Click(int Index);
+    void OPcols_Click(int Index);
+    void optSize_Click(int Index);
+    void optContent_Click(int Index);
+    void optLine_Click(int Index);
+    void chkOrg_Click();
+    void cmdOrgCheck_Click();
+    void cmdOrgOpt_Click();
+    void UpDown6_Change();
+    void txtColHead_LostFocus();
+    void HeaderBox_LostFocus();
+    void FooterBox_LostFocus();
+    void Combo6_Click();
+    // The row definition the current kind edits (null for the others).
+    QString* CurrentDefinition();
+    static QStringList DateMenuCaptions(const QDate& day);
+
+    // --- the next printing issue's pages and layouts
+    bool PrintOrg(PrintSurface& target);
+    bool Print_K622(PrintSurface& target);
+    bool PrintLabel(PrintSurface& target);
+    void MakeOrgArrays();
+    QString Set_Org_SQL(const QString& level, long squadron);
+    void FillJobNameArray();
+    void MakeK622Table();
+    void FillBarCode();
+    void LoadCombo1();
+    void Combo1_Click();
+    void cmdPLsave_Click();
+    void cmdPLdelete_Click();
+    void cmdSample_Click();
+    void Label12_Click(int Index);
+    void cmdLabelAll_Click();
+    // Every position of the label sheet free.
+    void LabelsAllFree();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildPrintOptions();
+    void buildLayouts();
+    void buildPageOptions();
+    void buildLabels();
+    void buildRecordContent();
+    void buildOrganization();
+    void buildListNotes();
+    void buildTextPosition();
+    void connectControls();
+    void placePanels();
+    void readPageFont();
+    void showFont();
+    bool renderFailed(const QString& context);
+    QButtonGroup* contentGroup_ = nullptr;
+    QButtonGroup* lineGroup_ = nullptr;
+    bool unloaded_ = false;
 };
 
 } // namespace kb

@@ -1,0 +1,336 @@
+// The roster table page (member entries of up to six rows in up to three
+// columns, with optional alphabetic separators) and the list page (one line
+// per record, a column per item), and the building of an entry's rows from
+// the row definitions, which the labels use too.
+#include "printing/PrintRoster.h"
+
+#include "core/DBcommon.h"
+#include "platform/Error.h"
+#include "platform/print/PrintSurface.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace kb {
+
+namespace {
+
+// Marks a defined row whose text is blank: it takes no line.
+const QString SkippedRow = QStringLiteral("^^!^^");
+
+struct PaperTable {
+    int perColumn;
+    double firstTop;
+    double distance;
+};
+
+} // namespace
+
+QString LastNameLetter(const jet::RecordsetPtr& rs)
+{
+    return FieldText(rs, QStringLiteral("Last")).left(1).toUpper();
+}
+
+QStringList PrintRoster::RowItems(const QString& definition, int limit)
+{
+    QStringList items;
+    QString d = definition;
+    for (int i = 0; i < limit; ++i) {
+        const qsizetype end = d.indexOf(QStringLiteral("\","), 1);
+        if (end < 0)
+            break;
+        const int start = d.startsWith(QLatin1Char('"')) ? 1 : 0;
+        items << d.mid(start, end - start);
+        d = d.mid(end + 2);
+    }
+    return items;
+}
+
+void PrintRoster::ParseRow(QString& text)
+{
+    while (text.contains(QStringLiteral("()")))
+        text.replace(QStringLiteral("()"), QString());
+}
+
+void PrintRoster::RosterInfo(
+    int& slot, std::array<std::array<QString, 8>, 10>& rows, const std::array<QString, 7>& definitions)
+{
+    for (int r = 1; r <= 6; ++r) {
+        QString& row = rows[slot][r];
+        if (definitions[r].isEmpty()) {
+            row.clear();
+            continue;
+        }
+        for (const QString& item : RowItems(definitions[r], 50)) {
+            const QString text = GetData(item);
+            row += text;
+            if (chkBarcode->isChecked() && r == 3)
+                BarcodeSource = text;
+        }
+        if (chkClean->isChecked()) {
+            if (row.contains(QLatin1Char('(')))
+                ParseRow(row);
+            while (!row.isEmpty() && QStringLiteral(",;:-").contains(row.back()))
+                row.chop(1);
+        }
+        if (row.trimmed().isEmpty())
+            row = SkippedRow;
+    }
+}
+
+// Where the roster-table page begins: recorded when a new page is drawn on
+// the preview, returned to when the page is printed or drawn again.
+void PrintRoster::AssignAlpha(bool& failed)
+{
+    if (PrintTarget == QLatin1String("P") || Repainting) {
+        MemberSet->MoveFirst();
+        MemberSet->FindFirst(QStringLiteral("Members.Mem_ID = ?"), {qlonglong(PageStartID)});
+        if (MemberSet->NoMatch())
+            failed = true;
+        AlphaLetter = PageStartLetter;
+        return;
+    }
+    PageStartID = long(MemberSet->Fields(QStringLiteral("Members.Mem_ID")).Value().toLongLong());
+    if (!AlphaLetter.isEmpty() && LastNameLetter(MemberSet) != AlphaLetter)
+        AlphaLetter.clear();
+    PageStartLetter = AlphaLetter;
+}
+
+bool PrintRoster::PrintRost(PrintSurface& target)
+{
+    if (LayoutLoading)
+        return true;
+    try {
+        if (!SetTarget(target))
+            return renderFailed(QString());
+        bool failed = false;
+        AssignAlpha(failed);
+        if (failed)
+            throw Error(3021, QStringLiteral("The first member of the page is no longer in the list."),
+                QStringLiteral("PrintRost"));
+        const bool onPrinter = PrintTarget == QLatin1String("P");
+        const bool half = HalfLetter();
+        if (half && !onPrinter) {
+            target.Line(5.5, 0, 5.5, 8.5, 0);
+            target.Line(0, 8.5, 5.5, 8.5, 0);
+        }
+        if (!half) {
+            OPcols[2]->setEnabled(true);
+        } else {
+            ColumnsByProgram = true;
+            if (OPcols[2]->isChecked())
+                OPcols[1]->setChecked(true);
+            OPcols[2]->setEnabled(false);
+            ColumnsByProgram = false;
+        }
+        const PaperTable paper = half ? PaperTable {6, 1.0, 1.05} : PaperTable {9, 0.8, 1.03};
+        target.CurrentY = 0;
+        target.Print();
+        if (CKHeader->isChecked())
+            PrintHeader(target);
+        if (chkHeadLine->isChecked())
+            LinesH(true, false, target);
+        const int perPage = paper.perColumn * ColumnCount;
+        SetTruncationVal();
+        for (auto& entry : EntryRows)
+            entry.fill(QString());
+        int count = 0;
+        int slot = 1;
+        double tab = 0;
+        double y = 0;
+        while (!MemberSet->EOF_() && count < perPage) {
+            if (count % paper.perColumn == 0) {
+                ColumnNo = count / paper.perColumn + 1;
+                SetTab1(tab, count);
+                if (count > 0 && chkColSep->isChecked())
+                    LinesV(target, tab);
+                if (onPrinter)
+                    tab -= PrintOffsetX;
+                for (auto& entry : EntryRows)
+                    entry.fill(QString());
+                slot = 1;
+                y = paper.firstTop - (onPrinter ? PrintOffsetY : 0);
+                target.CurrentY = y;
+            }
+            const QString letter = LastNameLetter(MemberSet);
+            if (CKalpha->isChecked() && letter != AlphaLetter) {
+                // A separator never takes the last slot of a column.
+                if (count % paper.perColumn != paper.perColumn - 1) {
+                    AlphaLetter = letter;
+                    EntryRows[slot][3] = letter;
+                }
+            } else {
+                RosterInfo(slot, EntryRows, TableRows);
+                MemberSet->MoveNext();
+            }
+            if (MemberSet->EOF_() || slot == paper.perColumn) {
+                for (int s = 1; s <= slot; ++s) {
+                    target.CurrentY = y;
+                    for (int r = 1; r <= 7; ++r) {
+                        QString text = EntryRows[s][r];
+                        TruncationTest(text, ColumnNo, 0);
+                        target.CurrentX = tab;
+                        if (text != SkippedRow)
+                            target.Print(text);
+                        PicPage().ForeColor = 0;
+                    }
+                    y += paper.distance;
+                    if (!onPrinter)
+                        target.Refresh();
+                }
+            }
+            ++count;
+            ++slot;
+        }
+        PrintFooter(target);
+        if (onPrinter && MemberSet->EOF_())
+            ReportEnd = true;
+        return true;
+    } catch (const Error&) {
+        return renderFailed(QStringLiteral("PrintRoster PrintRost, printing problem."));
+    }
+}
+
+bool PrintRoster::PrintList(PrintSurface& target)
+{
+    if (LayoutLoading)
+        return true;
+    try {
+        if (!SetTarget(target))
+            return renderFailed(QString());
+        const bool onPrinter = PrintTarget == QLatin1String("P");
+        const double dx = onPrinter ? PrintOffsetX : 0;
+        const double dy = onPrinter ? PrintOffsetY : 0;
+        const double scale = onPrinter ? 1.0 : PreviewScale();
+        const bool half = HalfLetter();
+        if (half && !onPrinter) {
+            target.Line(5.5, 0, 5.5, 8.5, 0);
+            target.Line(0, 8.5, 5.5, 8.5, 0);
+        }
+        target.CurrentY = 0;
+        target.Print();
+        int lines = 0;
+        double pitch = 0;
+        if (ListFitsPage) {
+            lines = int(MemberSet->RecordCount());
+            pitch = 8.1 / lines;
+        } else {
+            const bool single = chkSS->checkState() != Qt::Unchecked;
+            lines = half ? (single ? 40 : 22) : (single ? 54 : 30);
+            pitch = single ? 0.15 : 0.27;
+        }
+        if (onPrinter || Repainting)
+            MemberSet->setBookmark(PageStartMark);
+        else
+            PageStartMark = MemberSet->Bookmark();
+        double tab = 0;
+        SetTab1(tab, 0);
+        if (CKHeader->isChecked())
+            PrintHeader(target);
+        if (chkHeadLine->isChecked())
+            LinesH(true, false, target);
+        if (chkListNoteUp->isChecked()) {
+            if (chkLNUbold->isChecked())
+                target.FontBold = true;
+            if (chkLNUbig->isChecked())
+                target.FontSize = double(PageFontSize + 2) * scale;
+            target.CurrentX = tab - dx;
+            target.CurrentY = 0.8 - dy;
+            target.Print(txtListNoteUp->text());
+            target.FontBold = PageFontBold;
+            target.FontSize = double(PageFontSize) * scale;
+        }
+        std::array<double, 21> widths {};
+        ListInfo(target, widths, tab);
+        const auto walk = [&](const std::function<void(int, double)>& cell) {
+            double x = 0;
+            for (int k = 1; k <= 20; ++k) {
+                if (widths[k] == 0)
+                    break;
+                x += widths[k];
+                cell(k, x);
+            }
+        };
+        if (chkColHead->isChecked()) {
+            if (chkColH_B->isChecked())
+                target.FontBold = true;
+            if (chkColH_UL->isChecked())
+                target.FontUnderline = true;
+            walk([&](int k, double x) {
+                if (ColumnHeads[k - 1].isEmpty())
+                    return;
+                target.CurrentX = x - dx;
+                target.CurrentY = 1.2 - dy;
+                target.Print(ColumnHeads[k - 1]);
+            });
+            target.FontBold = PageFontBold;
+            target.FontUnderline = false;
+        }
+        double y = 1.2 + pitch / 2;
+        for (int line = 1; line <= lines && line <= 60; ++line) {
+            y += pitch;
+            walk([&](int k, double x) {
+                if (ListCells[line][k].isEmpty())
+                    return;
+                target.CurrentX = x - dx;
+                target.CurrentY = y - dy;
+                target.Print(ListCells[line][k]);
+            });
+        }
+        if (chkListNoteDn->isChecked()) {
+            SetTab1(tab, 0);
+            if (chkLNDbold->isChecked())
+                target.FontBold = true;
+            target.CurrentX = tab - dx;
+            target.CurrentY = (half ? 7.5 : 9.7) - dy;
+            target.Print(txtListNoteDn->text());
+            target.FontBold = PageFontBold;
+        }
+        PrintFooter(target);
+        if (onPrinter && MemberSet->EOF_())
+            ReportEnd = true;
+        return true;
+    } catch (const Error&) {
+        return renderFailed(QStringLiteral("PrintRoster PrintList, printing problem:"));
+    }
+}
+
+void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab)
+{
+    for (auto& line : ListCells)
+        line.fill(QString());
+    const bool half = HalfLetter();
+    const bool single = chkSS->checkState() == Qt::Checked;
+    const int lines = ListFitsPage ? int(MemberSet->RecordCount()) : (half ? (single ? 40 : 22) : (single ? 54 : 30));
+    if (ListRow.isEmpty())
+        return;
+    const QStringList items = RowItems(ListRow, 20);
+    UpDown6->setMaximum(std::max<int>(1, int(items.size())));
+    for (int line = 1; line <= lines && line <= 60; ++line) {
+        for (int k = 1; k <= items.size(); ++k)
+            ListCells[line][k] = GetData(items[k - 1]);
+        MemberSet->MoveNext();
+        if (MemberSet->EOF_())
+            break;
+    }
+    for (int c = 1; c <= 19; ++c) {
+        double widest = 0;
+        for (int line = 1; line <= 60; ++line)
+            if (!ListCells[line][c].isEmpty())
+                widest = std::max(widest, target.TextWidth(ListCells[line][c]));
+        widths[c + 1] = widest;
+    }
+    widths[1] = tab;
+    for (int c = 2; c <= 20; ++c)
+        widths[c] += 0.2;
+}
+
+void PrintRoster::ListRows(bool enable)
+{
+    for (int i = 2; i <= 6; ++i)
+        optLine[i]->setEnabled(enable);
+}
+
+} // namespace kb

@@ -1,0 +1,320 @@
+// What the roster printer's pages hold: the printable value of each row
+// item, the entries' rows, column tabs and widths, the roster table's
+// columns and separators, the list page, and the header and footer.
+#include "printing/tests/PrintRosterFixture.h"
+
+#include "platform/print/PrintSurface.h"
+#include "platform/ui/DropDownCombo.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+
+using namespace kb;
+using namespace printtest;
+
+namespace {
+
+// The row item's text for the member now current.
+QString item(PrintRoster& form, const QString& key)
+{
+    return form.GetData(key);
+}
+
+} // namespace
+
+TEST_F(PrintRosterTest, RowItemsPrintTheirFieldsFormatted)
+{
+    addMembers({{{QStringLiteral("Last"), QStringLiteral("Adams")}, {QStringLiteral("First"), QStringLiteral("Ann")},
+        {QStringLiteral("Grade"), QStringLiteral("AP")}, {QStringLiteral("SquadRank"), QStringLiteral("Lt")},
+        {QStringLiteral("Address"), QStringLiteral("12 Pier Rd ")}, {QStringLiteral("City"), QStringLiteral("Tern,")},
+        {QStringLiteral("State"), QStringLiteral("ME")}, {QStringLiteral("Zip"), QStringLiteral("041011234")},
+        {QStringLiteral("Phone"), QStringLiteral("000 555-1234")}, {QStringLiteral("Fax"), QStringLiteral("000 000-0000")},
+        {QStringLiteral("BusPhone"), QStringLiteral("207 555-1234")}, {QStringLiteral("Birthday"), QStringLiteral("19600704")},
+        {QStringLiteral("ED_PRO"), QStringLiteral("20040101")}, {QStringLiteral("GH_AP"), QStringLiteral("199905")},
+        {QStringLiteral("GH_Sail"), QStringLiteral("200111")}, {QStringLiteral("Squadron"), QStringLiteral("418")},
+        {QStringLiteral("Nickname"), QStringLiteral("Annie")}}});
+    kbtest::DialogScript script;
+    auto form = open();
+    form->MemberSet->MoveFirst();
+    const struct {
+        const char* key;
+        const char* printed;
+    } cases[] = {
+        {"0", "Adams, Ann"},
+        {"1", "Ann Adams"},
+        {"2", "Adams, Ann, AP Lt"},
+        {"3", "Ann Adams, AP Lt"},
+        {"4", "Adams, Ann, AP"},
+        {"6", "Lt Adams, Ann"},
+        {"9", "Lt Ann Adams, AP"},
+        {"10", ""}, // no user field chosen
+        {"00", ""}, // not a name format, and no such column
+        {"A", "12 Pier Rd "},
+        {"S", "Tern, ME 04101-1234"},
+        {"~!Tel. ", "Tel. "},
+        {"Phone", "555-1234"},
+        {"FAX", ""},
+        {"BusPhone", "207 555-1234"},
+        {"CellPhone", ""},
+        {"Birthday", "07/04/1960"},
+        {"Wedding", ""},
+        {"ED_PRO", "04"},
+        {"GH_AP", "05/1999"},
+        {"GH_Sail", "11/2001"},
+        {"GH_JN", ""},
+        {"GH_Merit", "0"},
+        {"Squadron", "Tern Harbor"},
+        {"Nickname", "Annie"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(item(*form, QString::fromLatin1(c.key)), QString::fromUtf8(c.printed)) << c.key;
+}
+
+TEST_F(PrintRosterTest, ZipsNamesAndTheOwnSquadronFollowTheirRules)
+{
+    const struct {
+        const char* zip;
+        const char* city;
+        const char* grade;
+        const char* rank;
+        const char* squadron;
+        const char* zipPrinted;
+        const char* line;
+        const char* format2;
+    } cases[] = {
+        {"04101", "Tern", "", "Lt", "412", "04101", "Tern, ", "Smith, Jo, Lt"},
+        {"041010000", "", "AP", "", "999", "04101", ", 04101", "Smith, Jo, AP"},
+        {"0410", "", "", "", "412", "", "", "Smith, Jo"},
+        {"99999", "Bay", "", "", "", "", "Bay, ", "Smith, Jo"},
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("DELETE FROM UserFields"));
+        exec(QStringLiteral("DELETE FROM Members"));
+        addMembers({{{QStringLiteral("Last"), QStringLiteral("Smith")}, {QStringLiteral("First"), QStringLiteral("Jo")},
+            {QStringLiteral("Zip"), QString::fromLatin1(c.zip)}, {QStringLiteral("City"), QString::fromLatin1(c.city)},
+            {QStringLiteral("Grade"), QString::fromLatin1(c.grade)},
+            {QStringLiteral("SquadRank"), QString::fromLatin1(c.rank)},
+            {QStringLiteral("Squadron"), QString::fromLatin1(c.squadron)}}});
+        kbtest::DialogScript script;
+        auto form = open();
+        form->MemberSet->MoveFirst();
+        EXPECT_EQ(form->GetData(QStringLiteral("Zip")), QString::fromLatin1(c.zipPrinted)) << c.zip;
+        EXPECT_EQ(form->GetData(QStringLiteral("S")), QString::fromLatin1(c.line)) << c.zip;
+        EXPECT_EQ(form->GetData(QStringLiteral("2")), QString::fromLatin1(c.format2)) << c.zip;
+        // The unit's own squadron is left out only with "Other Squadrons Only".
+        const QString own = form->GetData(QStringLiteral("Squadron"));
+        form->chkSquadonly->setChecked(true);
+        const QString other = form->GetData(QStringLiteral("Squadron"));
+        if (QLatin1String(c.squadron) == QLatin1String("412")) {
+            EXPECT_EQ(own, QStringLiteral("Gullwing Sound"));
+            EXPECT_EQ(other, QString());
+        } else {
+            EXPECT_EQ(other, own);
+        }
+    }
+}
+
+TEST_F(PrintRosterTest, RowsJoinTheirItemsAndCleanupTidiesThem)
+{
+    addMembers({{{QStringLiteral("Last"), QStringLiteral("Adams")}, {QStringLiteral("First"), QStringLiteral("Ann")}}});
+    kbtest::DialogScript script;
+    auto form = open();
+    const QString nick = QStringLiteral("\"0\",\"~! (\",\"Nickname\",\"~!)\",");
+    const struct {
+        QString row;
+        bool cleanup;
+        QString printed;
+    } cases[] = {
+        {nick, false, QStringLiteral("Adams, Ann ()")},
+        {nick, true, QStringLiteral("Adams, Ann ")},
+        {QStringLiteral("\"~!((\",\"~!))\",\"~!x,;\","), true, QStringLiteral("x")},
+        {QStringLiteral("\"~!x, \","), true, QStringLiteral("x, ")},
+        {QStringLiteral("\"Nickname\","), false, QStringLiteral("^^!^^")},
+        {QString(), false, QString()},
+    };
+    for (const auto& c : cases) {
+        form->chkClean->setChecked(c.cleanup);
+        std::array<QString, 7> definitions {};
+        definitions[2] = c.row;
+        std::array<std::array<QString, 8>, 10> rows {};
+        int slot = 1;
+        form->MemberSet->MoveFirst();
+        form->RosterInfo(slot, rows, definitions);
+        EXPECT_EQ(rows[1][2], c.printed) << c.row.toStdString();
+    }
+    // At most fifty items of a row are printed.
+    QString many;
+    for (int i = 0; i < 60; ++i)
+        many += QStringLiteral("\"~!x\",");
+    EXPECT_EQ(PrintRoster::RowItems(many, 50).size(), 50);
+}
+
+TEST_F(PrintRosterTest, ColumnsStartAtTheirTabsWithRulesAndBinderOffsets)
+{
+    addNumbered(20);
+    kbtest::DialogScript script;
+    auto form = open();
+    form->chkColSep->setChecked(true);
+    std::vector<PageText> page = previewPage(*form);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("Member001, Pat")), 1.0);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("Member009, Pat")), 1.0);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("Member010, Pat")), 3.4);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("Member019, Pat")), 5.8);
+    EXPECT_NEAR(yOf(page, QStringLiteral("Member002, Pat")) - yOf(page, QStringLiteral("Member001, Pat")), 1.03, 1e-6);
+    form->SetTruncationVal();
+    EXPECT_NEAR(form->TruncWidth[1], 2.2, 1e-9);
+    EXPECT_NEAR(form->TruncWidth[2], 2.2, 1e-9);
+    EXPECT_NEAR(form->TruncWidth[3], 8.5 - 0.25 - 5.8, 1e-9);
+
+    // Binder offsets with C1 = 28: 1.4 in on odd pages, 0.6 in on even ones
+    // for two-sided masters; 1.4 in on both for a punched edge.
+    const struct {
+        int option;
+        long page;
+        double tab;
+    } cases[] = {{0, 1, 1.4}, {0, 2, 0.6}, {2, 1, 1.4}, {2, 2, 1.4}, {1, 2, 1.0}};
+    for (const auto& c : cases) {
+        form->optextpo[c.option]->setChecked(true);
+        form->CurPage = c.page;
+        double tab = -1;
+        form->SetTab1(tab, 0);
+        EXPECT_NEAR(tab, c.tab, 1e-9) << c.option << " " << c.page;
+        double unchanged = -1;
+        form->SetTab1(unchanged, 5);
+        EXPECT_EQ(unchanged, -1);
+    }
+}
+
+TEST_F(PrintRosterTest, TextTooWideIsCutInProportionHalvesToEven)
+{
+    addNumbered(1);
+    kbtest::DialogScript script;
+    auto form = open();
+    const QString ten = QStringLiteral("MMMMMMMMMM");
+    const double width = Printer().TextWidth(ten);
+    const struct {
+        double room; // in tenths of the text's width
+        int kept;
+    } cases[] = {{7.5, 8}, {2.5, 2}, {6.25, 6}, {10, 10}, {0, 0}};
+    for (const auto& c : cases) {
+        form->TruncWidth[1] = width * c.room / 10;
+        form->PicPage().ForeColor = 0;
+        QString text = ten;
+        form->TruncationTest(text, 1, 0);
+        EXPECT_EQ(text.size(), c.kept) << c.room;
+        EXPECT_EQ(form->PicPage().ForeColor, c.kept < 10 ? 255 : 0) << c.room;
+    }
+    // Room so negative that nothing sensible remains: the text stays, red.
+    form->TruncWidth[1] = -width;
+    QString text = ten;
+    form->TruncationTest(text, 1, 0);
+    EXPECT_EQ(text, ten);
+    EXPECT_EQ(form->PicPage().ForeColor, 255);
+}
+
+TEST_F(PrintRosterTest, AlphaSeparatorsNeverTakeTheLastSlotOfAColumn)
+{
+    std::vector<QVariantMap> members;
+    for (int i = 0; i < 7; ++i)
+        members.push_back({{QStringLiteral("Last"), QStringLiteral("Adams")}, {QStringLiteral("First"), QString::number(i)}});
+    members.push_back({{QStringLiteral("Last"), QStringLiteral("Baker")}, {QStringLiteral("First"), QStringLiteral("B")}});
+    addMembers(members);
+    kbtest::DialogScript script;
+    auto form = open();
+    form->CKalpha->setChecked(true);
+    const std::vector<PageText> page = previewPage(*form);
+    // A, then seven Adams fill slots 1-8; slot 9 stays empty; B opens column 2.
+    EXPECT_EQ(texts(page).first(), QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("B")), 3.4);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("Baker, B")), 3.4);
+    EXPECT_EQ(form->PageCount, 1);
+}
+
+TEST_F(PrintRosterTest, HalfLetterDrawsTwoColumnsOnTheHalfSheet)
+{
+    addNumbered(13);
+    kbtest::DialogScript script;
+    auto form = open();
+    form->optSize[1]->setChecked(true);
+    EXPECT_TRUE(form->OPcols[1]->isChecked());
+    EXPECT_FALSE(form->OPcols[2]->isEnabled());
+    EXPECT_EQ(form->PageCount, 2);
+    const std::vector<PageText> page = previewPage(*form);
+    EXPECT_EQ(texts(page).size(), 12);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("Member001, Pat")), 0.8);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("Member007, Pat")), 3.0);
+    EXPECT_NEAR(yOf(page, QStringLiteral("Member001, Pat")), 1.0, 1e-6);
+    form->optSize[0]->setChecked(true);
+    EXPECT_TRUE(form->OPcols[1]->isChecked());
+    EXPECT_TRUE(form->OPcols[2]->isEnabled());
+}
+
+TEST_F(PrintRosterTest, HeaderAndFooterLandAtTheirPlacesAndFlip)
+{
+    addNumbered(60);
+    kbtest::DialogScript script;
+    auto form = open();
+    form->CKHeader->setChecked(true);
+    form->ckHeadBold->setChecked(true);
+    form->chkHLF->setChecked(true);
+    form->CKPageNo->setChecked(true);
+    form->CKdate->setChecked(true);
+    form->DateBox->setText(QStringLiteral("March 2004"));
+    form->chkFlip->setChecked(true);
+    const QString number1 = QStringLiteral(" 1");
+    std::vector<PageText> page = previewPage(*form);
+    ASSERT_EQ(texts(page).first(), QStringLiteral("Gullwing Sound"));
+    EXPECT_NEAR(yOf(page, QStringLiteral("Gullwing Sound")), 0.45, 1e-6);
+    EXPECT_GT(xOf(page, QStringLiteral("Gullwing Sound")), 3.0);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("March 2004")), 0.5);
+    EXPECT_GT(xOf(page, number1), 7.0);
+    form->cmdNext_Click();
+    page = previewPage(*form);
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral(" 2")), 0.5);
+    EXPECT_GT(xOf(page, QStringLiteral("March 2004")), 6.0);
+    // The text after the header is back in the page font.
+    EXPECT_FALSE(form->PicPage().FontBold);
+    EXPECT_NEAR(form->PicPage().FontSize, 9 * form->PreviewScale(), 1e-9);
+
+    // On the printer the header and footer land on the same inches of paper.
+    PrinterRecorder printer;
+    script.printer(QStringLiteral("Print"));
+    form->PrintBut_Click(0);
+    EXPECT_EQ(printedPage(printer.recording(), 1), page);
+}
+
+TEST_F(PrintRosterTest, ListPagesPlaceColumnsAfterTheWidestTextOfTheColumnBefore)
+{
+    addNumbered(20);
+    kbtest::DialogScript script;
+    auto form = open();
+    choose(*form, KindRosterList);
+    form->ListRow = QStringLiteral("\"0\",\"~!412\",");
+    form->chkSS->setChecked(true);
+    form->chkColHead->setChecked(true);
+    form->ColumnHeads[0] = QStringLiteral("Name");
+    form->ColumnHeads[1] = QStringLiteral("Sqd");
+    form->ShowPage1();
+    EXPECT_TRUE(form->ListFitsPage);
+    const std::vector<PageText> page = previewPage(*form);
+    const double widest = Printer().TextWidth(QStringLiteral("Member020, Pat"));
+    EXPECT_DOUBLE_EQ(xOf(page, QStringLiteral("Name")), 1.0);
+    EXPECT_NEAR(xOf(page, QStringLiteral("Sqd")), 1.0 + widest + 0.2, 0.05);
+    std::vector<double> tops;
+    for (const PageText& t : page)
+        if (t.Text == QLatin1String("412"))
+            tops.push_back(t.Y);
+    ASSERT_EQ(tops.size(), 20u);
+    EXPECT_NEAR(tops[1] - tops[0], 8.1 / 20, 1e-6);
+    EXPECT_NEAR(tops[0], 1.2 + 8.1 / 40 + 8.1 / 20, 1e-6);
+
+    // An empty list line draws no headings nor lines and keeps the records.
+    form->ListRow.clear();
+    form->ShowPage1();
+    EXPECT_EQ(texts(previewPage(*form)), QStringList());
+    EXPECT_EQ(form->MemberSet->AbsolutePosition(), 0);
+}
