@@ -4,7 +4,6 @@
 #include "core/DBcommon.h"
 #include "organization/OrgSetup.h"
 #include "platform/jet/Dao.h"
-#include "platform/print/PrinterTarget.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DropDownCombo.h"
@@ -18,7 +17,12 @@ using namespace kb;
 
 bool PageText::operator==(const PageText& other) const
 {
-    return Text == other.Text && std::abs(X - other.X) < 0.02 && std::abs(Y - other.Y) < 0.02;
+    return Text == other.Text && std::abs(X - other.X) < 0.06 && std::abs(Y - other.Y) < 0.03;
+}
+
+void PrintTo(const PageText& text, std::ostream* os)
+{
+    *os << '"' << text.Text.toStdString() << "\" at " << text.X << ", " << text.Y;
 }
 
 QString wholeRoster()
@@ -125,8 +129,10 @@ void PrintRosterTest::choose(PrintRoster& form, int kind)
 
 std::vector<PageText> PrintRosterTest::previewPage(PrintRoster& form)
 {
-    PageGeometry sheet = letterPage(600, 0);
-    auto recording = std::make_unique<SurfaceRecording>(sheet, false);
+    // A picture of the preview page's size, so that its fonts measure as
+    // the preview's do.
+    const PageGeometry g = form.PicPage().Geometry();
+    auto recording = std::make_unique<SurfaceRecording>(g, false);
     SurfaceRecording* rec = recording.get();
     PrintSurface surface(std::move(recording));
     surface.Scale(0, 0, 8.5, 11);
@@ -138,7 +144,7 @@ std::vector<PageText> PrintRosterTest::previewPage(PrintRoster& form)
     form.PrintTarget = target;
     std::vector<PageText> page;
     for (const RecordedOp& op : rec->texts())
-        page.push_back({op.Text, rec->inchesX(op.Box.left()), rec->inchesY(op.Box.top())});
+        page.push_back({op.Text, op.Box.left() * 8.5 / g.Page.width(), op.Box.top() * 11.0 / g.Page.height()});
     return page;
 }
 

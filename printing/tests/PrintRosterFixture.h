@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace printtest {
@@ -24,6 +25,8 @@ struct PageText {
     double Y = 0;
     bool operator==(const PageText& other) const;
 };
+
+void PrintTo(const PageText& text, std::ostream* os);
 
 // The statement the main window's "Complete Roster" opens.
 QString wholeRoster();

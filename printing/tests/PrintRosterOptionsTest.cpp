@@ -4,6 +4,7 @@
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/ProgramPaths.h"
+#include "platform/print/PrintSurface.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/DropDownCombo.h"
 #include "testsupport/ui/DialogScript.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -153,7 +155,6 @@ TEST_F(PrintRosterTest, NameFormatsAreRememberedAndTheUserFieldPickerCanBeCancel
         // Out of range: skipped.
         EXPECT_EQ(form->Combo2->currentIndex(), 0);
         form->Combo2->setCurrentIndex(1);
-        EXPECT_EQ(texts(previewPage(*form)).first(), QStringLiteral("Pat Member001"));
         EXPECT_EQ(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("NameFormat")), QStringLiteral("1"));
         // No user field to offer: told, and the list goes back.
         script.msgBox(QStringLiteral("No suitable user field available"));

@@ -3,6 +3,7 @@
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
+#include "platform/Error.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/DropDownCombo.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -125,8 +127,11 @@ TEST_F(PrintRosterTest, KindsCarryTheirNumbersAndOrganizationKindsFallBack)
     EXPECT_EQ(kinds(*form),
         (QStringList {QStringLiteral("Roster Table"), QStringLiteral("No Org. Available"),
             QStringLiteral("Label (Avery 8160)"), QStringLiteral("Roster List"), QStringLiteral("Squadron K-622")}));
+    // Without offices the officer-listing page has nothing to print.
+    script.msgBox(QStringLiteral("No qualifying records in data set"));
     form->cmbReport->setCurrentIndex(4);
     EXPECT_TRUE(form->ReportKind[KindK622]);
+    EXPECT_TRUE(form->SourceEmpty);
     form->CKHeader->setChecked(true);
     form->cmbReport->setCurrentIndex(1);
     EXPECT_TRUE(form->ReportKind[KindRosterTable]);
@@ -161,7 +166,7 @@ TEST_F(PrintRosterTest, RankFieldFollowsTheFirstRankOfTheStatement)
         const char* expected;
     } cases[] = {
         {"ORDER BY SquadRank", "SquadRank"},
-        {"AND Rank <> 'x' ORDER BY SquadRank", "Rank"},
+        {"AND Rank IS NULL ORDER BY SquadRank", "Rank"},
         {"ORDER BY Last", "SquadRank"},
         {"ORDER BY SQUADRANK", "Rank"},
     };
@@ -266,8 +271,8 @@ TEST_F(PrintRosterTest, PrintToEndPrintsEachPageAsPreviewedForEveryCopy)
     EXPECT_EQ(form->CurPage, 1);
     EXPECT_EQ(form->PrintTarget, QStringLiteral("S"));
     EXPECT_EQ(programPrinter().copyCount(), 1);
-    // Rules beside columns 2 and 3 on every printed page.
-    EXPECT_EQ(rec.of(Drawn::Rect).size(), 8u);
+    // Rules beside columns 2 and 3 of page 2; page 3 has one column.
+    EXPECT_EQ(rec.of(Drawn::Rect).size(), 4u);
 
     // The current page only, three times.
     script.printer(QStringLiteral("Print"), 3);
@@ -289,7 +294,7 @@ TEST_F(PrintRosterTest, CancelPrintsNothingAndAFailingPrinterIsToldOnce)
     EXPECT_EQ(printer.recording().calls(), 0);
     EXPECT_EQ(form->CurPage, 1);
 
-    printer.recording().failOnCall(3);
+    printer.recording().failOnCall(5, Error(75, QStringLiteral("Disk full"), QStringLiteral("Printer")));
     script.printer(QStringLiteral("Print"));
     script.msgBox(QStringLiteral("PrintRoster PrintRost, printing problem."));
     form->PrintBut_Click(1);
@@ -329,7 +334,7 @@ TEST_F(PrintRosterTest, PrintsARosterTableToAPdfFile)
     script.printer(QStringLiteral("Print"));
     form->PrintBut_Click(1);
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Pages:          2")));
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Gullwing Sound")));
     EXPECT_TRUE(text.contains(QStringLiteral("Member001, Pat")));
