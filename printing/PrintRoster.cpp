@@ -73,6 +73,7 @@ PrintRoster::PrintRoster(QWidget* parent)
 {
     setObjectName(QStringLiteral("PrintRoster"));
     QFont small = font();
+    small.setFamily(QStringLiteral("Liberation Sans"));
     small.setPointSizeF(8);
     setFont(small);
     buildControls();
@@ -91,9 +92,9 @@ PrintRoster::~PrintRoster()
 void PrintRoster::buildControls()
 {
     auto* reportLabel = make<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Report Type"));
-    place(reportLabel, 60, 90, 900, 240);
+    place(reportLabel, 60, 90, 1000, 240);
     cmbReport = make<DropDownCombo>(this, QStringLiteral("cmbReport"));
-    place(cmbReport, 960, 60, 2500, 315);
+    place(cmbReport, 1080, 60, 2500, 315);
     ExitBut = make<QPushButton>(this, QStringLiteral("ExitBut"), QStringLiteral("Close"));
     place(ExitBut, 3900, 45, 1200, 345);
     txtDummy = make<QLineEdit>(this, QStringLiteral("txtDummy"));
@@ -120,10 +121,10 @@ void PrintRoster::buildPrintOptions()
     Frame10 = make<QGroupBox>(this, QStringLiteral("Frame10"), QStringLiteral("Print Options"));
     PrintBut[0] = make<QPushButton>(Frame10, QStringLiteral("PrintBut0"), QStringLiteral("Print"));
     PrintBut[0]->setToolTip(QStringLiteral("Print current page only."));
-    place(PrintBut[0], 60, 240, 900, 330);
+    place(PrintBut[0], 60, 240, 750, 330);
     PrintBut[1] = make<QPushButton>(Frame10, QStringLiteral("PrintBut1"), QStringLiteral("<<Print to end"));
     PrintBut[1]->setToolTip(QStringLiteral("Print current page to end."));
-    place(PrintBut[1], 990, 240, 1125, 330);
+    place(PrintBut[1], 840, 240, 1275, 330);
     cmdPrev = make<QPushButton>(Frame10, QStringLiteral("cmdPrev"), QStringLiteral("<"));
     cmdPrev->setToolTip(QStringLiteral("Previous page"));
     place(cmdPrev, 60, 620, 450, 330);
@@ -157,23 +158,23 @@ void PrintRoster::buildPageOptions()
 {
     Frame1 = make<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Page Options"));
     CKHeader = make<QCheckBox>(Frame1, QStringLiteral("CKHeader"), QStringLiteral("Header"));
-    place(CKHeader, 60, 240, 840, 270);
+    place(CKHeader, 60, 240, 900, 270);
     HeaderBox = make<QLineEdit>(Frame1, QStringLiteral("HeaderBox"));
-    place(HeaderBox, 900, 225, 2940, 300);
+    place(HeaderBox, 960, 225, 2880, 300);
     chkHeadLine = make<QCheckBox>(Frame1, QStringLiteral("chkHeadLine"), QStringLiteral("Line Sep"));
     place(chkHeadLine, 3900, 240, 1150, 270);
     ckHeadBold = make<QCheckBox>(Frame1, QStringLiteral("ckHeadBold"), QStringLiteral("Bold"));
-    place(ckHeadBold, 900, 540, 700, 270);
+    place(ckHeadBold, 960, 540, 680, 270);
     CKHeadUnder = make<QCheckBox>(Frame1, QStringLiteral("CKHeadUnder"), QStringLiteral("Underline "));
-    place(CKHeadUnder, 1600, 540, 1150, 270);
+    place(CKHeadUnder, 1640, 540, 1130, 270);
     chkHLF = make<QCheckBox>(Frame1, QStringLiteral("chkHLF"), QStringLiteral("Larger Font"));
-    place(chkHLF, 2750, 540, 1150, 270);
+    place(chkHLF, 2770, 540, 1130, 270);
     CKalpha = make<QCheckBox>(Frame1, QStringLiteral("CKalpha"), QStringLiteral("Alpha Seps"));
     place(CKalpha, 3900, 540, 1150, 270);
     CKFooter = make<QCheckBox>(Frame1, QStringLiteral("CKFooter"), QStringLiteral("Footer"));
-    place(CKFooter, 60, 840, 840, 270);
+    place(CKFooter, 60, 840, 900, 270);
     FooterBox = make<QLineEdit>(Frame1, QStringLiteral("FooterBox"));
-    place(FooterBox, 900, 825, 2940, 300);
+    place(FooterBox, 960, 825, 2880, 300);
     chkFootLine = make<QCheckBox>(Frame1, QStringLiteral("chkFootLine"), QStringLiteral("Line Sep"));
     place(chkFootLine, 3900, 840, 1150, 270);
     CKdate = make<QCheckBox>(Frame1, QStringLiteral("CKdate"), QStringLiteral("Date"));
@@ -252,15 +253,15 @@ void PrintRoster::buildRecordContent()
     contentGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
         optContent[i] = make<QRadioButton>(Frame14, QStringLiteral("optContent%1").arg(i), contents[i]);
-        place(optContent[i], 60, 240 + i * 300, 1350, 270);
+        place(optContent[i], 60, 240 + i * 300, 1440, 270);
         contentGroup_->addButton(optContent[i], i);
     }
     Combo2 = make<DropDownCombo>(Frame14, QStringLiteral("Combo2"));
-    place(Combo2, 1410, 225, 1530, 315);
+    place(Combo2, 1500, 225, 1440, 315);
     Combo6 = make<DropDownCombo>(Frame14, QStringLiteral("Combo6"));
-    place(Combo6, 1410, 1005, 1530, 315);
+    place(Combo6, 1500, 1005, 1440, 315);
     txtItem = make<QLineEdit>(Frame14, QStringLiteral("txtItem"));
-    place(txtItem, 1410, 1320, 1530, 300);
+    place(txtItem, 1500, 1320, 1440, 300);
     lineGroup_ = new QButtonGroup(this);
     for (int i = 1; i <= 6; ++i) {
         optLine[i] = make<QRadioButton>(Frame14, QStringLiteral("optLine%1").arg(i), QStringLiteral("Row %1").arg(i));
@@ -414,9 +415,9 @@ void PrintRoster::placePanels()
     place(Frame3, 2250, 6390, 2895, 2565);
     place(Picture1, 5250, 200, 6568, 8500);
     place(AveryStuff, 30, 6390, 2175, 1500);
-    place(chkClean, 1410, 1680, 1155, 210);
+    place(chkClean, 1410, 1680, 1500, 210);
     place(chkBarcode, 1410, 1950, 1185, 210);
-    place(chkSS, 1410, 1950, 1155, 210);
+    place(chkSS, 1410, 1950, 1500, 210);
     place(chkSquadonly, 3000, 1020, 1995, 210);
     place(cmdOrgOpt, 3000, 936, 1980, 300);
 }
