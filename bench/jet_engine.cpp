@@ -81,7 +81,9 @@ struct Sample {
     sqlite3* open() const
     {
         sqlite3* raw = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        // As the layer opens its connections: one thread per connection.
+        sqlite3_open_v2(
+            QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         jet::registerJetFunctions(raw);
         return raw;
     }
@@ -99,7 +101,9 @@ void BM_RawReadAll(benchmark::State& state)
 {
     sqlite3* raw = sample().open();
     const QByteArray sql = kSelect.toUtf8();
+    const long expected = long(kMembers) * long(std::size(kColumns) + 1);
     for (auto _ : state) {
+        long read = 0;
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr);
         const int columns = sqlite3_column_count(stmt);
@@ -108,7 +112,7 @@ void BM_RawReadAll(benchmark::State& state)
                 QVariant v;
                 switch (sqlite3_column_type(stmt, c)) {
                 case SQLITE_INTEGER:
-                    v = sqlite3_column_int(stmt, c);
+                    v = qlonglong(sqlite3_column_int64(stmt, c));
                     break;
                 case SQLITE_FLOAT:
                     v = sqlite3_column_double(stmt, c);
@@ -121,9 +125,14 @@ void BM_RawReadAll(benchmark::State& state)
                     break;
                 }
                 benchmark::DoNotOptimize(v);
+                ++read;
             }
         }
         sqlite3_finalize(stmt);
+        if (read != expected) {
+            state.SkipWithError("the raw loop did not read every field of every row");
+            break;
+        }
     }
     sqlite3_close(raw);
 }
@@ -132,15 +141,22 @@ BENCHMARK(BM_RawReadAll)->Unit(benchmark::kMillisecond);
 void BM_DaoReadAll(benchmark::State& state)
 {
     auto db = jet::OpenDatabase(sample().path);
+    const long expected = long(kMembers) * long(std::size(kColumns) + 1);
     for (auto _ : state) {
         auto rs = db->OpenRecordset(kSelect);
-        const int columns = rs->Fields().Count();
+        long read = 0;
         for (; !rs->EOF_(); rs->MoveNext())
-            for (int c = 0; c < columns; ++c) {
-                QVariant v = rs->Fields(c).Value();
+            for (const jet::FieldPtr& field : rs->Fields()) {
+                QVariant v = field->Value();
                 benchmark::DoNotOptimize(v);
+                ++read;
             }
         rs->Close();
+        // A full read is every field of every row, Mem_ID and the 98 others.
+        if (read != expected) {
+            state.SkipWithError("the recordset did not give every field of every row");
+            break;
+        }
     }
     db->Close();
 }

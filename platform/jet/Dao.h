@@ -258,6 +258,7 @@ private:
     QString validationText_;
     QString foreignName_;
     std::weak_ptr<detail::RecordsetCore> recordset_;
+    detail::RecordsetCore* recordsetCore_ = nullptr; // while recordset_ lives
     int column_ = -1;
     std::weak_ptr<detail::TableCore> table_;
 };
@@ -449,9 +450,11 @@ private:
 };
 
 // A set of rows from a table or a SELECT. Dynaset (default): the rows are
-// fixed when it opens (their keys), values are current, and rows can be
-// edited, added and deleted; snapshot: a read-only copy; table: the rows of
-// one table, in the order of the current Index, with Seek.
+// fixed when it opens (their keys), a row shows its current values when the
+// recordset moves to it, whoever changed them (a row deleted elsewhere is
+// 3167), and rows can be edited, added and deleted; snapshot: a read-only
+// copy; table: the rows of one table, in the order of the current Index,
+// with Seek.
 class Recordset {
 public:
     ~Recordset();
@@ -475,7 +478,8 @@ public:
     // The bookmark of the row last added or changed.
     QVariant LastModified() const;
 
-    // Jet criteria text, with "?" for each bound value in order.
+    // Jet criteria text, with "?" for each bound value in order. A name in
+    // it is the recordset's field of that name; text compares as Jet text.
     void FindFirst(const QString& criteria, const QVariantList& values = {});
     void FindNext(const QString& criteria, const QVariantList& values = {});
     void FindLast(const QString& criteria, const QVariantList& values = {});
@@ -483,7 +487,8 @@ public:
     bool NoMatch() const;
 
     // Table-type recordsets: the index that orders the rows and that Seek
-    // searches; comparison is "=", "<", "<=", ">" or ">=".
+    // searches (setting it fills the rows again, as Requery does);
+    // comparison is "=", "<", "<=", ">" or ">=".
     QString Index() const;
     void setIndex(const QString& name);
     void Seek(const QString& comparison, const QVariantList& keys);
@@ -502,7 +507,8 @@ public:
 
     QString Name() const;
     int Type() const;
-    // Runs the query again: a fresh set of rows, positioned on the first.
+    // Runs the query again: a fresh set of rows, positioned on the first;
+    // bookmarks taken before no longer apply (3159).
     void Requery();
     void Close();
 

@@ -9,6 +9,7 @@
 #include "platform/jet/JetSqlParser.h"
 
 #include <QHash>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace jet::detail {
@@ -16,6 +17,8 @@ namespace jet::detail {
 // Error raising with the engine's numbers and words.
 [[noreturn]] void raise(long number, const QString& description);
 [[noreturn]] void raiseNoCurrentRecord();
+// 3167: the current row was deleted.
+[[noreturn]] void raiseDeleted();
 [[noreturn]] void raiseClosed();
 // 3078: no table or query of that name.
 [[noreturn]] void raiseNoInput(const QString& name);
@@ -60,7 +63,7 @@ using sql::quoteText;
 
 // Values: how they are kept and how they read for a field type.
 QVariant storageValue(const QVariant& value);
-QVariant typedValue(const QVariant& stored, int type);
+QVariant typedValue(QVariant stored, int type);
 // Converts a value written to a field to its type (3421, 3163, 3349).
 QVariant convertForField(const QVariant& value, int type, long size);
 QDateTime parseDate(const QString& text);
@@ -102,12 +105,24 @@ struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
     long recordsAffected = 0;
     quint64 schemaGen = 1;
     qint64 rollbacks = 0;
+    // Commits to the file seen in its header's change counter (which every
+    // writing connection, in any program, moves on).
+    qint64 commitsSeen = 0;
+    quint32 fileChangeCounter = 0;
+    quint64 processCommitsSeen = 0;
+    std::chrono::steady_clock::time_point lastLook;
     std::vector<std::weak_ptr<RecordsetCore>> recordsets;
 
     void check() const;
     void close();
-    // Changes whenever rows may have changed on this connection.
-    qint64 dataVersion() const { return sqlite3_total_changes64(db) + (rollbacks << 40); }
+    // Changes whenever rows may have changed: through this connection, or
+    // through another one as far as noticeCommits has seen. (A sum of
+    // counters that only grow changes whenever one of them does.)
+    qint64 dataVersion() const { return sqlite3_total_changes64(db) + rollbacks + commitsSeen; }
+    // Looks whether the file was committed to since the last look, by any
+    // connection: at once after a commit in this program, else at most every
+    // few milliseconds (a look reads the file's header).
+    void noticeCommits();
     void exec(const QString& sql, const QVariantList& values = {});
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // The stored name of a table or view, matched case-insensitively; empty

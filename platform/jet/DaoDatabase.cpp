@@ -4,12 +4,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 
 namespace jet {
 
 namespace detail {
 
 namespace {
+
+// Commits made by this program's connections, counted by their commit hook.
+std::atomic<quint64> processCommits {0};
+
+int countCommit(void*)
+{
+    ++processCommits;
+    return 0;
+}
 
 // File names match case-insensitively, as on the original platform.
 QString resolvePath(const QString& path)
@@ -95,10 +105,12 @@ std::shared_ptr<DatabaseCore> openCore(
         raiseNotDatabase(path);
     }
     registerJetFunctions(core->db);
+    sqlite3_commit_hook(core->db, countCommit, nullptr);
     if (!passwordMatches(core->db, connectPassword(connect)))
         raise(3031, QStringLiteral("Not a valid password."));
     if (!readOnly)
         core->syncTableRecords();
+    core->noticeCommits();
     core->workspace = workspace;
     return core;
 }
@@ -127,6 +139,30 @@ void DatabaseCore::close()
         sqlite3_close_v2(db);
     db = nullptr;
     lock.release();
+}
+
+// Reads the change counter through SQLite's own handle of the file: a
+// second descriptor, once closed, would drop the locks SQLite holds on it.
+void DatabaseCore::noticeCommits()
+{
+    const quint64 commits = processCommits.load();
+    const auto now = std::chrono::steady_clock::now();
+    if (commits == processCommitsSeen && now - lastLook < std::chrono::milliseconds(2))
+        return;
+    processCommitsSeen = commits;
+    lastLook = now;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return;
+    unsigned char header[4] = {};
+    if (file->pMethods->xRead(file, header, 4, 24) != SQLITE_OK)
+        return;
+    const quint32 counter = quint32(header[0]) << 24 | quint32(header[1]) << 16 | quint32(header[2]) << 8 | header[3];
+    if (counter != fileChangeCounter) {
+        fileChangeCounter = counter;
+        ++commitsSeen;
+    }
 }
 
 void DatabaseCore::exec(const QString& sql, const QVariantList& values)

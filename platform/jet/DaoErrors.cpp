@@ -98,6 +98,11 @@ void raiseNoCurrentRecord()
     raise(3021, QStringLiteral("No current record."));
 }
 
+void raiseDeleted()
+{
+    raise(3167, QStringLiteral("Record is deleted."));
+}
+
 void raiseClosed()
 {
     raise(3420, QStringLiteral("Object invalid or no longer set."));

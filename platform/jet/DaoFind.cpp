@@ -9,15 +9,45 @@ namespace {
 
 enum class Direction { First, Last, Next, Previous };
 
-// The rows of the recordset that meet a criterion, judged on the current
-// values in the base tables.
-std::vector<long> keyedMatches(RecordsetCore& rs, const QString& expression, const QVariantList& values)
+// A criterion's name as the criterion was written, for a name that is no
+// field of the recordset.
+QString writtenName(const QString& qualifier, const QString& name)
 {
+    QStringList parts = qualifier.isEmpty() ? QStringList() : qualifier.split(QLatin1Char('.'));
+    parts << name;
+    for (QString& part : parts)
+        part = quoteName(part);
+    return parts.join(QLatin1Char('.'));
+}
+
+int fieldOf(const RecordsetCore& rs, const QString& qualifier, const QString& name)
+{
+    return rs.column(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
+}
+
+// The rows of the recordset that meet a criterion, judged on the current
+// values in the base tables. A name in the criterion means the recordset's
+// field of that name: its column in its table, or the expression that
+// computes it.
+std::vector<long> keyedMatches(RecordsetCore& rs, const QString& criteria, const QVariantList& values)
+{
+    const ColumnNamer namer = [&rs](const QString& qualifier, const QString& name) {
+        const int c = fieldOf(rs, qualifier, name);
+        if (c < 0)
+            return writtenName(qualifier, name);
+        const RsColumn& col = rs.columns[c];
+        if (col.source >= 0)
+            return quoteName(rs.sources[col.source].reference) + QLatin1Char('.') + quoteName(col.sourceField);
+        if (!col.expression.isEmpty())
+            return QLatin1Char('(') + col.expression + QLatin1Char(')');
+        return writtenName(qualifier, name);
+    };
     QStringList keys;
     for (const auto& source : rs.sources)
         keys << quoteName(source.reference) + QStringLiteral(".rowid");
     Stmt& stmt = rs.statement(QStringLiteral("SELECT %1 FROM %2 WHERE (%3)")
-                                  .arg(keys.join(QStringLiteral(", ")), rs.fromClause, expression));
+                                  .arg(keys.join(QStringLiteral(", ")), rs.fromClause,
+                                      translateCriteria(criteria, namer)));
     stmt.bindAll(values);
     rs.ensureKeyIndex();
     std::vector<long> found;
@@ -25,7 +55,7 @@ std::vector<long> keyedMatches(RecordsetCore& rs, const QString& expression, con
     while (stmt.step()) {
         for (int k = 0; k < int(rids.size()); ++k)
             rids[k] = ridAt(stmt.get(), k);
-        const auto it = rs.keyIndex.constFind(keyOf(rids));
+        const auto it = rs.keyIndex.constFind(keyOf(rids.data(), int(rids.size())));
         if (it != rs.keyIndex.constEnd() && !rs.rows[*it].deleted)
             found.push_back(*it);
     }
@@ -34,20 +64,26 @@ std::vector<long> keyedMatches(RecordsetCore& rs, const QString& expression, con
 }
 
 // The same judged row by row on the recordset's own values, for rows that
-// cannot be traced back to tables.
-std::vector<long> rowMatches(RecordsetCore& rs, const QString& expression, const QVariantList& values)
+// cannot be traced back to tables. Each value compares as Jet compares
+// text, whatever made it.
+std::vector<long> rowMatches(RecordsetCore& rs, const QString& criteria, const QVariantList& values)
 {
+    const ColumnNamer namer = [&rs](const QString& qualifier, const QString& name) {
+        const int c = fieldOf(rs, qualifier, name);
+        return c < 0 ? writtenName(qualifier, name) : QStringLiteral("\"__kbc%1\"").arg(c);
+    };
+    const QString expression = translateCriteria(criteria, namer);
     QStringList columns;
     for (int c = 0; c < int(rs.columns.size()); ++c)
-        columns << QStringLiteral("?%1 AS %2").arg(c + 1).arg(quoteName(rs.columns[c].name));
+        columns << QStringLiteral("?%1 COLLATE JETTEXT AS \"__kbc%2\"").arg(c + 1).arg(c);
     const QString select = columns.isEmpty() ? QStringLiteral("SELECT 1")
                                              : QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "));
     Stmt stmt(rs.db->db, QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)").arg(select, expression));
     std::vector<long> found;
     const int count = int(rs.columns.size());
     for (long i = 0; i < long(rs.rows.size()); ++i) {
-        RsRow& row = rs.rows[i];
-        rs.refresh(row);
+        rs.refresh(i);
+        const RsRow& row = rs.rows[i];
         if (row.deleted)
             continue;
         stmt.reset();
@@ -65,12 +101,12 @@ void find(RecordsetCore& rs, const QString& criteria, const QVariantList& values
 {
     rs.check();
     rs.editMode = dbEditNone;
-    const QString expression = translateCriteria(criteria);
+    rs.noticeCommits();
     std::vector<long> found;
     bool done = false;
     if (!rs.sources.empty() && !rs.fromClause.isEmpty()) {
         try {
-            found = keyedMatches(rs, expression, values);
+            found = keyedMatches(rs, criteria, values);
             done = true;
         } catch (const kb::Error& e) {
             if (e.Number() != 3061 && e.Number() != 3075 && e.Number() != 3078)
@@ -79,7 +115,7 @@ void find(RecordsetCore& rs, const QString& criteria, const QVariantList& values
     }
     if (!done) {
         try {
-            found = rowMatches(rs, expression, values);
+            found = rowMatches(rs, criteria, values);
         } catch (const kb::Error& e) {
             if (e.Number() == 3061)
                 raise(3070,
@@ -193,6 +229,7 @@ void Recordset::Seek(const QString& comparison, const QVariantList& keys)
     if (!ops.contains(op) || keys.isEmpty() || keys.size() > core_->indexColumns.size())
         detail::raise(3001, QStringLiteral("Invalid argument."));
     core_->editMode = dbEditNone;
+    core_->noticeCommits();
     QStringList names, marks, order;
     const bool downward = op.startsWith(QLatin1Char('<'));
     for (int i = 0; i < keys.size(); ++i) {
@@ -208,7 +245,8 @@ void Recordset::Seek(const QString& comparison, const QVariantList& keys)
     core_->noMatch = true;
     if (stmt.step()) {
         core_->ensureKeyIndex();
-        const auto it = core_->keyIndex.constFind(detail::keyOf({sqlite3_column_int64(stmt.get(), 0)}));
+        const qint64 rid = sqlite3_column_int64(stmt.get(), 0);
+        const auto it = core_->keyIndex.constFind(detail::keyOf(&rid, 1));
         if (it != core_->keyIndex.constEnd() && !core_->rows[*it].deleted) {
             core_->pos = *it;
             core_->noMatch = false;

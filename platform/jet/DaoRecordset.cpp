@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 #include <atomic>
+#include <bit>
+#include <mutex>
 
 namespace jet {
 
@@ -58,6 +60,7 @@ void addKeys(RecordsetCore& rs, DatabaseCore& core, const QString& sqliteSql)
     const SelectShape shape = analyseSelect(sqliteSql);
     if (!shape.isSelect)
         raise(3219, QStringLiteral("Invalid operation."));
+    rs.selectItems = shape.items;
     if (!shape.rowsOfTables)
         return;
     QStringList keys;
@@ -79,6 +82,20 @@ void addKeys(RecordsetCore& rs, DatabaseCore& core, const QString& sqliteSql)
     rs.sql = sqliteSql.left(shape.fromPos) + QStringLiteral(", ") + keys.join(QStringLiteral(", "))
         + QLatin1Char(' ') + sqliteSql.mid(shape.fromPos);
     rs.fromClause = sqliteSql.mid(shape.fromPos + 4, shape.fromEnd - shape.fromPos - 4);
+}
+
+// The SQL of the select item that gives a computed column: the item at its
+// place where no "*" shifts the places, else the item of its name.
+QString itemSql(const std::vector<SelectShape::Item>& items, int column, const QString& name)
+{
+    const bool star = std::any_of(items.begin(), items.end(),
+        [](const SelectShape::Item& item) { return item.sql.endsWith(QLatin1Char('*')); });
+    if (!star)
+        return column < int(items.size()) ? items[column].sql : QString();
+    for (const auto& item : items)
+        if (item.alias.compare(name, Qt::CaseInsensitive) == 0)
+            return item.sql;
+    return {};
 }
 
 void describeColumns(RecordsetCore& rs, DatabaseCore& core, Stmt& stmt)
@@ -109,16 +126,20 @@ void describeColumns(RecordsetCore& rs, DatabaseCore& core, Stmt& stmt)
             col.type = kind.type;
             col.size = kind.size;
             col.autoIncrement = kind.autoIncrement;
-            auto& tableProps = props[col.sourceTable];
-            if (tableProps.isEmpty() && !isSystemTable(col.sourceTable))
-                tableProps = tableColumnProps(core, col.sourceTable);
-            col.props = tableProps.value(col.sourceField.toLower());
+            auto known = props.find(col.sourceTable);
+            if (known == props.end())
+                known = props.insert(col.sourceTable,
+                    isSystemTable(col.sourceTable) ? QHash<QString, ColumnProps>()
+                                                   : tableColumnProps(core, col.sourceTable));
+            col.props = known->value(col.sourceField.toLower());
             col.props.required = col.props.required || (notNull && !col.autoIncrement);
             for (int s = 0; s < keyCount; ++s)
                 if (rs.sources[s].table.compare(col.sourceTable, Qt::CaseInsensitive) == 0)
                     col.source = s;
-        } else if (!identifier.match(col.name).hasMatch()) {
-            col.name = QStringLiteral("Expr%1").arg(1000 + expressions++);
+        } else {
+            col.expression = itemSql(rs.selectItems, c, col.name);
+            if (!identifier.match(col.name).hasMatch())
+                col.name = QStringLiteral("Expr%1").arg(1000 + expressions++);
         }
         if (col.source >= 0)
             rs.sources[col.source].columns.push_back(c);
@@ -156,6 +177,7 @@ bool RecordsetCore::updatable() const
 void RecordsetCore::fill()
 {
     Stmt stmt(db->db, sql + order);
+    const size_t previous = rows.size();
     rows.clear();
     if (columns.empty()) {
         describeColumns(*this, *db, stmt);
@@ -164,26 +186,22 @@ void RecordsetCore::fill()
     const int count = int(columns.size());
     const int keyCount = int(sources.size());
     const qint64 version = db->dataVersion();
-    RowPacker packer;
+    rows.reserve(previous);
+    keys.clear();
+    keys.reserve(previous * size_t(keyCount));
+    store.reset(count);
     while (stmt.step()) {
-        RsRow row;
-        packer.start(count);
-        for (int c = 0; c < count; ++c)
-            packer.add(stmt.get(), c);
-        packer.finish(row.packed);
-        row.rids.resize(keyCount);
+        rows.push_back({store.add(stmt.get()), version, false});
         for (int k = 0; k < keyCount; ++k)
-            row.rids[k] = ridAt(stmt.get(), sources[k].ridColumn);
-        row.version = version;
-        rows.push_back(std::move(row));
+            keys.push_back(ridAt(stmt.get(), sources[k].ridColumn));
     }
     for (int c = 0; c < count; ++c) {
         if (columns[c].type)
             continue;
         int type = dbText;
         for (const auto& row : rows)
-            if (row.packed.kind(c) != SQLITE_NULL) {
-                type = typeOfKind(row.packed.kind(c));
+            if (store.kind(row.packed, c) != SQLITE_NULL) {
+                type = typeOfKind(store.kind(row.packed, c));
                 break;
             }
         fieldList[c]->type_ = type;
@@ -194,6 +212,9 @@ void RecordsetCore::fill()
     keyIndex.clear();
     keyIndexReady = false;
     editMode = dbEditNone;
+    // Bookmarks and LastModified name rows of one filling only.
+    serial = nextSerial++;
+    lastModified = -1;
 }
 
 void RecordsetCore::buildFields()
@@ -221,6 +242,7 @@ void RecordsetCore::buildFields()
         field->validationRule_ = col.props.validationRule;
         field->validationText_ = col.props.validationText;
         field->recordset_ = weak_from_this();
+        field->recordsetCore_ = this;
         field->column_ = c;
         fieldList.push_back(field);
     }
@@ -233,17 +255,6 @@ void RecordsetCore::buildFields()
     fields.Refresh();
 }
 
-RsRow& RecordsetCore::current()
-{
-    if (!hasCurrent())
-        raiseNoCurrentRecord();
-    RsRow& row = rows[pos];
-    refresh(row);
-    if (row.deleted)
-        raise(3167, QStringLiteral("Record is deleted."));
-    return row;
-}
-
 Stmt& RecordsetCore::statement(const QString& text)
 {
     auto it = statements.find(text);
@@ -253,16 +264,17 @@ Stmt& RecordsetCore::statement(const QString& text)
     return it->second;
 }
 
-// Values are current: a row changed since it was read is read again.
-void RecordsetCore::refresh(RsRow& row)
+void RecordsetCore::reread(long index)
 {
-    if (type == dbOpenSnapshot || sources.empty() || row.deleted)
-        return;
+    RsRow& row = rows[index];
     const qint64 version = db->dataVersion();
-    if (row.version == version)
+    if (type == dbOpenSnapshot || sources.empty() || row.deleted) {
+        row.version = version;
         return;
+    }
+    const qint64* rowKeys = rids(index);
     for (int s = 0; s < int(sources.size()); ++s) {
-        if (row.rids[s] == kNoRow)
+        if (rowKeys[s] == kNoRow)
             continue;
         const RsSource& source = sources[s];
         QStringList names;
@@ -272,23 +284,24 @@ void RecordsetCore::refresh(RsRow& row)
             names << QStringLiteral("1");
         Stmt& stmt = statement(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                                    .arg(names.join(QStringLiteral(", ")), quoteName(source.table)));
-        stmt.bind(1, QVariant(qlonglong(row.rids[s])));
+        stmt.bind(1, QVariant(qlonglong(rowKeys[s])));
         if (!stmt.step()) {
             stmt.reset();
             row.deleted = true;
             --live;
             return;
         }
-        if (row.edited.empty())
-            repack(row, source, stmt);
-        else
-            for (int i = 0; i < int(source.columns.size()); ++i) {
-                const int c = source.columns[i];
-                row.edited[c] = typedValue(stmt.raw(i), columns[c].type);
-            }
+        repack(row, source, stmt);
         stmt.reset();
     }
     row.version = version;
+}
+
+void RecordsetCore::keep(long index, const std::vector<QVariant>& values)
+{
+    rows[index].packed = store.add(values);
+    rows[index].version = -1;
+    refresh(index);
 }
 
 QVariant RecordsetCore::value(int column)
@@ -297,15 +310,12 @@ QVariant RecordsetCore::value(int column)
         raiseClosed();
     if (editMode != dbEditNone)
         return buffer[column];
-    return valueOf(current(), column);
+    return store.typed(current().packed, column, columns[column].type);
 }
 
 QVariant RecordsetCore::valueOf(const RsRow& row, int column) const
 {
-    if (!row.edited.empty())
-        return row.edited[column];
-    const int type = columns[column].type;
-    return type ? typedValue(row.packed.value(column), type) : row.packed.value(column);
+    return store.typed(row.packed, column, columns[column].type);
 }
 
 std::vector<QVariant> RecordsetCore::valuesOf(const RsRow& row) const
@@ -320,120 +330,266 @@ std::vector<QVariant> RecordsetCore::valuesOf(const RsRow& row) const
 // holds them in the source's column order.
 void RecordsetCore::repack(RsRow& row, const RsSource& source, const Stmt& stmt)
 {
-    const int count = int(columns.size());
-    std::vector<int> slot(count, -1);
+    std::vector<int> slot(columns.size(), -1);
     for (int i = 0; i < int(source.columns.size()); ++i)
         slot[source.columns[i]] = i;
-    RowPacker packer;
-    packer.start(count);
-    for (int c = 0; c < count; ++c) {
-        if (slot[c] >= 0)
-            packer.add(stmt.get(), slot[c]);
-        else
-            packer.add(row.packed, c);
+    row.packed = store.merge(row.packed, stmt.get(), slot);
+}
+
+namespace {
+
+// Blocks of closed recordsets, kept for the next ones: a program opens the
+// same large recordsets again and again, and fresh memory is slow to touch.
+// (Never destroyed: recordsets held in globals close after static objects.)
+constexpr size_t kBlock = size_t(1) << 20;
+constexpr size_t kKeptBlocks = 16;
+
+struct KeptBlocks {
+    std::mutex lock;
+    std::vector<RowStore::Block> blocks;
+};
+
+KeptBlocks& kept()
+{
+    static auto* blocks = new KeptBlocks;
+    return *blocks;
+}
+
+RowStore::Block newBlock(size_t size)
+{
+    if (size <= kBlock) {
+        KeptBlocks& pool = kept();
+        const std::lock_guard guard(pool.lock);
+        if (!pool.blocks.empty()) {
+            RowStore::Block block = std::move(pool.blocks.back());
+            pool.blocks.pop_back();
+            return block;
+        }
     }
-    packer.finish(row.packed);
+    RowStore::Block block;
+    block.size = std::max(kBlock, size);
+    block.data.reset(new char[block.size]);
+    return block;
 }
 
-QByteArrayView PackedRow::bytes(int column) const
+QVariant variantOf(int kind, const char* data, size_t size)
 {
-    quint32 begin = 0, end = 0;
-    if (column > 0)
-        memcpy(&begin, data_.data() + count_ + (column - 1) * 4, 4);
-    memcpy(&end, data_.data() + count_ + column * 4, 4);
-    return QByteArrayView(data_.data() + count_ * 5 + begin, qsizetype(end - begin));
-}
-
-QVariant PackedRow::value(int column) const
-{
-    if (data_.empty())
-        return {};
-    const QByteArrayView stored = bytes(column);
-    switch (kind(column)) {
-    case SQLITE_INTEGER: {
-        qint64 v = 0;
-        memcpy(&v, stored.data(), sizeof v);
-        if (v >= INT_MIN && v <= INT_MAX)
-            return QVariant(int(v));
-        return QVariant(qlonglong(v));
-    }
-    case SQLITE_FLOAT: {
-        double v = 0;
-        memcpy(&v, stored.data(), sizeof v);
-        return QVariant(v);
-    }
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(stored.data(), stored.size()));
-    case SQLITE_BLOB:
-        // SQLite gives no pointer for an empty blob: it reads as a null array.
-        return QVariant(stored.isEmpty() ? QByteArray() : stored.toByteArray());
-    default:
-        return {};
-    }
-}
-
-void RowPacker::start(int count)
-{
-    count_ = count;
-    next_ = 0;
-    buffer_.assign(size_t(count) * 5, '\0');
-}
-
-void RowPacker::close(int kind)
-{
-    buffer_[next_] = char(kind);
-    const quint32 end = quint32(buffer_.size() - size_t(count_) * 5);
-    memcpy(buffer_.data() + count_ + next_ * 4, &end, 4);
-    ++next_;
-}
-
-void RowPacker::add(sqlite3_stmt* stmt, int column)
-{
-    const int kind = sqlite3_column_type(stmt, column);
     switch (kind) {
     case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(stmt, column);
-        buffer_.append(reinterpret_cast<const char*>(&v), sizeof v);
-        break;
+        qint64 n = 0;
+        memcpy(&n, data, sizeof n);
+        if (n >= INT_MIN && n <= INT_MAX)
+            return QVariant(int(n));
+        return QVariant(qlonglong(n));
     }
     case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(stmt, column);
-        buffer_.append(reinterpret_cast<const char*>(&v), sizeof v);
-        break;
+        double d = 0;
+        memcpy(&d, data, sizeof d);
+        return QVariant(d);
     }
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        buffer_.append(text, size_t(sqlite3_column_bytes(stmt, column)));
-        break;
-    }
-    case SQLITE_BLOB: {
-        const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        const int size = sqlite3_column_bytes(stmt, column);
-        if (size > 0)
-            buffer_.append(blob, size_t(size));
-        break;
-    }
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(data, qsizetype(size)));
+    case SQLITE_BLOB:
+        // SQLite gives no pointer for an empty blob: it reads as a null array.
+        return QVariant(size == 0 ? QByteArray() : QByteArray(data, qsizetype(size)));
     default:
+        return {};
+    }
+}
+
+} // namespace
+
+void RowStore::release()
+{
+    if (blocks_.empty())
+        return;
+    KeptBlocks& pool = kept();
+    const std::lock_guard guard(pool.lock);
+    for (Block& block : blocks_)
+        if (block.size == kBlock && pool.blocks.size() < kKeptBlocks) {
+            block.used = 0;
+            pool.blocks.push_back(std::move(block));
+        }
+    blocks_.clear();
+}
+
+void RowStore::reset(int columns)
+{
+    release();
+    count_ = columns;
+    pieces_.assign(size_t(columns), {});
+    numbers_.assign(size_t(columns), 0);
+}
+
+RowStore::Piece RowStore::stored(qint64 row, int column) const
+{
+    const char* p = at(row);
+    quint64 bits = 0;
+    memcpy(&bits, p + (column >> 6) * 8, 8);
+    const quint64 bit = quint64(1) << (column & 63);
+    if (!(bits & bit))
+        return {};
+    int rank = std::popcount(bits & (bit - 1));
+    for (int w = 0; w < (column >> 6); ++w) {
+        quint64 word = 0;
+        memcpy(&word, p + w * 8, 8);
+        rank += std::popcount(word);
+    }
+    // Entry 0 is where the values start; entry n + 1 where value n ends.
+    quint32 begin = 0, end = 0;
+    memcpy(&begin, p + bitmapBytes() + rank * 4, 4);
+    memcpy(&end, p + bitmapBytes() + (rank + 1) * 4, 4);
+    return {int(end & 7), p + (begin >> 3), size_t((end >> 3) - (begin >> 3))};
+}
+
+int RowStore::kind(qint64 row, int column) const
+{
+    return stored(row, column).kind;
+}
+
+QVariant RowStore::value(qint64 row, int column) const
+{
+    const Piece v = stored(row, column);
+    return variantOf(v.kind, v.data, v.size);
+}
+
+QVariant RowStore::typedPresent(qint64 row, int column, int type) const
+{
+    const Piece v = stored(row, column);
+    // Nearly every value is kept as its field reads it.
+    if ((v.kind == SQLITE_TEXT && isTextType(type))
+        || (v.kind == SQLITE_INTEGER && (type == dbLong || type == dbInteger || type == dbByte))
+        || (v.kind == SQLITE_FLOAT && (type == dbDouble || type == dbSingle)))
+        return variantOf(v.kind, v.data, v.size);
+    return typedValue(variantOf(v.kind, v.data, v.size), type);
+}
+
+void RowStore::take(int column, sqlite3_stmt* stmt, int from)
+{
+    Piece& piece = pieces_[column];
+    piece.kind = sqlite3_column_type(stmt, from);
+    switch (piece.kind) {
+    case SQLITE_INTEGER:
+        numbers_[column] = sqlite3_column_int64(stmt, from);
+        piece.data = reinterpret_cast<const char*>(&numbers_[column]);
+        piece.size = 8;
+        break;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(stmt, from);
+        memcpy(&numbers_[column], &d, 8);
+        piece.data = reinterpret_cast<const char*>(&numbers_[column]);
+        piece.size = 8;
         break;
     }
-    close(kind);
-}
-
-void RowPacker::add(const PackedRow& row, int column)
-{
-    if (row.data_.empty()) {
-        close(SQLITE_NULL);
-        return;
+    case SQLITE_TEXT:
+        piece.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, from));
+        piece.size = size_t(sqlite3_column_bytes(stmt, from));
+        break;
+    case SQLITE_BLOB:
+        piece.data = static_cast<const char*>(sqlite3_column_blob(stmt, from));
+        piece.size = size_t(sqlite3_column_bytes(stmt, from));
+        break;
+    default:
+        piece.size = 0;
+        break;
     }
-    const QByteArrayView stored = row.bytes(column);
-    buffer_.append(stored.data(), size_t(stored.size()));
-    close(row.kind(column));
 }
 
-void RowPacker::finish(PackedRow& row)
+// Writes the pieces as one row into a block that has room for it; a row
+// larger than a block gets one of its own. Blocks never move once made.
+qint64 RowStore::pack()
 {
-    row.data_ = buffer_;
-    row.count_ = count_;
+    int present = 0;
+    size_t size = 0;
+    for (const Piece& piece : pieces_)
+        if (piece.kind != SQLITE_NULL) {
+            ++present;
+            size += piece.size;
+        }
+    const size_t header = size_t(bitmapBytes()) + size_t(present + 1) * 4;
+    if (header + size >= (size_t(1) << 29))
+        raise(3035, QStringLiteral("System resource exceeded."));
+    size += header;
+    if (blocks_.empty() || blocks_.back().used + size > blocks_.back().size)
+        blocks_.push_back(newBlock(size));
+    Block& block = blocks_.back();
+    const qint64 row = (qint64(blocks_.size() - 1) << 32) | qint64(block.used);
+    char* p = block.data.get() + block.used;
+    block.used += size;
+
+    memset(p, 0, size_t(bitmapBytes()));
+    char* entry = p + bitmapBytes();
+    quint32 offset = quint32(header);
+    const quint32 first = offset << 3;
+    memcpy(entry, &first, 4);
+    for (int c = 0; c < count_; ++c) {
+        const Piece& piece = pieces_[c];
+        if (piece.kind == SQLITE_NULL)
+            continue;
+        quint64 word = 0;
+        memcpy(&word, p + (c >> 6) * 8, 8);
+        word |= quint64(1) << (c & 63);
+        memcpy(p + (c >> 6) * 8, &word, 8);
+        if (piece.size > 0)
+            memcpy(p + offset, piece.data, piece.size);
+        offset += quint32(piece.size);
+        entry += 4;
+        const quint32 end = offset << 3 | quint32(piece.kind);
+        memcpy(entry, &end, 4);
+    }
+    return row;
+}
+
+qint64 RowStore::add(sqlite3_stmt* stmt)
+{
+    for (int c = 0; c < count_; ++c)
+        take(c, stmt, c);
+    return pack();
+}
+
+qint64 RowStore::merge(qint64 old, sqlite3_stmt* stmt, const std::vector<int>& slot)
+{
+    for (int c = 0; c < count_; ++c) {
+        if (slot[c] >= 0)
+            take(c, stmt, slot[c]);
+        else
+            pieces_[c] = stored(old, c);
+    }
+    return pack();
+}
+
+qint64 RowStore::add(const std::vector<QVariant>& values)
+{
+    std::vector<QByteArray> bytes(values.size());
+    for (int c = 0; c < count_; ++c) {
+        const QVariant v = storageValue(values[c]);
+        int kind = SQLITE_TEXT;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            kind = SQLITE_NULL;
+            break;
+        case QMetaType::LongLong: {
+            const qint64 n = v.toLongLong();
+            kind = SQLITE_INTEGER;
+            bytes[c] = QByteArray(reinterpret_cast<const char*>(&n), sizeof n);
+            break;
+        }
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            kind = SQLITE_FLOAT;
+            bytes[c] = QByteArray(reinterpret_cast<const char*>(&d), sizeof d);
+            break;
+        }
+        case QMetaType::QByteArray:
+            kind = SQLITE_BLOB;
+            bytes[c] = v.toByteArray();
+            break;
+        default:
+            bytes[c] = v.toString().toUtf8();
+        }
+        pieces_[c] = {kind, bytes[c].constData(), size_t(bytes[c].size())};
+    }
+    return pack();
 }
 
 int RecordsetCore::column(const QString& name) const
@@ -458,9 +614,9 @@ int RecordsetCore::column(const QString& name) const
     return byName.value(bare.toLower(), -1);
 }
 
-QByteArray keyOf(const std::vector<qint64>& rids)
+QByteArray keyOf(const qint64* rids, int count)
 {
-    return QByteArray(reinterpret_cast<const char*>(rids.data()), qsizetype(rids.size() * sizeof(qint64)));
+    return QByteArray(reinterpret_cast<const char*>(rids), count * qsizetype(sizeof(qint64)));
 }
 
 qint64 ridAt(sqlite3_stmt* stmt, int column)
@@ -475,7 +631,7 @@ void RecordsetCore::ensureKeyIndex()
     keyIndex.clear();
     keyIndex.reserve(qsizetype(rows.size()));
     for (long i = long(rows.size()) - 1; i >= 0; --i)
-        keyIndex.insert(keyOf(rows[i].rids), i);
+        keyIndex.insert(keyOf(rids(i), int(sources.size())), i);
     keyIndexReady = true;
 }
 
@@ -487,8 +643,15 @@ long RecordsetCore::firstLive(long from, int step) const
     return step > 0 ? long(rows.size()) : -1;
 }
 
+void RecordsetCore::noticeCommits()
+{
+    if (type != dbOpenSnapshot && !sources.empty())
+        db->noticeCommits();
+}
+
 void RecordsetCore::moveTo(long index)
 {
+    noticeCommits();
     editMode = dbEditNone;
     pos = index;
 }
@@ -499,6 +662,8 @@ void closeRecordsetCore(RecordsetCore& rs)
         return;
     rs.closed = true;
     rs.rows.clear();
+    rs.keys.clear();
+    rs.store.reset(0);
     rs.statements.clear();
     rs.keyIndex.clear();
 }
@@ -607,6 +772,7 @@ void Recordset::Move(long rows)
 {
     core_->check();
     if (rows == 0) {
+        core_->noticeCommits();
         core_->current();
         return;
     }
@@ -761,12 +927,13 @@ void Recordset::Close()
 
 // Field values reach the recordset's current row.
 
+// Reading every field of every row is the layer's hottest path: the
+// recordset is reached without taking a share of it.
 QVariant Field::Value() const
 {
-    const auto rs = recordset_.lock();
-    if (!rs)
+    if (recordset_.expired())
         detail::raise(3219, QStringLiteral("Invalid operation."));
-    return rs->value(column_);
+    return recordsetCore_->value(column_);
 }
 
 void Field::setValue(const QVariant& value)

@@ -4,8 +4,10 @@
 // the base tables and their values), the position and the edit buffer.
 
 #include "platform/jet/DaoCore.h"
+#include "platform/jet/JetSelectShape.h"
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +24,7 @@ struct RsColumn {
     QString sourceField;
     int source = -1; // the keyed source it maps back to; -1: read-only
     int result = 0; // its column in the statement
+    QString expression; // the SQL of a computed column
     bool autoIncrement = false;
     ColumnProps props;
 };
@@ -33,49 +36,73 @@ struct RsSource {
     std::vector<int> columns;
 };
 
-// A row's values as SQLite returned them, kept in one buffer: a storage
-// class byte per column, each column's end offset, then the values' bytes.
-// A value becomes a QVariant only when it is read.
-class PackedRow {
+// Every row's values as SQLite returned them, packed one after another in
+// large blocks, so that reading many rows makes no allocation per row and
+// takes little memory. A row is a bitmap of the columns that hold a value
+// (not Null), where those values start, for each of them where it ends and
+// its storage class (four bytes each), then the values' bytes. A value
+// becomes a QVariant only when it is read.
+class RowStore {
 public:
-    int kind(int column) const { return data_.empty() ? SQLITE_NULL : uchar(data_[column]); }
-    QVariant value(int column) const;
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore() { release(); }
+
+    void reset(int columns);
+    // Packs the first columns of a statement's current row; gives the row.
+    qint64 add(sqlite3_stmt* stmt);
+    // Packs a copy of a row whose column c comes from column slot[c] of a
+    // statement's current row where slot[c] >= 0.
+    qint64 merge(qint64 row, sqlite3_stmt* stmt, const std::vector<int>& slot);
+    // Packs values as the layer writes them (storageValue).
+    qint64 add(const std::vector<QVariant>& values);
+    int kind(qint64 row, int column) const;
+    QVariant value(qint64 row, int column) const;
+    // The value as a field of that type reads it (typedValue), made at once.
+    QVariant typed(qint64 row, int column, int type) const
+    {
+        quint64 bits = 0;
+        memcpy(&bits, at(row) + (column >> 6) * 8, 8);
+        if (!((bits >> (column & 63)) & 1))
+            return {};
+        return typedPresent(row, column, type);
+    }
+
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t used = 0;
+        size_t size = 0;
+    };
 
 private:
-    friend class RowPacker;
-    QByteArrayView bytes(int column) const;
+    // One column's value to pack.
+    struct Piece {
+        int kind = SQLITE_NULL;
+        const char* data = nullptr;
+        size_t size = 0;
+    };
+    Piece stored(qint64 row, int column) const;
+    QVariant typedPresent(qint64 row, int column, int type) const;
+    const char* at(qint64 row) const { return blocks_[size_t(row >> 32)].data.get() + (row & 0xffffffff); }
+    int bitmapBytes() const { return (count_ + 63) / 64 * 8; }
+    void take(int column, sqlite3_stmt* stmt, int from);
+    qint64 pack();
+    void release();
 
-    std::string data_;
+    std::vector<Block> blocks_;
+    std::vector<Piece> pieces_;
+    std::vector<qint64> numbers_;
     int count_ = 0;
-};
-
-// Builds packed rows from statement columns or from another packed row,
-// reusing one buffer.
-class RowPacker {
-public:
-    void start(int count);
-    void add(sqlite3_stmt* stmt, int column);
-    void add(const PackedRow& row, int column);
-    void finish(PackedRow& row);
-
-private:
-    void close(int kind);
-
-    std::string buffer_;
-    int count_ = 0;
-    int next_ = 0;
 };
 
 // A row's keys in its base tables as one value, for the key index.
-QByteArray keyOf(const std::vector<qint64>& rids);
+QByteArray keyOf(const qint64* rids, int count);
 // The key of a base table's row in a statement's column; kNoRow for Null.
 qint64 ridAt(sqlite3_stmt* stmt, int column);
 
 struct RsRow {
-    PackedRow packed;
-    // The values of a row written through this recordset, kept as written.
-    std::vector<QVariant> edited;
-    std::vector<qint64> rids;
+    qint64 packed = 0; // in the recordset's RowStore
     qint64 version = 0;
     bool deleted = false;
 };
@@ -93,10 +120,13 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     QString order; // ORDER BY of the current index
     QStringList indexColumns;
 
+    std::vector<SelectShape::Item> selectItems;
     std::vector<RsColumn> columns;
     QHash<QString, int> byName;
     std::vector<RsSource> sources;
     std::vector<RsRow> rows;
+    RowStore store;
+    std::vector<qint64> keys; // each row's keys, one per source
     long live = 0;
     long pos = -1;
     quint64 serial = 0;
@@ -118,13 +148,34 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     void fill();
     void buildFields();
     bool hasCurrent() const { return pos >= 0 && pos < long(rows.size()); }
-    RsRow& current();
-    void refresh(RsRow& row);
+    // The current row, read again first when its tables changed since.
+    RsRow& current()
+    {
+        if (!hasCurrent())
+            raiseNoCurrentRecord();
+        refresh(pos);
+        if (rows[pos].deleted)
+            raiseDeleted();
+        return rows[pos];
+    }
+    qint64* rids(long row) { return keys.data() + row * long(sources.size()); }
+    // Values are current: a row is read again when rows may have changed
+    // since it was read.
+    void refresh(long row)
+    {
+        if (rows[row].version != db->dataVersion())
+            reread(row);
+    }
+    void reread(long row);
+    // Before moving: a dynaset notices commits made since, also elsewhere.
+    void noticeCommits();
     Stmt& statement(const QString& sql);
     QVariant value(int column);
     QVariant valueOf(const RsRow& row, int column) const;
     std::vector<QVariant> valuesOf(const RsRow& row) const;
     void repack(RsRow& row, const RsSource& source, const Stmt& stmt);
+    // Keeps a row written through the recordset with the values written.
+    void keep(long row, const std::vector<QVariant>& values);
     void setValue(int column, const QVariant& value);
     int column(const QString& name) const;
     void ensureKeyIndex();

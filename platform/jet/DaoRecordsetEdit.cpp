@@ -73,6 +73,7 @@ void Recordset::Edit()
     core_->check();
     detail::requireUpdatable(*core_);
     core_->editMode = dbEditNone;
+    core_->noticeCommits();
     const detail::RsRow& row = core_->current();
     core_->buffer = core_->valuesOf(row);
     core_->dirty.assign(core_->columns.size(), false);
@@ -108,8 +109,7 @@ void Recordset::Update()
     const int sourceCount = int(rs.sources.size());
 
     if (rs.editMode == dbEditAdd) {
-        detail::RsRow row;
-        row.rids.assign(sourceCount, detail::kNoRow);
+        std::vector<qint64> rids(size_t(sourceCount), detail::kNoRow);
         detail::atomically(db, "kbupdate", [&] {
             for (int s = 0; s < sourceCount; ++s) {
                 const detail::RsSource& source = rs.sources[s];
@@ -136,23 +136,22 @@ void Recordset::Update()
                 stmt.bindAll(values);
                 stmt.step();
                 stmt.reset();
-                row.rids[s] = sqlite3_last_insert_rowid(db.db);
+                rids[s] = sqlite3_last_insert_rowid(db.db);
             }
         });
-        row.edited = rs.buffer;
-        row.version = -1;
-        rs.rows.push_back(std::move(row));
+        rs.rows.push_back({});
+        rs.keys.insert(rs.keys.end(), rids.begin(), rids.end());
         const long index = long(rs.rows.size()) - 1;
         ++rs.live;
         if (rs.keyIndexReady)
-            rs.keyIndex.insert(detail::keyOf(rs.rows[index].rids), index);
-        rs.refresh(rs.rows[index]);
+            rs.keyIndex.insert(detail::keyOf(rs.rids(index), sourceCount), index);
+        rs.keep(index, rs.buffer);
         rs.lastModified = index;
         rs.editMode = dbEditNone;
         return;
     }
 
-    detail::RsRow& row = rs.rows[rs.pos];
+    const qint64* rids = rs.rids(rs.pos);
     detail::atomically(db, "kbupdate", [&] {
         for (int s = 0; s < sourceCount; ++s) {
             const detail::RsSource& source = rs.sources[s];
@@ -165,9 +164,9 @@ void Recordset::Update()
                 sets << detail::quoteName(rs.columns[c].sourceField) + QStringLiteral(" = ?");
                 values << rs.buffer[c];
             }
-            if (sets.isEmpty() || row.rids[s] == detail::kNoRow)
+            if (sets.isEmpty() || rids[s] == detail::kNoRow)
                 continue;
-            values << QVariant(qlonglong(row.rids[s]));
+            values << QVariant(qlonglong(rids[s]));
             detail::Stmt& stmt
                 = rs.statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                    .arg(detail::quoteName(source.table), sets.join(QStringLiteral(", "))));
@@ -176,9 +175,7 @@ void Recordset::Update()
             stmt.reset();
         }
     });
-    row.edited = rs.buffer;
-    row.version = -1;
-    rs.refresh(row);
+    rs.keep(rs.pos, rs.buffer);
     rs.lastModified = rs.pos;
     rs.editMode = dbEditNone;
 }
@@ -197,13 +194,14 @@ void Recordset::Delete()
     detail::requireUpdatable(*core_);
     core_->editMode = dbEditNone;
     detail::RsRow& row = core_->current();
+    const qint64* rids = core_->rids(core_->pos);
     detail::atomically(*core_->db, "kbupdate", [&] {
         for (int s = int(core_->sources.size()) - 1; s >= 0; --s) {
-            if (row.rids[s] == detail::kNoRow)
+            if (rids[s] == detail::kNoRow)
                 continue;
             detail::Stmt& stmt = core_->statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
                                                       .arg(detail::quoteName(core_->sources[s].table)));
-            stmt.bind(1, QVariant(qlonglong(row.rids[s])));
+            stmt.bind(1, QVariant(qlonglong(rids[s])));
             stmt.step();
             stmt.reset();
         }

@@ -545,9 +545,10 @@ void FieldCollection::load(std::vector<FieldPtr>& items) const
         loader_(items);
 }
 
+// Stale when never read or refreshed since, or when its owner says so.
 bool FieldCollection::isStale() const
 {
-    return staleTest_ ? staleTest_() : true;
+    return Collection<Field>::isStale() || !staleTest_ || staleTest_();
 }
 
 void FieldCollection::Append(const FieldPtr& field)

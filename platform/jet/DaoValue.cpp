@@ -247,7 +247,7 @@ QVariant storageValue(const QVariant& value)
     }
 }
 
-QVariant typedValue(const QVariant& stored, int type)
+QVariant typedValue(QVariant stored, int type)
 {
     if (stored.isNull())
         return {};

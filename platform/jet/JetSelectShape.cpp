@@ -135,6 +135,24 @@ SelectShape analyseSelect(const QString& sql)
     }
     if (from == 0)
         return shape;
+    size_t first = 1;
+    while (first < from && (tokens[first].upper == QLatin1String("DISTINCT") || tokens[first].upper == QLatin1String("ALL")))
+        ++first;
+    for (size_t i = first; i < from;) {
+        size_t end = i;
+        while (end < from && !(tokens[end].depth == 0 && tokens[end].text == QLatin1String(",")))
+            ++end;
+        const qsizetype stop = end < tokens.size() ? tokens[end].pos : sql.size();
+        SelectShape::Item item;
+        qsizetype exprEnd = stop;
+        if (end - i >= 3 && tokens[end - 2].upper == QLatin1String("AS") && isName(tokens[end - 1])) {
+            item.alias = tokens[end - 1].text;
+            exprEnd = tokens[end - 2].pos;
+        }
+        item.sql = sql.mid(tokens[i].pos, exprEnd - tokens[i].pos).trimmed();
+        shape.items.push_back(item);
+        i = end + 1;
+    }
     if (shape.fromEnd < 0)
         shape.fromEnd = sql.size();
 

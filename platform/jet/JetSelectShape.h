@@ -15,11 +15,19 @@ struct SelectShape {
         QString reference() const { return alias.isEmpty() ? table : alias; }
     };
 
+    // An item of the top-level select list: its SQL and the name AS gives
+    // it (empty when none); "*" and "t.*" are items too.
+    struct Item {
+        QString sql;
+        QString alias;
+    };
+
     bool isSelect = false;
     // One plain SELECT whose rows are rows of its tables: no DISTINCT, GROUP
     // BY, aggregate or set operation.
     bool rowsOfTables = false;
     std::vector<Source> sources;
+    std::vector<Item> items;
     // Where the top-level FROM keyword starts, and where its clause ends.
     qsizetype fromPos = -1;
     qsizetype fromEnd = -1;

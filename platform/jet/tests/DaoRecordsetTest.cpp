@@ -1,4 +1,8 @@
+#include "platform/jet/JetSql.h"
 #include "platform/jet/tests/DaoFixture.h"
+
+#include <QElapsedTimer>
+#include <sqlite3.h>
 
 namespace {
 
@@ -40,6 +44,52 @@ TEST_F(DaoRecordset, WalksAndPositions)
     EXPECT_TRUE(empty->BOF() && empty->EOF_());
     EXPECT_EQ(empty->AbsolutePosition(), -1);
     EXPECT_EQ(errorOf([&] { empty->MoveFirst(); }), 3021);
+}
+
+// Callers walk a recordset's fields to export or show every column.
+TEST_F(DaoRecordset, FieldsCollectionHoldsEveryColumnOfEveryKindOfRecordset)
+{
+    const QStringList names {"Mem_ID", "Cert", "Last", "First", "Tag", "Joined", "Dues", "Notes"};
+    const jet::RecordsetPtr recordsets[] = {
+        db->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Mem_ID")),
+        db->OpenRecordset(QStringLiteral("Members"), jet::dbOpenTable),
+        db->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Mem_ID"), jet::dbOpenSnapshot),
+    };
+    for (const auto& rs : recordsets) {
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(rs->Fields().Count(), names.size()) << rs->Type();
+            QStringList walked, values;
+            for (const jet::FieldPtr& field : rs->Fields()) {
+                walked << field->Name();
+                values << field->Value().toString();
+            }
+            EXPECT_EQ(walked, names) << rs->Type();
+            EXPECT_EQ(values.mid(1, 3), (QStringList {"A000001", "Smith", "Anna"})) << rs->Type();
+            EXPECT_EQ(rs->Fields()(QStringLiteral("last"))->Value().toString(), QStringLiteral("Smith"));
+            EXPECT_EQ(rs->Fields()(7)->Name(), QStringLiteral("Notes"));
+            EXPECT_EQ(errorOf([&] { rs->Fields()(8); }), 3265);
+            rs->Requery();
+        }
+    }
+}
+
+// A bookmark names a row of one filling: after Requery it is refused, never
+// taken to another row.
+TEST_F(DaoRecordset, BookmarksDoNotOutliveRequery)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Last"));
+    rs->MoveLast();
+    const QVariant mark = rs->Bookmark();
+    rs->Edit();
+    rs->Fields(QStringLiteral("First")) = QStringLiteral("Sam");
+    rs->Update();
+    db->Execute(QStringLiteral("DELETE FROM Members WHERE Last = 'Adams'"));
+    rs->Requery();
+    EXPECT_EQ(errorOf([&] { rs->setBookmark(mark); }), 3159);
+    EXPECT_EQ(errorOf([&] { rs->LastModified(); }), 3021);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Brown"));
+    rs->setBookmark(rs->Bookmark());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Brown"));
 }
 
 TEST_F(DaoRecordset, FieldsDescribeTheirColumns)
@@ -123,11 +173,47 @@ TEST_F(DaoRecordset, FindsWithCriteriaAndBoundValues)
     EXPECT_EQ(rs->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Smith"));
     rs->FindFirst(QStringLiteral("Joined IS NULL AND NOT (Last = 'smith')"));
     EXPECT_EQ(rs->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Adams"));
-    EXPECT_NE(errorOf([&] { rs->FindFirst(QStringLiteral("Last = = 'x'")); }), 0);
+    EXPECT_EQ(errorOf([&] { rs->FindFirst(QStringLiteral("Last = = 'x'")); }), 3077);
 
     auto totals = db->OpenRecordset(QStringLiteral("SELECT Tag, Count(*) AS N FROM Members GROUP BY Tag"));
     totals->FindFirst(QStringLiteral("N = 4"));
     EXPECT_FALSE(totals->NoMatch());
+    EXPECT_EQ(errorOf([&] { totals->FindFirst(QStringLiteral("Last = 'Smith'")); }), 3070);
+}
+
+// Find compares text as Jet does (case and trailing blanks ignored) on
+// recordsets with and without keys, on computed and renamed columns, and a
+// name in the criterion means the recordset's field of that name.
+TEST_F(DaoRecordset, FindComparesTextAsJetOnEveryKindOfField)
+{
+    db->Execute(QStringLiteral("UPDATE Members SET Last = 'Smith  ' WHERE Mem_ID = 1"));
+    const struct {
+        const char* sql;
+        const char* criteria;
+        const char* field;
+        const char* found; // the field's value on the row found; "" for none
+    } cases[] = {
+        {"SELECT Last, Count(*) AS N FROM Members GROUP BY Last ORDER BY Last", "Last = 'SMITH'", "Last",
+            "Smith  "},
+        {"SELECT DISTINCT Last FROM Members ORDER BY Last", "Last = 'jones  '", "Last", "Jones"},
+        {"SELECT Mem_ID, Last & '' AS L2 FROM Members ORDER BY Mem_ID", "L2 = 'BROWN'", "Mem_ID", "3"},
+        {"SELECT Mem_ID, UCase(Last) AS U FROM Members ORDER BY Mem_ID", "U = 'adams'", "Mem_ID", "4"},
+        {"SELECT Mem_ID, Left(Last, 1) AS Last FROM Members ORDER BY Mem_ID", "Last = 'j'", "Mem_ID", "2"},
+        {"SELECT Mem_ID, Left(Last, 1) AS Last FROM Members ORDER BY Mem_ID", "Last = 'Jones'", "Mem_ID", ""},
+        {"SELECT Mem_ID, First AS Last FROM Members ORDER BY Mem_ID", "Last = 'CORA'", "Mem_ID", "3"},
+        {"SELECT Mem_ID, First AS Last FROM Members ORDER BY Mem_ID", "Last = 'Brown'", "Mem_ID", ""},
+        {"SELECT Members.Mem_ID, Boat FROM Members INNER JOIN UserFields ON Members.Mem_ID = "
+         "UserFields.Mem_ID ORDER BY Last",
+            "Boat = 'BOAT JONES'", "Mem_ID", "2"},
+        {"SELECT * FROM Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID ORDER BY Last",
+            "UserFields.Mem_ID = 3 AND Boat LIKE 'boat b*'", "Members.Mem_ID", "3"},
+    };
+    for (const auto& c : cases) {
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.sql));
+        rs->FindFirst(QString::fromUtf8(c.criteria));
+        const QString found = rs->NoMatch() ? QString() : rs->Fields(QString::fromUtf8(c.field)).Value().toString();
+        EXPECT_EQ(found, QString::fromUtf8(c.found)) << c.sql << "\n  " << c.criteria;
+    }
 }
 
 TEST_F(DaoRecordset, KeysetWalkVisitsEachRowOnceWhileItsSortColumnChanges)
@@ -183,18 +269,51 @@ TEST_F(DaoRecordset, AddedRowsJoinTheSetAndDeletedRowsLeaveIt)
     EXPECT_EQ(errorOf([&] { rs->Update(); }), 3020);
 }
 
+// Another Database object on the file, or another program, changes and
+// deletes rows: a dynaset shows the current values of a row when it moves
+// to it, and a row deleted elsewhere reads as deleted.
 TEST_F(DaoRecordset, ValuesStayCurrentWithChangesMadeElsewhere)
 {
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Mem_ID"));
     auto snapshot
         = db->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Mem_ID"), jet::dbOpenSnapshot);
-    db->Execute(QStringLiteral("UPDATE Members SET Last = 'Renamed' WHERE Mem_ID = 1"));
-    EXPECT_EQ(db->RecordsAffected(), 1);
-    EXPECT_EQ(rs->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Renamed"));
-    EXPECT_EQ(snapshot->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Smith"));
+    const auto last = [&] { return rs->Fields(QStringLiteral("Last")).Value().toString(); };
+    EXPECT_EQ(last(), QStringLiteral("Smith"));
+
+    auto other = jet::OpenDatabase(dbPath());
+    other->Execute(QStringLiteral("UPDATE Members SET Last = 'Renamed' WHERE Mem_ID = 2"));
+    rs->MoveNext();
+    EXPECT_EQ(last(), QStringLiteral("Renamed"));
+    rs->MoveFirst();
+    rs->FindNext(QStringLiteral("Last = 'renamed'"));
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    snapshot->MoveNext();
+    EXPECT_EQ(snapshot->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Jones"));
     EXPECT_EQ(errorOf([&] { snapshot->Edit(); }), 3027);
-    db->Execute(QStringLiteral("DELETE FROM Members WHERE Mem_ID = 1"));
-    EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("Last")).Value(); }), 3167);
+
+    other->Execute(QStringLiteral("DELETE FROM Members WHERE Mem_ID = 3"));
+    rs->MoveNext();
+    EXPECT_EQ(errorOf([&] { last(); }), 3167);
+    EXPECT_EQ(errorOf([&] { rs->Edit(); }), 3167);
+    rs->MoveNext();
+    EXPECT_EQ(last(), QStringLiteral("Adams"));
+    other->Close();
+
+    // A program outside this one: its commit shows within moments.
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &outside), SQLITE_OK);
+    jet::registerJetFunctions(outside);
+    ASSERT_EQ(sqlite3_exec(outside, "UPDATE Members SET Last = 'Outside' WHERE Mem_ID = 4", nullptr, nullptr,
+                  nullptr),
+        SQLITE_OK);
+    sqlite3_close(outside);
+    QElapsedTimer waited;
+    waited.start();
+    while (last() != QStringLiteral("Outside") && waited.elapsed() < 2000) {
+        rs->MovePrevious();
+        rs->MoveNext();
+    }
+    EXPECT_EQ(last(), QStringLiteral("Outside"));
 }
 
 // Every kind of stored value reads back as written, Null apart from empty

@@ -49,8 +49,10 @@ const QueryCase kQueries[] = {
     {"LIKE [!...]", "SELECT Mem_ID FROM Members WHERE MemTypeStat LIKE '[!A]*' ORDER BY Mem_ID", "2;3"},
     {"LIKE [a-b] ignores case", "SELECT Mem_ID FROM Members WHERE Cert LIKE '[a-b]#00' ORDER BY Mem_ID",
         "1;2;3"},
-    {"% and _ are literals in LIKE", "SELECT Mem_ID FROM Members WHERE Last LIKE '%' OR Last LIKE 'Smit_'",
-        ""},
+    {"% and _ are literals in LIKE, * and ? wildcards",
+        "SELECT Last LIKE 'Smit%', Last LIKE 'Smit_', Last LIKE 'Smit*', Last LIKE 'Smit?', 'a%b_' LIKE "
+        "'a%b_' FROM Members WHERE Mem_ID = 1",
+        "0|0|-1|-1|-1"},
     {"DISTINCTROW over one table keeps every row",
         "SELECT DISTINCTROW Squadron FROM Members ORDER BY Squadron", "123;123;123;456"},
     {"DISTINCTROW over a join gives each row of the shown table once",
