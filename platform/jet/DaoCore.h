@@ -20,6 +20,8 @@ namespace jet::detail {
 // 3167: the current row was deleted.
 [[noreturn]] void raiseDeleted();
 [[noreturn]] void raiseClosed();
+// 3163: a text longer than its field's size.
+[[noreturn]] void raiseTooLong();
 // 3078: no table or query of that name.
 [[noreturn]] void raiseNoInput(const QString& name);
 // 3049: the file at the path is not a database, or is damaged.
@@ -204,6 +206,18 @@ inline long sizeAttribute(int type)
 
 // A field of a table with its kept properties.
 FieldPtr tableField(DatabaseCore& core, const QString& table, const ColumnInfo& column, int ordinal);
+
+// The triggers that keep a table's texts within their fields' sizes and its
+// Currency values to four decimal places (DaoFieldChecks.cpp): made anew
+// from its fields, or taken away (before a field is dropped).
+void syncFieldChecks(DatabaseCore& core, const QString& table);
+void dropFieldChecks(DatabaseCore& core, const QString& table);
+
+// The layout of the files this layer writes, kept in the file's
+// user_version: 2 sorts text in Jet's general order and keeps its field
+// checks by trigger. An older file is brought up to it when opened for writing.
+inline constexpr int kFileLayout = 2;
+void upgradeLayout(DatabaseCore& core);
 
 // The indexes of a table as Index objects.
 std::vector<IndexPtr> tableIndexes(DatabaseCore& core, const QString& table);

@@ -108,8 +108,10 @@ std::shared_ptr<DatabaseCore> openCore(
     sqlite3_commit_hook(core->db, countCommit, nullptr);
     if (!passwordMatches(core->db, connectPassword(connect)))
         raise(3031, QStringLiteral("Not a valid password."));
-    if (!readOnly)
+    if (!readOnly) {
+        upgradeLayout(*core);
         core->syncTableRecords();
+    }
     core->noticeCommits();
     core->workspace = workspace;
     return core;
@@ -158,7 +160,8 @@ void DatabaseCore::noticeCommits()
     unsigned char header[4] = {};
     if (file->pMethods->xRead(file, header, 4, 24) != SQLITE_OK)
         return;
-    const quint32 counter = quint32(header[0]) << 24 | quint32(header[1]) << 16 | quint32(header[2]) << 8 | header[3];
+    const quint32 counter
+        = quint32(header[0]) << 24 | quint32(header[1]) << 16 | quint32(header[2]) << 8 | header[3];
     if (counter != fileChangeCounter) {
         fileChangeCounter = counter;
         ++commitsSeen;
@@ -232,7 +235,28 @@ void DatabaseCore::touchTable(const QString& table, bool created)
              "LastUpdated = excluded.LastUpdated")
              .arg(objects),
         {table, now, now});
+    syncFieldChecks(*this, table);
     schemaChanged();
+}
+
+void upgradeLayout(DatabaseCore& core)
+{
+    if (core.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kFileLayout)
+        return;
+    atomically(core, "kblayout", [&] {
+        // Indexes of text hold the order of the collation that made them.
+        core.exec(QStringLiteral("REINDEX ") + QLatin1String(kTextCollation));
+        QStringList tables;
+        {
+            Stmt stmt(core.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+            while (stmt.step())
+                tables << stmt.raw(0).toString();
+        }
+        for (const QString& table : std::as_const(tables))
+            syncFieldChecks(core, table);
+        core.exec(QStringLiteral("PRAGMA user_version = %1").arg(kFileLayout));
+    });
+    core.schemaChanged();
 }
 
 void DatabaseCore::syncTableRecords()
@@ -425,7 +449,10 @@ DatabasePtr Workspace::CreateDatabase(const QString& path, const QString&, int)
         sqlite3_close_v2(raw);
         detail::raise(3043, QStringLiteral("Disk or network error."));
     }
-    sqlite3_exec(raw, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 1;", nullptr, nullptr, nullptr);
+    const QByteArray setup = QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA user_version = %1;")
+                                 .arg(detail::kFileLayout)
+                                 .toUtf8();
+    sqlite3_exec(raw, setup.constData(), nullptr, nullptr, nullptr);
     sqlite3_close_v2(raw);
     return OpenDatabase(info.absoluteFilePath(), false, false, {});
 }

@@ -25,6 +25,8 @@ const QString kSource = QStringLiteral("DAO");
     if (const auto m = related.match(message); m.hasMatch()) {
         const long number = m.captured(1).toLong();
         const QString table = m.captured(2);
+        if (number == 3163)
+            raiseTooLong();
         if (number == 3200)
             raise(3200,
                 QStringLiteral(
@@ -106,6 +108,13 @@ void raiseDeleted()
 void raiseClosed()
 {
     raise(3420, QStringLiteral("Object invalid or no longer set."));
+}
+
+void raiseTooLong()
+{
+    raise(3163,
+        QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try "
+                       "inserting or pasting less data."));
 }
 
 void raiseNoInput(const QString& name)

@@ -25,6 +25,15 @@ int fieldOf(const RecordsetCore& rs, const QString& qualifier, const QString& na
     return rs.column(qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name);
 }
 
+// Which names of a criterion are Currency fields of the recordset.
+ColumnTest currencyFields(const RecordsetCore& rs)
+{
+    return [&rs](const QString& qualifier, const QString& name) {
+        const int c = fieldOf(rs, qualifier, name);
+        return c >= 0 && rs.columns[c].type == dbCurrency;
+    };
+}
+
 // The rows of the recordset that meet a criterion, judged on the current
 // values in the base tables. A name in the criterion means the recordset's
 // field of that name: its column in its table, or the expression that
@@ -37,7 +46,8 @@ std::vector<long> keyedMatches(RecordsetCore& rs, const QString& criteria, const
             return writtenName(qualifier, name);
         const RsColumn& col = rs.columns[c];
         if (col.source >= 0)
-            return quoteName(rs.sources[col.source].reference) + QLatin1Char('.') + quoteName(col.sourceField);
+            return quoteName(rs.sources[col.source].reference) + QLatin1Char('.')
+                + quoteName(col.sourceField);
         if (!col.expression.isEmpty())
             return QLatin1Char('(') + col.expression + QLatin1Char(')');
         return writtenName(qualifier, name);
@@ -47,7 +57,7 @@ std::vector<long> keyedMatches(RecordsetCore& rs, const QString& criteria, const
         keys << quoteName(source.reference) + QStringLiteral(".rowid");
     Stmt& stmt = rs.statement(QStringLiteral("SELECT %1 FROM %2 WHERE (%3)")
                                   .arg(keys.join(QStringLiteral(", ")), rs.fromClause,
-                                      translateCriteria(criteria, namer)));
+                                      translateCriteria(criteria, namer, currencyFields(rs))));
     stmt.bindAll(values);
     rs.ensureKeyIndex();
     std::vector<long> found;
@@ -72,7 +82,7 @@ std::vector<long> rowMatches(RecordsetCore& rs, const QString& criteria, const Q
         const int c = fieldOf(rs, qualifier, name);
         return c < 0 ? writtenName(qualifier, name) : QStringLiteral("\"__kbc%1\"").arg(c);
     };
-    const QString expression = translateCriteria(criteria, namer);
+    const QString expression = translateCriteria(criteria, namer, currencyFields(rs));
     QStringList columns;
     for (int c = 0; c < int(rs.columns.size()); ++c)
         columns << QStringLiteral("?%1 COLLATE JETTEXT AS \"__kbc%2\"").arg(c + 1).arg(c);

@@ -188,14 +188,18 @@ long executeJet(DatabaseCore& core, const QString& requested)
                 break;
             const QString statement = QString::fromUtf8(sqlite3_sql(raw));
             const bool readOnly = sqlite3_stmt_readonly(raw);
+            const QStringList words = topLevelWords(statement);
+            const QString first = words.value(0);
+            // A field cannot be dropped while a trigger names it; the
+            // table's checks are made again from the fields left.
+            if (first == QLatin1String("ALTER") && words.contains(QLatin1String("DROP")))
+                dropFieldChecks(core, changedTable(statement));
             int step = SQLITE_ROW;
             while (step == SQLITE_ROW)
                 step = sqlite3_step(raw);
             sqlite3_finalize(raw);
             if (step != SQLITE_DONE)
                 raiseSqlite(core.db, step, jet);
-            const QStringList words = topLevelWords(statement);
-            const QString first = words.value(0);
             if (first == QLatin1String("CREATE") || first == QLatin1String("ALTER")
                 || first == QLatin1String("DROP")) {
                 ddl = true;

@@ -427,6 +427,7 @@ void TableCore::deleteField(const QString& fieldName)
                 raise(3280,
                     QStringLiteral(
                         "Cannot delete a field that is part of an index or is needed by the system."));
+    dropFieldChecks(core, name);
     core.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteName(name), quoteName(stored)));
     if (haveTable(core, kColumnsTable))
         core.exec(QStringLiteral("DELETE FROM %1 WHERE TableName = ? AND ColumnName = ?")

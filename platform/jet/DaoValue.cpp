@@ -304,10 +304,7 @@ QVariant convertForField(const QVariant& value, int type, long size)
         else
             text = value.toString();
         if (type == dbText && size > 0 && text.size() > size)
-            raise(3163,
-                QStringLiteral(
-                    "The field is too small to accept the amount of data you attempted to add. Try "
-                    "inserting or pasting less data."));
+            raiseTooLong();
         return QVariant(text);
     }
     case dbBoolean: {

@@ -461,16 +461,6 @@ bool jetLike(const QString& text, const QString& pattern)
     return pi == pattern.size();
 }
 
-int compareJetText(const QString& a, const QString& b)
-{
-    int la = a.size(), lb = b.size();
-    while (la > 0 && a[la - 1] == u' ')
-        --la;
-    while (lb > 0 && b[lb - 1] == u' ')
-        --lb;
-    return QStringView(a).left(la).compare(QStringView(b).left(lb), Qt::CaseInsensitive);
-}
-
 QString formatValue(const QVariant& value, const QString& format)
 {
     if (value.isNull())

@@ -22,9 +22,12 @@ QDateTime parseJetDate(const QString& text);
 // character (% and _ too) stands for itself. Case is ignored.
 bool jetLike(const QString& text, const QString& pattern);
 
-// Jet's text comparison: case ignored, trailing blanks ignored. Negative,
-// zero or positive as a sorts before, with or after b.
+// Jet's text comparison and general sort order: equal when only case and
+// trailing blanks differ; accented letters sort with their base letter,
+// hyphens and apostrophes count only to break ties. Negative, zero or
+// positive as a sorts before, with or after b. The second form takes UTF-8.
 int compareJetText(const QString& a, const QString& b);
+int compareJetTextUtf8(const char* a, int la, const char* b, int lb);
 
 // Format(value, format) as Jet writes it: named formats ("Short Date",
 // "Long Date", "Standard", ...), date patterns ("yyyymmdd", "mmm d, yyyy")

@@ -14,9 +14,10 @@ QString translateSql(const QString& jetSql, const SchemaLookup& schema)
     return translateSqlStatements(jetSql, schema).join(QStringLiteral(";\n"));
 }
 
-QString translateCriteria(const QString& criteria, const ColumnNamer& columnName)
+QString translateCriteria(
+    const QString& criteria, const ColumnNamer& columnName, const ColumnTest& isCurrency)
 {
-    return sql::Parser(criteria, 3077, nullptr, &columnName).criterion();
+    return sql::Parser(criteria, 3077, nullptr, &columnName, &isCurrency).criterion();
 }
 
 QString sqliteIndexName(const QString& table, const QString& index)

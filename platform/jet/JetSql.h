@@ -59,12 +59,15 @@ QStringList translateSqlStatements(const QString& jetSql, const SchemaLookup& sc
 // joined SELECT * has two, else "Mem_ID").
 using ColumnNamer = std::function<QString(const QString& qualifier, const QString& column)>;
 
+// Whether a column, named as a criterion names it, is of some kind.
+using ColumnTest = std::function<bool(const QString& qualifier, const QString& column)>;
+
 // A Jet criteria text (FindFirst, Filter) as an SQLite boolean expression
-// over the recordset's columns. "?" placeholders stay, in order, for bound
-// values. A criterion that does not parse is 3077. The expression references
-// only columns (through the namer), literals, placeholders and the Jet
-// functions of registerJetFunctions.
-QString translateCriteria(const QString& criteria, const ColumnNamer& columnName = {});
+// over the recordset's columns; isCurrency tells its Currency fields. "?" placeholders stay, in order, for
+// bound values. A criterion that does not parse is 3077. The expression references only columns (through the
+// namer), literals, placeholders and the Jet functions of registerJetFunctions.
+QString translateCriteria(
+    const QString& criteria, const ColumnNamer& columnName = {}, const ColumnTest& isCurrency = {});
 
 // The text of a stored query in the shape the engine keeps it: one clause per
 // line (SELECT, INTO, FROM, WHERE, GROUP BY, HAVING, ORDER BY), lines ended
@@ -72,8 +75,8 @@ QString translateCriteria(const QString& criteria, const ColumnNamer& columnName
 QString normalizeQuerySql(const QString& jetSql);
 
 // Registers, on one SQLite connection, the Jet functions and aggregates the
-// translated SQL calls and the JETTEXT collation (case-insensitive, trailing
-// blanks ignored). Also turns off SQLite's reading of an unknown
+// translated SQL calls and the JETTEXT collation (Jet's general sort order,
+// compareJetText of JetFunctions.h). Also turns off SQLite's reading of an unknown
 // double-quoted name as a text, so an unknown field fails as in Jet.
 // A function given a value it cannot take fails the statement with Jet's
 // words as SQLite's message: "Data type mismatch in criteria expression."

@@ -81,6 +81,17 @@ Expr truth(const QString& sql)
     return {sql, Expr::Truth, {}, {}};
 }
 
+// Arithmetic that gives a Currency value: rounded to four decimal places, as
+// Jet keeps Currency (so ten times 0.1 is 1 and 0.1 * 3 is 0.3).
+Expr arithmetic(Expr result, const Expr& left, const Expr& right)
+{
+    if (left.currency || right.currency) {
+        result.sql = QStringLiteral("round(") + result.sql + QStringLiteral(", 4)");
+        result.currency = true;
+    }
+    return result;
+}
+
 // A call of one of the functions registerJetFunctions adds, on two operands.
 Expr call(const char* function, const Expr& left, const Expr& right)
 {
@@ -221,12 +232,13 @@ Expr Parser::additive()
         if (acceptSymbol("+")) {
             const Expr right = modulo();
             if (left.kind == Expr::Number || right.kind == Expr::Number)
-                left = other(u'(' + left.sql + QStringLiteral(" + ") + right.sql + u')');
+                left = arithmetic(
+                    other(u'(' + left.sql + QStringLiteral(" + ") + right.sql + u')'), left, right);
             else
-                left = call("jet_add", left, right);
+                left = arithmetic(call("jet_add", left, right), left, right);
         } else if (acceptSymbol("-")) {
             const Expr right = modulo();
-            left = other(u'(' + left.sql + QStringLiteral(" - ") + right.sql + u')');
+            left = arithmetic(other(u'(' + left.sql + QStringLiteral(" - ") + right.sql + u')'), left, right);
         } else {
             return left;
         }
@@ -256,7 +268,7 @@ Expr Parser::multiplicative()
     for (;;) {
         if (acceptSymbol("*")) {
             const Expr right = unary();
-            left = other(u'(' + left.sql + QStringLiteral(" * ") + right.sql + u')');
+            left = arithmetic(other(u'(' + left.sql + QStringLiteral(" * ") + right.sql + u')'), left, right);
         } else if (acceptSymbol("/")) {
             const Expr right = unary();
             left = other(
@@ -274,7 +286,9 @@ Expr Parser::unary()
         const Expr operand = unary();
         if (operand.kind == Expr::Number && !operand.sql.startsWith(u'-'))
             return {u'-' + operand.sql, Expr::Number, {}, {}};
-        return other(QStringLiteral("(- ") + operand.sql + u')');
+        Expr negated = other(QStringLiteral("(- ") + operand.sql + u')');
+        negated.currency = operand.currency;
+        return negated;
     }
     if (acceptSymbol("+"))
         return unary();
@@ -335,7 +349,8 @@ Expr Parser::parenthesised()
     expectSymbol(")");
     if (inner.kind != Expr::Other)
         return inner;
-    return other(u'(' + inner.sql + u')');
+    inner.sql = u'(' + inner.sql + u')';
+    return inner;
 }
 
 Expr Parser::nameOrCall()
@@ -391,6 +406,7 @@ Expr Parser::columnReference()
     e.kind = Expr::Column;
     e.name = parts.takeLast();
     e.qualifier = parts.join(u'.');
+    e.currency = isCurrencyColumn(e.qualifier, e.name);
     if (namer_ && *namer_) {
         e.sql = (*namer_)(e.qualifier, e.name);
     } else {
@@ -445,7 +461,10 @@ Expr Parser::functionCall(const QString& name)
     if (is("Nz")) {
         argCount(1, 2);
         const QString fallback = args.size() == 2 ? args[1].sql : QStringLiteral("''");
-        return other(QStringLiteral("coalesce(") + args[0].sql + QStringLiteral(", ") + fallback + u')');
+        Expr value
+            = other(QStringLiteral("coalesce(") + args[0].sql + QStringLiteral(", ") + fallback + u')');
+        value.currency = args[0].currency;
+        return value;
     }
     if (is("IsNull")) {
         argCount(1, 1);
@@ -459,7 +478,14 @@ Expr Parser::functionCall(const QString& name)
     QStringList sqlArgs;
     for (const Expr& a : args)
         sqlArgs << a.sql;
-    return other(QLatin1String(f->sqlite) + u'(' + sqlArgs.join(QStringLiteral(", ")) + u')');
+    Expr result = other(QLatin1String(f->sqlite) + u'(' + sqlArgs.join(QStringLiteral(", ")) + u')');
+    // A total or mean of Currency values is Currency; the others pick one.
+    if (args.size() == 1 && args[0].currency) {
+        if (is("Sum") || is("Avg"))
+            return arithmetic(result, args[0], args[0]);
+        result.currency = is("Min") || is("Max") || is("First") || is("Last") || is("Abs");
+    }
+    return result;
 }
 
 } // namespace jet::sql

@@ -550,31 +550,10 @@ void pickFinal(sqlite3_context* ctx)
     sqlite3_value_free(p->value);
 }
 
-// The JETTEXT collation: case ignored, trailing blanks ignored. ASCII texts
-// are compared byte by byte; others through Qt's case folding.
+// The JETTEXT collation.
 int collateJetText(void*, int la, const void* a, int lb, const void* b)
 {
-    const auto* x = static_cast<const unsigned char*>(a);
-    const auto* y = static_cast<const unsigned char*>(b);
-    while (la > 0 && x[la - 1] == ' ')
-        --la;
-    while (lb > 0 && y[lb - 1] == ' ')
-        --lb;
-    const int n = std::min(la, lb);
-    for (int i = 0; i < n; ++i) {
-        unsigned char cx = x[i], cy = y[i];
-        if ((cx | cy) & 0x80) {
-            return compareJetText(QString::fromUtf8(reinterpret_cast<const char*>(x), la),
-                QString::fromUtf8(reinterpret_cast<const char*>(y), lb));
-        }
-        if (cx >= 'A' && cx <= 'Z')
-            cx += 'a' - 'A';
-        if (cy >= 'A' && cy <= 'Z')
-            cy += 'a' - 'A';
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-    return la == lb ? 0 : (la < lb ? -1 : 1);
+    return compareJetTextUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
 }
 
 struct Scalar {

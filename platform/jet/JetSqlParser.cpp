@@ -1,6 +1,7 @@
 #include "platform/jet/JetSqlParser.h"
 
 #include "platform/Error.h"
+#include "platform/jet/JetTypes.h"
 
 namespace jet::sql {
 
@@ -64,10 +65,12 @@ QString quoteText(const QString& text)
     return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-Parser::Parser(const QString& text, long errorNumber, const SchemaLookup* schema, const ColumnNamer* namer)
+Parser::Parser(const QString& text, long errorNumber, const SchemaLookup* schema, const ColumnNamer* namer,
+    const ColumnTest* currency)
     : text_(text)
     , schema_(schema)
     , namer_(namer)
+    , currencyTest_(currency)
     , errorNumber_(errorNumber)
 {
     const long lexError = errorNumber == kCriteriaError ? kCriteriaError : kExpressionError;
@@ -123,6 +126,45 @@ bool Parser::atClauseEnd() const
 {
     const Token& t = peek();
     return t.kind == Tok::End || t.isSymbol(";");
+}
+
+// A column is Currency where the caller says so (a recordset's fields), or
+// where a table the statement reads or writes has a Currency column of that
+// name. Tables are the names after FROM, JOIN, INTO and UPDATE, and those
+// after a comma in a FROM clause.
+bool Parser::isCurrencyColumn(const QString& qualifier, const QString& name)
+{
+    if (currencyTest_ && *currencyTest_)
+        return (*currencyTest_)(qualifier, name);
+    if (!schema_ || !*schema_)
+        return false;
+    if (!currencyColumns_) {
+        QSet<QString> columns, looked;
+        bool inFrom = false;
+        for (size_t i = 1; i < tokens_.size(); ++i) {
+            const Token& before = tokens_[i - 1];
+            const Token& t = tokens_[i];
+            if (before.isWord("FROM"))
+                inFrom = true;
+            else if (isReserved(before) && !before.isWord("JOIN") && !before.isWord("AS")
+                && !before.isWord("ON") && !before.isWord("INNER") && !before.isWord("LEFT")
+                && !before.isWord("RIGHT") && !before.isWord("OUTER"))
+                inFrom = false;
+            const bool table = before.isWord("FROM") || before.isWord("JOIN") || before.isWord("INTO")
+                || before.isWord("UPDATE") || (inFrom && before.isSymbol(","));
+            if (!table || (t.kind != Tok::Name && t.kind != Tok::Bracketed) || isReserved(t))
+                continue;
+            const QString key = t.text.toLower();
+            if (looked.contains(key))
+                continue;
+            looked.insert(key);
+            for (const ColumnInfo& c : (*schema_)(t.text))
+                if (kindOfDeclared(c.declaredType, false).type == dbCurrency)
+                    columns.insert(c.name.toLower());
+        }
+        currencyColumns_ = columns;
+    }
+    return currencyColumns_->contains(name.toLower());
 }
 
 bool Parser::isReserved(const Token& t) const

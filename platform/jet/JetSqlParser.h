@@ -3,6 +3,7 @@
 #include "platform/jet/JetSql.h"
 #include "platform/jet/JetSqlLexer.h"
 
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Expr {
     Kind kind = Other;
     QString qualifier; // a column's table, as written (Column only)
     QString name; // a column's own name (Column only)
+    // A Currency value: exact to four decimal places, so arithmetic on it
+    // is rounded to them.
+    bool currency = false;
 };
 
 struct SelectItem {
@@ -46,7 +50,7 @@ struct Select {
 class Parser {
 public:
     Parser(const QString& text, long errorNumber, const SchemaLookup* schema = nullptr,
-        const ColumnNamer* namer = nullptr);
+        const ColumnNamer* namer = nullptr, const ColumnTest* currency = nullptr);
 
     QStringList statement();
     QString criterion();
@@ -91,6 +95,7 @@ private:
     std::vector<Expr> arguments();
     QString inList();
     Expr compare(const Expr& left, const QString& op, const Expr& right) const;
+    bool isCurrencyColumn(const QString& qualifier, const QString& name);
 
     // Queries (JetSqlSelect.cpp)
     Select select();
@@ -126,6 +131,10 @@ private:
     size_t at_ = 0;
     const SchemaLookup* schema_;
     const ColumnNamer* namer_;
+    const ColumnTest* currencyTest_;
+    // The Currency columns of the tables the text names, by lower-case
+    // name; read from the schema when first needed.
+    std::optional<QSet<QString>> currencyColumns_;
     long errorNumber_;
     QString errorMessage_;
     size_t clauseStart_ = 0;

@@ -1,7 +1,9 @@
+#include "platform/jet/JetSql.h"
 #include "platform/jet/tests/DaoFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,6 +210,62 @@ TEST_F(DaoDatabase, ReadOnlyOpensRefuseWrites)
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("DELETE FROM Members")); }), 3027);
     auto rs = db->OpenRecordset(QStringLiteral("Members"));
     EXPECT_EQ(errorOf([&] { rs->Edit(); }), 3027);
+}
+
+// Names sort as Jet sorts them, in an index and without one; a file whose
+// index was made by the older code-point order is re-indexed on opening.
+TEST_F(DaoDatabase, NamesSortInJetsOrderAlsoInIndexesOfOlderFiles)
+{
+    {
+        sqlite3* old = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &old), SQLITE_OK);
+        // The earlier collation: case and trailing blanks ignored, else code points.
+        sqlite3_create_collation(
+            old, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int la, const void* a, int lb, const void* b) {
+                return QString::fromUtf8(static_cast<const char*>(a), la)
+                    .trimmed()
+                    .compare(
+                        QString::fromUtf8(static_cast<const char*>(b), lb).trimmed(), Qt::CaseInsensitive);
+            });
+        ASSERT_EQ(sqlite3_exec(old,
+                      "CREATE TABLE P (ID INTEGER PRIMARY KEY, Name TEXT(12) COLLATE JETTEXT);"
+                      "CREATE INDEX PName ON P (Name);"
+                      "INSERT INTO P (Name) VALUES ('Zed'), ('Émile'), ('O''Brien'), ('Oakley'), "
+                      "('Smith-Jones'), ('Smithers'), ('emile'), ('Adams');"
+                      "PRAGMA user_version = 1;",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(old);
+    }
+    auto db = jet::OpenDatabase(dbPath());
+    const QStringList order {
+        "Adams", "emile", "Émile", "Oakley", "O'Brien", "Smithers", "Smith-Jones", "Zed"};
+    EXPECT_EQ(
+        column(db->OpenRecordset(QStringLiteral("SELECT Name FROM P ORDER BY Name")), QStringLiteral("Name")),
+        order);
+    EXPECT_EQ(column(db->OpenRecordset(QStringLiteral("SELECT Name & '' AS N FROM P ORDER BY Name & ''")),
+                  QStringLiteral("N")),
+        order);
+    // Equality is as it was: case and trailing blanks only.
+    const auto count = [&](const char* criterion) {
+        return db->OpenRecordset(QStringLiteral("SELECT ID FROM P WHERE ") + QLatin1String(criterion))
+            ->RecordCount();
+    };
+    EXPECT_EQ(count("Name = 'SMITH-JONES  '"), 1);
+    EXPECT_EQ(count("Name = 'SmithJones'"), 0);
+    EXPECT_EQ(count("Name = 'EMILE'"), 1);
+    EXPECT_EQ(count("Name > 'Oakley' AND Name < 'Smithers'"), 1);
+    db->Close();
+
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &check), SQLITE_OK);
+    jet::registerJetFunctions(check);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
+    sqlite3_finalize(stmt);
+    sqlite3_close(check);
 }
 
 } // namespace

@@ -211,9 +211,43 @@ TEST_F(DaoRecordset, FindComparesTextAsJetOnEveryKindOfField)
     for (const auto& c : cases) {
         auto rs = db->OpenRecordset(QString::fromUtf8(c.sql));
         rs->FindFirst(QString::fromUtf8(c.criteria));
-        const QString found = rs->NoMatch() ? QString() : rs->Fields(QString::fromUtf8(c.field)).Value().toString();
+        const QString found
+            = rs->NoMatch() ? QString() : rs->Fields(QString::fromUtf8(c.field)).Value().toString();
         EXPECT_EQ(found, QString::fromUtf8(c.found)) << c.sql << "\n  " << c.criteria;
     }
+}
+
+// Currency is exact to four decimal places: totals, arithmetic, comparisons
+// and stored values alike, through statements, recordsets and Find.
+TEST_F(DaoRecordset, CurrencyIsExactToFourDecimalPlaces)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Fees (ID COUNTER PRIMARY KEY, Kind TEXT(10), Dues CURRENCY)"));
+    for (int i = 0; i < 10; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Fees (Kind, Dues) VALUES ('Annual', 0.1)"));
+    const auto value = [&](const char* sql) {
+        return db->OpenRecordset(QString::fromUtf8(sql))->Fields(0).Value().toDouble();
+    };
+    EXPECT_EQ(value("SELECT Sum(Dues) FROM Fees"), 1.0);
+    EXPECT_EQ(value("SELECT Avg(Dues * 3) FROM Fees"), 0.3);
+    EXPECT_EQ(value("SELECT Count(*) FROM Fees WHERE Dues * 3 = 0.3"), 10);
+    EXPECT_EQ(value("SELECT Count(*) FROM Fees AS F WHERE F.Dues + F.Dues + F.Dues = 0.3"), 10);
+    EXPECT_EQ(value("SELECT Count(*) FROM Fees WHERE -(Dues * 3) = -0.3"), 10);
+
+    db->Execute(QStringLiteral("UPDATE Fees SET Dues = Dues / 3 WHERE ID = 1"));
+    db->Execute(QStringLiteral("INSERT INTO Fees (Kind, Dues) VALUES ('Odd', 1.23456)"));
+    EXPECT_EQ(value("SELECT Dues FROM Fees WHERE ID = 1"), 0.0333);
+    EXPECT_EQ(value("SELECT Dues FROM Fees WHERE Kind = 'Odd'"), 1.2346);
+
+    auto totals
+        = db->OpenRecordset(QStringLiteral("SELECT Kind, Sum(Dues) AS Total FROM Fees GROUP BY Kind"));
+    totals->FindFirst(QStringLiteral("Total = 0.9333"));
+    EXPECT_EQ(totals->NoMatch() ? QString() : totals->Fields(QStringLiteral("Kind")).Value().toString(),
+        QStringLiteral("Annual"));
+    auto fees = db->OpenRecordset(QStringLiteral("SELECT * FROM Fees ORDER BY ID"));
+    fees->FindFirst(QStringLiteral("Dues * 3 = 0.0999"));
+    EXPECT_EQ(fees->NoMatch() ? 0 : fees->Fields(QStringLiteral("ID")).Value().toInt(), 1);
+    fees->FindNext(QStringLiteral("Dues * 3 = 0.3"));
+    EXPECT_EQ(fees->NoMatch() ? 0 : fees->Fields(QStringLiteral("ID")).Value().toInt(), 2);
 }
 
 TEST_F(DaoRecordset, KeysetWalkVisitsEachRowOnceWhileItsSortColumnChanges)
@@ -303,8 +337,8 @@ TEST_F(DaoRecordset, ValuesStayCurrentWithChangesMadeElsewhere)
     sqlite3* outside = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &outside), SQLITE_OK);
     jet::registerJetFunctions(outside);
-    ASSERT_EQ(sqlite3_exec(outside, "UPDATE Members SET Last = 'Outside' WHERE Mem_ID = 4", nullptr, nullptr,
-                  nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  outside, "UPDATE Members SET Last = 'Outside' WHERE Mem_ID = 4", nullptr, nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(outside);
     QElapsedTimer waited;

@@ -1,6 +1,7 @@
 #include "platform/jet/tests/DaoFixture.h"
 
 #include <QThread>
+#include <sqlite3.h>
 
 namespace {
 
@@ -196,6 +197,58 @@ TEST_F(DaoSchema, SchemaChangesRollBackWithTheCallersTransaction)
     EXPECT_FALSE(members->Fields().Contains(QStringLiteral("Scratch")));
     EXPECT_EQ(userTables(), (QStringList {"Members", "UserFields"}));
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("UserFields"))->RecordCount(), 4);
+}
+
+// A text field never holds more than its size: statements, recordsets and
+// other programs on the file are refused alike, the statement changes
+// nothing, and the limits follow the fields as the table changes.
+TEST_F(DaoSchema, TextLongerThanItsFieldIsRefusedWhicheverWayItIsWritten)
+{
+    db->Execute(QStringLiteral("CREATE TABLE V (ID LONG, T TEXT(10))"));
+    db->Execute(QStringLiteral("CREATE TABLE W (Wide TEXT(20))"));
+    db->Execute(QStringLiteral("CREATE TABLE N (Narrow TEXT(5))"));
+    db->Execute(QStringLiteral("INSERT INTO V (ID, T) VALUES (1, 'Émile Zola')"));
+    db->Execute(QStringLiteral("INSERT INTO W (Wide) VALUES ('short')"));
+    db->Execute(QStringLiteral("INSERT INTO W (Wide) VALUES ('sixteen letters!')"));
+    const char* refused[] = {
+        "INSERT INTO V (ID, T) VALUES (2, 'SQL45678901')",
+        "UPDATE V SET T = 'UPD45678901'",
+        "UPDATE V SET T = T & '!'",
+        "INSERT INTO N (Narrow) SELECT Wide FROM W",
+        "UPDATE Members SET Last = Last & ' of the long family name'",
+    };
+    for (const char* sql : refused)
+        EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(sql)); }), 3163) << sql;
+    EXPECT_EQ(column(db->OpenRecordset(QStringLiteral("SELECT T FROM V")), QStringLiteral("T")),
+        QStringList {"Émile Zola"});
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT * FROM N"))->RecordCount(), 0);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("N"))->Fields(QStringLiteral("Narrow")).Size(), 5);
+    EXPECT_EQ(column(db->OpenRecordset(QStringLiteral("SELECT Last FROM Members ORDER BY Mem_ID")),
+                  QStringLiteral("Last")),
+        (QStringList {"Smith", "Jones", "Brown", "Adams"}));
+
+    // Another program writing the file meets the same limit.
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &outside), SQLITE_OK);
+    EXPECT_NE(
+        sqlite3_exec(outside, "INSERT INTO V (ID, T) VALUES (3, '12345678901')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(outside);
+
+    // Widened, added, renamed and dropped fields.
+    db->Execute(QStringLiteral("ALTER TABLE V ALTER COLUMN T TEXT(12)"));
+    db->Execute(QStringLiteral("UPDATE V SET T = 'UPD45678901'"));
+    auto v = db->TableDefs(QStringLiteral("V"));
+    v->Fields().Append(v->CreateField(QStringLiteral("Code"), jet::dbText, 3));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE V SET Code = 'ABCD'")); }), 3163);
+    v->Fields(QStringLiteral("Code")).setName(QStringLiteral("Kode"));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO V (Kode) VALUES ('ABCD')")); }), 3163);
+    db->Execute(QStringLiteral("UPDATE V SET Kode = 'ABC'"));
+    v->Fields().Delete(QStringLiteral("Kode"));
+    db->Execute(QStringLiteral("ALTER TABLE V DROP COLUMN T"));
+    db->Execute(QStringLiteral("ALTER TABLE V ADD COLUMN T TEXT(2)"));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE V SET T = 'abc'")); }), 3163);
+    db->Execute(QStringLiteral("UPDATE V SET T = 'ab'"));
 }
 
 } // namespace

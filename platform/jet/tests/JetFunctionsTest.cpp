@@ -162,11 +162,35 @@ TEST(JetFunctions, LikeMatchesJetPatterns)
     }
 }
 
-TEST(JetFunctions, TextComparesWithoutCaseAndTrailingBlanks)
+TEST(JetFunctions, TextComparesWithoutCaseAndTrailingBlanksInJetsSortOrder)
 {
-    EXPECT_EQ(jet::compareJetText(QStringLiteral("Smith  "), QStringLiteral("SMITH")), 0);
-    EXPECT_LT(jet::compareJetText(QStringLiteral("adams"), QStringLiteral("Brown")), 0);
-    EXPECT_LT(jet::compareJetText(QStringLiteral(" a"), QStringLiteral("a")), 0);
+    const struct {
+        const char* a;
+        const char* b;
+        int order; // -1: a sorts first, 0: equal
+    } cases[] = {
+        {"Smith  ", "SMITH", 0},
+        {"adams", "Brown", -1},
+        {" a", "a", -1},
+        {"Émile", "Zed", -1},
+        {"Émile", "emilia", -1},
+        {"Emile", "Émile", -1},
+        {"ÉMILE", "émile ", 0},
+        {"Oakley", "O'Brien", -1},
+        {"Smithers", "Smith-Jones", -1},
+        {"Smith-Jones", "Smith-Jonas", 1},
+        {"SmithJones", "Smith-Jones", 1},
+    };
+    const auto sign = [](int n) { return (n > 0) - (n < 0); };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(sign(jet::compareJetText(a, b)), c.order) << c.a << " : " << c.b;
+        EXPECT_EQ(sign(jet::compareJetText(b, a)), -c.order) << c.b << " : " << c.a;
+        const QByteArray x = a.toUtf8(), y = b.toUtf8();
+        EXPECT_EQ(sign(jet::compareJetTextUtf8(x.constData(), int(x.size()), y.constData(), int(y.size()))),
+            c.order)
+            << c.a << " : " << c.b << " (UTF-8)";
+    }
     // The collation agrees, also beyond ASCII.
     JetSqlDb db;
     db.run(QStringLiteral("CREATE TABLE W (T TEXT(10))"));
