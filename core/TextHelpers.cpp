@@ -2,6 +2,7 @@
 
 #include "platform/ui/MsgBox.h"
 
+#include <QDateTime>
 #include <cmath>
 
 namespace kb {
@@ -240,6 +241,28 @@ void BadEmailMsg()
 {
     MsgBox(QStringLiteral("Bad Email address:\nCheck it has '@' followed by '.'\nExample: jdoe@example.com"),
         vbOKOnly | vbInformation);
+}
+
+QString CsvValueText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        return moment.time() == QTime(0, 0) ? moment.date().toString(QStringLiteral("M/d/yyyy"))
+                                            : moment.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    }
+    return value.toString();
+}
+
+void CsvPhoneRules(QString& value)
+{
+    if (value == QLatin1String("000 000-0000"))
+        value.clear();
+    if (value.startsWith(QLatin1String("000")))
+        value = value.right(8);
 }
 
 } // namespace kb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace kb {
 
@@ -54,6 +55,14 @@ bool IsEmailValid(const QString& address);
 
 // Tells the user what a usable e-mail address looks like.
 void BadEmailMsg();
+
+// A database value as the CSV exports write it: empty for Null, "True" or
+// "False" for yes/no, a date as m/d/yyyy (with its time when it has one).
+QString CsvValueText(const QVariant& value);
+
+// The telephone rules of the CSV exports, in place: "000 000-0000" is no
+// number, and an area code "000" goes.
+void CsvPhoneRules(QString& value);
 
 // The leading number of a text, as the database engine's Val reads it:
 // blanks are ignored, no number gives 0.

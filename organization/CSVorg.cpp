@@ -9,6 +9,7 @@
 #include "core/TextHelpers.h"
 #include "organization/OrgJobFile.h"
 #include "organization/OrgPaint.h"
+#include "platform/Codepage.h"
 #include "platform/Error.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Hourglass.h"
@@ -50,15 +51,6 @@ QPushButton* listButton(const QString& caption, const QString& tip, QWidget* par
     return button;
 }
 
-// A telephone number of the dictionary's telephone type as the file shows
-// it: no "000" area code, nothing for an empty number.
-QString cleanPhone(const QString& value)
-{
-    if (value == QLatin1String("000 000-0000"))
-        return {};
-    return value.startsWith(QLatin1String("000")) ? value.right(8) : value;
-}
-
 // A zip code without an empty "-0000" and without the placeholders the
 // headquarters roster uses for none.
 QString cleanZip(const QString& value)
@@ -67,15 +59,6 @@ QString cleanZip(const QString& value)
     if (zip.startsWith(QLatin1String("00000")) || zip.startsWith(QLatin1String("99999")))
         return {};
     return zip;
-}
-
-QString valueText(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return value.toString().trimmed();
 }
 
 } // namespace
@@ -546,7 +529,7 @@ void CSVorg::Headers(QByteArray& out) const
     QStringList quoted;
     for (const QString& caption : L2)
         quoted << u'"' + caption + u'"';
-    out += quoted.join(u',').toLatin1() + "\r\n";
+    out += encodeWindows1252(quoted.join(u',') + QStringLiteral("\r\n"));
 }
 
 void CSVorg::MakeRecord(QByteArray& out, const std::vector<Column>& cols, const Job* job)
@@ -560,9 +543,9 @@ void CSVorg::MakeRecord(QByteArray& out, const std::vector<Column>& cols, const 
         if (col.org >= 0) {
             value = job ? job->values.at(col.org) : QString();
         } else {
-            value = valueText(col.field->Value());
+            value = CsvValueText(col.field->Value()).trimmed();
             if (col.phone)
-                value = cleanPhone(value);
+                CsvPhoneRules(value);
             if (col.zip)
                 value = cleanZip(value);
             if (col.squadron)
@@ -575,7 +558,7 @@ void CSVorg::MakeRecord(QByteArray& out, const std::vector<Column>& cols, const 
         else
             line += u'"' + FixQuotes(value) + u'"';
     }
-    out += line.toLatin1() + "\r\n";
+    out += encodeWindows1252(line + QStringLiteral("\r\n"));
 }
 
 void CSVorg::ByName(QByteArray& out, const jet::RecordsetPtr& members, const std::vector<Column>& cols)

@@ -12,6 +12,7 @@
 #include "organization/JobInput.h"
 #include "organization/OrgJobFile.h"
 #include "organization/OrgRules.h"
+#include "platform/Codepage.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/FileDialog.h"
@@ -85,7 +86,7 @@ bool JobGrid::MakeExportFile(int level)
                 + QStringLiteral(" was not written."));
             return true;
         }
-        WriteWholeFile(JobFilePath, line.toLatin1());
+        WriteWholeFile(JobFilePath, encodeWindows1252(line));
         information(QStringLiteral("File ") + JobFilePath + QStringLiteral(" saved"));
         return true;
     } catch (const Error&) {
@@ -210,7 +211,7 @@ void JobGrid::cmdSave_Click()
             information(QStringLiteral("No tagged assignments to save.\nFile ") + path
                 + QStringLiteral(" was not written."));
         } else {
-            WriteWholeFile(path, line.toLatin1());
+            WriteWholeFile(path, encodeWindows1252(line));
             information(QString::number(count) + QStringLiteral(" assignments saved in file ") + path);
         }
     } catch (const Error&) {

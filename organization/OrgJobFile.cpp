@@ -1,6 +1,7 @@
 // Reading, checking and writing job files.
 #include "organization/OrgJobFile.h"
 
+#include "platform/Codepage.h"
 #include "platform/Error.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ bool matches(const QString& text, const QString& pattern)
 // The first line of the file's text, without its line end.
 QString firstLine(const QByteArray& bytes)
 {
-    QString text = QString::fromLatin1(bytes);
+    QString text = decodeWindows1252(bytes);
     const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     return end < 0 ? text : text.left(end);
 }

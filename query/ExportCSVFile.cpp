@@ -22,30 +22,6 @@ namespace kb {
 
 namespace {
 
-// A value as the file writes it; yes/no as True or False.
-QString valueText(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime moment = value.toDateTime();
-        return moment.time() == QTime(0, 0) ? moment.date().toString(QStringLiteral("M/d/yyyy"))
-                                            : moment.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
-    }
-    return value.toString();
-}
-
-// Telephone numbers: "000 000-0000" is none, a missing area code goes.
-void phoneRules(QString& value)
-{
-    if (value == QLatin1String("000 000-0000"))
-        value.clear();
-    if (value.startsWith(QLatin1String("000")))
-        value = value.right(8);
-}
-
 // ZIP codes: a +4 of zeros goes, 00000 and 99999 are none.
 void zipRules(QString& value)
 {
@@ -99,12 +75,12 @@ QString ExportCSV::FieldValue(const ExportColumn& column)
         return {};
     QString value;
     try {
-        value = TrimBlanks(valueText(gRS->Fields(column.field).Value()));
+        value = TrimBlanks(CsvValueText(gRS->Fields(column.field).Value()));
     } catch (const Error&) {
         return {};
     }
     if (column.phone)
-        phoneRules(value);
+        CsvPhoneRules(value);
     if (column.zip)
         zipRules(value);
     if (column.lookup != ExportColumn::Lookup::None)
