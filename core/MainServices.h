@@ -48,6 +48,10 @@ void RepairUserFields(KV_Main& main);
 void SyncTables(KV_Main& main);
 void SyncFieldNames(KV_Main& main, const QString& TableName);
 
+// Opens the web page that the reference database lists under a key, in the
+// browser; tells the user when the key has no address or no browser opens.
+void GoOnline(KV_Main& main, QString& Key);
+
 // Paints the section of the main window's picture under `target` as its
 // background; nothing while there is no main window.
 void PaintFormBackground(QWidget& target);

@@ -40,6 +40,11 @@ void SetUploadIsCurrent(KV_Main& main, bool isCurrent)
     main.UploadIsCurrent = isCurrent;
 }
 
+void GoOnline(KV_Main& main, QString& Key)
+{
+    main.GoOnline(Key);
+}
+
 void TestNewOrg(KV_Main& main)
 {
     main.TestNewOrg();

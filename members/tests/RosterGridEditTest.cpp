@@ -223,9 +223,10 @@ TEST_F(RosterEditTest, TheRankPickerChoosesTheSquadronRank)
     kbtest::DialogScript script;
     script.modal(QStringLiteral("kb::RankPick"), [](QWidget* w) {
         auto* picker = static_cast<RankPick*>(w);
-        EXPECT_EQ(picker->lstRank->currentItem()->text(), QStringLiteral("Lt"));
-        picker->lstRank->setCurrentItem(
-            picker->lstRank->findItems(QStringLiteral("Lt/C"), Qt::MatchExactly).first());
+        EXPECT_EQ(picker->Grid->Text(), QStringLiteral("Lt"));
+        picker->Grid->setCol(RankPick::colSquadron);
+        picker->Grid->setRow(2);
+        ASSERT_EQ(picker->Grid->Text(), QStringLiteral("Lt/C"));
         picker->cmdOK_Click();
     });
     goTo(grid, row, RosterGrid::colSquadRank);

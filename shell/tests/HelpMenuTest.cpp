@@ -7,47 +7,19 @@
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/WebLinks.h"
+#include "testsupport/PageServer.h"
 #include "testsupport/ui/OpenedUrls.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
 using namespace kb;
 using namespace shelltest;
 
 namespace {
-
-// A one-page web server on 127.0.0.1 on a free port, standing in for the
-// organization's server.
-class PageServer {
-public:
-    explicit PageServer(QByteArray body)
-    {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-        QObject::connect(&server_, &QTcpServer::newConnection, [this, body] {
-            QTcpSocket* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
-                if (!socket->readAll().contains("\r\n\r\n"))
-                    return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
-                    + "\r\nConnection: close\r\n\r\n" + body);
-                socket->disconnectFromHost();
-            });
-        });
-    }
-    QString url() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/version.htm").arg(server_.serverPort());
-    }
-
-private:
-    QTcpServer server_;
-};
 
 void writeFile(const QString& file, const QByteArray& text, bool program = false)
 {
@@ -163,7 +135,7 @@ TEST_F(HelpMenuTest, ServerResponseTakesTheVersionBeforeTheMarker)
 
 TEST_F(HelpMenuTest, TheStartRunsTheScriptThatAsksTheServerAndOffersTheUpdate)
 {
-    PageServer server("<html>Latest Keelbook: 9.8.1 build`|</html>");
+    kbtest::PageServer server("<html>Latest Keelbook: 9.8.1 build`|</html>");
     writeKorv("function begin() {\n"
               "  RunJava.ServerResponse(GetPage('"
         + server.url().toUtf8() + "'));\n}\n");

@@ -1,0 +1,413 @@
+// The shared frame of the grade and history grids: tool strip, load and
+// unload, member selection, standard columns, tag toggle, header sort,
+// find box and wheel.
+#include "education/EducationGrid.h"
+
+#include "core/ColorTable.h"
+#include "core/DBControl.h"
+#include "core/DBcommon.h"
+#include "core/HelpSupport.h"
+#include "core/MemberRecord.h"
+#include "core/MouseWheel.h"
+#include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
+#include "platform/Error.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kb {
+
+namespace {
+
+// The tool strip's height when its controls need no more.
+constexpr int kStripTwips = 636;
+
+} // namespace
+
+void PaintBack(QWidget* widget, long color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colorFromNumber(color));
+    pal.setColor(QPalette::Button, colorFromNumber(color));
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+EducationGrid::EducationGrid(const QString& name, const QString& designCaption, const QString& loadContext,
+    long helpContext, QWidget* parent)
+    : QDialog(parent)
+    , loadContext_(loadContext)
+    , helpContext_(helpContext)
+{
+    setObjectName(name);
+    setWindowTitle(designCaption);
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAutoFillBackground(true);
+    strip_ = new QHBoxLayout(Picture1);
+    strip_->setContentsMargins(4, 2, 4, 2);
+    strip_->setSpacing(6);
+    cmdClose = addButton(Picture1, QStringLiteral("<Main"), QStringLiteral("Return to main screen"));
+    strip_->addWidget(cmdClose);
+    Frame1 = addFrame(QStringLiteral("Search"));
+    txtFind = new QLineEdit(Frame1);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setToolTip(QStringLiteral("Search last name"));
+    txtFind->setFixedWidth(110);
+    Frame1->layout()->addWidget(txtFind);
+    lblTag = new QLabel(QStringLiteral("0000"));
+    lblTag->setObjectName(QStringLiteral("lblTag"));
+    Label1 = new QLabel(Picture1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+
+    Grid = new FlexGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    // With the program's own wheel scrolling on, only the hook scrolls.
+    Grid->setWheelScrolling(!gMouseWheel);
+    EditText = new QLineEdit(this);
+    EditText->setObjectName(QStringLiteral("EditText"));
+    EditText->setFrame(false);
+    EditText->setVisible(false);
+
+    connect(Grid, &FlexGrid::RowColChange, this, [this] { Grid_RowColChange(); });
+    connect(Grid, &FlexGrid::SelChange, this, [this] { Grid_SelChange(); });
+    connect(Grid, &FlexGrid::MouseUp, this,
+        [this](int button, int shift, float, float) { Grid_MouseUp(button, shift); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(txtFind, &QLineEdit::textChanged, this, [this] { txtFind_Change(); });
+    txtFind->installEventFilter(this);
+    EditText->installEventFilter(this);
+}
+
+EducationGrid::~EducationGrid()
+{
+    Form_Unload();
+}
+
+QGroupBox* EducationGrid::addFrame(const QString& caption)
+{
+    auto* frame = new QGroupBox(caption, Picture1);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(4, 0, 4, 2);
+    layout->setSpacing(2);
+    strip_->addWidget(frame);
+    return frame;
+}
+
+QPushButton* EducationGrid::addButton(QWidget* parent, const QString& caption, const QString& tip)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setToolTip(tip);
+    // Enter in the find box or the edit box must never press a button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void EducationGrid::addTagFrame(const char* tagThreeTip)
+{
+    Frame2 = addFrame(QStringLiteral("Tagged Records"));
+    const struct {
+        int index;
+        const char* caption;
+        const char* tip;
+    } buttons[] = {{1, "TA", "Tag all records"}, {2, "CA", "Clear all tags"}, {3, "C2T", tagThreeTip},
+        {4, "IT", "Invert tags"}, {6, "T", "Tag / Untag current record."}};
+    for (const auto& b : buttons) {
+        QPushButton* button = addButton(Frame2, QString::fromLatin1(b.caption), QString::fromLatin1(b.tip));
+        button->setFixedWidth(std::max(34, button->sizeHint().width() - 30));
+        cmdTag[b.index] = button;
+        Frame2->layout()->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, i = b.index] { cmdTag_Click(i); });
+    }
+    lblTag->setParent(Frame2);
+    Frame2->layout()->addWidget(lblTag);
+}
+
+void EducationGrid::placeStrip()
+{
+    const int height = std::max(toPixelsY(kStripTwips), Picture1->sizeHint().height());
+    Picture1->setGeometry(0, 0, width(), height);
+}
+
+void EducationGrid::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeStrip();
+}
+
+bool EducationGrid::Form_Load()
+{
+    Loaded = true;
+    LoadFailed = false;
+    setHourglass(true);
+    try {
+        SizeToMain(this);
+        placeStrip();
+        if (gColorScheme != QLatin1String("mono"))
+            Paintcontrols();
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        gGridRow = 0;
+        LoadSources();
+        OrderText = QStringLiteral("Last, First");
+        State.Resorted = false;
+        EditText->setVisible(false);
+        Grid->setVisible(false);
+        Picture1->setVisible(false);
+        FirstActivation = true;
+    } catch (const Error&) {
+        setHourglass(false);
+        GeneralError(loadContext_);
+        LoadFailed = true;
+        return false;
+    }
+    setHourglass(false);
+    return true;
+}
+
+void EducationGrid::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!Loaded)
+        Form_Load();
+    // The grid fills once the window is on screen, as its first activation.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            Form_Activate();
+    });
+}
+
+void EducationGrid::Form_Activate()
+{
+    if (!Loaded || !FirstActivation)
+        return;
+    if (LoadFailed) {
+        Form_Unload();
+        return;
+    }
+    FirstActivation = false;
+    SetMainButton(cmdClose);
+    if (!FillGrid())
+        return;
+    Picture1->setVisible(true);
+    if (GridNeedsScroll(Grid))
+        HookWheel(this);
+}
+
+void EducationGrid::Form_Unload()
+{
+    if (!Loaded)
+        return;
+    Loaded = false;
+    FirstActivation = false;
+    skipErrors([this] { BeforeUnload(); });
+    UnhookWheel(this);
+    CloseDBObjects();
+    setHourglass(false);
+    hide();
+}
+
+void EducationGrid::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void EducationGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (KeyCodeOf(event->key()) == vbKeyF1) {
+        ShowHelpTopic(this, helpContext_);
+        return;
+    }
+    // Enter and Escape neither press a button nor close the grid.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool EducationGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtFind && event->type() == QEvent::MouseButtonPress)
+        txtFind_Click();
+    return QDialog::eventFilter(watched, event);
+}
+
+void EducationGrid::ReadSquadronNames(const jet::RecordsetPtr& squadrons)
+{
+    squadronNames_.clear();
+    if (IsEmptyRS(squadrons))
+        return;
+    for (squadrons->MoveFirst(); !squadrons->EOF_(); squadrons->MoveNext()) {
+        const long number = static_cast<long>(Val(FieldText(squadrons, QStringLiteral("Squad_No"))));
+        if (!squadronNames_.contains(number))
+            squadronNames_.insert(number, FieldText(squadrons, QStringLiteral("Squad_Name")));
+    }
+}
+
+bool EducationGrid::OpenMemberSelection()
+{
+    if (gRS)
+        skipErrors([] { gRS->Close(); });
+    const bool oneSquadron = gUnitName == QLatin1String("District") && gSquadFilterNo > 0;
+    BuildMemberSQL(oneSquadron ? 5 : 1, MemberSQL, OrderText, 0);
+    skipErrors([this] { gRS = Opened(gDB).OpenRecordset(MemberSQL); });
+    if (IsEmptyRS(gRS)) {
+        setHourglass(false);
+        NoRecordsMsg();
+        Form_Unload();
+        return false;
+    }
+    skipErrors([] { gRS->MoveLast(); });
+    return true;
+}
+
+void EducationGrid::StartFill(int count)
+{
+    State.MemIDs.assign(static_cast<size_t>(count) + 1, 0);
+    Grid->setRows(count + 1);
+    Grid->setFixedRows(1);
+    for (int c = 0; c < Grid->Cols() && c < Captions.size(); ++c)
+        Grid->setTextMatrix(0, c, Captions[c]);
+    ColorHeader();
+}
+
+std::vector<jet::Field*> EducationGrid::MemberColumns(const QStringList& names, int first)
+{
+    std::vector<jet::Field*> fields(names.size(), nullptr);
+    for (int c = first; c < names.size(); ++c)
+        skipErrors([&] { fields[c] = &gRS->Fields(names[c]); });
+    return fields;
+}
+
+void EducationGrid::ColorHeader()
+{
+    Grid->setRow(0);
+    for (int c = colCert; c < Grid->Cols(); ++c) {
+        Grid->setCol(c);
+        Grid->setCellBackColor(gColorCellPink);
+    }
+    Grid->setCol(colTag);
+    Grid->setCellBackColor(gColorCellYellow);
+    Grid->setCellForeColor(gColorCellText);
+}
+
+void EducationGrid::FillFixedColumns(int r)
+{
+    const long id = gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
+    State.MemIDs[r] = id;
+    Grid->setTextMatrix(r, colId, QString::number(id));
+    Grid->setTextMatrix(
+        r, colSquadron, squadronNames_.value(static_cast<long>(Val(FieldText(gRS, QStringLiteral("Squadron"))))));
+    Grid->setTextMatrix(
+        r, colName, FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(gRS, QStringLiteral("First")));
+    Grid->setTextMatrix(r, colCert, CertText());
+    Grid->setTextMatrix(r, colTag, TagMark());
+}
+
+void EducationGrid::FinishFill()
+{
+    SetDBCaption(this);
+    FitColumnWidths(this, Grid, colId, Grid->Cols(), State, 0);
+    State.Found = false;
+    // The rows are new: the current row's member is selected afresh.
+    gGridRow = 0;
+    int row = 0;
+    FindMemberRow(State.MemIDs, row, State.Found, State.Ready, Grid, 0);
+    Grid_RowColChange();
+    CollapseRowSel(Grid);
+    CountTags(this, Grid, colTag);
+    Grid->setVisible(true);
+    Grid->setTabStop(true);
+    setHourglass(false);
+}
+
+void EducationGrid::cmdClose_Click()
+{
+    // After a date sort the rows are in another order: no old top row.
+    gGridTopRow = State.Resorted ? 0 : Grid->TopRow();
+    Form_Unload();
+}
+
+void EducationGrid::cmdTag_Click(int Index)
+{
+    TagCommand(this, gRS, Grid, colTag, colId, Index);
+    SetTagButton(Grid, cmdTag[6], colTag);
+}
+
+void EducationGrid::txtFind_Change()
+{
+    Grid->setTopRow(FindInGrid(this, colName));
+}
+
+void EducationGrid::txtFind_Click()
+{
+    txtFind->clear();
+}
+
+void EducationGrid::Grid_SelChange()
+{
+    CollapseRowSel(Grid);
+}
+
+void EducationGrid::Grid_MouseUp(int Button, int)
+{
+    if (Button != vbRightButton || Grid->MouseRow() != 0 || !State.Ready)
+        return;
+    const int column = Grid->MouseCol();
+    Grid->setRow(0);
+    Grid->setCol(column);
+    if (column == LastSortCol)
+        SortAscending = !SortAscending;
+    LastSortCol = column;
+    // Row 1 now holds another member: the sort selects it afresh.
+    gGridRow = 0;
+    SortByHeader(column);
+}
+
+void EducationGrid::MouseWheel(long rotation)
+{
+    Grid->setTopRow(ScrollGrid(rotation));
+}
+
+void EducationGrid::ToggleTag()
+{
+    PlaceEditBox(EditCellText, EditCol, EditRow, EditText, Grid);
+    EditText->setFocus();
+    EditText->setText(StarIfEmpty(Grid));
+    EditText->setVisible(false);
+    ProcessEditText();
+    SetTagButton(Grid, cmdTag[6], colTag);
+    CountTags(this, Grid, colTag);
+    Grid->SetFocus();
+}
+
+void EducationGrid::ProcessEditText()
+{
+    Grid->setVisible(false);
+    CopyMemberToEdit();
+    Grid->setTextMatrix(EditRow, EditCol, TrimBlanks(EditText->text()));
+    SetTagFromGrid(Grid);
+    EditText->setVisible(false);
+    Grid->setVisible(true);
+    Grid->setTabStop(true);
+    // A write that failed was told and rolled back: the row keeps its mark.
+    if (!UpdateDB(false, kSectionNone))
+        Grid->setTextMatrix(EditRow, EditCol, EditCellText);
+    Grid->setCol(EditCol);
+    Grid->setRow(EditRow);
+    Grid->SetFocus();
+}
+
+} // namespace kb

@@ -1,0 +1,143 @@
+#pragma once
+
+// The frame the grade and history grids share: the tool strip with its find
+// box and tag buttons, the grid whose first columns are the hidden Mem_ID,
+// "Squadron", "Name", "Cert. No." and "Tag", the member selection, the tag
+// toggle through the edit box, the header sort, the program's mouse wheel,
+// closing and unloading. Each grid adds its columns, sorts and tools.
+
+#include "core/GridCommon.h"
+
+#include <QDialog>
+#include <QHash>
+#include <array>
+
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kb {
+
+class FlexGrid;
+
+class EducationGrid : public QDialog {
+    Q_OBJECT
+public:
+    enum FixedColumn { colId = 0, colSquadron = 1, colName = 2, colCert = 3, colTag = 4 };
+
+    ~EducationGrid() override;
+
+    QWidget* Picture1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* txtFind = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    std::array<QPushButton*, 7> cmdTag {}; // indexes 1, 2, 3, 4 and 6
+    QLabel* lblTag = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* EditText = nullptr;
+    FlexGrid* Grid = nullptr;
+
+    // Ready and found flags, Mem_ID of each row, width samples, the
+    // last-sort-was-by-date flag (Resorted) and the right-button flag.
+    GridState State;
+    QString MemberSQL;
+    QString OrderText;
+    // Per column: header caption and the Members column shown.
+    QStringList Captions;
+    QStringList FieldNames;
+    bool FirstActivation = false;
+    // Header sort: the first sort of an opened window runs descending.
+    bool SortAscending = false;
+    long LastSortCol = 0;
+    // The cell under the edit box: its text, column and row.
+    QString EditCellText;
+    int EditCol = 0;
+    int EditRow = 0;
+
+    // Opens the database and the look-ups and readies the window; false
+    // after the error box when that failed (the window then closes).
+    bool Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void cmdClose_Click();
+    void cmdTag_Click(int Index);
+    void txtFind_Change();
+    void txtFind_Click();
+    void Grid_SelChange();
+    void Grid_MouseUp(int Button, int Shift);
+    Q_INVOKABLE void MouseWheel(long rotation);
+
+    // Toggles the current row's tag through the edit box, as Enter or a
+    // double-click on the Tag column does.
+    void ToggleTag();
+    // Stores the edit box's tag mark for the member of the recorded row.
+    void ProcessEditText();
+
+    // Fills the grid from a fresh member selection; false when the
+    // selection was empty and the window closed.
+    virtual bool FillGrid() = 0;
+    virtual void Paintcontrols() = 0;
+    virtual void Grid_RowColChange() = 0;
+
+protected:
+    EducationGrid(const QString& name, const QString& designCaption, const QString& loadContext,
+        long helpContext, QWidget* parent);
+
+    // The window's own load steps after the shared ones.
+    virtual void LoadSources() = 0;
+    // Sorts the rows by a header column with the flag SortAscending.
+    virtual void SortByHeader(int column) = 0;
+    // Runs first at unload.
+    virtual void BeforeUnload() { }
+
+    QGroupBox* addFrame(const QString& caption);
+    QPushButton* addButton(QWidget* parent, const QString& caption, const QString& tip);
+    void addTagFrame(const char* tagThreeTip);
+    QHBoxLayout* strip() const { return strip_; }
+
+    // Reads the squadron names of a look-up of AllSquadrons rows, for the
+    // rows' "Squadron" column.
+    void ReadSquadronNames(const jet::RecordsetPtr& squadrons);
+    // Opens gRS on the window's member selection, at its last row: the
+    // chosen squadron of a district database, else the main window's view.
+    // An empty selection is told and closes the window (false).
+    bool OpenMemberSelection();
+    // Rows, header captions and the member-id array for `count` members.
+    void StartFill(int count);
+    // The five standard cells of gRS's current member into row r.
+    void FillFixedColumns(int r);
+    // The columns of gRS named by the column names from `first` on (null
+    // below it and where the selection lacks the name), for the fill.
+    static std::vector<jet::Field*> MemberColumns(const QStringList& names, int first);
+    // Light red header cells from column 3 on, the Tag header light yellow
+    // with the header text colour.
+    void ColorHeader();
+    // Widths, the current member's row, the tag count, the grid shown.
+    void FinishFill();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // The window's load ran and its unload has not.
+    bool Loaded = false;
+    bool LoadFailed = false;
+
+private:
+    void placeStrip();
+
+    QString loadContext_;
+    long helpContext_;
+    QHBoxLayout* strip_ = nullptr;
+    QHash<long, QString> squadronNames_;
+};
+
+// Gives a control the background (and button) colour of a colour number.
+void PaintBack(QWidget* widget, long color);
+
+} // namespace kb
