@@ -36,15 +36,6 @@ constexpr int kStripTwips = 636;
 
 } // namespace
 
-void PaintBack(QWidget* widget, long color)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, colorFromNumber(color));
-    pal.setColor(QPalette::Button, colorFromNumber(color));
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
-}
-
 EducationGrid::EducationGrid(const QString& name, const QString& designCaption, const QString& loadContext,
     long helpContext, QWidget* parent)
     : QDialog(parent)

@@ -7,6 +7,7 @@
 // closing and unloading. Each grid adds its columns, sorts and tools.
 
 #include "core/GridCommon.h"
+#include "core/PaintBack.h"
 
 #include <QDialog>
 #include <QHash>
@@ -136,8 +137,5 @@ private:
     QHBoxLayout* strip_ = nullptr;
     QHash<long, QString> squadronNames_;
 };
-
-// Gives a control the background (and button) colour of a colour number.
-void PaintBack(QWidget* widget, long color);
 
 } // namespace kb

@@ -37,15 +37,6 @@ constexpr int kStripTwips = 636;
 
 } // namespace
 
-void PaintBack(QWidget* widget, long color)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, colorFromNumber(color));
-    pal.setColor(QPalette::Button, colorFromNumber(color));
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
-}
-
 MemberGrid::MemberGrid(const QString& name, const QString& context, const QString& designCaption,
     long helpContext, QWidget* parent)
     : QDialog(parent)

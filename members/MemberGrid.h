@@ -8,6 +8,7 @@
 // checks and tools in its own files.
 
 #include "core/GridCommon.h"
+#include "core/PaintBack.h"
 
 #include <QDialog>
 #include <QHash>
@@ -202,8 +203,5 @@ private:
     // Squad_No to Squad_Name of the squadron look-up, read once per fill.
     QHash<long, QString> squadronNames_;
 };
-
-// Gives a control the background (and button) colour of a scheme colour.
-void PaintBack(QWidget* widget, long color);
 
 } // namespace kb
