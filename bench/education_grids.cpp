@@ -1,0 +1,190 @@
+// Filling the grade grid in "All Data" mode and the member history grid,
+// each against the same work done directly through the database layer:
+// opening the grid's member selection and reading the columns the grid
+// shows, row by row. On the 10,000-member sample of `mkdb` (build
+// everything first: the benchmark runs the build tree's mkdb).
+
+#include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
+#include "education/GradeGrid.h"
+#include "education/HistoryGrid.h"
+#include "platform/jet/Dao.h"
+#include "platform/ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// The sample database, the reference database and the program's state.
+struct Sample {
+    QTemporaryDir folder;
+    QString error;
+
+    Sample()
+    {
+        const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+        const QString db = folder.filePath(QStringLiteral("DBGWS.mdb"));
+        QProcess mkdb;
+        mkdb.start(bin + QStringLiteral("mkdb"),
+            {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"), db});
+        if (!mkdb.waitForFinished(300000) || mkdb.exitCode() != 0) {
+            error = QStringLiteral("mkdb failed: ") + QString::fromLocal8Bit(mkdb.readAllStandardError());
+            return;
+        }
+        kb::gCurDBPath = db;
+        kb::gPrimaryDBPath = db;
+        kb::gDataFolder = folder.path() + u'/';
+        kb::gRefDB = jet::OpenDatabase(bin + QStringLiteral("hqref.mdb"), false, true, kb::SystemConnect());
+        kb::gUnitName = QStringLiteral("Gullwing Sound");
+        kb::gDistrict = 4;
+        kb::gColorScheme = QStringLiteral("mono");
+    }
+};
+
+Sample& sample()
+{
+    static Sample s;
+    return s;
+}
+
+// A grid window loaded and filled once, as its first activation leaves it.
+template<typename Form> std::unique_ptr<Form> openedGrid()
+{
+    auto form = std::make_unique<Form>();
+    form->resize(1100, 600);
+    form->show();
+    form->Form_Activate();
+    return form;
+}
+
+std::unique_ptr<kb::GradeGrid> allDataGrid()
+{
+    auto form = openedGrid<kb::GradeGrid>();
+    form->cmbDisplay->setCurrentIndex(kb::GradeGrid::dmAllData);
+    return form;
+}
+
+template<typename Form> void FillThroughWindow(benchmark::State& state, std::unique_ptr<Form> form)
+{
+    for ([[maybe_unused]] auto _ : state)
+        form->FillGrid();
+    state.counters["rows"] = form->Grid->Rows() - 1;
+    state.counters["cols"] = form->Grid->Cols();
+}
+
+// Opens the window's member selection afresh and reads its shown columns.
+void ReadThroughLayer(benchmark::State& state, const QString& sql, const QStringList& columns)
+{
+    long rows = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        const jet::DatabasePtr db = jet::OpenDatabase(kb::gCurDBPath, false, false, kb::SystemConnect());
+        const jet::RecordsetPtr rs = db->OpenRecordset(sql);
+        rs->MoveLast();
+        rows = rs->RecordCount();
+        std::vector<QStringList> cells;
+        cells.reserve(static_cast<size_t>(rows));
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            QStringList row;
+            for (const QString& column : columns)
+                row << kb::FieldText(rs, column);
+            cells.push_back(row);
+        }
+        benchmark::DoNotOptimize(cells);
+        rs->Close();
+        db->Close();
+    }
+    state.counters["rows"] = rows;
+    state.counters["cols"] = columns.size();
+}
+
+// The Members columns behind a grid's cells: the standard ones and the
+// dictionary's field columns from `first` on.
+QStringList shownColumns(const QStringList& fieldNames, int first, const QStringList& standard)
+{
+    return standard + fieldNames.mid(first);
+}
+
+void GradeGridAllData(benchmark::State& state)
+{
+    if (!sample().error.isEmpty()) {
+        state.SkipWithError(qPrintable(sample().error));
+        return;
+    }
+    FillThroughWindow(state, allDataGrid());
+}
+
+void GradeGridAllDataLayer(benchmark::State& state)
+{
+    if (!sample().error.isEmpty()) {
+        state.SkipWithError(qPrintable(sample().error));
+        return;
+    }
+    QString sql;
+    QStringList columns;
+    {
+        const auto form = allDataGrid();
+        sql = form->MemberSQL;
+        columns = shownColumns(form->FieldNames, kb::GradeGrid::colFirstField,
+            {QStringLiteral("Mem_ID"), QStringLiteral("Squadron"), QStringLiteral("Last"), QStringLiteral("First"),
+                QStringLiteral("Cert"), QStringLiteral("MemTypeStat"), QStringLiteral("Tag"),
+                QStringLiteral("GH_Merit"), QStringLiteral("Grade")});
+    }
+    ReadThroughLayer(state, sql, columns);
+}
+
+void HistoryGridFill(benchmark::State& state)
+{
+    if (!sample().error.isEmpty()) {
+        state.SkipWithError(qPrintable(sample().error));
+        return;
+    }
+    FillThroughWindow(state, openedGrid<kb::HistoryGrid>());
+}
+
+void HistoryGridLayer(benchmark::State& state)
+{
+    if (!sample().error.isEmpty()) {
+        state.SkipWithError(qPrintable(sample().error));
+        return;
+    }
+    QString sql;
+    QStringList columns;
+    {
+        const auto form = openedGrid<kb::HistoryGrid>();
+        sql = form->MemberSQL;
+        columns = shownColumns(form->FieldNames, kb::HistoryGrid::colFirstField,
+            {QStringLiteral("Mem_ID"), QStringLiteral("Squadron"), QStringLiteral("Last"), QStringLiteral("First"),
+                QStringLiteral("Cert"), QStringLiteral("MemTypeStat"), QStringLiteral("Tag")});
+    }
+    ReadThroughLayer(state, sql, columns);
+}
+
+} // namespace
+
+BENCHMARK(GradeGridAllData)->Unit(benchmark::kMillisecond);
+BENCHMARK(GradeGridAllDataLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistoryGridFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistoryGridLayer)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The grids keep their display mode in the user's settings: a
+    // throw-away home keeps the real one untouched.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
+        qputenv("KEELBOOK_CONF", (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
