@@ -25,7 +25,6 @@ inline QString gCourseFileName;
 inline QString gRosterFileName;
 inline QString gJobCodeFileName;
 inline QString gK604UploadPath;
-inline QString gMMSubmitPath;
 // Reply time-out of the exchange in seconds, and its hang-up option.
 inline long gSendTimeout = 0;
 inline QString gHangupOption;

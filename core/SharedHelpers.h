@@ -27,11 +27,6 @@ bool CheckAuthorization(const QString& mode);
 // A typed password as the link stores it: upper case, 1 as I and 0 as O.
 void FixPassword(QString& password);
 
-// Finds the commander who submits the merit-mark file among the members of
-// gRS and records that officer in HomeSquad. False, after a message, when
-// none is known.
-bool FindSubmitOfficer();
-
 // Enables or disables the controls that sit directly in a frame of the
 // form, and the frame itself.
 void EnableControls(QWidget* form, QWidget* frame, bool enabled);

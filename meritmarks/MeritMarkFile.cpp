@@ -1,12 +1,242 @@
+// The merit-mark file and the submission file: reading a row into gFileMM,
+// its 529-character record, and writing the files whole or not at all.
 #include "meritmarks/MeritMarkFile.h"
 
 #include "core/DBcommon.h"
+#include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
+#include "meritmarks/MeritMarkGlobals.h"
+#include "platform/Error.h"
+#include "platform/inet/Http.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 namespace kb {
 
-void MakeMMfile(bool, const QString&, bool)
+namespace {
+
+// Error number of a file that cannot be created, written or replaced.
+constexpr long kFileAccessError = 75;
+
+[[noreturn]] void fileError(const QFileDevice& file, const QString& path)
 {
+    throw Error(kFileAccessError, file.errorString(), path);
+}
+
+QString countText(long count)
+{
+    return count == 0 ? QString() : QString::number(count < 0 ? -count : count);
+}
+
+// Reads one field of gMMRS's current row into the record; a field that
+// cannot be read leaves the record's value as it was.
+void readText(QString& field, const QString& column, int width)
+{
+    skipErrors([&] { field = FixedText(FieldText(gMMRS, column), width); });
+}
+
+void readCount(long& field, const QString& column)
+{
+    skipErrors([&] { field = static_cast<long>(Val(FieldText(gMMRS, column))); });
+}
+
+// Writes the bytes of every row of gMMRS that passes `take` into the file.
+template<typename Take> void writeRows(QSaveFile& file, const QString& path, Take take)
+{
+    for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
+        FillFileMM();
+        if (!take())
+            continue;
+        QString record;
+        FileMMToText(record);
+        const QByteArray bytes = AnsiBytes(record);
+        if (file.write(bytes) != bytes.size())
+            fileError(file, path);
+    }
+}
+
+// Keeps the current file's content as the backup, replacing the old backup
+// only once the copy is complete.
+void keepAsBackup(const QString& current, const QString& backup)
+{
+    QFile source(current);
+    if (!source.open(QIODevice::ReadOnly))
+        fileError(source, current);
+    QSaveFile copy(backup);
+    copy.setDirectWriteFallback(false);
+    if (!copy.open(QIODevice::WriteOnly))
+        fileError(copy, backup);
+    const QByteArray bytes = source.readAll();
+    if (copy.write(bytes) != bytes.size() || !copy.commit())
+        fileError(copy, backup);
+}
+
+// With nothing to write the unit's file still moves to the backup.
+void moveToBackup(const QString& current, const QString& backup)
+{
+    if (!QFile::exists(current))
+        return;
+    if (QFile::exists(backup) && !QFile::remove(backup))
+        throw Error(kFileAccessError, QStringLiteral("Cannot delete ") + backup, backup);
+    QFile file(current);
+    if (!file.rename(backup))
+        fileError(file, current);
+}
+
+QString mmFileSql(bool taggedOnly)
+{
+    QString sql = QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, "
+                                 "MeritMarks.*")
+        + QStringLiteral(" FROM Members, MeritMarks") + QStringLiteral(" WHERE Members.Mem_ID = MeritMarks.Mem_ID ");
+    if (taggedOnly)
+        sql += QStringLiteral(" AND Members.Tag = TRUE ");
+    return sql + QStringLiteral("ORDER BY Last, First ");
+}
+
+void closeFileObjects()
+{
+    if (gMMRS)
+        skipErrors([] { gMMRS->Close(); });
     CloseDBObjects();
+}
+
+} // namespace
+
+QString OneCharEach(const QString& text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            folded += u'?';
+            ++i;
+        } else {
+            folded += ch;
+        }
+    }
+    return folded;
+}
+
+QByteArray AnsiBytes(const QString& text)
+{
+    // Bytes 0x80-0x9F are where the code page differs from Latin-1.
+    static const QString high = [] {
+        QByteArray bytes;
+        for (int b = 0x80; b < 0xA0; ++b)
+            bytes += char(b);
+        return decodeWindows1252(bytes);
+    }();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t code = ch.unicode();
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            bytes += char(code);
+        } else {
+            const qsizetype at = high.indexOf(ch);
+            bytes += at >= 0 ? char(0x80 + at) : '?';
+        }
+    }
+    return bytes;
+}
+
+void FillFileMM()
+{
+    if (IsEmptyRS(gMMRS))
+        return;
+    skipErrors([] { gFileMM.Mem_ID = gMMRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong(); });
+    readText(gFileMM.Last, QStringLiteral("Last"), kMMLastWidth);
+    readText(gFileMM.First, QStringLiteral("First"), kMMFirstWidth);
+    skipErrors([] {
+        gFileMM.FullName = FixedText(FieldText(gMMRS, QStringLiteral("Last")) + QStringLiteral(", ")
+                + FieldText(gMMRS, QStringLiteral("First")),
+            kMMFullNameWidth);
+    });
+    readText(gFileMM.Cert, QStringLiteral("Cert"), kMMCertWidth);
+    readText(gFileMM.MM_Squadron, QStringLiteral("MM_Squadron"), kMMSquadronWidth);
+    readText(gFileMM.MM_C1name, QStringLiteral("MM_C1name"), kMMCourseWidth);
+    readText(gFileMM.MM_C2name, QStringLiteral("MM_C2name"), kMMCourseWidth);
+    readCount(gFileMM.MM_C1taught, QStringLiteral("MM_C1taught"));
+    readCount(gFileMM.MM_C2taught, QStringLiteral("MM_C2taught"));
+    readCount(gFileMM.MM_C1proct, QStringLiteral("MM_C1proct"));
+    readCount(gFileMM.MM_C2proct, QStringLiteral("MM_C2proct"));
+    readText(gFileMM.MM_Prec, QStringLiteral("MM_Prec"), kMMStatusWidth);
+    skipErrors([] { gFileMM.MM_Memo = FieldText(gMMRS, QStringLiteral("MM_Memo")); });
+}
+
+void AppendPadded(QString& value, int width, QString& out)
+{
+    value = FixedText(value, width);
+    out += value;
+}
+
+void FileMMToText(QString& out)
+{
+    const MeritMarkRecord& r = gFileMM;
+    const QString pieces[] = {r.MM_Prec.toUpper() + u'N' + TrimBlanks(r.FullName), TrimBlanks(r.MM_Squadron),
+        TrimBlanks(r.Cert), TrimBlanks(r.MM_C1name), countText(r.MM_C1taught), countText(r.MM_C1proct),
+        TrimBlanks(r.MM_C2name), countText(r.MM_C2taught), countText(r.MM_C2proct), TrimBlanks(r.MM_Memo)};
+    const int widths[] = {kMMFullNameWidth, kMMSquadronWidth, kMMCertWidth, 2, 2, 2, 2, 2, 2, kMMMemoWidth};
+    for (int i = 0; i < 10; ++i) {
+        QString piece = OneCharEach(pieces[i]);
+        AppendPadded(piece, widths[i], out);
+    }
+}
+
+MMFileOutcome MakeMMfile(bool usePath, const QString& filePath, bool taggedOnly)
+{
+    const QString target = usePath ? filePath : gMMFilePath;
+    MMFileOutcome outcome = MMFileOutcome::Failed;
+    try {
+        closeFileObjects();
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        gMMRS = gDB->OpenRecordset(mmFileSql(taggedOnly));
+        if (IsEmptyRS(gMMRS)) {
+            if (!usePath)
+                moveToBackup(target, gMMBackupPath);
+            outcome = MMFileOutcome::NoRows;
+        } else {
+            QSaveFile file(target);
+            file.setDirectWriteFallback(false);
+            if (!file.open(QIODevice::WriteOnly))
+                fileError(file, target);
+            writeRows(file, target, [] { return true; });
+            if (!usePath && QFile::exists(target))
+                keepAsBackup(target, gMMBackupPath);
+            if (!file.commit())
+                fileError(file, target);
+            outcome = MMFileOutcome::Written;
+        }
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("Make MM file"));
+    }
+    closeFileObjects();
+    return outcome;
+}
+
+bool MakeMMSubmitFile()
+{
+    try {
+        QSaveFile file(gMMSubmitPath);
+        file.setDirectWriteFallback(false);
+        if (!file.open(QIODevice::WriteOnly))
+            fileError(file, gMMSubmitPath);
+        if (!IsEmptyRS(gMMRS)) {
+            // Compared as stored: a lower-case letter is not submitted.
+            static const QStringList submitted {
+                QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("V"), QStringLiteral("P")};
+            writeRows(file, gMMSubmitPath, [] { return submitted.contains(gFileMM.MM_Prec); });
+        }
+        if (!file.commit())
+            fileError(file, gMMSubmitPath);
+        return true;
+    } catch (const Error&) {
+        QFile::remove(gMMSubmitPath);
+        return false;
+    }
 }
 
 } // namespace kb

@@ -1,20 +1,63 @@
 #pragma once
 
+// The merit-mark file: the worksheet written out as fixed 529-byte records
+// in Windows-1252, one byte a character, no separators. The worksheet's save
+// command writes it under a chosen name; saving the database's changes and
+// the set-up keep the unit's copy (gMMFilePath) with one backup generation.
+// The submission file holds the rows being submitted in the same layout.
+
+#include "meritmarks/MeritMarkRecord.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace kb {
 
-// Merit-mark data changed since the merit-mark file was last written.
-inline bool gMMChanged = false;
-// The merit-mark file of the current database and its backup.
-inline QString gMMFilePath;
-inline QString gMMBackupPath;
-inline QString gMMOfficerName;
-inline QString gMMOrgNum;
-inline long gMMSubmitterID = 0;
+// Length of one record of the current layout (mark "N" at position 2).
+inline constexpr int kMMRecordLength = 529;
 
-// Writes the merit-mark file (to gMMFilePath, or to `fileName` when
-// `toChosenFile`), all members or the tagged ones; leaves gDB closed.
-void MakeMMfile(bool toChosenFile, const QString& fileName, bool taggedOnly);
+// The row being written, filled from the current row of gMMRS.
+inline MeritMarkRecord gFileMM;
+
+enum class MMFileOutcome {
+    Written, // the whole file is in place
+    NoRows, // nothing to write: no file was made
+    Failed, // an error, shown as "Make MM file"; the files are as they were
+};
+
+// Writes the merit-mark file of every MeritMarks row whose member exists
+// (only tagged members when taggedOnly), ordered by name: to filePath when
+// usePath, else to gMMFilePath, whose previous file becomes gMMBackupPath.
+// The file is written whole into a temporary file of its folder and only
+// then put in place, so a failure leaves file and backup as they were.
+// With no rows nothing is written; to gMMFilePath the old file then still
+// becomes the backup and no current file is left. Closes gMMRS, gRS, gRS2
+// and gDB before it returns.
+MMFileOutcome MakeMMfile(bool usePath, const QString& filePath, bool taggedOnly);
+
+// Writes gMMSubmitPath from the rows of gMMRS as the caller opened it: the
+// rows of status "R", "S", "V" or "P" (as stored, case and all); no rows
+// give an empty file. Whole or not at all: false after any error, and no
+// submission file is left then.
+bool MakeMMSubmitFile();
+
+// Fills gFileMM from the current row of gMMRS; a field that cannot be read
+// keeps its value. Nothing when gMMRS has no rows.
+void FillFileMM();
+
+// Appends the 529 characters of gFileMM's record to out.
+void FileMMToText(QString& out);
+
+// Cuts or pads value to width (in place) and appends it to out.
+void AppendPadded(QString& value, int width, QString& out);
+
+// The text with each character beyond the 16-bit range (a pair of
+// surrogates) as one "?", so that a piece cut to a width in characters
+// gives as many bytes in the file.
+QString OneCharEach(const QString& text);
+
+// The text in Windows-1252, one byte a character; "?" for a character the
+// code page lacks.
+QByteArray AnsiBytes(const QString& text);
 
 } // namespace kb

@@ -60,6 +60,11 @@ void KV_Main::Button1_Click(int Index)
         if (!gridForms_[Index])
             gridForms_[Index] = makeGridForm(Index);
         showModal(gridForms_[Index]);
+        if (Index == 8) {
+            // The worksheet unloads when it closes: the next "MM" loads it anew.
+            delete gridForms_[Index];
+            gridForms_[Index] = nullptr;
+        }
         if (Index == 7 || Index == 8)
             SetupDatabase();
     } else if (Index == 9) {

@@ -4,7 +4,7 @@
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
-#include "meritmarks/MeritMarkFile.h"
+#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"

@@ -1,10 +1,11 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
-#include "core/MeritMarkServices.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "meritmarks/MMprint.h"
+#include "meritmarks/MeritMarkGlobals.h"
+#include "meritmarks/SubmitOfficer.h"
 #include "organization/CSVorg.h"
 #include "platform/Error.h"
 #include "platform/shell/Shell.h"

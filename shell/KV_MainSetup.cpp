@@ -3,7 +3,6 @@
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/MainGlobals.h"
-#include "core/MeritMarkServices.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/WebShell.h"
@@ -11,6 +10,7 @@
 #include "hqexchange/ExchangeState.h"
 #include "members/MemberFlags.h"
 #include "meritmarks/MeritMarkFile.h"
+#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Hourglass.h"
@@ -109,12 +109,17 @@ bool KV_Main::SetupDatabase()
             setupCommon();
             result = true;
             step([&] { Opened(home).Close(); });
+            // A file that could not be written is tried again at the next
+            // save or set-up.
             if (gMMChanged) {
-                step([] { MakeMMfile(false, QString(), false); });
-                QFile::remove(gMMBackupPath);
-                if (QFile::exists(gMMFilePath))
-                    QFile::copy(gMMFilePath, gMMBackupPath);
-                gMMChanged = false;
+                MMFileOutcome written = MMFileOutcome::Failed;
+                step([&] { written = MakeMMfile(false, QString(), false); });
+                if (written != MMFileOutcome::Failed) {
+                    QFile::remove(gMMBackupPath);
+                    if (QFile::exists(gMMFilePath))
+                        QFile::copy(gMMFilePath, gMMBackupPath);
+                    gMMChanged = false;
+                }
             }
             CloseDBObjects();
             setHourglass(false);

@@ -3,6 +3,7 @@
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
 #include "meritmarks/MeritMarkFile.h"
+#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/Hourglass.h"

@@ -3,7 +3,6 @@
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/MemberRecord.h"
-#include "core/MeritMarkServices.h"
 #include "platform/Installation.h"
 #include "tools/mkdb/Builder.h"
 
@@ -62,9 +61,6 @@ void resetCoreState()
     kb::gFormResult.clear();
     kb::gUserID = QString(8, u' ');
     kb::gUserPW = QString(8, u' ');
-    kb::gMMOfficerID = 0;
-    kb::gMMOfficerCert.clear();
-    kb::gMMOrg.clear();
     kb::ClearMemberRecord(kb::gMemOrig);
     kb::ClearMemberRecord(kb::gMemEdit);
 }

@@ -1,7 +1,6 @@
 #include "core/SharedHelpers.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
-#include "core/MeritMarkServices.h"
 #include "core/tests/CoreDbFixture.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -117,70 +116,6 @@ TEST(FixPassword, UpperCaseWithLettersForOneAndZero)
     QString pw = QStringLiteral("abc1d0-92");
     FixPassword(pw);
     EXPECT_EQ(pw, QStringLiteral("ABCIDO-92"));
-}
-
-namespace {
-
-class SubmitOfficerTest : public CoreDbTest {
-protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        jet::DatabasePtr db = jet::OpenDatabase(dbPath, false, false, SystemConnect());
-        db->Execute(QStringLiteral("INSERT INTO HomeSquad (Home_Name) VALUES ('Severn River')"));
-        db->Close();
-        gUnitName = QStringLiteral("Severn River");
-    }
-
-    bool find()
-    {
-        bool unprotected = false;
-        OpenCurrentDB(unprotected);
-        gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members"));
-        gMMOfficerID = 0;
-        return FindSubmitOfficer();
-    }
-
-    QVariant homeOfficer()
-    {
-        jet::RecordsetPtr rs = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
-        return rs->Fields(QStringLiteral("MM_Officer")).Value();
-    }
-};
-
-} // namespace
-
-TEST_F(SubmitOfficerTest, NoCommanderIsToldAndNothingIsWritten)
-{
-    addMember({{"Last", "Crew"}, {"Rank", "Lt"}});
-    BoxRecorder boxes;
-    EXPECT_FALSE(find());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text,
-        QStringLiteral("Cannot find Squadron Commander.\nIdentify by entering Cdr in roster grid 'SQ Rank'.\n"
-                       "Be sure no other non-affiliated member has 'SQ Rank' = Cdr"));
-    EXPECT_TRUE(homeOfficer().isNull());
-}
-
-TEST_F(SubmitOfficerTest, SquadronRankWinsAndIsRecorded)
-{
-    addMember({{"Last", "ByRank"}, {"Rank", "Cdr"}, {"Cert", "B000001"}});
-    addMember({{"Last", "Affiliate"}, {"SquadRank", "Cdr"}, {"OtherMember", "Friends"}, {"District", "05"}});
-    const long id = addMember({{"Last", "O'Brien"}, {"SquadRank", "Cdr"}, {"Cert", "B12"}});
-    EXPECT_TRUE(find());
-    EXPECT_EQ(gMMOfficerID, id);
-    EXPECT_EQ(gMMOfficerCert, QStringLiteral("B12    "));
-    EXPECT_EQ(gMMOrg, QStringLiteral("Severn River Korvath"));
-    EXPECT_EQ(homeOfficer().toLongLong(), id);
-}
-
-TEST_F(SubmitOfficerTest, AnAffiliateCountsOnlyInDistrictNinety)
-{
-    addMember({{"Last", "ByRank"}, {"Rank", "Cdr"}});
-    const long id = addMember(
-        {{"Last", "Affiliate"}, {"SquadRank", "Cdr"}, {"OtherMember", "Friends"}, {"District", "90"}});
-    EXPECT_TRUE(find());
-    EXPECT_EQ(gMMOfficerID, id);
 }
 
 TEST(EnableControls, TouchesTheFrameAndItsOwnControlsOnly)

@@ -4,7 +4,7 @@
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
 #include "members/MemberFlags.h"
-#include "meritmarks/MeritMarkFile.h"
+#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"

@@ -1,0 +1,60 @@
+#pragma once
+
+// One row of the merit-mark list (table MeritMarks) in memory, the status
+// letters with the words the worksheet shows for them, and the storage
+// rules by which the merit-mark windows write the table's text columns.
+
+#include <QString>
+#include <QVariant>
+
+namespace kb {
+
+// Widths of the record's fixed-length texts.
+inline constexpr int kMMLastWidth = 25;
+inline constexpr int kMMFirstWidth = 16;
+inline constexpr int kMMFullNameWidth = 32;
+inline constexpr int kMMCertWidth = 7;
+inline constexpr int kMMSquadronWidth = 40;
+inline constexpr int kMMCourseWidth = 2;
+inline constexpr int kMMStatusWidth = 1;
+// The stored memo is always this long (or Null).
+inline constexpr int kMMMemoWidth = 438;
+
+// Fixed-length texts hold their value left-aligned and blank-padded; a
+// cleared record has blanks there, 0 in every count and an empty memo.
+struct MeritMarkRecord {
+    long Mem_ID = 0;
+    QString Last = QString(kMMLastWidth, u' ');
+    QString First = QString(kMMFirstWidth, u' ');
+    QString FullName = QString(kMMFullNameWidth, u' ');
+    QString Cert = QString(kMMCertWidth, u' ');
+    QString MM_Squadron = QString(kMMSquadronWidth, u' ');
+    QString MM_C1name = QString(kMMCourseWidth, u' ');
+    QString MM_C2name = QString(kMMCourseWidth, u' ');
+    long MM_C1taught = 0;
+    long MM_C2taught = 0;
+    long MM_C1proct = 0;
+    long MM_C2proct = 0;
+    QString MM_Prec = QString(kMMStatusWidth, u' ');
+    QString MM_Memo;
+
+    bool operator==(const MeritMarkRecord&) const = default;
+};
+
+// The text cut to the width or padded with blanks on the right to it.
+QString FixedText(const QString& text, int width);
+
+// How a text column of MeritMarks is written: trimmed, then cut or padded
+// to the column's width; Null when nothing is left after trimming.
+QVariant StoredText(const QString& text, int width);
+
+// The words the worksheet shows for a status letter; empty for a letter
+// that is not one of the eight.
+QString StatusWords(const QString& letter);
+
+// The entries of the status combo, index 0 "Status All" then the eight
+// statuses; and the worksheet words for an entry (empty for 0 or none).
+QStringList StatusComboEntries();
+QString StatusWordsOfEntry(int index);
+
+} // namespace kb

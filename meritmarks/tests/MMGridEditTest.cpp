@@ -1,0 +1,229 @@
+// Editing the worksheet in place: keys and the editors they open, what an
+// accepted edit stores, and a failed write.
+#include "core/DBcommon.h"
+#include "meritmarks/MMGrid.h"
+#include "meritmarks/MeritMarkGlobals.h"
+#include "meritmarks/tests/MMFixture.h"
+#include "platform/ui/FlexGrid.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace kb;
+using mmtest::MMTest;
+
+class MMGridEditTest : public MMTest {
+protected:
+    // One listed member with the given worksheet values; the grid stands on
+    // the member's row in the given column.
+    long openOn(const QVariantMap& marks, int col)
+    {
+        addCommander();
+        const long id = addMember({{"Last", "Harbour"}});
+        addMM(id, marks);
+        openGrid();
+        grid->Grid->setRow(rowOf(id));
+        grid->Grid->setCol(col);
+        return id;
+    }
+    void enter() { QTest::keyClick(grid->Grid, Qt::Key_Return); }
+    QString cell(int col) const { return grid->Grid->TextMatrix(grid->Grid->Row(), col); }
+};
+
+TEST_F(MMGridEditTest, CountsTakeDigitsOnlyAndAtMostNinetyNine)
+{
+    const long id = openOn({{"MM_Prec", "N"}, {"MM_C1name", "PI"}, {"MM_C1taught", 120}, {"MM_C1proct", 5}},
+        MMGrid::colC1taught);
+    enter();
+    EXPECT_EQ(cell(MMGrid::colC1taught), QStringLiteral("99"));
+    EXPECT_TRUE(grid->VScroll1->isVisibleTo(grid.get()));
+    EXPECT_EQ(grid->VScroll1->value(), -99);
+    EXPECT_FALSE(grid->Grid->isEnabled());
+    EXPECT_FALSE(grid->mnuFile->isEnabled());
+    QTest::keyClick(grid->EditText, Qt::Key_Return);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 99);
+    EXPECT_TRUE(grid->mnuFile->isEnabled());
+
+    // The spinner's up arrow raises the count; Enter on it accepts.
+    grid->Grid->setCol(MMGrid::colC1proct);
+    enter();
+    EXPECT_EQ(grid->VScroll1->value(), -5);
+    grid->VScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(grid->EditText->text(), QStringLiteral("6"));
+    QTest::keyClick(grid->VScroll1, Qt::Key_Return);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1proct")).toInt(), 6);
+    EXPECT_TRUE(gMMChanged);
+    EXPECT_TRUE(gDBchanged);
+
+    enter();
+    grid->EditText->clear();
+    QTest::keyClicks(grid->EditText, QStringLiteral("-5x"));
+    EXPECT_EQ(grid->EditText->text(), QStringLiteral("5"));
+    QTest::keyClick(grid->EditText, Qt::Key_Return);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1proct")).toInt(), 5);
+}
+
+TEST_F(MMGridEditTest, AnUnchangedCountWritesNothing)
+{
+    openOn({{"MM_Prec", "N"}, {"MM_C1name", "PI"}, {"MM_C1taught", 3}}, MMGrid::colC1taught);
+    enter();
+    QTest::keyClick(grid->EditText, Qt::Key_Return);
+    EXPECT_FALSE(gMMChanged);
+    EXPECT_FALSE(gDBchanged);
+}
+
+TEST_F(MMGridEditTest, ChoosingACourseStoresItsCodeAndLeavesNoData)
+{
+    const long id = openOn({{"MM_Prec", "E"}}, MMGrid::colC1name);
+    enter();
+    EXPECT_TRUE(grid->cmbCourses->isVisibleTo(grid.get()));
+    EXPECT_EQ(grid->cmbCourses->currentIndex(), 0);
+    grid->cmbCourses->setCurrentIndex(grid->cmbCourses->findText(QStringLiteral("Piloting")));
+    grid->cmbCourses_Click();
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1name")).toString(), QStringLiteral("PI"));
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(cell(MMGrid::colStatus), QStringLiteral("No Recommendation"));
+    EXPECT_EQ(cell(MMGrid::colPrec), QStringLiteral("N"));
+    EXPECT_FALSE(grid->cmbCourses->isVisibleTo(grid.get()));
+}
+
+TEST_F(MMGridEditTest, TheBlankCourseTakesItsSessionsAndReturnsToNoData)
+{
+    const long id = openOn({{"MM_Prec", "A"}, {"MM_C1name", "PI"}, {"MM_C1taught", 3}, {"MM_C1proct", 2}},
+        MMGrid::colC1name);
+    enter();
+    EXPECT_EQ(grid->cmbCourses->currentText(), QStringLiteral("Piloting"));
+    // An arrow key moves the list without choosing; Enter chooses.
+    QTest::keyClick(grid->cmbCourses, Qt::Key_Home);
+    EXPECT_TRUE(mm(id, QStringLiteral("MM_C1name")).toString() == QStringLiteral("PI"));
+    QTest::keyClick(grid->cmbCourses, Qt::Key_Return);
+    EXPECT_TRUE(mm(id, QStringLiteral("MM_C1name")).isNull());
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 0);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1proct")).toInt(), 0);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("E"));
+    EXPECT_EQ(cell(MMGrid::colC1taught), QStringLiteral("0"));
+    EXPECT_EQ(cell(MMGrid::colStatus), QStringLiteral("No Data"));
+}
+
+TEST_F(MMGridEditTest, TheMemoIsCutToItsWidthAndLineBreaksBecomeBlanks)
+{
+    const long id = openOn({{"MM_Prec", "E"}}, MMGrid::colMemo);
+    EXPECT_NEAR(grid->Grid->RowHeight(grid->Grid->Row()), 2000, 15);
+    enter();
+    grid->EditText->setText(QString(500, u'a'));
+    QTest::keyClick(grid->EditText, Qt::Key_B);
+    EXPECT_EQ(grid->EditText->text(), QString(438, u'a'));
+    grid->EditText->setText(QStringLiteral("Chaired\r\nthe\nboat show"));
+    QTest::keyClick(grid->EditText, Qt::Key_Return);
+    const QString stored = mm(id, QStringLiteral("MM_Memo")).toString();
+    EXPECT_EQ(stored.size(), 438);
+    EXPECT_EQ(stored.trimmed(), QStringLiteral("Chaired the boat show"));
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("N"));
+
+    // Escape throws an open edit away.
+    enter();
+    QTest::keyClicks(grid->EditText, QStringLiteral(" and more"));
+    QTest::keyClick(grid->EditText, Qt::Key_Escape);
+    EXPECT_FALSE(grid->EditText->isVisibleTo(grid.get()));
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Memo")).toString(), stored);
+    EXPECT_EQ(cell(MMGrid::colMemo).trimmed(), QStringLiteral("Chaired the boat show"));
+    EXPECT_TRUE(grid->isVisible());
+
+    // A double quote typed into the box becomes an apostrophe.
+    enter();
+    grid->EditText->clear();
+    QTest::keyClicks(grid->EditText, QStringLiteral("the \"Keel\""));
+    EXPECT_EQ(grid->EditText->text(), QStringLiteral("the 'Keel'"));
+}
+
+TEST_F(MMGridEditTest, EmptyingTheMemoOfAnAcceptedRowMakesItNoData)
+{
+    const long id = openOn({{"MM_Prec", "A"}, {"MM_Memo", "Ran the picnic"}}, MMGrid::colMemo);
+    enter();
+    grid->EditText->clear();
+    grid->ProcessEditText();
+    EXPECT_TRUE(mm(id, QStringLiteral("MM_Memo")).isNull());
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("E"));
+}
+
+TEST_F(MMGridEditTest, TheTagCellTogglesTheMembersTag)
+{
+    const long id = openOn({{"MM_Prec", "N"}}, MMGrid::colTag);
+    enter();
+    EXPECT_EQ(cell(MMGrid::colTag), QStringLiteral("*"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Tag FROM Members WHERE Mem_ID = %1").arg(id)).toBool());
+    enter();
+    EXPECT_EQ(cell(MMGrid::colTag), QString());
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT Tag FROM Members WHERE Mem_ID = %1").arg(id)).toBool());
+    EXPECT_FALSE(grid->EditText->isVisibleTo(grid.get()));
+}
+
+TEST_F(MMGridEditTest, TheStatusPopUpOffersWhatTheStatusAllows)
+{
+    const long id = openOn({{"MM_Prec", "A"}, {"MM_C1name", "PI"}, {"MM_C1taught", 2}, {"MM_Memo", "x"}},
+        MMGrid::colStatus);
+    enter();
+    ASSERT_TRUE(grid->mnuMMstatus->isVisible());
+    std::vector<int> enabled;
+    for (int i = 1; i <= 10; ++i) {
+        if (grid->mnuMMstat[i]->isEnabled() && !grid->mnuMMstat[i]->isSeparator())
+            enabled.push_back(i);
+    }
+    EXPECT_EQ(enabled, (std::vector<int> {1, 4, 10}));
+    EXPECT_TRUE(grid->mnuMMstat[5]->isChecked());
+    kbtest::grabShot(*grid->mnuMMstatus, QStringLiteral("mmgrid-status-popup"));
+    grid->mnuMMstat[4]->trigger();
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("X"));
+    EXPECT_EQ(cell(MMGrid::colStatus), QStringLiteral("Rejected"));
+
+    grid->Grid->setCol(MMGrid::colStatus);
+    enter();
+    grid->mnuMMstat_Click(10);
+    EXPECT_TRUE(mm(id, QStringLiteral("MM_Memo")).isNull());
+    EXPECT_TRUE(mm(id, QStringLiteral("MM_C1name")).isNull());
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 0);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("E"));
+    EXPECT_EQ(cell(MMGrid::colStatus), QStringLiteral("No Data"));
+    EXPECT_EQ(cell(MMGrid::colC1taught), QStringLiteral("0"));
+    EXPECT_EQ(cell(MMGrid::colMemo), QString());
+
+    // A "No Data" row opens no pop-up.
+    grid->mnuMMstatus->hide();
+    grid->Grid->setCol(MMGrid::colStatus);
+    enter();
+    EXPECT_FALSE(grid->mnuMMstatus->isVisible());
+}
+
+TEST_F(MMGridEditTest, AFailedWriteKeepsTheStoredRecordAndShowsIt)
+{
+    const long id = openOn({{"MM_Prec", "N"}, {"MM_C1name", "PI"}, {"MM_C1taught", 4}}, MMGrid::colC1taught);
+    const MeritMarkRecord stored = grid->CurMM;
+    grid->NewMMclear();
+    grid->NewMM2CurMM();
+    grid->NewMM.MM_C1name = QStringLiteral("  ");
+    grid->NewMM.MM_C1taught = 70000; // beyond a 16-bit count
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("MM grid, UpdateMM"));
+        EXPECT_FALSE(grid->UpdateMM());
+    }
+    EXPECT_EQ(grid->CurMM, stored);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1name")).toString(), QStringLiteral("PI"));
+    EXPECT_FALSE(gMMChanged);
+    EXPECT_FALSE(gDBchanged);
+
+    // "Clear Record" on the row after a refill clears what is stored.
+    grid->FillGrid();
+    grid->Grid->setRow(rowOf(id));
+    grid->Grid->setCol(MMGrid::colStatus);
+    enter();
+    grid->mnuMMstat_Click(10);
+    EXPECT_TRUE(mm(id, QStringLiteral("MM_C1name")).isNull());
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 0);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("E"));
+}

@@ -1,0 +1,227 @@
+// The worksheet window: which rows it shows, what its fill deletes and
+// reports, its layout, and opening it on the three kinds of database.
+#include "core/DBcommon.h"
+#include "meritmarks/MMGrid.h"
+#include "meritmarks/MeritMarkGlobals.h"
+#include "meritmarks/tests/MMFixture.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kb;
+using mmtest::MMTest;
+using mmtest::UnitKind;
+
+class MMGridTest : public MMTest { };
+
+TEST_F(MMGridTest, ShowsTheRowsOfEligibleMembersOnly)
+{
+    struct Case {
+        const char* who;
+        QVariantMap member;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"active member", {{"MemTypeStat", "AC10"}}, true},
+        {"student", {{"MemTypeStat", "ST10"}}, false},
+        {"student affiliate", {{"MemTypeStat", "ST10"}, {"OtherMember", "Family"}}, false},
+        {"W member", {{"MemTypeStat", "W12"}}, false},
+        {"W affiliate", {{"MemTypeStat", "W12"}, {"OtherMember", "Family"}}, true},
+        {"no type", {{"MemTypeStat", QVariant()}}, false},
+        {"affiliate without type", {{"MemTypeStat", QVariant()}, {"OtherMember", "Friend"}}, true},
+        {"no certificate", {{"Cert", QVariant()}}, false},
+        {"no squadron", {{"Squadron", QVariant()}}, false},
+    };
+    addCommander();
+    std::vector<long> ids;
+    for (const Case& c : cases) {
+        ids.push_back(addMember(c.member));
+        addMM(ids.back());
+    }
+    openGrid();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(rowOf(ids[i]) >= 0, cases[i].shown) << cases[i].who;
+        EXPECT_EQ(mm(ids[i], QStringLiteral("MM_Prec")).toString(), QStringLiteral("E")) << cases[i].who;
+    }
+    EXPECT_EQ(grid->Grid->Rows(), MMGrid::kHeaderRows + 3);
+    EXPECT_EQ(grid->windowTitle(), QStringLiteral("Merit Mark Recommendations"));
+}
+
+TEST_F(MMGridTest, FirstFillDropsTheCommandersRowAndReportsRowsWithoutSquadron)
+{
+    const long cdr = addCommander();
+    addMM(cdr);
+    const long kept = addMember({{"Last", "Kept"}});
+    addMM(kept);
+    const long lost = addMember({{"Last", "Lost"}, {"First", "Lou"}, {"Cert", "B777777"}, {"Squadron", "999"}});
+    addMM(lost, {{"MM_Squadron", "   "}});
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("B777777. Lou Lost"));
+    openGrid();
+    const QString message = script.seen().at(0).text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot find a matching squadron name for:\n\n")));
+    EXPECT_TRUE(message.contains(QStringLiteral("listed in the roster as 999\n")));
+    EXPECT_EQ(mm(cdr, QStringLiteral("Mem_ID")).toString(), QStringLiteral("<no row>"));
+    EXPECT_EQ(mm(lost, QStringLiteral("Mem_ID")).toString(), QStringLiteral("<no row>"));
+    EXPECT_GE(rowOf(kept), 0);
+    EXPECT_EQ(grid->Grid->Rows(), MMGrid::kHeaderRows + 1);
+    // The report stays when a member was reported.
+    const QString report = grid->ErrFilePath;
+    grid.reset();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+        QByteArray("Error Report from Gullwing Sound District 4\r\n"
+                   "Cannot find squadron name for the following members:\r\n"
+                   "B777777. Lou Lost\r\n"
+                   "This member's squadron number is listed in the roster as 999\r\n"));
+}
+
+TEST_F(MMGridTest, AnEmptyListShowsHeadersOnlyWithTheListMenusOff)
+{
+    addCommander();
+    addMember({});
+    openGrid();
+    EXPECT_EQ(grid->Grid->Rows(), MMGrid::kHeaderRows);
+    EXPECT_EQ(grid->lblCount->text(), QStringLiteral("0"));
+    for (QAction* menu :
+        {grid->mnuMMstatus->menuAction(), grid->mnuStatus, grid->mnuSave, grid->mnuSaveTag, grid->mnuFileSBS})
+        EXPECT_FALSE(menu->isEnabled()) << menu->text().toStdString();
+    EXPECT_FALSE(grid->cmdRemove->isEnabled());
+    const QFontMetrics metrics(grid->Grid->font());
+    EXPECT_EQ(grid->Grid->ColWidth(MMGrid::colMemo), toTwipsX(metrics.horizontalAdvance(QStringLiteral("ProctO"))));
+    // The report is deleted at unload when nobody was reported.
+    const QString report = grid->ErrFilePath;
+    EXPECT_TRUE(QFile::exists(report));
+    grid.reset();
+    EXPECT_FALSE(QFile::exists(report));
+}
+
+TEST_F(MMGridTest, LayoutSortAndTheCurrentMember)
+{
+    addCommander();
+    const long zed = addMember({{"Last", "Zed"}});
+    const long amy = addMember({{"Last", "Amy"}});
+    const long max = addMember({{"Last", "Max"}});
+    addMM(zed, {{"MM_Prec", "A"}, {"MM_Memo", QString(438, u'w')}});
+    addMM(amy, {{"MM_Prec", "X"}});
+    addMM(max, {{"MM_Prec", "N"}});
+    gMemID = max;
+    openGrid();
+    FlexGrid* g = grid->Grid;
+    EXPECT_EQ(g->TextMatrix(2, MMGrid::colName), QStringLiteral("Amy, Ann"));
+    EXPECT_EQ(g->TextMatrix(4, MMGrid::colName), QStringLiteral("Zed, Ann"));
+    EXPECT_EQ(g->Row(), rowOf(max));
+    EXPECT_EQ(g->Col(), MMGrid::colTag);
+    EXPECT_EQ(g->TextMatrix(rowOf(zed), MMGrid::colStatus), QStringLiteral("Accepted"));
+    EXPECT_EQ(g->ColWidth(MMGrid::colID), 0);
+    EXPECT_EQ(g->ColWidth(MMGrid::colPrec), 0);
+    const QFontMetrics metrics(g->font());
+    EXPECT_EQ(g->ColWidth(MMGrid::colMemo),
+        toTwipsX(metrics.horizontalAdvance(grid->HeaderText[0].at(MMGrid::colMemo) + u'O')));
+    EXPECT_EQ(g->Top(), toTwipsY(grid->Picture1->height()));
+    EXPECT_EQ(grid->Picture1->height(), toPixelsY(1400));
+
+    grid->mnuFileSBS_Click();
+    EXPECT_EQ(grid->mnuFileSBS->text(), QStringLiteral("Sort by name"));
+    QStringList letters;
+    for (int r = 2; r < g->Rows(); ++r)
+        letters << g->TextMatrix(r, MMGrid::colPrec);
+    EXPECT_EQ(letters, (QStringList {"A", "N", "X"}));
+    EXPECT_EQ(grid->RowMemID[2], zed);
+    grid->mnuFileSBS_Click();
+    EXPECT_EQ(grid->mnuFileSBS->text(), QStringLiteral("Sort by status"));
+    EXPECT_EQ(grid->RowMemID[2], amy);
+    // The find box scrolls to the name; a click empties it.
+    grid->txtFind->setText(QStringLiteral("ze"));
+    EXPECT_EQ(g->TopRow(), std::min(rowOf(zed), g->TopRow()));
+    QTest::mouseClick(grid->txtFind, Qt::LeftButton);
+    EXPECT_TRUE(grid->txtFind->text().isEmpty());
+}
+
+TEST_F(MMGridTest, OpensOnSquadronDistrictAndMeritMarkOnlyDatabases)
+{
+    struct Case {
+        UnitKind kind;
+        const char* shot;
+        bool committeeMenu;
+    };
+    for (const Case c : {Case {UnitKind::Squadron, "mmgrid-squadron", false},
+             Case {UnitKind::District, "mmgrid-district", false}, Case {UnitKind::MMOnly, "mmgrid-mmonly", true}}) {
+        makeUnit(c.kind);
+        if (c.kind == UnitKind::MMOnly) {
+            gMMOrg = QStringLiteral("Educational Outreach Committee");
+            gMMOfficerName = QStringLiteral("Ann Aaronson");
+        } else {
+            addCommander();
+        }
+        const long a = addMember({{"Last", "Harbour"}, {"Squadron", "418"}});
+        const long b = addMember({{"Last", "Keel"}});
+        addMM(a, {{"MM_Prec", "S"}, {"MM_C1name", "PI"}, {"MM_C1taught", 4}, {"MM_Memo", "Taught piloting twice"}});
+        addMM(b, {{"MM_Prec", "N"}, {"MM_C2name", "SE"}, {"MM_C2proct", 2}});
+        openGrid();
+        EXPECT_EQ(grid->Grid->Rows(), 4) << c.shot;
+        EXPECT_EQ(grid->mnuOptions->isVisible(), c.committeeMenu) << c.shot;
+        EXPECT_EQ(grid->Label2->isVisible(), c.committeeMenu) << c.shot;
+        if (c.committeeMenu) {
+            EXPECT_EQ(grid->Label2->text(), QStringLiteral("Educational Outreach Committee: Ann Aaronson"));
+        }
+        EXPECT_FALSE(grid->mnuEditSpell->isEnabled());
+        const QImage shot = kbtest::grabShot(*grid, QString::fromLatin1(c.shot));
+        EXPECT_FALSE(shot.isNull());
+        // The buttons lie inside the panel, the grid below it.
+        const QRect panel = grid->Picture1->geometry();
+        for (QPushButton* b : {grid->cmdAdd, grid->cmdRemoveAll, grid->cmdPrint, grid->cmdClearAll}) {
+            const QRect inPanel(b->mapTo(grid->Picture1, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(QRect(QPoint(0, 0), panel.size()).contains(inPanel)) << b->text().toStdString();
+        }
+    }
+}
+
+TEST_F(MMGridTest, WithoutACommanderTheWindowTellsAndCloses)
+{
+    addMember({});
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Cannot find Squadron Commander."));
+    openGrid();
+    QTest::qWait(1);
+    EXPECT_FALSE(grid->isVisible());
+}
+
+TEST_F(MMGridTest, AFailingFirstFillShowsTheGeneralErrorBox)
+{
+    addCommander();
+    addMember({});
+    grid = std::make_unique<MMGrid>();
+    exec(QStringLiteral("DROP TABLE MeritMarks"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("MM grid, form activate"));
+    grid->show();
+    EXPECT_EQ(script.seen().at(0).title, QStringLiteral("Keelbook General error"));
+    EXPECT_FALSE(grid->Grid->isVisible());
+}
+
+TEST_F(MMGridTest, TheProgramsWheelSettingTakesTheWheelFromTheGrid)
+{
+    gMouseWheel = true;
+    addCommander();
+    for (int i = 0; i < 40; ++i)
+        addMM(addMember({{"Last", QStringLiteral("Crew%1").arg(i, 2, 10, QLatin1Char('0'))}}));
+    openGrid();
+    FlexGrid* g = grid->Grid;
+    EXPECT_FALSE(g->WheelScrolling());
+    g->setTopRow(2);
+    QWheelEvent wheel(QPointF(20, 60), g->mapToGlobal(QPointF(20, 60)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g->viewport(), &wheel);
+    EXPECT_EQ(g->TopRow(), 5);
+}
