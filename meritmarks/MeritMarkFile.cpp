@@ -6,8 +6,8 @@
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MeritMarkGlobals.h"
+#include "platform/Codepage.h"
 #include "platform/Error.h"
-#include "platform/inet/Http.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -121,25 +121,7 @@ QString OneCharEach(const QString& text)
 
 QByteArray AnsiBytes(const QString& text)
 {
-    // Bytes 0x80-0x9F are where the code page differs from Latin-1.
-    static const QString high = [] {
-        QByteArray bytes;
-        for (int b = 0x80; b < 0xA0; ++b)
-            bytes += char(b);
-        return decodeWindows1252(bytes);
-    }();
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t code = ch.unicode();
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            bytes += char(code);
-        } else {
-            const qsizetype at = high.indexOf(ch);
-            bytes += at >= 0 ? char(0x80 + at) : '?';
-        }
-    }
-    return bytes;
+    return encodeWindows1252(OneCharEach(text));
 }
 
 void FillFileMM()

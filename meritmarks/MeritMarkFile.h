@@ -56,8 +56,8 @@ void AppendPadded(QString& value, int width, QString& out);
 // gives as many bytes in the file.
 QString OneCharEach(const QString& text);
 
-// The text in Windows-1252, one byte a character; "?" for a character the
-// code page lacks.
+// The text in Windows-1252, one byte a character (OneCharEach); "?" for a
+// character the code page lacks.
 QByteArray AnsiBytes(const QString& text);
 
 } // namespace kb
