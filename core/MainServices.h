@@ -52,6 +52,20 @@ void SyncFieldNames(KV_Main& main, const QString& TableName);
 // browser; tells the user when the key has no address or no browser opens.
 void GoOnline(KV_Main& main, QString& Key);
 
+// What the database-file commands ask of the main window: the set-up of
+// the database gCurDBPath names (false when it failed), the File menu's
+// database items, the compaction that also renews the backup, the backup
+// path of the primary, the Save/Discard items, "Clear all tags", a repaint,
+// and the primary's changed flag parked while another database is current.
+bool SetupDatabase(KV_Main& main);
+void DBmenuControl(KV_Main& main);
+void CompactDB(KV_Main& main);
+void NameBackup(KV_Main& main);
+void IsDBchanged(KV_Main& main);
+void ClearAllTags(KV_Main& main);
+void RepaintMain(KV_Main& main);
+bool& PrimaryChanged(KV_Main& main);
+
 // Paints the section of the main window's picture under `target` as its
 // background; nothing while there is no main window.
 void PaintFormBackground(QWidget& target);

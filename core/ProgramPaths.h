@@ -22,7 +22,6 @@ inline QString gNewOrgPath;
 inline QString gSealboxPath;
 inline QString gMQLogPath;
 inline QString gMQViewLogPath;
-inline QString gZipPath;
 inline QString gTabuloPath;
 inline QString gPostlinePath;
 inline QString gDiagExePath;
@@ -37,7 +36,6 @@ inline bool gSpellCheck = false;
 inline bool gEmailOption = false;
 
 // Outside programs found in the program folder.
-inline bool gZipPresent = false;
 inline bool gSealboxPresent = false;
 
 // The program folder, without a trailing "/": the running program's folder

@@ -18,8 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUrl>
 
 namespace kb {
@@ -167,51 +167,70 @@ void EmailTagList()
 
 namespace {
 
-// Waits a while, letting window events run.
-void waitRunningEvents(int ms)
+// The first character of the flag file and what follows it.
+QString helperAnswer()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms && !gAbortWait) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-}
-
-QChar helperAnswer()
-{
-    QChar answer = u'N';
-    if (gAbortWait)
-        return answer;
+    QString answer = QStringLiteral("N");
     skipErrors([&] {
         QFile flag(gHelperResult);
-        if (flag.open(QIODevice::ReadOnly)) {
-            const QByteArray first = flag.read(1);
-            if (!first.isEmpty())
-                answer = QChar::fromLatin1(first[0]);
-        }
+        if (flag.open(QIODevice::ReadOnly))
+            answer = QString::fromUtf8(flag.readAll()).trimmed();
     });
     return answer;
 }
 
 } // namespace
 
-bool RunHelperWait(const QString& file, const QString& key, int timeoutMs)
+bool RunHelperWait(const QString& file, const QString& key, QString* reason)
 {
+    QString failure;
+    bool ok = false;
     // A stop asked for during an earlier wait does not end this one.
     gAbortWait = false;
     QFile::remove(gHelperResult);
-    StartProgram(gSealboxPath, {file + u',' + (key.isEmpty() ? gUnitKey : key)}, vbMinimizedNoFocus);
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(gHelperResult) && !gAbortWait && waited.elapsed() < timeoutMs)
-        waitRunningEvents(qMin<qint64>(1000, timeoutMs - waited.elapsed()));
-    const bool answered = QFile::exists(gHelperResult) && !gAbortWait;
-    if (answered)
-        QThread::msleep(2000);
-    const QChar answer = answered ? helperAnswer() : QChar(u'N');
+    QProcess helper;
+    helper.setProgram(gSealboxPath);
+    helper.setArguments({file});
+    helper.setWorkingDirectory(gDataFolder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KB_WINDOW_STYLE"), QStringLiteral("minimized"));
+    helper.setProcessEnvironment(environment);
+    helper.start();
+    if (!helper.waitForStarted()) {
+        failure = QStringLiteral("Cannot start ") + gSealboxPath;
+    } else {
+        helper.write((key.isEmpty() ? gUnitKey : key).toUtf8() + '\n');
+        helper.closeWriteChannel();
+        QElapsedTimer waited;
+        waited.start();
+        bool ended = false;
+        while (!QFile::exists(gHelperResult) && !gAbortWait && !ended && waited.elapsed() < gHelperTimeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            ended = helper.waitForFinished(20);
+        }
+        if (QFile::exists(gHelperResult) && !gAbortWait) {
+            // The answer is written last; let the program finish its exit.
+            helper.waitForFinished(2000);
+            const QString answer = helperAnswer();
+            ok = answer.startsWith(u'Y');
+            if (!ok)
+                failure = answer.mid(1).trimmed();
+        } else if (gAbortWait) {
+            failure = QStringLiteral("Stopped");
+        } else if (ended) {
+            failure = QStringLiteral("The program ended without answering");
+        } else {
+            failure = QStringLiteral("No answer within %1 minutes").arg(gHelperTimeoutMs / 60000.0, 0, 'g', 3);
+        }
+    }
+    if (helper.state() != QProcess::NotRunning) {
+        helper.kill();
+        helper.waitForFinished(2000);
+    }
     QFile::remove(gHelperResult);
-    return answer == u'Y';
+    if (reason)
+        *reason = failure;
+    return ok;
 }
 
 void ViewMQLog(bool show)

@@ -28,10 +28,19 @@ void EmailFile(const QString& path, const QString& recipient, const QString& sub
 // address; the list also goes to the clipboard.
 void EmailTagList();
 
-// Runs the directory-enciphering program on a file (with the key, or the
-// unit's key) and waits for its answer in the flag file; true when it
-// answered "Y". Gives up after `timeoutMs` or when gAbortWait is set.
-bool RunHelperWait(const QString& file, const QString& key, int timeoutMs = 600000);
+// How long RunHelperWait waits for the directory-enciphering program's
+// answer, in milliseconds.
+inline int gHelperTimeoutMs = 600000;
+
+// Runs the directory-enciphering program on a data-folder file (the name
+// only) in the data folder, hands it the key (or the unit's key) on its
+// standard input, and waits for its answer in the flag file while window
+// events run; true when it answered "Y". It gives up, stopping the program,
+// after gHelperTimeoutMs or when gAbortWait is set, and fails when the
+// program ends without answering or cannot be started. `reason` (when
+// given) gets why it failed: the program's own words after its "N", or what
+// ended the wait.
+bool RunHelperWait(const QString& file, const QString& key, QString* reason = nullptr);
 
 // Writes "MQlog.txt" in the data folder, the library log cut into lines by
 // date, and opens it when `show`.

@@ -255,12 +255,9 @@ void KV_Main::SetMenu(bool Enabled)
 
 void KV_Main::ResourceMenus()
 {
-    gZipPresent = true;
     gSealboxPresent = true;
     if (!fileExists(gTabuloPath))
         mnuReportsTabulo->setEnabled(false);
-    if (!fileExists(gZipPath))
-        gZipPresent = false;
     if (!fileExists(gSealboxPath))
         gSealboxPresent = false;
     if (!fileExists(gDiagExePath))

@@ -142,7 +142,6 @@ void KV_Main::Assign_Values()
     gSealboxPath = app + QStringLiteral("/Sealbox3");
     gMQLogPath = gDataFolder + QStringLiteral("postlinedll.log");
     gMQViewLogPath = gDataFolder + QStringLiteral("MQlog.txt");
-    gZipPath = app + QStringLiteral("/pkzip25");
     gTabuloPath = app + QStringLiteral("/Tabulo ");
     gPostlinePath = app + QStringLiteral("/libpostline.so");
     gDiagExePath = app + QStringLiteral("/KeelbookDiag");

@@ -6,6 +6,7 @@
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/WebShell.h"
+#include "dbfiles/CommanderRanks.h"
 #include "dbfiles/SchemaUpdate.h"
 #include "hqexchange/ExchangeState.h"
 #include "members/MemberFlags.h"
@@ -326,7 +327,7 @@ void KV_Main::setupCommon()
         mnuHelpMQloggingED->setText(QStringLiteral("Enable MQ Logging"));
     }
 
-    if (!gZipPresent || !gSealboxPresent)
+    if (!gSealboxPresent)
         for (QAction* a : {mnuFileDDencrypt, mnuFileDDinstall, mnuFileDDupdate})
             a->setEnabled(false);
     Picture1->show();

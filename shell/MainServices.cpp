@@ -70,4 +70,44 @@ void SyncFieldNames(KV_Main& main, const QString& TableName)
     main.SyncFieldNames(TableName);
 }
 
+bool SetupDatabase(KV_Main& main)
+{
+    return main.SetupDatabase();
+}
+
+void DBmenuControl(KV_Main& main)
+{
+    main.DBmenuControl();
+}
+
+void CompactDB(KV_Main& main)
+{
+    main.CompactDB();
+}
+
+void NameBackup(KV_Main& main)
+{
+    main.NameBackup();
+}
+
+void IsDBchanged(KV_Main& main)
+{
+    main.IsDBchanged();
+}
+
+void ClearAllTags(KV_Main& main)
+{
+    main.mnuFileClearTags_Click();
+}
+
+void RepaintMain(KV_Main& main)
+{
+    main.repaint();
+}
+
+bool& PrimaryChanged(KV_Main& main)
+{
+    return main.PrimaryChanged;
+}
+
 } // namespace kb

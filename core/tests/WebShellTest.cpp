@@ -131,7 +131,9 @@ TEST_F(CoreDbTest, RunHelperWaitReadsTheAnswerAndGivesUp)
     EXPECT_FALSE(QFile::exists(gHelperResult));
 
     writeFile(gSealboxPath, "#!/bin/sh\nexit 0\n");
-    EXPECT_FALSE(RunHelperWait(path(QStringLiteral("dir.mdb")), {}, 300));
+    QString reason;
+    EXPECT_FALSE(RunHelperWait(path(QStringLiteral("dir.mdb")), {}, &reason));
+    EXPECT_EQ(reason, QStringLiteral("The program ended without answering"));
 }
 
 #include "WebShellTest.moc"

@@ -1,0 +1,93 @@
+#pragma once
+
+// The copy window: copies the tagged records of the current database into
+// another database file of the data folder, as members or as affiliates,
+// leaving or overwriting the records the target holds (matched by
+// certificate number). The current database is only read; the target is
+// written in one transaction.
+
+#include "platform/jet/Dao.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <array>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace kb {
+
+class Copy2DB : public QDialog {
+    Q_OBJECT
+public:
+    explicit Copy2DB(QWidget* parent = nullptr);
+    ~Copy2DB() override;
+
+    QWidget* Picture1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    std::array<QRadioButton*, 3> optCopy {};
+    QCheckBox* chkKeepAffil = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* cmbAffil = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* cmdCopy = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    // The data folder's "*.mdb" files, hidden.
+    QListWidget* File1 = nullptr;
+
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void List1_Click();
+    void optCopy_Click(int Index);
+    void cmdCopy_Click();
+    void cmdCancel_Click();
+    void FillcmbAffil();
+    void LabelMsg();
+    void SquadIdent(const QString& fileName);
+    void Paintcontrols();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // A column of the current database's Members table.
+    struct SourceColumn {
+        QString name;
+        int type;
+    };
+
+    void fillTargets();
+    int copyOption() const;
+    long copyTagged(const jet::RecordsetPtr& target, long targetNo, bool districtFlag);
+    void FieldScan(const jet::RecordsetPtr& target, bool sameUnit);
+    void ChangeDBField(const jet::RecordsetPtr& target, const QVariant& value, const QString& name, int type);
+
+    int taggedCount_ = 0;
+    long unitNo_ = 0;
+    QString targetName_;
+    QString targetPath_;
+    // For the copy being made: the columns copied with each record, and the
+    // sizes of the target's columns by lower-case name.
+    std::vector<SourceColumn> columns_;
+    QHash<QString, long> targetSizes_;
+    bool busy_ = false;
+    bool activated_ = false;
+};
+
+} // namespace kb

@@ -1,0 +1,66 @@
+// Procedures shared by the database-file commands and the schema upgrade.
+#include "dbfiles/DbFileSupport.h"
+
+#include "core/DBcommon.h"
+#include "platform/Error.h"
+#include "platform/shell/FileLookup.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/DatabaseFiles.h"
+
+#include <QFileInfo>
+#include <QPalette>
+#include <QWidget>
+
+namespace kb {
+
+void AppendColumn(const QString& table, const QString& column, int type, long size)
+{
+    const jet::TableDefPtr definition = gDB->TableDefs(table);
+    definition->Fields().Append(definition->CreateField(column, type, size));
+}
+
+void InOneTransaction(const std::function<void()>& work)
+{
+    jet::Workspace& ws = jet::DBEngine::Workspaces(0);
+    ws.BeginTrans();
+    try {
+        work();
+    } catch (const Error&) {
+        skipErrors([&] { ws.Rollback(); });
+        throw;
+    }
+    ws.CommitTrans();
+}
+
+jet::DatabasePtr OpenOtherDatabase(const QString& path)
+{
+    return jet::OpenDatabase(path, false, false, SystemConnect());
+}
+
+bool SameDataFile(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+bool FileHeldOpen(const QString& path)
+{
+    CloseDBObjects();
+    if (!jet::DatabaseInUse(ResolveFileName(path)))
+        return false;
+    MsgBox(path + QStringLiteral(" is open in another program of Keelbook.\n")
+            + QStringLiteral("Close it there and try again."),
+        vbOKOnly | vbExclamation);
+    return true;
+}
+
+void PaintBack(QWidget* widget, long color)
+{
+    QPalette pal = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        pal.setColor(role, colorFromNumber(color));
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace kb
