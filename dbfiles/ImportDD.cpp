@@ -99,6 +99,7 @@ ImportDD::ImportDD(QWidget* parent)
     Picture2->setFixedSize(300, 24);
     Picture2->surface().setScaleMode(vbPixels);
     Label5 = new QLabel(Picture1);
+    Label5->setWordWrap(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), Picture1);
     cmdGo = new QPushButton(QStringLiteral("Start"), Picture1);
     Timer1 = new QTimer(this);
@@ -318,6 +319,7 @@ void ImportDD::Install()
                 if (!ReplaceByCopy(targetPath, gDataFolder + backup))
                     throw Error(75, QStringLiteral("Path/File access error"), backup);
                 Label5->setText(QStringLiteral("Existing database saved as ") + backup);
+                adjustSize();
             }
         }
         cmdGo->setEnabled(false);

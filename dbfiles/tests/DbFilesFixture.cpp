@@ -27,6 +27,8 @@ void DbFilesTest::SetUp()
     gAbortWait = false;
     gFormResult.clear();
     gMemID = 0;
+    gColorScheme = QStringLiteral("color");
+    window().SetColorScheme();
     gRefDB = jet::OpenDatabase(gRefDBPath, false, false, SystemConnect());
     // 15 December 2026, as the file names of the examples.
     Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));

@@ -32,13 +32,17 @@ void remember(const QString& name)
 class ActivationTest : public ShellTest {
 protected:
     // The program started afresh on a unit database of the data folder.
-    void startAfresh(const QString& file)
+    // `upgradeFailures`: how many times the schema upgrade of a damaged
+    // database tells that it failed.
+    void startAfresh(const QString& file, int upgradeFailures = 0)
     {
         remember(file);
         gFirstActivation = true;
         gUnitKind = QStringLiteral("   ");
         main_.reset();
         Boxes boxes;
+        for (int i = 0; i < upgradeFailures; ++i)
+            boxes.expect(QStringLiteral("Error updating database"));
         boxes.expect(QStringLiteral("postline.dll file not found"));
         start();
     }
@@ -133,11 +137,14 @@ TEST_F(ActivationTest, UnreadableUnitRowIsPassedOverAndTheSetUpGoesOn)
     const struct {
         const char* name;
         QStringList statements;
+        int upgradeFailures;
     } cases[] = {
-        {"no HomeSquad table", {QStringLiteral("DROP TABLE HomeSquad")}},
+        // The upgrade cannot stamp the build: told once for each of its two runs.
+        {"no HomeSquad table", {QStringLiteral("DROP TABLE HomeSquad")}, 2},
         {"HomeSquad without its columns",
             {QStringLiteral("DROP TABLE HomeSquad"), QStringLiteral("CREATE TABLE HomeSquad (Note TEXT(10))"),
-                QStringLiteral("INSERT INTO HomeSquad (Note) VALUES ('x')")}},
+                QStringLiteral("INSERT INTO HomeSquad (Note) VALUES ('x')")},
+            0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +152,7 @@ TEST_F(ActivationTest, UnreadableUnitRowIsPassedOverAndTheSetUpGoesOn)
             QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
         for (const QString& statement : c.statements)
             exec(db, statement);
-        startAfresh(QStringLiteral("DBGWS.mdb"));
+        startAfresh(QStringLiteral("DBGWS.mdb"), c.upgradeFailures);
         EXPECT_FALSE(gFirstActivation);
         EXPECT_TRUE(gUnitKind.trimmed().isEmpty());
         EXPECT_TRUE(window().HasMembers);
