@@ -54,7 +54,7 @@ bool FileHeldOpen(const QString& path)
     return true;
 }
 
-void PaintBack(QWidget* widget, long color)
+void PaintGround(QWidget* widget, long color)
 {
     QPalette pal = widget->palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})

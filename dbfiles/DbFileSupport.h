@@ -36,6 +36,6 @@ bool FileHeldOpen(const QString& path);
 
 // Gives a window or control the colour (a colour number) as its background,
 // and a list or entry box as the ground of its text.
-void PaintBack(QWidget* widget, long color);
+void PaintGround(QWidget* widget, long color);
 
 } // namespace kb

@@ -57,10 +57,10 @@ void SaveAs::cmdSave_Click(int Index)
 
 void SaveAs::Paintcontrols()
 {
-    PaintBack(this, gColorDialogBack);
-    PaintBack(Picture1, gColorDialogBack);
+    PaintGround(this, gColorDialogBack);
+    PaintGround(Picture1, gColorDialogBack);
     for (QPushButton* button : cmdSave)
-        PaintBack(button, gColorDialogBack);
+        PaintGround(button, gColorDialogBack);
 }
 
 } // namespace kb
