@@ -1,0 +1,273 @@
+// The directory update from the district database and the copy of tagged
+// records into another database, each against the same work done on the
+// raw SQLite C API. On the 10,000-member sample of `mkdb` (build everything
+// first: the benchmark runs the build tree's mkdb): the district file holds
+// the sample with a tenth of its members changed; the copy target is an
+// empty copy of the template.
+
+#include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
+#include "dbfiles/Copy2DB.h"
+#include "dbfiles/DatabaseFileCommands.h"
+#include "platform/jet/Dao.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/KV_Main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// The eighteen columns the update takes over, as the district names them
+// and as the directory does.
+const char* const kDistrictColumns[] = {"Address", "Address2", "City", "State", "Zip", "Email", "Phone",
+    "Busphone", "CellPhone", "BusExt", "Rank", "Grade", "Spouse", "Boatname", "GH_Senior", "GH_Life",
+    "Nickname", "NickOK"};
+
+struct Sample {
+    QTemporaryDir folder;
+    QString bin;
+    QString sample;
+    QString district;
+    QString directory;
+    QString target;
+    QString error;
+
+    Sample()
+    {
+        bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+        sample = folder.filePath(QStringLiteral("sample.keep"));
+        QProcess mkdb;
+        mkdb.start(bin + QStringLiteral("mkdb"), {QStringLiteral("--sample"), QStringLiteral("10000"),
+                                                     QStringLiteral("--unit"), QStringLiteral("GWS"), sample});
+        if (!mkdb.waitForFinished(300000) || mkdb.exitCode() != 0) {
+            error = QStringLiteral("mkdb failed: ") + QString::fromLocal8Bit(mkdb.readAllStandardError());
+            return;
+        }
+        district = folder.filePath(QStringLiteral("dbd4.mdb"));
+        directory = folder.filePath(QStringLiteral("DB4D.mdb"));
+        target = folder.filePath(QStringLiteral("DBQQQ.mdb"));
+        QFile::copy(sample, district);
+        exec(district, "UPDATE Members SET City = 'Changed Town', Email = 'changed@example.org' "
+                       "WHERE Mem_ID % 10 = 0");
+        exec(sample, "UPDATE Members SET Tag = -1");
+        kb::gDataFolder = folder.path() + u'/';
+        kb::gRefDB = jet::OpenDatabase(bin + QStringLiteral("hqref.mdb"), false, true, kb::SystemConnect());
+        kb::gDistrict = 4;
+        kb::gColorScheme = QStringLiteral("mono");
+        // Every question is answered yes, every message closed.
+        kb::setDialogHandler([](const kb::DialogRequest&) {
+            kb::DialogAnswer answer;
+            answer.accepted = true;
+            answer.button = kb::vbYes;
+            return answer;
+        });
+    }
+
+    static void exec(const QString& path, const char* sql)
+    {
+        sqlite3* raw = open(path);
+        sqlite3_exec(raw, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+
+    static sqlite3* open(const QString& path)
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        return raw;
+    }
+
+    // A fresh copy of the sample under `path`, its lock file and the
+    // backups of earlier runs gone.
+    void fresh(const QString& path) const
+    {
+        QFile::remove(path);
+        QFile::copy(sample, path);
+        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("?121*.mdb"), QStringLiteral("*.bak")}))
+            QFile::remove(folder.filePath(name));
+    }
+
+    void emptyTarget() const
+    {
+        QFile::remove(target);
+        QFile::copy(bin + QStringLiteral("KeelbookMT.mdb"), target);
+    }
+};
+
+Sample& sample()
+{
+    static Sample s;
+    return s;
+}
+
+bool ready(benchmark::State& state)
+{
+    if (sample().error.isEmpty())
+        return true;
+    state.SkipWithError(qPrintable(sample().error));
+    return false;
+}
+
+void UpdateThroughCommand(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    kb::KV_Main main;
+    kb::gCurDBPath = sample().directory;
+    kb::gUnitKind = QStringLiteral("4D ");
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        sample().fresh(sample().directory);
+        state.ResumeTiming();
+        kb::mnuFileDDupdate_Click(main);
+    }
+}
+
+// One statement reads the directory's members beside their district rows
+// (SQLite matches the certificates); each changed member is written in its
+// own transaction.
+void UpdateThroughRawSqlite(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    QByteArray select = "SELECT m.Mem_ID";
+    QByteArray update = "UPDATE Members SET Tag = -1";
+    for (const char* column : kDistrictColumns) {
+        select += QByteArray(", m.") + column + ", d." + column;
+        update += QByteArray(", ") + column + " = ?";
+    }
+    select += " FROM Members m JOIN district.Members d ON d.Cert = m.Cert";
+    update += " WHERE Mem_ID = ?";
+    const int columns = int(std::size(kDistrictColumns));
+    long changed = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        sample().fresh(sample().directory);
+        state.ResumeTiming();
+        sqlite3* raw = Sample::open(sample().directory);
+        sqlite3_exec(raw, ("ATTACH '" + QFile::encodeName(sample().district) + "' AS district").constData(), nullptr,
+            nullptr, nullptr);
+        sqlite3_stmt* read = nullptr;
+        sqlite3_stmt* write = nullptr;
+        sqlite3_prepare_v2(raw, select.constData(), -1, &read, nullptr);
+        sqlite3_prepare_v2(raw, update.constData(), -1, &write, nullptr);
+        changed = 0;
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            bool differs = false;
+            for (int c = 0; c < columns && !differs; ++c) {
+                const QString own = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1 + 2 * c)));
+                const QString theirs = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 2 + 2 * c)));
+                differs = own.trimmed() != theirs.trimmed();
+            }
+            if (!differs)
+                continue;
+            sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+            for (int c = 0; c < columns; ++c)
+                sqlite3_bind_value(write, 1 + c, sqlite3_column_value(read, 2 + 2 * c));
+            sqlite3_bind_int64(write, 1 + columns, sqlite3_column_int64(read, 0));
+            sqlite3_step(write);
+            sqlite3_reset(write);
+            sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+            ++changed;
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        sqlite3_close(raw);
+    }
+    state.counters["changed"] = double(changed);
+}
+
+void CopyThroughWindow(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const QString source = sample().folder.filePath(QStringLiteral("DBGWS.mdb"));
+    QFile::copy(sample().sample, source);
+    kb::gCurDBPath = source;
+    kb::gUnitKind = QStringLiteral("GWS");
+    kb::gUnitName = QStringLiteral("Gullwing Sound");
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        sample().emptyTarget();
+        kb::Copy2DB form;
+        form.show();
+        form.List1->setCurrentItem(form.List1->findItems(QStringLiteral("DBQQQ.mdb"), Qt::MatchExactly).value(0));
+        form.optCopy[0]->click();
+        state.ResumeTiming();
+        form.cmdCopy_Click();
+    }
+}
+
+// The same rows inserted with one prepared statement in one transaction.
+void CopyThroughRawSqlite(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    for ([[maybe_unused]] auto _ : state) {
+        state.PauseTiming();
+        sample().emptyTarget();
+        state.ResumeTiming();
+        sqlite3* raw = Sample::open(sample().target);
+        sqlite3_exec(raw, ("ATTACH '" + QFile::encodeName(sample().sample) + "' AS source").constData(), nullptr,
+            nullptr, nullptr);
+        sqlite3_stmt* columns = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT name FROM pragma_table_info('Members') WHERE name <> 'Mem_ID'", -1, &columns,
+            nullptr);
+        QByteArray names;
+        QByteArray marks;
+        int count = 0;
+        while (sqlite3_step(columns) == SQLITE_ROW) {
+            names += QByteArray(count ? ", " : "") + '"' + reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)) + '"';
+            marks += count ? ", ?" : "?";
+            ++count;
+        }
+        sqlite3_finalize(columns);
+        sqlite3_stmt* read = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT " + names + " FROM source.Members WHERE Tag <> 0", -1, &read, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO main.Members (" + names + ") VALUES (" + marks + ")", -1, &insert, nullptr);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0; c < count; ++c)
+                sqlite3_bind_value(insert, 1 + c, sqlite3_column_value(read, c));
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_exec(raw, "INSERT INTO Userfields (Mem_ID) SELECT Mem_ID FROM Members WHERE Mem_ID NOT IN "
+                          "(SELECT Mem_ID FROM Userfields)",
+            nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(read);
+        sqlite3_finalize(insert);
+        sqlite3_close(raw);
+    }
+}
+
+} // namespace
+
+BENCHMARK(UpdateThroughCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateThroughRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyThroughWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyThroughRawSqlite)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
+        qputenv("KEELBOOK_CONF", (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
