@@ -159,7 +159,15 @@ protected:
         exec(directory, QStringLiteral("UPDATE Members SET Tag = True WHERE Mem_ID = 30"));
         // The district: member 10 moved (upper case only) and lost the
         // e-mail address; 20 is the same; 30 is not there; the affiliate
-        // has a new address longer than the column.
+        // has a new address longer than the directory's column (the
+        // district file's own column is wider).
+        {
+            const jet::DatabasePtr db = jet::OpenDatabase(districtFile, true, false, SystemConnect());
+            const jet::TableDefPtr table = db->TableDefs(QStringLiteral("Members"));
+            table->Fields().Delete(QStringLiteral("Address"));
+            table->Fields().Append(table->CreateField(QStringLiteral("Address"), jet::dbText, 50));
+            db->Close();
+        }
         for (const char* values : {
                  "1, 'C000001', 'MAIN ST', NULL, 'Cdr', 'AP', 'Tom', '1990', True",
                  "2, 'C00''002', 'Dock Rd', 'bo@x.test', 'Lt', 'S', 'Sue', '1995', False",
