@@ -10,6 +10,7 @@
 #include "meritmarks/MeritMarkFile.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Installation.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
