@@ -7,7 +7,8 @@ class QWidget;
 
 namespace kb {
 
-// Gives a control the background (and button) colour of a colour number.
+// Gives a control the background (and button) colour of a colour number;
+// a list or entry box also as the ground of its text.
 void PaintBack(QWidget* widget, long color);
 
 } // namespace kb

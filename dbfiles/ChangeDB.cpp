@@ -539,9 +539,9 @@ void ChangeDB::Paintcontrols()
     for (QWidget* w : {static_cast<QWidget*>(this), Picture2, static_cast<QWidget*>(chkConfirm),
              static_cast<QWidget*>(cmdOpen), static_cast<QWidget*>(cmdExit), static_cast<QWidget*>(optDelete[0]),
              static_cast<QWidget*>(optDelete[1])})
-        PaintGround(w, gColorDialogBack);
+        PaintBack(w, gColorDialogBack);
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1)})
-        PaintGround(w, gColorFieldBack);
+        PaintBack(w, gColorFieldBack);
 }
 
 void ChangeDB::Form_KeyDown(int KeyCode, int)

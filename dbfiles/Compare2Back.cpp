@@ -535,7 +535,7 @@ void Compare2Back::Paintcontrols()
     for (QWidget* w : {Picture1, static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2),
              static_cast<QWidget*>(cmdNext), static_cast<QWidget*>(cmdLast), static_cast<QWidget*>(cmdCopy1),
              static_cast<QWidget*>(cmdExit)})
-        PaintGround(w, gColorFieldBack);
+        PaintBack(w, gColorFieldBack);
     for (FlexGrid* grid : {Grid1, Grid2}) {
         grid->setBackColor(gColorFieldBack);
         grid->setBackColorFixed(gColorFieldBack);

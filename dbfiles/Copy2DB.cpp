@@ -438,10 +438,10 @@ void Copy2DB::Paintcontrols()
              static_cast<QWidget*>(Frame2), static_cast<QWidget*>(cmdCopy), static_cast<QWidget*>(cmdCancel),
              static_cast<QWidget*>(optCopy[0]), static_cast<QWidget*>(optCopy[1]), static_cast<QWidget*>(optCopy[2]),
              static_cast<QWidget*>(chkKeepAffil)})
-        PaintGround(w, gColorFieldBack);
-    PaintGround(Label6, 0xC0FFFF);
-    PaintGround(List1, gColorFieldBack);
-    PaintGround(cmbAffil, gColorFieldBack);
+        PaintBack(w, gColorFieldBack);
+    PaintBack(Label6, 0xC0FFFF);
+    PaintBack(List1, gColorFieldBack);
+    PaintBack(cmbAffil, gColorFieldBack);
 }
 
 void Copy2DB::keyPressEvent(QKeyEvent* event)

@@ -4,13 +4,10 @@
 #include "core/DBcommon.h"
 #include "platform/Error.h"
 #include "platform/shell/FileLookup.h"
-#include "platform/ui/Colors.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/DatabaseFiles.h"
 
 #include <QFileInfo>
-#include <QPalette>
-#include <QWidget>
 
 namespace kb {
 
@@ -52,15 +49,6 @@ bool FileHeldOpen(const QString& path)
             + QStringLiteral("Close it there and try again."),
         vbOKOnly | vbExclamation);
     return true;
-}
-
-void PaintGround(QWidget* widget, long color)
-{
-    QPalette pal = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
-        pal.setColor(role, colorFromNumber(color));
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
 }
 
 } // namespace kb

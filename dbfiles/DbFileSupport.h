@@ -4,12 +4,11 @@
 // share: columns and transactions on gDB, databases other than the current
 // one, and files of the data folder that another program may hold open.
 
+#include "core/PaintBack.h"
 #include "platform/jet/Dao.h"
 
 #include <QString>
 #include <functional>
-
-class QWidget;
 
 namespace kb {
 
@@ -33,9 +32,5 @@ bool SameDataFile(const QString& a, const QString& b);
 // Closes the program's own shared objects first, so that only other
 // programs count.
 bool FileHeldOpen(const QString& path);
-
-// Gives a window or control the colour (a colour number) as its background,
-// and a list or entry box as the ground of its text.
-void PaintGround(QWidget* widget, long color);
 
 } // namespace kb

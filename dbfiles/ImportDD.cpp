@@ -386,13 +386,13 @@ void ImportDD::Paintcontrols()
 {
     for (QWidget* w : {static_cast<QWidget*>(this), Picture1, static_cast<QWidget*>(Frame1),
              static_cast<QWidget*>(Frame2), static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(cmdGo)})
-        PaintGround(w, gColorDialogBack);
+        PaintBack(w, gColorDialogBack);
     for (QGroupBox* frame : {Frame1, Frame2}) {
         QPalette pal = frame->palette();
         pal.setColor(QPalette::WindowText, colorFromNumber(gColorText));
         frame->setPalette(pal);
     }
-    PaintGround(Label1, RGB(255, 255, 192));
+    PaintBack(Label1, RGB(255, 255, 192));
     QPalette pal = Label1->palette();
     pal.setColor(QPalette::WindowText, colorFromNumber(RGB(0, 64, 0)));
     Label1->setPalette(pal);

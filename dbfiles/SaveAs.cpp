@@ -57,10 +57,10 @@ void SaveAs::cmdSave_Click(int Index)
 
 void SaveAs::Paintcontrols()
 {
-    PaintGround(this, gColorDialogBack);
-    PaintGround(Picture1, gColorDialogBack);
+    PaintBack(this, gColorDialogBack);
+    PaintBack(Picture1, gColorDialogBack);
     for (QPushButton* button : cmdSave)
-        PaintGround(button, gColorDialogBack);
+        PaintBack(button, gColorDialogBack);
 }
 
 } // namespace kb
