@@ -274,6 +274,82 @@ TEST_F(GradeGridTest, TheEmblemShowsOnARightPressAndHidesOnAnotherRowOrAClick)
     EXPECT_FALSE(form->Gpix->isVisible());
 }
 
+// What FindGrade makes of a member's grade, ED_PRO date and merit count.
+struct EmblemCase {
+    const char* grade;
+    const char* edPro;
+    int merits;
+    int emblem;
+    bool underline;
+    bool arrow;
+    bool wreath;
+};
+
+TEST_F(GradeGridTest, TheEmblemFollowsTheGradeTheProficiencyDateAndTheMeritCount)
+{
+    const EmblemCase cases[] = {
+        {"S", "", 0, 1, false, false, false},
+        {" P ", "", 4, 2, false, false, false},
+        {"AP", "20010101", 5, 3, true, true, false},
+        {"JN", "", 24, 4, false, true, false},
+        {"N", "19990312", 25, 5, true, false, true},
+        {"SN", "", 40, 6, false, false, true},
+        {"FC", "", 12, 6, false, true, false},
+        {"fc", "", 0, 0, false, false, false},
+        {"", "", 7, 0, false, true, false},
+        {"XX", "  ", 0, 0, false, false, false},
+    };
+    auto form = open<GradeGrid>();
+    for (const EmblemCase& c : cases) {
+        SCOPED_TRACE(c.grade);
+        gMemOrig.Grade = QString::fromLatin1(c.grade);
+        gMemOrig.ED_PRO = QString::fromLatin1(c.edPro);
+        gMemOrig.GH_Merit = static_cast<qint16>(c.merits);
+        form->FindGrade();
+        EXPECT_EQ(gEmblemIndex, c.emblem);
+        EXPECT_EQ(gEdProBar, c.underline);
+        EXPECT_EQ(form->MeritArrow, c.arrow);
+        EXPECT_EQ(form->MeritWreath, c.wreath);
+    }
+}
+
+TEST_F(GradeGridTest, TheEmblemsStarsAreFilledAndItsOrnamentsDrawnYellowOnBlack)
+{
+    auto form = open<GradeGrid>();
+    // Colours as RGB without alpha.
+    const QRgb yellow = 0xFFFF00;
+    const QRgb black = 0x000000;
+    auto paint = [&](const char* grade, const char* edPro, int merits) {
+        gMemOrig.Grade = QString::fromLatin1(grade);
+        gMemOrig.ED_PRO = QString::fromLatin1(edPro);
+        gMemOrig.GH_Merit = static_cast<qint16>(merits);
+        form->cmdInsig_Click();
+        return form->Gpix->image();
+    };
+    auto at = [](const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
+
+    // Grade N, proficient, 7 marks: the middle star is filled at its centre
+    // and in its points, the underline runs from 10 to 230, the arrow's
+    // shaft reaches x 101.
+    QImage image = paint("N", "19990312", 7);
+    for (const QPoint p : {QPoint(120, 32), QPoint(120, 17), QPoint(105, 27), QPoint(135, 27), QPoint(110, 46),
+             QPoint(130, 46), QPoint(12, 56), QPoint(228, 56), QPoint(85, 88)})
+        EXPECT_EQ(at(image, p.x(), p.y()), yellow) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(120, 50), QPoint(5, 56), QPoint(235, 56), QPoint(120, 110)})
+        EXPECT_EQ(at(image, p.x(), p.y()), black) << p.x() << "," << p.y();
+
+    // 25 marks: the wreath's shorter shaft leaves that point black.
+    image = paint("N", "", 25);
+    EXPECT_EQ(at(image, 85, 88), black);
+    EXPECT_EQ(at(image, 12, 56), black);
+
+    // The senior grades' frame is five pixels of yellow around black.
+    image = paint("FC", "", 0);
+    EXPECT_EQ(at(image, 4, 30), yellow);
+    EXPECT_EQ(at(image, 10, 30), black);
+    EXPECT_EQ(at(image, 30, 32), yellow);
+}
+
 TEST_F(GradeGridTest, TheFindBoxBringsTheNameToTheTopAndAClickEmptiesIt)
 {
     addSailors(40);
