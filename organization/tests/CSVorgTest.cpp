@@ -119,6 +119,18 @@ TEST_F(CSVorgTest, TelephoneAndZipRulesApplyOnlyToTheirColumnsAndTextIsQuoted)
         << "an address ending in 0000 is no zip code; a double quote becomes an apostrophe";
 }
 
+TEST_F(CSVorgTest, TextOutsideLatin1IsWrittenInTheWindowsCodePage)
+{
+    exec(QStringLiteral("UPDATE Members SET Address = 'Harbor\u2019s End \u2013 Slip 4' WHERE Mem_ID = 30"));
+    auto form = open();
+    form->optSort[1]->setChecked(true);
+    select(*form, {QStringLiteral("Address")});
+    ASSERT_TRUE(form->WriteFile(outPath));
+    QFile file(outPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"Harbor\x92s End \x96 Slip 4\""));
+}
+
 TEST_F(CSVorgTest, NameOrderWritesALinePerAssignmentAndOptionallyEveryMember)
 {
     auto form = open();
