@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace kb {
 
@@ -25,8 +26,9 @@ inline QString gCourseFileName;
 inline QString gRosterFileName;
 inline QString gJobCodeFileName;
 inline QString gK604UploadPath;
-// Reply time-out of the exchange in seconds, and its hang-up option.
-inline long gSendTimeout = 0;
+// Reply time-out of the exchange in seconds (a word the message-queue
+// library reads), and its hang-up option.
+inline std::int32_t gSendTimeout = 0;
 inline QString gHangupOption;
 
 // The unit key's fixed piece comes from the installation, never from code.

@@ -1,13 +1,288 @@
+// The exchange state machine and the main window's procedures around it.
 #include "hqexchange/ExchangeState.h"
 
 #include "core/DBcommon.h"
 #include "core/MainServices.h"
+#include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
+#include "hqexchange/ImportRoster.h"
+#include "hqexchange/OfficerTransfer.h"
+#include "platform/Codepage.h"
+#include "platform/Error.h"
+#include "platform/jet/Dao.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ShowModal.h"
+#include "shell/KV_Main.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSet>
 
 namespace kb {
 
-void EndMQSession(KV_Main&)
+namespace {
+
+// What a download state fails with, is refused with, keeps, and asks next.
+struct DownloadStep {
+    const char* failure;
+    const char* refusal;
+    QByteArray* copy;
+    int next;
+};
+
+const DownloadStep& downloadStep(int state)
 {
-    gExchangeRunning = false;
+    static const DownloadStep steps[] = {
+        {"Roster download failed.", "Roster download failed.", &gRosterBytes, mqModules},
+        {"Course modules download failed.", "Course DL failed.", &gModuleBytes, mqJobCodes},
+        {"Officers download failed.", "Officers DL failed.", &gJobCodeBytes, mqFinished},
+    };
+    return steps[state - mqRoster];
+}
+
+void refusedWith(KV_Main& main, const QString& text, const QString& title = {})
+{
+    MsgBox(text, vbOKOnly | vbInformation, title);
+    EndMQSession(main);
+}
+
+// The right at `at` of the user-rights reply; a reply too short to hold
+// it grants nothing.
+bool hasRight(qsizetype at)
+{
+    return qsizetype(ReadWord(gMQLength)) > at && gMQMessage.at(at) == '1';
+}
+
+// Sends the next upload piece; a file gone since it was written ends the
+// exchange with a message.
+void sendPiece(KV_Main& main)
+{
+    try {
+        SendUploadChunk();
+    } catch (const Error&) {
+        MsgBox(QStringLiteral("Upload failed.\nThe upload file ") + gUploadFile
+                + QStringLiteral(" cannot be read; nothing was sent."),
+            vbOKOnly | vbExclamation);
+        EndMQSession(main);
+    }
+}
+
+void userRights(KV_Main& main)
+{
+    const std::int32_t ecb = ReadWord(gMQECB);
+    if (ecb < 0) {
+        ShowMQError(main, QString());
+        return;
+    }
+    if (ecb == 0)
+        return;
+    if (TakeReply()) {
+        refusedWith(main, QStringLiteral("Link error: Rights request failed.\nCheck correct PW is in use."),
+            QStringLiteral("HQ data link"));
+        return;
+    }
+    if (gMQMode) {
+        if (!hasRight(9)) {
+            refusedWith(main,
+                QStringLiteral("Not authorized to download roster.\n")
+                    + (gUnitName == QStringLiteral("District") ? QStringLiteral("Enter district password")
+                                                               : QStringLiteral("Enter squadron password"))
+                    + QStringLiteral(" in authorization dialog and try again."),
+                QStringLiteral("HQ data link"));
+            return;
+        }
+        gMQState = mqRoster;
+        RequestDownload(1);
+        return;
+    }
+    if (!hasRight(19)) {
+        gUpdater = false;
+        refusedWith(main,
+            QStringLiteral("Not authorized to upload data changes. \nIf you should be an updater, \n"
+                           "go to menu 'Settings\\Authorization', \nenter squadron updater password, \n"
+                           "check the updater box and try again."),
+            QStringLiteral("Upload Roster"));
+        return;
+    }
+    gUploadFirstPiece = true;
+    gMQState = mqUploading;
+    sendPiece(main);
+}
+
+void download(KV_Main& main)
+{
+    const DownloadStep& step = downloadStep(gMQState);
+    const std::int32_t ecb = ReadWord(gMQECB);
+    if (ecb < 0) {
+        ShowMQError(main, QLatin1String(step.failure));
+        return;
+    }
+    if (ecb == 0)
+        return;
+    if (TakeReply()) {
+        refusedWith(main, QLatin1String(step.refusal));
+        return;
+    }
+    *step.copy = gMQMessage.left(qsizetype(ReadWord(gMQLength)) + 2);
+    gMQState = step.next;
+    if (gMQState == mqModules)
+        RequestDownload(2);
+    else if (gMQState == mqJobCodes)
+        RequestDownload(3);
+}
+
+void uploading(KV_Main& main)
+{
+    const std::int32_t ecb = ReadWord(gMQECB);
+    if (ecb < 0) {
+        ShowMQError(main, QStringLiteral("Upload failed."));
+        return;
+    }
+    if (ecb == 0)
+        return;
+    if (TakeReply()) {
+        refusedWith(main, QStringLiteral("Upload failed."));
+        return;
+    }
+    if (gUploadPieceCount > 0)
+        sendPiece(main);
+    else
+        gMQState = mqFinished;
+}
+
+// The certificates of the records of a member-changes file: the third
+// quoted value of each line (values carry no double quote of their own).
+QSet<QString> sentCertificates(const QString& path)
+{
+    QSet<QString> certs;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return certs;
+    for (const QString& line : decodeWindows1252(file.readAll()).split(QStringLiteral("\r\n"))) {
+        const QStringList parts = line.split(u'"');
+        if (parts.size() > 5)
+            certs.insert(parts.at(5));
+    }
+    return certs;
+}
+
+void finished(KV_Main& main)
+{
+    if (gMQMode) {
+        EndMQSession(main);
+        {
+            ImportRoster form(&main);
+            showModal(&form);
+        }
+        if (gDBchanged)
+            main.AfterNewUpdate();
+        gMQEnding = false;
+        return;
+    }
+    const bool k604Sent = K604UploadPending;
+    const bool officersSent = ODUploadPending;
+    const bool membersSent = gUploadCode == QStringLiteral("5011KORVMQ");
+    MsgBox(QStringLiteral("Upload Complete"), vbOKOnly | vbInformation);
+    EndMQSession(main);
+    if (membersSent)
+        UpdateBDURecords();
+    QFile::remove(gUploadFile);
+    if (k604Sent)
+        DeleteHQ();
+    if (officersSent) {
+        gODUploadDone = true;
+        bool watch = main.UploadIsCurrent;
+        main.DeleteOD(watch);
+    }
+    gMQEnding = false;
+}
+
+void exchangeStep(KV_Main& main)
+{
+    switch (gMQState) {
+    case mqInitialize:
+        gExchangeRunning = true;
+        CheckMQInstall(main);
+        ConnectMQ(main);
+        gMQState = mqConnecting;
+        break;
+    case mqConnecting: {
+        const std::int32_t status = ReadWord(gMQECB);
+        if (status < 0) {
+            ShowMQError(main, QStringLiteral("Link error: Connection failed"));
+        } else if (status > 0) {
+            gMQState = mqUserRights;
+            RequestUserRights();
+        }
+        break;
+    }
+    case mqUserRights:
+        userRights(main);
+        break;
+    case mqRoster:
+    case mqModules:
+    case mqJobCodes:
+        download(main);
+        break;
+    case mqUploading:
+        uploading(main);
+        break;
+    case mqFinished:
+        finished(main);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void Timer1_Timer(KV_Main& main)
+{
+    if (gMQEnding) {
+        gMQEnding = false;
+        return;
+    }
+    try {
+        exchangeStep(main);
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("HQ data link"));
+        EndMQSession(main);
+    }
+}
+
+void UpdateBDURecords()
+{
+    const QSet<QString> sent = sentCertificates(gUploadFile);
+    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
+    bool inTransaction = false;
+    try {
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const jet::RecordsetPtr rs = gDB->OpenRecordset(
+            QStringLiteral("SELECT Cert, LastBDU, BDUchange FROM Members WHERE BDUchange = TRUE"));
+        workspace.BeginTrans();
+        inTransaction = true;
+        while (!rs->EOF_()) {
+            if (sent.contains(TrimBlanks(rs->Fields(QStringLiteral("Cert")).Value().toString()))) {
+                rs->Edit();
+                rs->Fields(QStringLiteral("LastBDU")) = today;
+                rs->Fields(QStringLiteral("BDUchange")) = false;
+                rs->Update();
+            }
+            rs->MoveNext();
+        }
+        workspace.CommitTrans();
+        inTransaction = false;
+        rs->Close();
+        gDBchanged = true;
+        gDB->Close();
+    } catch (const Error&) {
+        if (inTransaction)
+            skipErrors([&] { workspace.Rollback(); });
+        GeneralError(QStringLiteral("UpdateBDURecords"));
+    }
 }
 
 bool checkULpend()
@@ -21,23 +296,6 @@ bool checkULpend()
     return pending;
 }
 
-void mnuExportBDU_Click(KV_Main&)
-{
-}
-
-int IsMQClientInstalled()
-{
-    return 0;
-}
-
-void CheckMQInstall(KV_Main&)
-{
-}
-
-void PrepareMQHeader()
-{
-}
-
 void IsHQdata(KV_Main& main)
 {
     const jet::RecordsetPtr rs = gDB->OpenRecordset(QStringLiteral("SELECT * FROM K604"));
@@ -45,8 +303,14 @@ void IsHQdata(KV_Main& main)
     rs->Close();
 }
 
-void GetMQ_NoEM()
+void DeleteHQ()
 {
+    skipErrors([] {
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        gDB->Execute(QStringLiteral("DELETE * FROM K604"));
+    });
+    gDBchanged = true;
 }
 
 } // namespace kb

@@ -1,5 +1,7 @@
 #pragma once
 
+// The starters of the uploads of officer changes and K-604 reports.
+
 namespace kb {
 
 class KV_Main;

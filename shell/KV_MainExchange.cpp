@@ -5,6 +5,7 @@
 #include "hqexchange/ExchangeState.h"
 
 #include <QAction>
+#include <QTimer>
 
 namespace kb {
 
@@ -36,6 +37,7 @@ void KV_Main::connectExchangeMenus()
     };
     for (auto [action, command] : commands)
         connect(action, &QAction::triggered, this, [this, command] { command(*this); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(*this); });
 }
 
 } // namespace kb

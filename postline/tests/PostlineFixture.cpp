@@ -1,41 +1,14 @@
 #include "postline/tests/PostlineFixture.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <dlfcn.h>
 
 namespace posttest {
-
-BoxWatcher::BoxWatcher()
-    : savedDialogs_(qgetenv("KB_TEST_DIALOGS"))
-{
-    // The library shows real boxes; this watcher is the user.
-    qunsetenv("KB_TEST_DIALOGS");
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box == nullptr || !box->isVisible())
-                continue;
-            texts << box->text();
-            if (QAbstractButton* button = box->defaultButton())
-                button->click();
-            else
-                box->accept();
-        }
-    });
-    timer_.start(20);
-}
-
-BoxWatcher::~BoxWatcher()
-{
-    qputenv("KB_TEST_DIALOGS", savedDialogs_);
-}
 
 void PostlineTest::SetUp()
 {

@@ -6,6 +6,7 @@
 // message boxes of the library answered like a user would.
 
 #include "testsupport/HqSim.h"
+#include "testsupport/LibraryBoxes.h"
 #include "testsupport/KbTest.h"
 
 #include <QStringList>
@@ -29,18 +30,7 @@ struct Exports {
     int32_t (*WriteLog)(const char*) = nullptr;
 };
 
-// Answers the message boxes that appear (the library shows real ones) with
-// their default button, and keeps their texts.
-class BoxWatcher {
-public:
-    BoxWatcher();
-    ~BoxWatcher();
-    QStringList texts;
-
-private:
-    QTimer timer_;
-    QByteArray savedDialogs_;
-};
+using kbtest::BoxWatcher;
 
 // The words of one exchange, as the main program keeps them.
 struct Words {

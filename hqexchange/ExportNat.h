@@ -1,0 +1,119 @@
+#pragma once
+
+// ExportNat ("Export BDU File"): the review of the members marked changed
+// before their changes go to headquarters. Lists every member whose
+// BDUchange is set with the fields headquarters takes, lets the user add and
+// remove members and correct fields in the grid, and on "Send" writes the
+// member-changes upload file. Its parts: the window and its list here, the
+// editing in the grid (ExportNatEdit.cpp), the upload file
+// (ExportNatUpload.cpp).
+
+#include "platform/jet/Dao.h"
+
+#include <QDialog>
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kb {
+
+class FlexGrid;
+
+// True from the opening of the review until its upload file is written.
+inline bool gNoUploadFile = true;
+
+class ExportNat : public QDialog {
+    Q_OBJECT
+public:
+    explicit ExportNat(QWidget* parent = nullptr);
+    ~ExportNat() override;
+
+    static constexpr int kCols = 32;
+
+    QWidget* Picture1 = nullptr;
+    QLabel* Label2 = nullptr;
+    FlexGrid* Grid = nullptr;
+    QLineEdit* EditText = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QComboBox* cmbName = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdAddall = nullptr;
+    QPushButton* cmdTag = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdRemoveAll = nullptr;
+    QPushButton* cmdMakeBDU = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    // The window refused to open (secondary database, no authorization,
+    // nothing to list, the user's No); the first activation unloads it.
+    bool CloseFlag = false;
+
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void LoadFields();
+    void FillGrid();
+    void ColWidthTest(int col, const QString& text);
+    void Paintcontrols();
+    void Grid_RowColChange();
+    void cmdAdd_Click();
+    void cmdAddall_Click();
+    void cmdTag_Click();
+    void cmdRemove_Click();
+    void cmdRemoveAll_Click();
+    void cmdMakeBDU_Click();
+    void cmdClose_Click();
+
+    // Editing in the grid.
+    void Grid_KeyPress(int& KeyAscii);
+    void Grid_DblClick();
+    void Grid_MouseDown(int Button);
+    void EditText_GotFocus();
+    void EditText_KeyPress(int& KeyAscii);
+    void EditText_KeyUp();
+    void ProcessEditText();
+
+    // The upload file.
+    void MakeUpload();
+    void AddField(QString& value, bool isNumber);
+    void CleanFolders(const QString& fileName, const QString& companionName);
+    void ErrorMsg();
+
+    // The member-list SQL and the column tables (caption, Members field,
+    // width sample, type code).
+    QString ListSQL;
+    std::array<QString, kCols + 1> ColCaption, ColField, ColSample, ColType;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString cellText(int col);
+    void setAllFlags(bool value, bool taggedOnly, bool& any);
+    void writeCurrentMember();
+
+    bool gridReady_ = false;
+    long memberCount_ = 0;
+    // The Mem_ID of each grid row.
+    std::vector<long> rowIds_;
+    std::vector<long> nameIds_;
+    jet::RecordsetPtr homeRS_;
+    jet::RecordsetPtr rankRS_;
+    QString record_;
+    // The edit state.
+    QString oldText_;
+    int editCol_ = 0;
+    int editRow_ = 0;
+    int lastKey_ = 0;
+    bool rightButton_ = false;
+    bool unloaded_ = false;
+};
+
+} // namespace kb

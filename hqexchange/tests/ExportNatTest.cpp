@@ -1,0 +1,214 @@
+// The review window of member changes on a real squadron database: its
+// upload file byte for byte, the upload from the Roster menu against the
+// simulator, its refusals at opening, and the editing in its grid.
+#include "hqexchange/tests/ExchangeFixture.h"
+
+#include "core/DBcommon.h"
+#include "core/ExchangeServices.h"
+#include "hqexchange/ExchangeState.h"
+#include "hqexchange/ExportNat.h"
+#include "hqexchange/MQrunning.h"
+#include "platform/ui/FlexGrid.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kb;
+using namespace exchangetest;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ExportNatTest : public ExchangeTest {
+protected:
+    QString bduPath() const { return dataFolder() + QStringLiteral("SQUAYQZX.bdu"); }
+    QVariant member(long id, const QString& column)
+    {
+        return scalar(db, QStringLiteral("SELECT %1 FROM Members WHERE Mem_ID = %2").arg(column).arg(id));
+    }
+    // Member 10 with every uploadable field, member 20 changed with the
+    // least, member 30 unchanged, and a changed affiliate.
+    void changeMembers()
+    {
+        exec(db, QStringLiteral(
+                     "UPDATE Members SET BDUchange = True, First = 'Annabelle-Marguerite', Memsex = 'F', "
+                     "Address = '1 \"Quay\" St', City = 'Portland', State = 'ME', Zip = '12345-6789', "
+                     "Birthday = '19670512', Phone = '000 555-1234', BusPhone = '207 555-0000', BusExt = '12', "
+                     "Phonetag = 'Y', Email = 'ann@example.org', BoatName = 'Tern', Spouse = 'Bob', Sposex = 'M', "
+                     "SquadRank = 'Lt', SpoCert = 'B123456', Nickname = 'Annie', NickOK = True, mmsinum = 338123456, "
+                     "CallSign = 'KB1XYZ', CellPhone = '207 555-9876', Seascout = True WHERE Mem_ID = 10"));
+        exec(db, QStringLiteral("UPDATE Members SET BDUchange = True, Zip = '12345', SquadRank = 'Zz' WHERE Mem_ID = 20"));
+        exec(db, QStringLiteral("INSERT INTO Members (Mem_ID, Cert, First, Last, BDUchange, OtherMember) "
+                                "VALUES (40, 'C000004', 'Al', 'Affiliate', True, 'USCGAUX')"));
+    }
+    QByteArray expectedFile() const
+    {
+        const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        return "\"C000001\",\"UPDATER8\",\"C000001\",\"Sailor10\",\"Annabelle-Margu\",\"F\",\"1 'Quay' St\",\"\","
+               "\"Portland\",\"ME\",\"12345\",\"6789\",051267,\"0005551234\",\"2075550000\",\"12\",\"Y\","
+               "\"0000000000\",\"ann@example.org\",\"\",\"Tern\",\"\",\"Bob\",\"M\",\"22\",\"\",\"\","
+            + today
+            + ",\"B123456\",\"Annie\",\"Y\",338123456,\"KB1XYZ\",\"2075559876\",\"Y\"\r\n"
+              "\"C000001\",\"UPDATER8\",\"C000002\",\"Sailor20\",\"Ann\",\"\",\"\",\"\",\"\",\"\",\"12345\",\"\","
+              "999999,\"0000000000\",\"0000000000\",\"\",\"\",\"0000000000\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+              "\"\",\"\","
+            + today + ",\"\",\"\",\"N\",0,\"\",\"0000000000\",\"N\"\r\n\x1a";
+    }
+};
+
+TEST_F(ExportNatTest, SendWritesTheFileAndTheRosterMenuUploadsItMarkingOnlyTheMembersSent)
+{
+    startUnitWithHq();
+    changeMembers();
+    {
+        QFile old(bduPath());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x'));
+    }
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("kb::ExportNat"), [&](QWidget* w) {
+        auto* form = static_cast<ExportNat*>(w);
+        kbtest::grabShot(*form, QStringLiteral("exportnat"));
+        EXPECT_EQ(form->Grid->Rows(), 3);
+        EXPECT_EQ(form->Grid->TextMatrix(1, 12), QStringLiteral("555-1234"));
+        EXPECT_EQ(form->Grid->TextMatrix(1, 11), QStringLiteral("12345-6789"));
+        EXPECT_EQ(form->Grid->TextMatrix(2, 11), QStringLiteral("12345"));
+        EXPECT_EQ(form->Grid->TextMatrix(1, 28), QStringLiteral("05/12/1967"));
+        form->cmdMakeBDU->click();
+    });
+    script.msgBox(QStringLiteral("Upload Complete"));
+    window().mnuExportBDU->setEnabled(true);
+    window().mnuExportBDU->trigger();
+    EXPECT_EQ(readFile(bduPath()), expectedFile());
+    EXPECT_EQ(QFile::permissions(bduPath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    ASSERT_NE(MQrunningInstance(), nullptr);
+    // A change made while the upload runs waits for the next one.
+    exec(db, QStringLiteral("UPDATE Members SET BDUchange = True WHERE Mem_ID = 30"));
+    runExchange();
+    const QList<QByteArray> stored = storedUploads();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0], expectedFile().chopped(1));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    for (long id : {10, 20}) {
+        EXPECT_EQ(member(id, QStringLiteral("BDUchange")).toInt(), 0) << id;
+        EXPECT_EQ(member(id, QStringLiteral("LastBDU")).toString(), today) << id;
+    }
+    EXPECT_EQ(member(30, QStringLiteral("BDUchange")).toInt(), -1);
+    EXPECT_TRUE(member(30, QStringLiteral("LastBDU")).isNull());
+    EXPECT_FALSE(QFile::exists(bduPath()));
+}
+
+TEST_F(ExportNatTest, TheWindowRefusesToOpenWithoutChangesOrOnASecondaryDatabase)
+{
+    startUnitWithHq();
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("There are no changed records in your database."), vbNo);
+        script.modal(QStringLiteral("kb::ExportNat"), [](QWidget* w) { EXPECT_FALSE(w->isVisible()); });
+        window().mnuExportBDU->setEnabled(true);
+        window().mnuExportBDU->trigger();
+    }
+    EXPECT_EQ(MQrunningInstance(), nullptr);
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("There are no changed records in your database."), vbYes);
+        script.modal(QStringLiteral("kb::ExportNat"), [](QWidget* w) {
+            auto* form = static_cast<ExportNat*>(w);
+            EXPECT_FALSE(form->cmdMakeBDU->isEnabled());
+            form->cmbName->setCurrentIndex(2);
+            form->cmdAdd->click();
+            EXPECT_EQ(form->Grid->Rows(), 2);
+            EXPECT_TRUE(form->cmdMakeBDU->isEnabled());
+            form->cmdClose->click();
+        });
+        window().mnuExportBDU->trigger();
+    }
+    EXPECT_EQ(member(30, QStringLiteral("BDUchange")).toInt(), -1);
+    EXPECT_EQ(MQrunningInstance(), nullptr);
+    EXPECT_TRUE(window().mnuFileSaveCur->isEnabled());
+
+    gCurDBPath = dataFolder() + QStringLiteral("Other.mdb");
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("You are currently using a secondary database."));
+    ExportNat form(&window());
+    EXPECT_TRUE(form.CloseFlag);
+    EXPECT_TRUE(gNoUploadFile);
+}
+
+TEST_F(ExportNatTest, EditingACellFormatsStoresAndKeepsTheMemberListed)
+{
+    startUnitWithHq();
+    changeMembers();
+    struct Case {
+        int col;
+        const char* typed;
+        const char* column;
+        QVariant stored;
+        const char* shown;
+    } cases[] = {
+        {12, "5551234", "Phone", "000 555-1234", "555-1234"},
+        {16, "5551234", "Fax", "555-1234", "555-1234"},
+        {11, "123456789", "Zip", "12345-6789", "12345-6789"},
+        {11, "12345", "Zip", "12345-0000", "12345"},
+        {11, "1234", "Zip", QVariant(), ""},
+        {4, "ABCDEFGHIJKLMN", "Nickname", "ABCDEFGHIJKL", "ABCDEFGHIJKL"},
+        {19, "kb1abc", "CallSign", "KB1ABC", "KB1ABC"},
+        {28, "071504", "Birthday", "20040715", "07/15/2004"},
+    };
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("kb::ExportNat"), [&](QWidget* w) {
+        auto* form = static_cast<ExportNat*>(w);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.column);
+            form->Grid->setRow(1);
+            form->Grid->setCol(c.col);
+            QTest::keyClick(form->Grid, Qt::Key_Return);
+            ASSERT_TRUE(form->EditText->isVisible());
+            form->EditText->selectAll();
+            QTest::keyClick(form->EditText, Qt::Key_Backspace);
+            QTest::keyClicks(form->EditText, QLatin1String(c.typed));
+            QTest::keyClick(form->EditText, Qt::Key_Return);
+            EXPECT_EQ(member(10, QLatin1String(c.column)), c.stored);
+            EXPECT_EQ(form->Grid->TextMatrix(1, c.col), QLatin1String(c.shown));
+        }
+        // Clearing the business phone clears its flag; Esc changes nothing.
+        form->Grid->setRow(1);
+        form->Grid->setCol(13);
+        QTest::keyClick(form->Grid, Qt::Key_Return);
+        form->EditText->clear();
+        QTest::keyClick(form->EditText, Qt::Key_Return);
+        EXPECT_TRUE(member(10, QStringLiteral("Phonetag")).isNull());
+        EXPECT_EQ(form->Grid->TextMatrix(1, 15), QString());
+        form->Grid->setCol(9);
+        QTest::keyClick(form->Grid, Qt::Key_Return);
+        QTest::keyClicks(form->EditText, QStringLiteral("X"));
+        QTest::keyClick(form->EditText, Qt::Key_Escape);
+        EXPECT_EQ(member(10, QStringLiteral("City")).toString(), QStringLiteral("Portland"));
+        // The flags flip with Enter.
+        form->Grid->setCol(5);
+        QTest::keyClick(form->Grid, Qt::Key_Return);
+        EXPECT_EQ(member(10, QStringLiteral("NickOK")).toInt(), 0);
+        form->Grid->setRow(1);
+        form->Grid->setCol(21);
+        QTest::keyClick(form->Grid, Qt::Key_Return);
+        EXPECT_EQ(member(10, QStringLiteral("Memsex")).toString(), QStringLiteral("M"));
+        kbtest::grabShot(*form, QStringLiteral("exportnat-edited"));
+        form->cmdClose->click();
+    });
+    window().mnuExportBDU->setEnabled(true);
+    window().mnuExportBDU->trigger();
+    EXPECT_EQ(member(10, QStringLiteral("BDUchange")).toInt(), -1);
+    EXPECT_EQ(MQrunningInstance(), nullptr);
+}

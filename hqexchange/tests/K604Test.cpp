@@ -1,0 +1,169 @@
+// The K-604 report form on a real squadron database: adding members,
+// choosing actions, editing names in the grid, and saving in one piece.
+#include "hqexchange/tests/ExchangeFixture.h"
+
+#include "core/DBcommon.h"
+#include "hqexchange/K604.h"
+#include "platform/ui/FlexGrid.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace kb;
+using namespace exchangetest;
+
+class K604Test : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        db = makeUnitDatabase(QStringLiteral("DBQZX.mdb"), QStringLiteral("Quayside"), QStringLiteral("QZX"), 74, 4, 3);
+        rememberPrimary(QStringLiteral("DBQZX.mdb"));
+        shelltest::Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+        gK604Saved = false;
+    }
+    long count(const QString& where)
+    {
+        return scalar(db, QStringLiteral("SELECT COUNT(*) FROM K604 WHERE ") + where).toLongLong();
+    }
+    static void addMember(K604& form, int entry)
+    {
+        form.cmbName->setCurrentIndex(entry);
+        form.cmdAdd->click();
+    }
+    static void moveTo(K604& form, int row, int col)
+    {
+        form.Grid->setRow(row);
+        form.Grid->setCol(col);
+    }
+    static void enter(K604& form) { QTest::keyClick(form.Grid, Qt::Key_Return); }
+    static void chooseAction(K604& form, int row, int index)
+    {
+        moveTo(form, row, 2);
+        enter(form);
+        ASSERT_TRUE(form.cmbDN->isVisible());
+        form.cmbDN->setCurrentIndex(index);
+        emit form.cmbDN->activated(index);
+    }
+    // Which of the row's columns 1 to 4 are coloured editable.
+    static QString editable(K604& form, int row)
+    {
+        QString marks;
+        for (int c = 1; c <= 4; ++c) {
+            moveTo(form, row, c);
+            marks += form.CellEditable() ? u'E' : u'-';
+        }
+        return marks;
+    }
+};
+
+TEST_F(K604Test, ANameChangeOpensTheNameCellsAndIsSavedCutToTheColumnSizes)
+{
+    {
+        K604 form;
+        form.show();
+        addMember(form, 1);
+        addMember(form, 1);
+        addMember(form, 0);
+        ASSERT_EQ(form.Grid->Rows(), 3);
+        EXPECT_EQ(editable(form, 1), QStringLiteral("-E--"));
+        // Enter on a cell coloured not editable opens nothing.
+        moveTo(form, 1, 3);
+        enter(form);
+        EXPECT_FALSE(form.EditText->isVisible());
+        EXPECT_TRUE(form.Grid->isEnabled());
+
+        chooseAction(form, 1, 1);
+        EXPECT_EQ(form.Grid->TextMatrix(1, 2), QStringLiteral("N"));
+        EXPECT_EQ(editable(form, 1), QStringLiteral("-EEE"));
+        moveTo(form, 1, 3);
+        enter(form);
+        ASSERT_TRUE(form.EditText->isVisible());
+        form.EditText->clear();
+        QTest::keyClicks(form.EditText, QStringLiteral("O\"Brien-Featherstonehaugh-Smythe"));
+        kbtest::grabShot(form, QStringLiteral("k604-editing"));
+        QTest::keyClick(form.EditText, Qt::Key_Return);
+        EXPECT_FALSE(form.EditText->isVisible());
+        EXPECT_EQ(form.Grid->TextMatrix(1, 3), QStringLiteral("O'Brien-Featherstonehaugh-Smythe"));
+
+        chooseAction(form, 2, 2);
+        EXPECT_EQ(editable(form, 2), QStringLiteral("-E--"));
+        chooseAction(form, 1, 0);
+        EXPECT_EQ(editable(form, 1), QStringLiteral("-E--"));
+        chooseAction(form, 1, 1);
+
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Save changes to K-604 table."), vbYes);
+        form.cmdQuit->click();
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_TRUE(gK604Saved);
+    EXPECT_EQ(count(QStringLiteral("Type = 'N' AND [Last] = 'O''Brien-Featherstonehaugh' AND Cert = 'C000002'")), 1);
+    EXPECT_EQ(count(QStringLiteral("Type = 'D' AND [Last] = 'Sailor10' AND [First] = 'Ann'")), 1);
+}
+
+TEST_F(K604Test, ClosingAsksOnlyAfterAChangeAndNoKeepsTheTable)
+{
+    exec(db, QStringLiteral("INSERT INTO K604 (Mem_ID, Cert, Type) VALUES (10, 'C000001', 'D')"));
+    {
+        K604 form;
+        form.show();
+        ASSERT_EQ(form.Grid->Rows(), 2);
+        form.cmdQuit->click();
+    }
+    {
+        K604 form;
+        form.show();
+        addMember(form, 2);
+        form.cmdRemove->click();
+        EXPECT_EQ(form.Grid->Rows(), 2);
+        form.cmdRemove->click();
+        EXPECT_EQ(form.Grid->Rows(), 2);
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Save changes to K-604 table."), vbNo);
+        form.cmdQuit->click();
+    }
+    EXPECT_EQ(count(QStringLiteral("True")), 1);
+    EXPECT_FALSE(gK604Saved);
+
+    // A row without an action is kept without one and offers no upload.
+    {
+        K604 form;
+        form.show();
+        addMember(form, 2);
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Save changes to K-604 table."), vbYes);
+        form.cmdQuit->click();
+    }
+    EXPECT_EQ(count(QStringLiteral("Type IS NULL AND Mem_ID = 30")), 1);
+    EXPECT_TRUE(gK604Saved);
+}
+
+TEST_F(K604Test, AFailedSaveLosesNoReport)
+{
+    exec(db, QStringLiteral("INSERT INTO K604 (Mem_ID, Cert, Type) VALUES (10, 'C000001', 'D')"));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                  "CREATE TRIGGER refuse_third BEFORE INSERT ON K604 WHEN NEW.Mem_ID = 30 "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(raw);
+    {
+        K604 form;
+        form.show();
+        addMember(form, 2);
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Save changes to K-604 table."), vbYes);
+        script.msgBox(QStringLiteral("K-604 Form: SaveData"));
+        form.cmdQuit->click();
+    }
+    EXPECT_EQ(count(QStringLiteral("Mem_ID = 10 AND Type = 'D'")), 1);
+    EXPECT_EQ(count(QStringLiteral("True")), 1);
+}
