@@ -203,8 +203,11 @@ void exchangeStep(KV_Main& main)
     case mqInitialize:
         gExchangeRunning = true;
         CheckMQInstall(main);
+        if (!gExchangeRunning)
+            break;
         ConnectMQ(main);
-        gMQState = mqConnecting;
+        if (gExchangeRunning)
+            gMQState = mqConnecting;
         break;
     case mqConnecting: {
         const std::int32_t status = ReadWord(gMQECB);

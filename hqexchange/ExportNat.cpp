@@ -114,6 +114,8 @@ ExportNat::ExportNat(QWidget* parent)
     Label2 = new QLabel(QStringLiteral("List of changed records for BDU file. Review and edit as necessary"), Picture1);
     Frame2 = new QGroupBox(QStringLiteral(" Add / Remove Records "), Picture1);
     auto* frame = new QGridLayout(Frame2);
+    frame->setContentsMargins(6, 0, 6, 2);
+    frame->setVerticalSpacing(2);
     cmbName = new QComboBox(Frame2);
     cmbName->setToolTip(QStringLiteral("Add a new record"));
     auto button = [this](const QString& caption, const QString& tip) {
@@ -167,10 +169,14 @@ void ExportNat::Form_Load()
 {
     SizeToMain(this);
     Picture1->setGeometry(0, 0, width(), toPixelsY(1000));
-    Label2->setGeometry(toPixelsX(120), toPixelsY(60), width() / 2, toPixelsY(300));
-    Frame2->setGeometry(width() / 2, 0, width() / 2 - toPixelsX(1600), toPixelsY(1000));
-    cmdMakeBDU->setGeometry(width() - toPixelsX(1500), toPixelsY(100), toPixelsX(1300), toPixelsY(360));
-    cmdClose->setGeometry(width() - toPixelsX(1500), toPixelsY(540), toPixelsX(1300), toPixelsY(360));
+    const int buttons = toPixelsX(1300);
+    const int frameWidth = qMin(toPixelsX(6000), width() - 2 * buttons);
+    Label2->setWordWrap(true);
+    Label2->setGeometry(toPixelsX(120), toPixelsY(30), width() - frameWidth - buttons - toPixelsX(480), toPixelsY(500));
+    Frame2->setGeometry(width() - frameWidth - buttons - toPixelsX(240), 0, frameWidth, toPixelsY(1000));
+    cmdMakeBDU->setGeometry(width() - buttons - toPixelsX(120), toPixelsY(100), buttons, toPixelsY(360));
+    // The back-to-main button stands at the strip's left (SetMainButton).
+    cmdClose->setGeometry(toPixelsX(60), toPixelsY(580), buttons, toPixelsY(360));
     if (gColorScheme != QStringLiteral("mono"))
         Paintcontrols();
     SetDBCaption(this);
@@ -321,6 +327,7 @@ void ExportNat::FillGrid()
     Grid->setCols(kCols);
     Grid->setFixedCols(4);
     for (int c = 0; c < kCols; ++c) {
+        Grid->setColAlignment(c, flexAlignLeftTop);
         Grid->setTextMatrix(0, c, ColCaption[c]);
         if (c >= 4) {
             Grid->setRow(0);

@@ -117,9 +117,11 @@ void K604::Paintcontrols()
 
 void K604::SetDBtables()
 {
-    skipErrors([] { gRS->Close(); });
-    skipErrors([this] { K604RS_->Close(); });
-    skipErrors([] { gDB->Close(); });
+    for (jet::RecordsetPtr* rs : {&gRS, &K604RS_})
+        if (*rs)
+            skipErrors([&] { (*rs)->Close(); });
+    if (gDB)
+        skipErrors([] { gDB->Close(); });
     bool unprotected = false;
     OpenCurrentDB(unprotected);
     gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members  WHERE Othermember IS NULL ORDER BY Last, First "));
@@ -151,7 +153,8 @@ void K604::LoadFields()
 void K604::sizeGridToRows()
 {
     const int maxHeight = toTwipsY(height()) - Grid->Top() - 120;
-    Grid->setHeight(qMin(maxHeight, Grid->Rows() * (Grid->RowHeight(0) + 2 * TwipsPerPixelY() * Grid->GridLineWidth())));
+    const int rowHeight = Grid->RowHeight(0) + 2 * TwipsPerPixelY() * Grid->GridLineWidth();
+    Grid->setHeight(qMin(maxHeight, Grid->Rows() * rowHeight + 4 * TwipsPerPixelY()));
 }
 
 void K604::FillGrid()

@@ -61,6 +61,15 @@ void ExchangeTest::startUnitWithHq(const QStringList& switches, int members)
     PrepareMQHeader();
 }
 
+void ExchangeTest::restartHq(const QStringList& switches)
+{
+    hq->stop();
+    ASSERT_TRUE(hq->start(switches)) << hq->error().toStdString();
+    const QString ini = programFolder() + QStringLiteral("/MQnames.ini");
+    QFile::remove(ini);
+    ASSERT_TRUE(QFile::copy(hq->iniPath(), ini));
+}
+
 QStringList ExchangeTest::runExchange()
 {
     QStringList states;

@@ -21,6 +21,9 @@ protected:
     // Starts the simulator (with its switches) and the main window on the
     // unit's database with `members` members; the user is an updater.
     void startUnitWithHq(const QStringList& switches = {}, int members = 3);
+    // Restarts the simulator (on new ports) and points the program
+    // folder's MQnames.ini at it.
+    void restartHq(const QStringList& switches = {});
     // Steps the exchange until it ends: each tick waits (briefly, the
     // library answers from its threads) for the word it looks at. The
     // progress window's state names, in the order the ticks left them.

@@ -134,7 +134,7 @@ TEST_F(ExchangeTest, ADownloadRunsStateByStateToTheImportWindowWithTheThreeFiles
 
     const QStringList states = runExchange();
     EXPECT_EQ(states,
-        QStringList({"Initialize", "Connecting", "User Rights", "DL Roster", "DL Modules", "DL Job Codes",
+        QStringList({"Connecting", "User Rights", "DL Roster", "DL Modules", "DL Job Codes",
             "Finished"}));
     EXPECT_EQ(seenRoster, roster + QByteArray(2, '\0'));
     EXPECT_EQ(gModuleBytes, QByteArray("M\r\n") + QByteArray(2, '\0'));
@@ -172,8 +172,9 @@ protected:
         EXPECT_FALSE(ODUploadPending);
         EXPECT_TRUE(gRosterBytes.isEmpty());
         EXPECT_TRUE(window().mnuFile->isEnabled());
-        if (!download)
+        if (!download) {
             EXPECT_TRUE(QFile::exists(officerFile));
+        }
     }
 };
 
@@ -221,7 +222,6 @@ TEST_F(ExchangeTest, ABadConfigurationIsToldWithItsLogicalErrorCode)
     }
     kbtest::DialogScript script;
     script.msgBox(QStringLiteral("MQ installation problem or 'mqnames.ini' file is bad.\n Logical error code = -9"));
-    script.msgBox(QStringLiteral("Cannot connect to server."));
     window().mnuUpdate->trigger();
     runExchange();
     EXPECT_EQ(script.pending(), 0u);

@@ -5,6 +5,7 @@
 #include "core/DBcommon.h"
 #include "hqexchange/K604.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QComboBox>

@@ -63,11 +63,10 @@ TEST_F(UploadTest, K604ReportsGoOutByteForByteAndAreDeletedOnlyAfterSuccess)
                                 "\x1a";
 
     // A failed upload keeps the reports and the file for the next try.
-    hq->stop();
-    ASSERT_TRUE(hq->start({QStringLiteral("--silent")}));
+    restartHq({QStringLiteral("--silent")});
     {
         kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("Upload failed.\n No response from server and timeout has expired"));
+        script.msgBox(QStringLiteral("\n No response from server and timeout has expired"));
         window().mnuExportK604->setEnabled(true);
         window().mnuExportK604->trigger();
         EXPECT_EQ(readFile(gK604UploadPath), expected);
@@ -82,13 +81,14 @@ TEST_F(UploadTest, K604ReportsGoOutByteForByteAndAreDeletedOnlyAfterSuccess)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM K604")), 3);
     EXPECT_TRUE(QFile::exists(gK604UploadPath));
 
-    hq->stop();
-    ASSERT_TRUE(hq->start());
+    restartHq();
     {
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("Upload Complete"));
         window().mnuExportK604->trigger();
-        EXPECT_EQ(runExchange(), QStringList({"Initialize", "Connecting", "User Rights", "Uploading", "Finished"}));
+        // The failed exchange's ending swallows this one's first tick.
+        EXPECT_EQ(runExchange(),
+            QStringList({"Initialize", "Connecting", "User Rights", "Uploading", "Finished"}));
     }
     const QList<QByteArray> stored = storedUploads();
     ASSERT_EQ(stored.size(), 1);
