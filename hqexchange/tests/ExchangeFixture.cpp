@@ -18,6 +18,12 @@ namespace exchangetest {
 
 using namespace kb;
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void ExchangeTest::SetUp()
 {
     ShellTest::SetUp();

@@ -13,6 +13,9 @@
 
 namespace exchangetest {
 
+// A file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
 class ExchangeTest : public shelltest::ShellTest {
 protected:
     void SetUp() override;

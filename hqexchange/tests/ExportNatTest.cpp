@@ -22,16 +22,6 @@
 using namespace kb;
 using namespace exchangetest;
 
-namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class ExportNatTest : public ExchangeTest {
 protected:
     QString bduPath() const { return dataFolder() + QStringLiteral("SQUAYQZX.bdu"); }

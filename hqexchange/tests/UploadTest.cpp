@@ -19,16 +19,6 @@
 using namespace kb;
 using namespace exchangetest;
 
-namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class UploadTest : public ExchangeTest {
 protected:
     void addReport(long memId, const QString& cert, const QString& type, const QString& last, const QString& first)

@@ -62,7 +62,14 @@ protected:
         exec(db_, QStringLiteral("UPDATE Members SET MemTypeStat = 'AC' WHERE Mem_ID <= 30"));
         exec(db_, QStringLiteral("UPDATE Members SET Email = 'two@gws.test' WHERE Cert = 'C000002'"));
         rememberPrimary(QStringLiteral("DBGWS.mdb"));
-        startUnit();
+        if (GetSetting(gAppName, section, QStringLiteral("Updater")) != QStringLiteral("True")) {
+            startUnit();
+            return;
+        }
+        // An updater without a usable link is shown how to get one.
+        shelltest::Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found")).expect(QStringLiteral("kb::GetMQ"));
+        start();
     }
     QString setting(const QString& key)
     {

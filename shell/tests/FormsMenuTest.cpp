@@ -4,7 +4,9 @@
 #include "core/ExchangeServices.h"
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
+#include "hqexchange/ExchangeState.h"
 #include "hqexchange/K604.h"
+#include "hqexchange/MQrunning.h"
 #include "hqexchange/OfficerTransfer.h"
 #include "members/MemberFlags.h"
 #include "platform/ui/MsgBox.h"
@@ -79,6 +81,9 @@ protected:
     {
         window().mnuExportOD->setEnabled(true);
         window().mnuExportOD->trigger();
+        // The transfer it started is not part of these tests.
+        if (MQrunningInstance() != nullptr)
+            EndMQSession(window());
     }
 
     QString db_;
