@@ -2,6 +2,7 @@
 // All") on the 10,000-member sample, against one raw SQLite query that joins
 // the same members and assignments and writes the same lines.
 
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
 #include "organization/CSVorg.h"
@@ -168,11 +169,5 @@ BENCHMARK(BM_CSVorgByNameIncludeAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::run(argc, argv);
 }

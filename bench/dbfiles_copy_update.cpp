@@ -2,14 +2,17 @@
 // records into another database, each against the same work done on the
 // raw SQLite C API. On the 10,000-member sample of `mkdb` (build everything
 // first: the benchmark runs the build tree's mkdb): the district file holds
-// the sample with a tenth of its members changed; the copy target is an
-// empty copy of the template.
+// the sample with a tenth of its members changed; the copy target is a new
+// database of another squadron, made from the template. Each benchmark
+// counts what its last run left in the file.
 
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "dbfiles/Copy2DB.h"
 #include "dbfiles/DatabaseFileCommands.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/JetSql.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/KV_Main.h"
@@ -40,6 +43,7 @@ struct Sample {
     QString directory;
     QString target;
     QString error;
+    QString lastMessage;
 
     Sample()
     {
@@ -56,15 +60,19 @@ struct Sample {
         directory = folder.filePath(QStringLiteral("DB4D.mdb"));
         target = folder.filePath(QStringLiteral("DBQQQ.mdb"));
         QFile::copy(sample, district);
-        exec(district, "UPDATE Members SET City = 'Changed Town', Email = 'changed@example.org' "
-                       "WHERE Mem_ID % 10 = 0");
-        exec(sample, "UPDATE Members SET Tag = -1");
+        if (!exec(district, "UPDATE Members SET City = 'Changed Town', Email = 'changed@example.org' "
+                            "WHERE Mem_ID % 10 = 0")
+            || !exec(sample, "UPDATE Members SET Tag = -1")) {
+            error = QStringLiteral("the sample could not be prepared");
+            return;
+        }
         kb::gDataFolder = folder.path() + u'/';
         kb::gRefDB = jet::OpenDatabase(bin + QStringLiteral("hqref.mdb"), false, true, kb::SystemConnect());
         kb::gDistrict = 4;
         kb::gColorScheme = QStringLiteral("mono");
         // Every question is answered yes, every message closed.
-        kb::setDialogHandler([](const kb::DialogRequest&) {
+        kb::setDialogHandler([this](const kb::DialogRequest& request) {
+            lastMessage = request.text;
             kb::DialogAnswer answer;
             answer.accepted = true;
             answer.button = kb::vbYes;
@@ -72,17 +80,32 @@ struct Sample {
         });
     }
 
-    static void exec(const QString& path, const char* sql)
+    static bool exec(const QString& path, const char* sql)
     {
         sqlite3* raw = open(path);
-        sqlite3_exec(raw, sql, nullptr, nullptr, nullptr);
+        const bool done = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(raw);
+        return done;
     }
 
+    static long count(const QString& path, const char* sql)
+    {
+        sqlite3* raw = open(path);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
+        const long n = sqlite3_step(stmt) == SQLITE_ROW ? long(sqlite3_column_int64(stmt, 0)) : -1;
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+        return n;
+    }
+
+    // The files' indexes use the layer's text collation, and their triggers
+    // its functions: a raw connection needs them too.
     static sqlite3* open(const QString& path)
     {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        jet::registerJetFunctions(raw);
         return raw;
     }
 
@@ -96,10 +119,15 @@ struct Sample {
             QFile::remove(folder.filePath(name));
     }
 
+    // A new database of another squadron: the template with its unit
+    // chosen, as the Start menu leaves it (the copy reads the target's unit).
     void emptyTarget() const
     {
         QFile::remove(target);
         QFile::copy(bin + QStringLiteral("KeelbookMT.mdb"), target);
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        exec(target, "INSERT INTO HomeSquad (Home_Name, Home_Code, Home_No, Home_Dist) "
+                     "VALUES ('Quarry Quay', 'QQQ', 9999, 4)");
     }
 };
 
@@ -107,6 +135,20 @@ Sample& sample()
 {
     static Sample s;
     return s;
+}
+
+// Each copy must have added every tagged member of the sample to the empty
+// target, or its time means nothing.
+void checkCopied(benchmark::State& state)
+{
+    const long tagged = Sample::count(sample().sample, "SELECT Count(*) FROM Members WHERE Tag <> 0");
+    const long copied = Sample::count(sample().target, "SELECT Count(*) FROM Members");
+    state.counters["copied"] = double(copied);
+    if (copied != tagged)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 tagged members copied; last message: %3")
+                                           .arg(copied)
+                                           .arg(tagged)
+                                           .arg(sample().lastMessage)));
 }
 
 bool ready(benchmark::State& state)
@@ -130,6 +172,7 @@ void UpdateThroughCommand(benchmark::State& state)
         state.ResumeTiming();
         kb::mnuFileDDupdate_Click(main);
     }
+    state.counters["changed"] = double(Sample::count(sample().directory, "SELECT Count(*) FROM Members WHERE Tag <> 0"));
 }
 
 // One statement reads the directory's members beside their district rows
@@ -148,7 +191,6 @@ void UpdateThroughRawSqlite(benchmark::State& state)
     select += " FROM Members m JOIN district.Members d ON d.Cert = m.Cert";
     update += " WHERE Mem_ID = ?";
     const int columns = int(std::size(kDistrictColumns));
-    long changed = 0;
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         sample().fresh(sample().directory);
@@ -158,9 +200,9 @@ void UpdateThroughRawSqlite(benchmark::State& state)
             nullptr, nullptr);
         sqlite3_stmt* read = nullptr;
         sqlite3_stmt* write = nullptr;
+        sqlite3_exec(raw, "UPDATE Members SET Tag = 0", nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(raw, select.constData(), -1, &read, nullptr);
         sqlite3_prepare_v2(raw, update.constData(), -1, &write, nullptr);
-        changed = 0;
         while (sqlite3_step(read) == SQLITE_ROW) {
             bool differs = false;
             for (int c = 0; c < columns && !differs; ++c) {
@@ -177,13 +219,12 @@ void UpdateThroughRawSqlite(benchmark::State& state)
             sqlite3_step(write);
             sqlite3_reset(write);
             sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-            ++changed;
         }
         sqlite3_finalize(read);
         sqlite3_finalize(write);
         sqlite3_close(raw);
     }
-    state.counters["changed"] = double(changed);
+    state.counters["changed"] = double(Sample::count(sample().directory, "SELECT Count(*) FROM Members WHERE Tag <> 0"));
 }
 
 void CopyThroughWindow(benchmark::State& state)
@@ -205,6 +246,7 @@ void CopyThroughWindow(benchmark::State& state)
         state.ResumeTiming();
         form.cmdCopy_Click();
     }
+    checkCopied(state);
 }
 
 // The same rows inserted with one prepared statement in one transaction.
@@ -250,6 +292,7 @@ void CopyThroughRawSqlite(benchmark::State& state)
         sqlite3_finalize(insert);
         sqlite3_close(raw);
     }
+    checkCopied(state);
 }
 
 } // namespace
@@ -261,13 +304,5 @@ BENCHMARK(CopyThroughRawSqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
-        qputenv("KEELBOOK_CONF", (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::run(argc, argv);
 }

@@ -4,6 +4,7 @@
 // shows, row by row. On the 10,000-member sample of `mkdb` (build
 // everything first: the benchmark runs the build tree's mkdb).
 
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "education/GradeGrid.h"
@@ -173,18 +174,5 @@ BENCHMARK(HistoryGridLayer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The grids keep their display mode in the user's settings: a
-    // throw-away home keeps the real one untouched.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
-        qputenv("KEELBOOK_CONF", (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::run(argc, argv);
 }

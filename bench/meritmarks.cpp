@@ -4,6 +4,7 @@
 // shows; "Add All" on an empty list against adding the same rows in one
 // transaction; the merit-mark file against writing the same bytes from the
 // same query. Runs mkdb of the same build tree (build everything first).
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMGrid.h"
@@ -222,20 +223,14 @@ void EngineWriteOfTheSameBytes(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(WorksheetFill)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
-BENCHMARK(EngineReadOfTheShownColumns)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
-BENCHMARK(WorksheetAddAll)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(EngineAddInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(MakeMMfileRun)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
-BENCHMARK(EngineWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(WorksheetFill)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EngineReadOfTheShownColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WorksheetAddAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EngineAddInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MakeMMfileRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EngineWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setDialogHandler(refuseDialogs);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::run(argc, argv, [] { setDialogHandler(refuseDialogs); });
 }

@@ -5,6 +5,7 @@
 // writing the same bytes. On the 10,000-member sample of `mkdb` (build
 // everything first: the benchmark runs the build tree's mkdb).
 
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "platform/Codepage.h"
 #include "platform/jet/Dao.h"
@@ -202,13 +203,5 @@ BENCHMARK(ExportThroughLayer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
-        qputenv("KEELBOOK_CONF", (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::run(argc, argv);
 }

@@ -3,6 +3,7 @@
 // through SQLite and the same texts written into a FlexGrid. The roster
 // should take at most twice as long. Makes its sample with the mkdb program
 // of the same build tree (build everything first).
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/RosterGrid.h"
@@ -149,14 +150,5 @@ BENCHMARK(RawSelectIntoGrid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The database password lives in the build tree's installation settings.
-    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
-        qputenv("KEELBOOK_CONF", (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kb::CloseDBObjects();
-    return 0;
+    return benchprogram::run(argc, argv, [] {}, [] { kb::CloseDBObjects(); });
 }

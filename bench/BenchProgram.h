@@ -1,0 +1,54 @@
+// Start-up shared by the benchmark programs that drive the program's windows:
+// the offscreen platform, a throw-away home for the settings the windows
+// keep, the build tree's installation settings (the database password) and
+// the offscreen platform's notices kept out of the figures.
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace benchprogram {
+
+inline QtMessageHandler& qtHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// The offscreen platform says, for every window shown, what it cannot do.
+inline void dropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (qtHandler())
+        qtHandler()(type, context, message);
+    else
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Runs the benchmarks named on the command line; `setUp` runs once the
+// application exists, `tearDown` after the last benchmark.
+template<typename SetUp = void (*)(), typename TearDown = void (*)()>
+int run(int argc, char** argv, SetUp setUp = [] {}, TearDown tearDown = [] {})
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qtHandler() = qInstallMessageHandler(dropPlatformNotices);
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
+        qputenv("KEELBOOK_CONF",
+            (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
+    setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tearDown();
+    return 0;
+}
+
+} // namespace benchprogram
