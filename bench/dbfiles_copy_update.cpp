@@ -125,7 +125,6 @@ struct Sample {
     {
         QFile::remove(target);
         QFile::copy(bin + QStringLiteral("KeelbookMT.mdb"), target);
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         exec(target, "INSERT INTO HomeSquad (Home_Name, Home_Code, Home_No, Home_Dist) "
                      "VALUES ('Quarry Quay', 'QQQ', 9999, 4)");
     }
