@@ -10,12 +10,11 @@
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
 
-#include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 
 using namespace kb;
 using memberstest::MembersTest;
@@ -267,10 +266,12 @@ TEST_F(CommGridTest, DiallingStartsTheChosenDialerOrForgetsAMissingOne)
     script.file(QStringLiteral("*.exe"), {dialer});
     form->cmdDial_Click();
     EXPECT_EQ(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("Dialerpath")), dialer);
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(started) && waited.elapsed() < 5000)
-        QThread::msleep(20);
+    // The dialer runs on its own: wait until it has written its whole line.
+    const auto written = [&] {
+        QFile file(started);
+        return file.open(QIODevice::ReadOnly) && file.readAll().endsWith('\n');
+    };
+    EXPECT_TRUE(QTest::qWaitFor(written, 5000)) << "the dialer wrote its record";
     QFile record(started);
     ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the dialer was started";
     EXPECT_EQ(record.readAll().trimmed(), QByteArray("0")) << "with no arguments";
