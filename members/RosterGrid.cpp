@@ -82,6 +82,7 @@ void RosterGrid::buildControls()
     connect(cmdOptions, &QPushButton::clicked, this, [this] { cmdOptions_Click(); });
     connect(mnuOptionsHA, &QAction::triggered, this, [this] { mnuOptionsHA_Click(); });
     connect(Grid, &FlexGrid::EnterCell, this, [this] { Grid_EnterCell(); });
+    connectCommands();
 }
 
 void RosterGrid::Form_Load()

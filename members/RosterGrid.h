@@ -4,7 +4,9 @@
 // selection, the fixed columns and twenty-one columns laid out by the field
 // dictionary, edited in place, with the dual (home/away) address. Its
 // files: RosterGrid.cpp (load, columns, fill, modes), RosterGridEdit.cpp
-// (in-place editing), RosterGridAddress.cpp (dual address).
+// (in-place editing), RosterGridAddress.cpp (dual address),
+// RosterGridDelete.cpp (deleting members), RosterGridCommands.cpp (the
+// affiliation commands, the Tools items and the editors it opens).
 
 #include "members/MemberGrid.h"
 
@@ -93,12 +95,40 @@ public:
     void SetStreetFlag();
     void mnuOptionsHA_Click();
 
+    // Deleting members.
+    void cmdDelete_Click();
+    void cmdDelTag_Click();
+    void ClearSubOfficer();
+
+    // Affiliation commands, Tools items and the editors.
+    void cmdAffil_Click();
+    void mnuMarkAffil_Click();
+    void mnuOptionsRNA_Click();
+    void cmdTBA_Click();
+    void mnuOptionsTBA_Click();
+    void mnuOptionsSpouse_Click();
+    void mnuSQrank2HQrank_Click();
+    void cmdBDU_Click();
+
+    // The affiliation cmdTBA picked, for the one tagging it runs.
+    QString PickedAffil;
+
 protected:
     void SortByHeader(int column) override;
     bool KeepsEditFocus() const override { return EntryCol != colSquadRank; }
 
 private:
     void buildControls();
+    void connectCommands();
+    // Deletes gRS's current member with its dependent rows (inside the
+    // caller's transaction); returns the Mem_ID of the spouse whose link
+    // to it was cleared, 0 when none.
+    long DeleteCurrentMember();
+    // gRS afresh over the roster's selection, on the member gMemID names:
+    // after a rolled-back command its rows are as stored again.
+    void ReopenSelection();
+    // Refills the grid, reporting a failure under the command's name.
+    void RefillAfter(const QString& command);
     // Columns 5 to 25 of grid row r from a reader of the row's columns.
     void ShowMemberColumns(int r, const std::function<QString(int column)>& field);
     // The row again as stored, after a write that stored nothing.

@@ -141,13 +141,19 @@ QVariant MembersTest::column(long memId, const QString& name)
 
 void MembersTest::refuseWrites()
 {
+    refuseWrites(QStringLiteral("UPDATE ON Members"));
+}
+
+void MembersTest::refuseWrites(const QString& event)
+{
+    static int triggers = 0;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                  "CREATE TRIGGER refuse BEFORE UPDATE ON Members "
-                  "BEGIN SELECT RAISE(ABORT, 'database is locked'); END",
-                  nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    const QString sql = QStringLiteral("CREATE TRIGGER refuse%1 BEFORE %2 "
+                                       "BEGIN SELECT RAISE(ABORT, 'database is locked'); END")
+                            .arg(++triggers)
+                            .arg(event);
+    ASSERT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
 

@@ -27,6 +27,9 @@ protected:
     // Makes the database refuse every change of a member row, as a locked
     // file does.
     void refuseWrites();
+    // The same for the writes a trigger event names ("DELETE ON MeritMarks
+    // WHEN OLD.Mem_ID = 7").
+    void refuseWrites(const QString& event);
     // Runs SQL on the squadron database.
     void exec(const QString& sql);
 

@@ -1,0 +1,428 @@
+// The shared one-record editor: frames and buttons, navigation and letter
+// find, the edit box and lists laid over a value cell and the row walk.
+#include "members/RecordEditor.h"
+
+#include "core/DBControl.h"
+#include "core/DBcommon.h"
+#include "core/HelpSupport.h"
+#include "core/KeyFilters.h"
+#include "core/MemberRecord.h"
+#include "core/SharedHelpers.h"
+#include "platform/Error.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kb {
+
+namespace {
+
+constexpr int kFormWidthTwips = 8430;
+constexpr int kFrameLeftTwips = 6900;
+constexpr int kFrameWidthTwips = 1350;
+constexpr int kGridLeftTwips = 50;
+
+// The member row that gRS stands for while an editor reads or writes it.
+class OwnMemberRow {
+public:
+    explicit OwnMemberRow(long memId)
+        : saved_(gRS)
+    {
+        gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members WHERE Mem_ID = ") + QString::number(memId));
+    }
+    ~OwnMemberRow()
+    {
+        skipErrors([this] { gRS->Close(); });
+        gRS = saved_;
+    }
+    OwnMemberRow(const OwnMemberRow&) = delete;
+    OwnMemberRow& operator=(const OwnMemberRow&) = delete;
+
+private:
+    jet::RecordsetPtr saved_;
+};
+
+} // namespace
+
+RecordEditor::RecordEditor(const QString& name, const QString& caption, const QString& context, long helpTopic,
+    int firstRow, int lastRow, QWidget* parent)
+    : QDialog(parent)
+    , context_(context)
+    , helpTopic_(helpTopic)
+    , firstRow_(firstRow)
+    , lastRow_(lastRow)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    Grid = new FlexGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setCols(2);
+    Grid->setFixedCols(1);
+    EditText = new QLineEdit(this);
+    EditText->setObjectName(QStringLiteral("EditText"));
+    EditText->setFrame(false);
+    EditText->setVisible(false);
+    EditText->installEventFilter(this);
+    setKeyFilter(EditText, [this](int& key) { EditText_KeyPress(key); });
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    HScroll1 = new QScrollBar(Qt::Horizontal);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setRange(65, 90);
+    HScroll1->setValue(65);
+    for (int i = 0; i < static_cast<int>(Button1.size()); ++i) {
+        Button1[i] = new QPushButton(this);
+        Button1[i]->setObjectName(QStringLiteral("Button1_%1").arg(i));
+        Button1[i]->setAutoDefault(false);
+    }
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    connect(Grid, &FlexGrid::KeyPress, this, [this](int& key) { Grid_KeyPress(key); });
+    connect(Grid, &FlexGrid::DblClick, this, [this] { Grid_DblClick(); });
+    connect(Grid, &FlexGrid::RowColChange, this, [this] { Grid_RowColChange(); });
+    setFixedWidth(toPixelsX(kFormWidthTwips));
+}
+
+RecordEditor::~RecordEditor()
+{
+    if (NavRS)
+        skipErrors([this] { NavRS->Close(); });
+}
+
+void RecordEditor::setButton(int index, const QString& caption, const QString& tip)
+{
+    Button1[index]->setText(caption);
+    Button1[index]->setToolTip(tip);
+}
+
+void RecordEditor::buildFrames(const std::vector<FrameSpec>& frames, int editHeightTwips)
+{
+    int top = 0;
+    for (const FrameSpec& spec : frames) {
+        auto* frame = new QGroupBox(QString::fromLatin1(spec.caption), this);
+        *spec.frame = frame;
+        const int height = spec.heightTwips > 0 ? spec.heightTwips : editHeightTwips;
+        frame->setGeometry(toPixelsX(kFrameLeftTwips), toPixelsY(top), toPixelsX(kFrameWidthTwips), toPixelsY(height));
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(6, 4, 6, 4);
+        layout->setSpacing(3);
+        for (int item : spec.items) {
+            QWidget* w = item < 0 ? static_cast<QWidget*>(HScroll1) : Button1[item];
+            w->setParent(frame);
+            layout->addWidget(w);
+        }
+        top += height;
+    }
+    Label1->setParent(Frame1);
+    Frame1->layout()->addWidget(Label1);
+    static_cast<QVBoxLayout*>(Frame1->layout())->addStretch(1);
+    setFixedHeight(std::max(height(), toPixelsY(top + 100)));
+}
+
+void RecordEditor::placeGrid(int topTwips)
+{
+    const QFontMetrics metrics(font());
+    Grid->setColWidth(0, toTwipsX(metrics.horizontalAdvance(QStringLiteral("Abcdefghijklmnopqrstuvwxy, Abccdefghijklmno"))));
+    Grid->setColWidth(1, toTwipsX(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"))));
+    Grid->Move(kGridLeftTwips, topTwips, Grid->ColWidth(0) + Grid->ColWidth(1) + 50,
+        toTwipsY(height()) - topTwips);
+}
+
+void RecordEditor::captionRow(int row, const QString& caption)
+{
+    Grid->setRow(row);
+    Grid->setCol(0);
+    Grid->setCellAlignment(flexAlignRightCenter);
+    Grid->setText(caption);
+}
+
+void RecordEditor::valueRow(int row, const QString& value)
+{
+    Grid->setRow(row);
+    Grid->setCol(1);
+    Grid->setCellAlignment(flexAlignLeftTop);
+    Grid->setText(value);
+}
+
+void RecordEditor::setTabOrderAll(bool in)
+{
+    for (QPushButton* b : Button1)
+        b->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
+    HScroll1->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void RecordEditor::hideLists()
+{
+    for (QComboBox* list : lists())
+        list->setVisible(false);
+}
+
+void RecordEditor::Navigate(int index)
+{
+    Ready = true;
+    if (!NavRS || IsEmptyRS(NavRS))
+        return;
+    try {
+        switch (index) {
+        case 1:
+            NavRS->MoveFirst();
+            break;
+        case 2:
+            NavRS->MoveNext();
+            if (NavRS->EOF_())
+                NavRS->MoveLast();
+            break;
+        case 3:
+            NavRS->MovePrevious();
+            if (NavRS->BOF())
+                NavRS->MoveFirst();
+            break;
+        case 4:
+            NavRS->MoveLast();
+            break;
+        case 8: {
+            // Nothing after the letter: stay on the record shown.
+            const QVariant here = NavRS->Bookmark();
+            NavRS->FindFirst(QStringLiteral("Last > ?"), {Button1[8]->text().mid(5, 1)});
+            if (NavRS->NoMatch()) {
+                NavRS->setBookmark(here);
+                return;
+            }
+            break;
+        }
+        default:
+            return;
+        }
+        gMemID = NavRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
+        showCurrent();
+    } catch (const Error&) {
+        GeneralError(context_ + QStringLiteral(", Button1_Click"));
+    }
+}
+
+void RecordEditor::HScroll1_Change()
+{
+    Button1[8]->setText(QStringLiteral("Find ") + QChar(HScroll1->value()));
+}
+
+void RecordEditor::Grid_KeyPress(int& KeyAscii)
+{
+    if (!EditMode || KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    if (Grid->Col() == 0)
+        return;
+    const int row = Grid->Row();
+    EditRow = row;
+    EditText->setGeometry(toPixelsX(Grid->Left() + Grid->CellLeft()), toPixelsY(Grid->Top() + Grid->CellTop()),
+        toPixelsX(Grid->CellWidth()), toPixelsY(Grid->CellHeight()));
+    EditText->setText(Grid->Text());
+    Grid->setTabStop(false);
+    QComboBox* list = listOf(row);
+    if (list == nullptr) {
+        EditText->setVisible(true);
+        EditText->setFocus();
+        return;
+    }
+    Ready = false;
+    if (!openList(row, list)) {
+        Ready = true;
+        EditText_KeyDown(13, 0);
+        return;
+    }
+    list->setGeometry(EditText->x(), EditText->y(), EditText->width(), list->sizeHint().height());
+    list->setVisible(true);
+    list->raise();
+    list->setFocus();
+    Ready = true;
+}
+
+void RecordEditor::Grid_DblClick()
+{
+    int key = 13;
+    Grid_KeyPress(key);
+}
+
+void RecordEditor::Grid_RowColChange()
+{
+    if (Ready)
+        hideLists();
+}
+
+void RecordEditor::commitEditBox()
+{
+    Grid->setTextMatrix(EditRow, 1, EditText->text());
+}
+
+void RecordEditor::EditText_KeyDown(int KeyCode, int Shift)
+{
+    if (KeyCode != 13 && KeyCode != 9 && KeyCode != 27)
+        return;
+    LastKey = KeyCode;
+    // The cell the editor was opened on, wherever a click moved the grid.
+    const int row = EditRow;
+    if (KeyCode != 27) {
+        QString text = EditText->text();
+        completeText(row, text);
+        EditText->setText(text);
+        commitEditBox();
+        Grid->setRow(row);
+        Grid->setCol(1);
+        Grid->setCellAlignment(flexAlignLeftBottom);
+    }
+    EditText->setVisible(false);
+    EnterRow = row;
+    int next = Shift != 0 ? row - 1 : row + 1;
+    if (next > lastRow_)
+        next = firstRow_;
+    if (next < firstRow_)
+        next = lastRow_;
+    Grid->setRow(next);
+    Grid->setCol(1);
+    int enter = 13;
+    Grid_KeyPress(enter);
+}
+
+void RecordEditor::EditText_KeyPress(int& KeyAscii)
+{
+    if (EditText->isVisible())
+        KeyNoDoubleQuote(KeyAscii);
+    if (KeyAscii == 13) {
+        KeyAscii = 0;
+        return;
+    }
+    LastKey = KeyAscii;
+    filterKey(EditRow, KeyAscii);
+}
+
+void RecordEditor::EditText_KeyUp()
+{
+    if (LastKey == 0 || LastKey == 8 || LastKey == 9 || LastKey == 13 || LastKey == 27)
+        return;
+    checkKey(EditRow);
+}
+
+void RecordEditor::EditText_GotFocus()
+{
+    if (QComboBox* list = listOf(EditRow); list != nullptr && list->isVisible()) {
+        list->setFocus();
+        return;
+    }
+    gotFocus(EditRow);
+    EditText->setCursorPosition(static_cast<int>(EditText->text().size()));
+}
+
+void RecordEditor::Combo_KeyDown(int KeyCode, int Shift)
+{
+    ComboKeyMove = KeyCode != 13;
+    ComboShift = Shift;
+}
+
+void RecordEditor::Combo_KeyPress(QComboBox* combo, int KeyAscii)
+{
+    if (KeyAscii == 9 || KeyAscii == 13) {
+        ComboKeyMove = false;
+        Combo_Click(combo);
+    }
+}
+
+void RecordEditor::Combo_Click(QComboBox* combo)
+{
+    if (!Ready)
+        return;
+    if (ComboKeyMove) {
+        ComboKeyMove = false;
+        return;
+    }
+    EditText->setText(combo->currentText());
+    listPicked(combo);
+    combo->setVisible(false);
+    EditText_KeyDown(13, ComboShift);
+}
+
+bool RecordEditor::LoadMemberById(long memId)
+{
+    OwnMemberRow row(memId);
+    if (IsEmptyRS(gRS)) {
+        ClearMemberRecord(gMemOrig);
+        return false;
+    }
+    LoadMemberRecord();
+    return true;
+}
+
+bool RecordEditor::WriteMemberById(long memId, int section)
+{
+    OwnMemberRow row(memId);
+    if (memId != 0 && IsEmptyRS(gRS)) {
+        MsgBox(QStringLiteral("This record is no longer in the database; the changes were not saved."),
+            vbOKOnly | vbExclamation, windowTitle());
+        return false;
+    }
+    if (!UpdateDB(memId == 0, section))
+        return false;
+    Wrote = true;
+    return true;
+}
+
+bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditText) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int code = key->key() == Qt::Key_Backtab ? 9 : KeyCodeOf(key->key());
+            if (code == 13 || code == 9 || code == 27) {
+                const int shift = key->key() == Qt::Key_Backtab ? vbShiftMask : ShiftOf(key->modifiers());
+                EditText_KeyDown(code, shift);
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyRelease:
+            EditText_KeyUp();
+            return false;
+        case QEvent::FocusIn:
+            EditText_GotFocus();
+            return false;
+        default:
+            return false;
+        }
+    }
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    if (combo != nullptr && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = key->key() == Qt::Key_Backtab ? 9 : KeyCodeOf(key->key());
+        const int shift = key->key() == Qt::Key_Backtab ? vbShiftMask : ShiftOf(key->modifiers());
+        Combo_KeyDown(code, shift);
+        if (code == 13 || code == 9) {
+            Combo_KeyPress(combo, code);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RecordEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        ShowHelpTopic(this, helpTopic_);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace kb

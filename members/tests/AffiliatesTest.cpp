@@ -1,0 +1,180 @@
+#include "members/Affiliates.h"
+#include "core/DBcommon.h"
+#include "core/MemberRecord.h"
+#include "core/ProgramPaths.h"
+#include "members/RosterGrid.h"
+#include "members/tests/MembersFixture.h"
+#include "platform/jet/Dao.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace kb;
+using memberstest::MembersTest;
+
+namespace {
+
+class AffiliatesTest : public MembersTest {
+protected:
+    std::unique_ptr<Affiliates> openEditor()
+    {
+        roster = open<RosterGrid>();
+        auto form = std::make_unique<Affiliates>();
+        form->show();
+        return form;
+    }
+    static QString value(Affiliates* form, int row) { return form->Grid->TextMatrix(row, 1); }
+    // Puts a value into the open editor of a row and closes it with Enter.
+    static void enter(Affiliates* form, int row, const QString& text)
+    {
+        form->Grid->setRow(row);
+        form->Grid->setCol(1);
+        int key = 13;
+        form->Grid_KeyPress(key);
+        form->EditText->setText(text);
+        form->EditText_KeyDown(13, 0);
+    }
+    // The reference database's rows of a table removed.
+    void emptyReference(const QString& table)
+    {
+        gRefDB->Close();
+        const QString path = dataFolder() + QStringLiteral("hqref.mdb");
+        const jet::DatabasePtr ref = jet::OpenDatabase(path, false, false, SystemConnect());
+        ref->Execute(QStringLiteral("DELETE FROM ") + table);
+        ref->Close();
+        gRefDB = jet::OpenDatabase(path, false, true, SystemConnect());
+        gRefDBPath = path;
+    }
+    std::unique_ptr<RosterGrid> roster;
+};
+
+TEST_F(AffiliatesTest, NewThenOkSavesAnAffiliateOfOther)
+{
+    addMember({{"Last", "Avery"}});
+    const auto form = openEditor();
+    EXPECT_TRUE(form->NoRecords);
+    EXPECT_FALSE(form->Frame2->isEnabled());
+    EXPECT_FALSE(form->Button1[5]->isEnabled());
+    EXPECT_TRUE(form->Button1[9]->isEnabled());
+    form->Button1_Click(9);
+    EXPECT_TRUE(form->Combo3->isVisible()) << "New opens the affiliation list";
+    EXPECT_FALSE(form->Button1[0]->isEnabled());
+    form->Button1_Click(6);
+    EXPECT_FALSE(form->NoRecords);
+    EXPECT_TRUE(gAffilChanged);
+    EXPECT_EQ(value(form.get(), Affiliates::rowAffiliation), QStringLiteral("Other"));
+    EXPECT_EQ(column(gMemID, "OtherMember").toString().trimmed(), QStringLiteral("Other"));
+    EXPECT_FALSE(column(gMemID, "BDUchange").toBool());
+    for (QComboBox* list : {form->Combo1, form->Combo2, form->Combo3, form->Combo4})
+        EXPECT_FALSE(list->isVisible());
+    kbtest::grabShot(*form, QStringLiteral("affiliates"));
+
+    // An associate member without name, certificate and squadron is saved
+    // after the note.
+    form->Button1_Click(9);
+    form->Combo3->setEditText(QStringLiteral("Associate Member"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Incomplete record:"));
+    form->Button1_Click(6);
+    EXPECT_EQ(column(gMemID, "OtherMember").toString().trimmed(), QStringLiteral("Associate Member"));
+}
+
+TEST_F(AffiliatesTest, ADuplicateCertificateIsDroppedWhereverItsHolderIs)
+{
+    const long ann = addMember({{"Last", "Avery"}, {"First", "Ann"}, {"Cert", "A000001"}});
+    addMember({{"Last", "Baker"}, {"First", "Bob"}, {"Cert", "A000002"}, {"Tag", true}});
+    const long fay = addMember({{"Last", "Fay"}, {"OtherMember", "Family"}, {"Cert", "A000009"}, {"Tag", true}});
+    // The roster shows only the tagged: Avery is outside its selection.
+    gViewTagged = true;
+    gMemID = fay;
+    const auto form = openEditor();
+    kbtest::DialogScript script;
+    form->Button1_Click(5);
+    enter(form.get(), Affiliates::rowCert, QStringLiteral("A000009"));
+    form->Button1_Click(6);
+    EXPECT_EQ(column(fay, "Cert").toString().trimmed(), QStringLiteral("A000009")) << "its own number";
+
+    form->Button1_Click(5);
+    enter(form.get(), Affiliates::rowCert, QStringLiteral("A000001"));
+    script.msgBox(QStringLiteral("Duplicate Certificate Number: Avery, Ann"));
+    form->Button1_Click(6);
+    EXPECT_TRUE(column(fay, "Cert").isNull());
+    EXPECT_EQ(column(ann, "Cert").toString(), QStringLiteral("A000001"));
+}
+
+TEST_F(AffiliatesTest, EveryAffiliationIsOfferedHoweverManyThereAre)
+{
+    for (int i = 0; i < 120; ++i)
+        addMember({{"Last", QStringLiteral("Aff%1").arg(i)}, {"OtherMember", QStringLiteral("Club %1").arg(i, 3, 10, QLatin1Char('0'))}});
+    const auto form = openEditor();
+    EXPECT_TRUE(form->AffilNames.contains(QStringLiteral("Club 119")));
+    EXPECT_TRUE(form->AffilNames.contains(QStringLiteral("Club 000")));
+    EXPECT_EQ(form->Combo3->itemText(0), QString());
+    EXPECT_GE(form->Combo3->count(), 121);
+    EXPECT_EQ(form->AffilNames.count(QStringLiteral("Club 007")), 1);
+}
+
+TEST_F(AffiliatesTest, TheMeritMarkRowTakesTheSquadronTheSavedRecordShows)
+{
+    const long fay = addMember({{"Last", "Fay"}, {"OtherMember", "Family"}, {"District", "4"}, {"Squadron", "412"}});
+    exec(QStringLiteral("INSERT INTO MeritMarks (Mem_ID, MM_Squadron) VALUES (%1, 'Elsewhere')").arg(fay));
+    gMemID = fay;
+    const auto form = openEditor();
+    const QString shown = value(form.get(), Affiliates::rowSquadron);
+    ASSERT_FALSE(shown.isEmpty());
+    form->Button1_Click(5);
+    enter(form.get(), 12, QStringLiteral("Annapolis"));
+    form->Button1_Click(6);
+    const jet::DatabasePtr db = jet::OpenDatabase(dbPath, false, true, SystemConnect());
+    const jet::RecordsetPtr rs = db->OpenRecordset(
+        QStringLiteral("SELECT MM_Squadron FROM MeritMarks WHERE Mem_ID = %1").arg(fay));
+    EXPECT_EQ(rs->Fields(QStringLiteral("MM_Squadron")).Value().toString(), shown);
+    db->Close();
+    EXPECT_EQ(column(fay, "City").toString().trimmed(), QStringLiteral("Annapolis"));
+    EXPECT_EQ(column(fay, "Squadron").toString().trimmed(), QStringLiteral("412"));
+}
+
+TEST_F(AffiliatesTest, TheWalkCyclesAndSkipsTheSquadronWithoutADistrict)
+{
+    addMember({{"Last", "Fay"}, {"OtherMember", "Family"}});
+    const auto form = openEditor();
+    form->Button1_Click(5);
+    form->Combo3->setVisible(false);
+    enter(form.get(), Affiliates::kLastRow, QStringLiteral("x"));
+    EXPECT_EQ(form->Grid->Row(), Affiliates::rowAffiliation);
+    EXPECT_TRUE(form->Combo3->isVisible());
+    form->Combo3->setVisible(false);
+    // Enter on the district's empty entry, then the squadron row passes on.
+    form->Grid->setRow(Affiliates::rowDistrict);
+    int key = 13;
+    form->Grid_KeyPress(key);
+    form->Combo1->setCurrentIndex(0);
+    form->Combo_Click(form->Combo1);
+    EXPECT_EQ(form->Grid->Row(), Affiliates::rowRank) << "no district: no squadron to choose";
+    EXPECT_TRUE(form->Combo4->isVisible());
+    form->Button1_Click(7);
+    EXPECT_FALSE(form->EditMode);
+}
+
+TEST_F(AffiliatesTest, EmptyReferenceTablesLeaveTheirListsEmptyWithTheirMessage)
+{
+    addMember({{"Last", "Fay"}, {"OtherMember", "Family"}});
+    roster = open<RosterGrid>();
+    emptyReference(QStringLiteral("AllSquadrons"));
+    emptyReference(QStringLiteral("Rank"));
+    emptyReference(QStringLiteral("Affiliates"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Cannot find District data. Replace file ") + gRefDBPath);
+    Affiliates form;
+    EXPECT_EQ(form.Combo1->count(), 0);
+    EXPECT_EQ(form.Combo4->count(), 0);
+    EXPECT_EQ(form.AffilNames, QStringList {QStringLiteral("Family")});
+}
+
+} // namespace

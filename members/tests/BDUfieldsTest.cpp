@@ -1,0 +1,223 @@
+#include "members/BDUfields.h"
+#include "core/DBcommon.h"
+#include "core/GridCommon.h"
+#include "core/MemberRecord.h"
+#include "members/RosterGrid.h"
+#include "members/tests/MembersFixture.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace kb;
+using memberstest::MembersTest;
+
+namespace {
+
+class BDUfieldsTest : public MembersTest {
+protected:
+    void SetUp() override
+    {
+        MembersTest::SetUp();
+        gSquadNo = 412;
+    }
+    // The editor as the roster's Members button opens it: over the roster's
+    // selection, on the roster's current member.
+    std::unique_ptr<BDUfields> openEditor()
+    {
+        roster = open<RosterGrid>();
+        auto form = std::make_unique<BDUfields>();
+        form->show();
+        return form;
+    }
+    static QString value(BDUfields* form, int row) { return form->Grid->TextMatrix(row, 1); }
+    // Types into the open edit box and presses a key that closes it.
+    static void enter(BDUfields* form, const QString& text, int key = Qt::Key_Return,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        form->EditText->setText(text);
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(form->EditText, &down);
+    }
+    std::unique_ptr<RosterGrid> roster;
+};
+
+TEST_F(BDUfieldsTest, ShowsEachFieldByItsRule)
+{
+    const long ann = addMember({{"Last", "Avery"}, {"First", "Ann"}, {"Cert", "A123456"}, {"Memsex", "F"},
+        {"Phone", "000 000-0000"}, {"CellPhone", "(212)555-12"}, {"BusPhone", "212 555-9876"},
+        {"Birthday", "19650412"}, {"NickOK", true}, {"mmsinum", 0}, {"SB_Status", true}, {"SB_Where", "A"},
+        {"BDUchange", true}});
+    addMember({{"Last", "Baker"}, {"OtherMember", "Family"}});
+    gMemID = ann;
+    const auto form = openEditor();
+    kbtest::grabShot(*form, QStringLiteral("bdu-fields"));
+    EXPECT_EQ(form->Grid->TextMatrix(0, 0), QStringLiteral("Avery, Ann"));
+    EXPECT_EQ(form->Grid->TextMatrix(0, 1), QStringLiteral("A123456"));
+    EXPECT_EQ(form->Grid->TextMatrix(1, 1), QStringLiteral("RECORD CONTENT"));
+    EXPECT_EQ(form->Grid->TextMatrix(14, 0), QStringLiteral("Cell Phone"));
+    const struct {
+        int row;
+        const char* shown;
+    } cases[] = {{2, "F"}, {8, "04/12/1965"}, {9, ""}, {10, "212 555-9876"}, {14, ""}, {24, "Y"}, {25, ""},
+        {26, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(value(form.get(), c.row), QString::fromLatin1(c.shown)) << c.row;
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Dual Address Away"));
+    EXPECT_FALSE(form->Button1[9]->isEnabled()) << "already marked";
+    EXPECT_EQ(form->Button1[8]->text(), QStringLiteral("Find A"));
+    EXPECT_GT(form->Combo4->count(), 0);
+}
+
+TEST_F(BDUfieldsTest, NavigationStopsAtTheEndsAndFindStaysWhenNothingFollows)
+{
+    const long ann = addMember({{"Last", "Avery"}});
+    const long mia = addMember({{"Last", "Moss"}});
+    const long nat = addMember({{"Last", "Nash"}});
+    addMember({{"Last", "Zed"}, {"OtherMember", "Family"}});
+    gMemID = mia;
+    const auto form = openEditor();
+    EXPECT_EQ(form->Grid->TextMatrix(0, 0), QStringLiteral("Moss, "));
+    form->Button1_Click(4);
+    form->Button1_Click(2);
+    EXPECT_EQ(gMemID, nat) << "Next on the last stays";
+    form->Button1_Click(1);
+    form->Button1_Click(3);
+    EXPECT_EQ(gMemID, ann) << "Prior on the first stays";
+    form->HScroll1->setValue('M');
+    EXPECT_EQ(form->Button1[8]->text(), QStringLiteral("Find M"));
+    form->Button1_Click(8);
+    EXPECT_EQ(gMemID, mia);
+    form->HScroll1->setValue('Y');
+    form->Button1_Click(8);
+    EXPECT_EQ(gMemID, mia) << "nothing after Y: the member stays";
+}
+
+TEST_F(BDUfieldsTest, TheWalkCyclesAndChecksOnlyWhatIsTyped)
+{
+    const long ann = addMember({{"Last", "Avery"}, {"Memsex", "F"}, {"Squad2", "Old"}});
+    gMemID = ann;
+    const auto form = openEditor();
+    form->Grid->setRow(BDUfields::kFirstRow);
+    form->Button1_Click(5);
+    ASSERT_TRUE(form->EditText->isVisible());
+    EXPECT_FALSE(form->Button1[0]->isEnabled());
+    enter(form.get(), QStringLiteral("M"), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(form->Grid->Row(), BDUfields::kLastRow) << "Shift+Enter on the first field opens the last";
+    EXPECT_EQ(value(form.get(), 2), QStringLiteral("M"));
+    enter(form.get(), QStringLiteral("New"), Qt::Key_Escape);
+    EXPECT_EQ(value(form.get(), 29), QStringLiteral("Old")) << "Escape keeps the cell";
+    EXPECT_EQ(form->Grid->Row(), BDUfields::kFirstRow);
+    // Typed keys pass the row's filter and check.
+    press(form->EditText, Qt::Key_X, QStringLiteral("x"));
+    EXPECT_EQ(form->EditText->text(), QString()) << "only F or M";
+    press(form->EditText, Qt::Key_F, QStringLiteral("f"));
+    EXPECT_EQ(form->EditText->text(), QStringLiteral("F"));
+    form->Grid->setRow(9);
+    form->Grid->setCol(1);
+    int key = 13;
+    form->Grid_KeyPress(key);
+    type(form->EditText, QStringLiteral("2125550199"));
+    enter(form.get(), form->EditText->text());
+    EXPECT_EQ(value(form.get(), 9), QStringLiteral("212 555-0199"));
+    EXPECT_EQ(form->Grid->Row(), 10);
+}
+
+TEST_F(BDUfieldsTest, OkWritesTheEditsWhetherOrNotChangesAreTracked)
+{
+    const long ann = addMember({{"Last", "Avery"}, {"Zip", "12345-0000"}});
+    gMemID = ann;
+    gUpdater = false;
+    const auto form = openEditor();
+    // Accepting without a change writes nothing.
+    form->Button1_Click(5);
+    form->Button1_Click(6);
+    EXPECT_FALSE(form->Wrote);
+    EXPECT_FALSE(gDBchanged);
+
+    form->Grid->setRow(7);
+    form->Button1_Click(5);
+    enter(form.get(), QStringLiteral("98765"));
+    form->Grid->setRow(3);
+    form->Grid->setCol(1);
+    int key = 13;
+    form->Grid_KeyPress(key);
+    form->EditText->setText(QStringLiteral("1 Harbour Rd"));
+    // A click on another cell does not move the open value.
+    form->Grid->setRow(5);
+    form->Button1_Click(6);
+    EXPECT_TRUE(form->Wrote);
+    EXPECT_EQ(column(ann, "Zip").toString(), QStringLiteral("98765-0000"));
+    EXPECT_EQ(column(ann, "Address").toString().trimmed(), QStringLiteral("1 Harbour Rd"));
+    EXPECT_TRUE(column(ann, "City").isNull());
+    EXPECT_FALSE(column(ann, "BDUchange").toBool()) << "not marked while tracking is off";
+    EXPECT_EQ(value(form.get(), 3), QStringLiteral("1 Harbour Rd"));
+}
+
+TEST_F(BDUfieldsTest, AMemberTheRosterDoesNotShowIsReadAndWrittenInItsOwnRow)
+{
+    const long ann = addMember({{"Last", "Avery"}, {"City", "Annapolis"}, {"Tag", true}});
+    const long bob = addMember({{"Last", "Baker"}, {"City", "Boston"}});
+    gViewTagged = true;
+    gMemID = ann;
+    const auto form = openEditor();
+    form->Button1_Click(2);
+    ASSERT_EQ(gMemID, bob);
+    EXPECT_EQ(value(form.get(), 5), QStringLiteral("Boston"));
+    form->Grid->setRow(5);
+    form->Button1_Click(5);
+    enter(form.get(), QStringLiteral("Bath"));
+    form->Button1_Click(6);
+    EXPECT_EQ(column(bob, "City").toString().trimmed(), QStringLiteral("Bath"));
+    EXPECT_EQ(column(ann, "City").toString().trimmed(), QStringLiteral("Annapolis"));
+
+    // A member deleted meanwhile is not written anywhere.
+    form->Button1_Click(5);
+    enter(form.get(), QStringLiteral("Bristol"));
+    exec(QStringLiteral("DELETE FROM Members WHERE Mem_ID = %1").arg(bob));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("no longer in the database"));
+    form->Button1_Click(6);
+    EXPECT_EQ(column(ann, "City").toString().trimmed(), QStringLiteral("Annapolis"));
+}
+
+TEST_F(BDUfieldsTest, MarkIncludesAnUnchangedMemberAndTheRosterRefillsAfterAWrite)
+{
+    const long ann = addMember({{"Last", "Avery"}});
+    gMemID = ann;
+    roster = open<RosterGrid>();
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("BDUfields"), [&](QWidget* w) {
+        auto* form = static_cast<BDUfields*>(w);
+        EXPECT_TRUE(form->Button1[9]->isEnabled());
+        form->Button1_Click(9);
+        EXPECT_FALSE(form->Button1[9]->isEnabled());
+        form->Button1_Click(0);
+    });
+    exec(QStringLiteral("UPDATE Members SET City = 'Outside' WHERE Mem_ID = %1").arg(ann));
+    roster->cmdBDU_Click();
+    EXPECT_TRUE(column(ann, "BDUchange").toBool());
+    EXPECT_EQ(roster->Grid->TextMatrix(1, RosterGrid::colCity), QStringLiteral("Outside")) << "refilled";
+}
+
+TEST_F(BDUfieldsTest, AUnitWithoutMembersLeavesOnlyRoster)
+{
+    addMember({{"Last", "Avery"}, {"Squadron", "77"}});
+    bool unprotected = false;
+    OpenCurrentDB(unprotected);
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("No records to edit"));
+    BDUfields form;
+    EXPECT_TRUE(form.Button1[0]->isEnabled());
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_FALSE(form.Button1[i]->isEnabled()) << i;
+}
+
+} // namespace
