@@ -80,6 +80,9 @@ Affiliates::Affiliates(QWidget* parent)
     Frame1->layout()->removeWidget(Label1);
     Label1->setParent(this);
     Label1->setWordWrap(true);
+    QFont note = Label1->font();
+    note.setPixelSize(9);
+    Label1->setFont(note);
     Label1->setGeometry(toPixelsX(50), 0, toPixelsX(6800), toPixelsY(kGridTop));
     Label1->setVisible(true);
     for (QComboBox** combo : {&Combo1, &Combo2, &Combo3, &Combo4}) {

@@ -125,6 +125,7 @@ void RecordEditor::buildFrames(const std::vector<FrameSpec>& frames, int editHei
         top += height;
     }
     Label1->setParent(Frame1);
+    Label1->setWordWrap(true);
     Frame1->layout()->addWidget(Label1);
     static_cast<QVBoxLayout*>(Frame1->layout())->addStretch(1);
     setFixedHeight(std::max(height(), toPixelsY(top + 100)));

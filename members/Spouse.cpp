@@ -146,6 +146,7 @@ Spouse::Spouse(QWidget* parent)
     lblWarn = new QLabel(QStringLiteral("Changes Pending"), Frame3);
     lblWarn->setAutoFillBackground(true);
     PaintBack(lblWarn, kWarnColor);
+    lblWarn->setMinimumWidth(lblWarn->sizeHint().width());
     lblWarn->setVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*> {cmdFirst, cmdPrev, cmdNext, cmdLast, cmdOK, cmdCancel, lblWarn})
         f3->addWidget(w);
@@ -397,7 +398,8 @@ void Spouse::IsChanged(bool pending)
     } else {
         Timer1->stop();
         cmdOK->setText(QStringLiteral("Confirm"));
-        lblWarn->setVisible(false);
+        lblWarn->setMinimumWidth(lblWarn->sizeHint().width());
+    lblWarn->setVisible(false);
         cmdOK->setToolTip(QStringLiteral("No confirmation needed."));
     }
 }
