@@ -531,14 +531,7 @@ void Affiliates::FillCombo3()
 
 void Affiliates::FillCombo4()
 {
-    skipErrors([this] {
-        const jet::RecordsetPtr ranks
-            = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank ORDER BY Rank_Order DESC"));
-        Combo4->clear();
-        for (; !ranks->EOF_(); ranks->MoveNext())
-            Combo4->addItem(FieldText(ranks, QStringLiteral("Rank_Abr")));
-        ranks->Close();
-    });
+    FillRankList(Combo4);
 }
 
 std::vector<QComboBox*> Affiliates::lists() const
@@ -678,18 +671,7 @@ void Affiliates::listPicked(QComboBox* list)
 
 void Affiliates::Paintcontrols()
 {
-    for (QWidget* w : std::initializer_list<QWidget*> {this, Frame1, Frame2, Frame3})
-        PaintBack(w, gColorControlBack);
-    for (QPushButton* b : Button1)
-        PaintBack(b, gColorControlBack);
-    for (QWidget* w : std::initializer_list<QWidget*> {Frame1, Frame2, Frame3, Label1}) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::WindowText, colorFromNumber(gColorFrameText));
-        w->setPalette(palette);
-    }
-    Grid->setBackColorBkg(gColorControlBack);
-    Grid->setBackColorFixed(gColorGridFixed);
-    EditText->setStyleSheet(QStringLiteral("background-color: #FFC0C0;"));
+    PaintEditor({Label1});
 }
 
 } // namespace kb

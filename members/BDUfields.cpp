@@ -169,14 +169,7 @@ void BDUfields::Form_Load()
 
 void BDUfields::FillCombo4()
 {
-    skipErrors([this] {
-        const jet::RecordsetPtr ranks
-            = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank ORDER BY Rank_Order DESC"));
-        Combo4->clear();
-        for (; !ranks->EOF_(); ranks->MoveNext())
-            Combo4->addItem(FieldText(ranks, QStringLiteral("Rank_Abr")));
-        ranks->Close();
-    });
+    FillRankList(Combo4);
 }
 
 void BDUfields::FieldName()
@@ -394,18 +387,7 @@ void BDUfields::NewBDUrecord()
 
 void BDUfields::Paintcontrols()
 {
-    for (QWidget* w : std::initializer_list<QWidget*> {this, Frame1, Frame2, Frame3})
-        PaintBack(w, gColorControlBack);
-    for (QPushButton* b : Button1)
-        PaintBack(b, gColorControlBack);
-    for (QGroupBox* frame : {Frame1, Frame2, Frame3}) {
-        QPalette palette = frame->palette();
-        palette.setColor(QPalette::WindowText, colorFromNumber(gColorFrameText));
-        frame->setPalette(palette);
-    }
-    Grid->setBackColorBkg(gColorControlBack);
-    Grid->setBackColorFixed(gColorGridFixed);
-    EditText->setStyleSheet(QStringLiteral("background-color: #FFC0C0;"));
+    PaintEditor({});
 }
 
 std::vector<QComboBox*> BDUfields::lists() const

@@ -2,13 +2,16 @@
 // find, the edit box and lists laid over a value cell and the row walk.
 #include "members/RecordEditor.h"
 
+#include "core/ColorTable.h"
 #include "core/DBControl.h"
 #include "core/DBcommon.h"
 #include "core/HelpSupport.h"
 #include "core/KeyFilters.h"
 #include "core/MemberRecord.h"
+#include "core/PaintBack.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyFilter.h"
@@ -167,6 +170,36 @@ void RecordEditor::hideLists()
 {
     for (QComboBox* list : lists())
         list->setVisible(false);
+}
+
+void RecordEditor::FillRankList(QComboBox* list)
+{
+    skipErrors([list] {
+        const jet::RecordsetPtr ranks
+            = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank ORDER BY Rank_Order DESC"));
+        list->clear();
+        for (; !ranks->EOF_(); ranks->MoveNext())
+            list->addItem(FieldText(ranks, QStringLiteral("Rank_Abr")));
+        ranks->Close();
+    });
+}
+
+void RecordEditor::PaintEditor(std::initializer_list<QWidget*> captions)
+{
+    for (QWidget* w : std::initializer_list<QWidget*> {this, Frame1, Frame2, Frame3})
+        PaintBack(w, gColorControlBack);
+    for (QPushButton* b : Button1)
+        PaintBack(b, gColorControlBack);
+    std::vector<QWidget*> captioned {Frame1, Frame2, Frame3};
+    captioned.insert(captioned.end(), captions.begin(), captions.end());
+    for (QWidget* w : captioned) {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::WindowText, colorFromNumber(gColorFrameText));
+        w->setPalette(palette);
+    }
+    Grid->setBackColorBkg(gColorControlBack);
+    Grid->setBackColorFixed(gColorGridFixed);
+    EditText->setStyleSheet(QStringLiteral("background-color: #FFC0C0;"));
 }
 
 void RecordEditor::Navigate(int index)

@@ -116,6 +116,12 @@ protected:
     virtual void showCurrent() = 0;
 
     void hideLists();
+    // The ranks of the reference table Rank, highest first, no blank entry;
+    // a table that cannot be read leaves the list empty.
+    static void FillRankList(QComboBox* list);
+    // The colour scheme: backgrounds, frame captions (and the extra
+    // captions given), the grid's colours, the edit box.
+    void PaintEditor(std::initializer_list<QWidget*> captions);
     // Writes the open edit box into the row it was opened on.
     void commitEditBox();
     // Loads a member into gMemOrig through its own row: the roster's gRS
