@@ -20,15 +20,17 @@ QString header(const QString& password)
         + QStringLiteral("000") + TrimBlanks(gUserID) + QString(18, u' ');
 }
 
-// One record: the fields joined as they stand; a vacant office's holder is
-// 7 blanks.
+// One record of 25 characters: each field without its outer blanks, padded
+// with blanks to its width, so a short field (an empty watch year) never
+// moves the fields after it; a vacant office's holder is 7 blanks.
 QString record(const jet::RecordsetPtr& rs)
 {
-    QString cert = FieldText(rs, QStringLiteral("Cert"));
-    if (cert.isEmpty())
-        cert = QString(7, u' ');
-    return FieldText(rs, QStringLiteral("NatCode")) + FieldText(rs, QStringLiteral("Year"))
-        + FieldText(rs, QStringLiteral("Date")) + cert + FieldText(rs, QStringLiteral("Action"));
+    static const std::pair<const char*, int> fields[]
+        = {{"NatCode", 5}, {"Year", 4}, {"Date", 8}, {"Cert", 7}, {"Action", 1}};
+    QString line;
+    for (const auto& [name, width] : fields)
+        line += FieldText(rs, QString::fromLatin1(name)).leftJustified(width, u' ', true);
+    return line;
 }
 
 // Writes the whole file at once, so that a failed write never leaves a
