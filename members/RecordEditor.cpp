@@ -109,18 +109,18 @@ void RecordEditor::setButton(int index, const QString& caption, const QString& t
     Button1[index]->setToolTip(tip);
 }
 
-void RecordEditor::buildFrames(const std::vector<FrameSpec>& frames, int editHeightTwips)
+void RecordEditor::buildFrames(const std::vector<FramePlan>& frames, int editHeightTwips)
 {
     int top = 0;
-    for (const FrameSpec& spec : frames) {
-        auto* frame = new QGroupBox(QString::fromLatin1(spec.caption), this);
-        *spec.frame = frame;
-        const int height = spec.heightTwips > 0 ? spec.heightTwips : editHeightTwips;
+    for (const FramePlan& plan : frames) {
+        auto* frame = new QGroupBox(QString::fromLatin1(plan.caption), this);
+        *plan.frame = frame;
+        const int height = plan.heightTwips > 0 ? plan.heightTwips : editHeightTwips;
         frame->setGeometry(toPixelsX(kFrameLeftTwips), toPixelsY(top), toPixelsX(kFrameWidthTwips), toPixelsY(height));
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(6, 4, 6, 4);
         layout->setSpacing(3);
-        for (int item : spec.items) {
+        for (int item : plan.items) {
             QWidget* w = item < 0 ? static_cast<QWidget*>(HScroll1) : Button1[item];
             w->setParent(frame);
             layout->addWidget(w);

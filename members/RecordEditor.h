@@ -80,13 +80,13 @@ protected:
 
     // Builds the frames with the buttons in their order from top to bottom
     // (-1 stands for the letter scroll bar), each frame's height in twips.
-    struct FrameSpec {
+    struct FramePlan {
         QGroupBox** frame;
         const char* caption;
         int heightTwips;
         std::vector<int> items;
     };
-    void buildFrames(const std::vector<FrameSpec>& frames, int editHeightTwips);
+    void buildFrames(const std::vector<FramePlan>& frames, int editHeightTwips);
     void setButton(int index, const QString& caption, const QString& tip);
     // Places the grid at (50, top) twips, as wide as its columns and as
     // high as the form allows, the columns as wide as the two measure texts.
