@@ -36,7 +36,7 @@ void KV_Main::connectExchangeMenus()
         {mnuGetMQ, mnuGetMQ_Click},
     };
     for (auto [action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, command] { command(*this); });
+        connect(action, &QAction::triggered, this, [this, command = command] { command(*this); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(*this); });
 }
 

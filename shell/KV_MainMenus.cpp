@@ -235,7 +235,7 @@ void KV_Main::connectMenus()
     onTriggered(mnuHelpOnlineUpdate, &KV_Main::mnuHelpOnlineUpdate_Click);
     for (auto [action, page] :
         {std::pair {mnuHelpOnlineDocs, "Documents"}, std::pair {mnuHelpOnlineUtube, "YouTube"}})
-        connect(action, &QAction::triggered, this, [this, page] { OpenOnline(QString::fromLatin1(page)); });
+        connect(action, &QAction::triggered, this, [this, page = page] { OpenOnline(QString::fromLatin1(page)); });
     connect(mnuHelpSearch, &QAction::triggered, this, [this] { ShowHelpTopic(this, 3); });
     for (int i = 1; i <= 2; ++i)
         onTriggered(mnuSettingsCol[i], &KV_Main::mnuSettingsCol_Click, i);
