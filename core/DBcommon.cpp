@@ -1,5 +1,6 @@
 #include "core/DBcommon.h"
 
+#include "core/ScratchField.h"
 #include "core/TextHelpers.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -92,9 +93,21 @@ void TouchMembersTable()
 {
     bool unprotected = false;
     OpenCurrentDB(unprotected);
-    const jet::TableDefPtr members = gDB->TableDefs(QStringLiteral("Members"));
-    members->Fields().Append(members->CreateField(QStringLiteral("Temp"), jet::dbLong));
-    members->Fields().Delete(QStringLiteral("Temp"));
+    // One transaction: a program stopped half-way leaves no scratch field
+    // behind, which every later touch would trip over.
+    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
+    workspace.BeginTrans();
+    try {
+        DropScratchField(*gDB);
+        const jet::TableDefPtr members = gDB->TableDefs(QStringLiteral("Members"));
+        members->Fields().Append(members->CreateField(ScratchField, jet::dbLong));
+        members->Fields().Delete(ScratchField);
+        workspace.CommitTrans();
+    } catch (const Error&) {
+        skipErrors([&] { workspace.Rollback(); });
+        skipErrors([] { gDB->Close(); });
+        throw;
+    }
     gDB->Close();
 }
 

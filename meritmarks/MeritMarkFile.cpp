@@ -3,6 +3,7 @@
 #include "meritmarks/MeritMarkFile.h"
 
 #include "core/DBcommon.h"
+#include "core/PrivateFiles.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MeritMarkGlobals.h"
@@ -67,6 +68,7 @@ void keepAsBackup(const QString& current, const QString& backup)
     copy.setDirectWriteFallback(false);
     if (!copy.open(QIODevice::WriteOnly))
         fileError(copy, backup);
+    KeepDatabaseMode(copy);
     const QByteArray bytes = source.readAll();
     if (copy.write(bytes) != bytes.size() || !copy.commit())
         fileError(copy, backup);
@@ -185,6 +187,7 @@ MMFileOutcome MakeMMfile(bool usePath, const QString& filePath, bool taggedOnly)
             file.setDirectWriteFallback(false);
             if (!file.open(QIODevice::WriteOnly))
                 fileError(file, target);
+            KeepDatabaseMode(file);
             writeRows(file, target, [] { return true; });
             if (!usePath && QFile::exists(target))
                 keepAsBackup(target, gMMBackupPath);
@@ -206,6 +209,7 @@ bool MakeMMSubmitFile()
         file.setDirectWriteFallback(false);
         if (!file.open(QIODevice::WriteOnly))
             fileError(file, gMMSubmitPath);
+        KeepDatabaseMode(file);
         if (!IsEmptyRS(gMMRS)) {
             // Compared as stored: a lower-case letter is not submitted.
             static const QStringList submitted {

@@ -133,7 +133,8 @@ void OrgSetup::buildControls()
     const std::pair<QGroupBox*, DropDownCombo*> lists[] = {
         {Frame2, cmbSDN}, {Frame3, cmbDept}, {Frame4, cmbComm}, {Frame6, cmbPosn}, {Frame5, cmbOrderby}};
     for (const auto& [frame, combo] : lists)
-        connect(combo, &DropDownCombo::DropDown, this, [this, frame, combo] { SizeComboList(frame, this, combo); });
+        connect(combo, &DropDownCombo::DropDown, this,
+            [this, frame = frame, combo = combo] { SizeComboList(frame, this, combo); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
 }

@@ -6,6 +6,7 @@
 #include "query/ExportCSV.h"
 
 #include "core/DBcommon.h"
+#include "core/PrivateFiles.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/Codepage.h"
@@ -169,6 +170,7 @@ void ExportCSV::MakeFile()
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw Error(75, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+        KeepDatabaseMode(file);
         setHourglass(true);
         if (ChkHeaders->isChecked()) {
             ExportLine.clear();

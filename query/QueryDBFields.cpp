@@ -269,7 +269,8 @@ void QueryDB::connectLists()
     const std::pair<DropDownCombo*, QWidget*> dropDowns[] = {
         {cmbAffil, Frame7}, {cmbCops, Frame15}, {cmbDate, Frame5}, {cmbOrder, Frame9}};
     for (const auto& [combo, frame] : dropDowns)
-        connect(combo, &DropDownCombo::DropDown, this, [this, combo, frame] { SizeComboList(frame, this, combo); });
+        connect(combo, &DropDownCombo::DropDown, this,
+            [this, combo = combo, frame = frame] { SizeComboList(frame, this, combo); });
 }
 
 } // namespace kb

@@ -1,9 +1,10 @@
 #include "shell/DatabaseFiles.h"
 
+#include "platform/jet/DaoRecovery.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace kb {
 
@@ -19,7 +20,7 @@ QString WithExtension(const QString& path, const QString& extension)
 
 bool RenameOver(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return jet::MoveDatabaseFile(from, to);
 }
 
 bool ReplaceByCopy(const QString& source, const QString& target)

@@ -8,8 +8,9 @@ namespace kb {
 // folder: "DB1234.mdb" -> "DB1234.bad". Dots in folder names are passed over.
 QString WithExtension(const QString& path, const QString& extension);
 
-// Renames `from` to `to` in one step, replacing `to` when it exists. On
-// failure both are left as they were.
+// Renames `from` to `to` in one step, replacing `to` when it exists; a
+// database's journal goes with it, and one of the replaced file is dropped.
+// On failure both are left as they were.
 bool RenameOver(const QString& from, const QString& to);
 
 // Copies `source` over `target` through a temporary file in the target's

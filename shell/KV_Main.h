@@ -113,6 +113,10 @@ public:
     // Form-level state.
     QString RefusedDB;
     bool NewDatabase = false;
+    // The load repaired the primary database or put its backup in its
+    // place: the first compaction leaves the backup as it is, so that the
+    // last good copy outlives the start until the user has seen the data.
+    bool KeepBackup = false;
     long StartWidth = 0;
     long StartHeight = 0;
     bool HasMembers = false;

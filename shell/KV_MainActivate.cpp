@@ -12,6 +12,7 @@
 #include "shell/Mainsub.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <unistd.h>
 
 namespace kb {
@@ -83,6 +84,7 @@ void KV_Main::Form_Activate()
             return;
         }
         CompactDB();
+        KeepBackup = false;
         if (mnuStart->isVisible() && NewDatabase)
             MsgBox(QStringLiteral("This Keelbook database is empty and appears to be\n"
                                   "the first start after installation.\n\n"
@@ -117,7 +119,10 @@ void KV_Main::CompactDB()
             try {
                 jet::CompactDatabase(gCurDBPath, temporary, SystemConnect());
                 checkOpens(temporary);
-                if (!RefreshBackup(gCurDBPath, gBackupDBPath))
+                // After a repair or a switch to the backup, a backup there is
+                // the last good copy: it stays until the user saves.
+                const bool keep = KeepBackup && QFileInfo::exists(gBackupDBPath);
+                if (!keep && !RefreshBackup(gCurDBPath, gBackupDBPath))
                     throw Error(75, QStringLiteral("Path/File access error"), gBackupDBPath);
                 if (!RenameOver(temporary, gCurDBPath) && !ReplaceByCopy(temporary, gCurDBPath))
                     throw Error(75, QStringLiteral("Path/File access error"), gCurDBPath);

@@ -2,9 +2,11 @@
 
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
+#include "core/ScratchField.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/Hourglass.h"
@@ -16,9 +18,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QPushButton>
+#include <functional>
 
 namespace kb {
 
@@ -27,6 +31,62 @@ namespace {
 const QString Startup = QStringLiteral("Startup");
 
 enum class Choice { Opened, Refused, Failed };
+
+// The members a database holds; -1 when they cannot be counted.
+long memberCount(jet::Database& db)
+{
+    long count = -1;
+    skipErrors([&] {
+        count = db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM Members"))->Fields(0).Value().toInt();
+    });
+    return count;
+}
+
+long memberCount(const QString& path)
+{
+    long count = -1;
+    skipErrors([&] {
+        const jet::DatabasePtr db = jet::OpenDatabase(path, false, true, SystemConnect());
+        count = memberCount(*db);
+        db->Close();
+    });
+    return count;
+}
+
+QString membersText(long count)
+{
+    if (count < 0)
+        return QStringLiteral("members that could not be counted");
+    return count == 1 ? QStringLiteral("1 member") : QStringLiteral("%1 members").arg(count);
+}
+
+// Repairs the damaged primary database and adds to `told` what became of
+// it. A repair that could not read every record is no recovery while a
+// whole backup exists: it gives way to the backup (`switchToBackup`), and
+// the result says whether it did.
+bool repairPrimary(QStringList& told, const std::function<bool()>& switchToBackup)
+{
+    jet::RepairResult repair;
+    skipErrors([&] { repair = jet::RepairDamagedDatabase(gCurDBPath); });
+    if (!repair.rebuilt)
+        return false;
+    const long readable = memberCount(gCurDBPath);
+    told << gCurDBPath + QStringLiteral(" was damaged; the damaged file was kept as ") + repair.original
+            + QStringLiteral(".");
+    if (repair.complete) {
+        told << QStringLiteral("Every record could be read from it: ") + membersText(readable)
+                + QStringLiteral(".");
+        return false;
+    }
+    told << QStringLiteral("Only ") + membersText(readable) + QStringLiteral(" could be read from it.");
+    const QString backup = gBackupDBPath;
+    const QString salvage = WithExtension(gCurDBPath, QStringLiteral("bad"));
+    if (!switchToBackup())
+        return false;
+    told << QStringLiteral("What could be read was kept as ") + salvage + QStringLiteral("; its backup ")
+            + backup + QStringLiteral(" took its place.");
+    return true;
+}
 
 } // namespace
 
@@ -144,6 +204,7 @@ bool KV_Main::LoadSQDB(bool& Refused)
     Refused = false;
     bool repaired = false;
     bool switched = false;
+    QStringList told;
     for (;;) {
         try {
             bool unprotected = false;
@@ -154,18 +215,31 @@ bool KV_Main::LoadSQDB(bool& Refused)
                 RefusedDB = gPrimaryDBPath;
                 return false;
             }
+            // A program stopped in the middle of a save may have left the
+            // save's scratch field; every later save would fail on it.
+            skipErrors([] { DropScratchField(*gDB); });
+            if (!told.isEmpty()) {
+                KeepBackup = true;
+                told << QStringLiteral("Keelbook now uses ") + gCurDBPath + QStringLiteral(", with ")
+                        + membersText(memberCount(*gDB)) + QStringLiteral(".");
+                MsgBox(told.join(u'\n'), vbExclamation);
+            }
             return true;
         } catch (const Error& e) {
             const long number = e.Number();
+            const bool folder = QFileInfo(gCurDBPath).isDir();
             // Only a missing or damaged file is replaced by its backup; one
             // that another program holds, or that cannot be read, is told.
-            const bool damaged = number == 3049;
-            const bool missing = number == 3024;
+            const bool damaged = number == 3049 && !folder;
+            const bool missing = number == 3024 || folder;
+            if (gDB)
+                skipErrors([] { gDB->Close(); });
             if (damaged && !repaired && !jet::DatabaseInUse(gCurDBPath)) {
                 repaired = true;
-                if (gDB)
-                    skipErrors([] { gDB->Close(); });
-                skipErrors([] { jet::RepairDatabase(gCurDBPath); });
+                if (repairPrimary(told, [&] { return !switched && Switch2Backup(); })) {
+                    switched = true;
+                    repaired = false;
+                }
                 continue;
             }
             if (number == 3031) {
@@ -177,11 +251,25 @@ bool KV_Main::LoadSQDB(bool& Refused)
                                    "database or start a new one."));
                 return false;
             }
-            if ((damaged || missing) && !switched && !jet::DatabaseInUse(gCurDBPath) && Switch2Backup()) {
-                switched = true;
-                repaired = false;
-                continue;
+            if ((damaged || missing) && !switched && !jet::DatabaseInUse(gCurDBPath)) {
+                const QString backup = gBackupDBPath;
+                const QString setAside = WithExtension(gCurDBPath, QStringLiteral("bad"));
+                const bool present = QFileInfo::exists(gCurDBPath);
+                const QString why = folder ? QStringLiteral(" is a folder, not a database file")
+                    : !present             ? QStringLiteral(" could not be found")
+                                           : QStringLiteral(" is damaged and could not be repaired");
+                if (Switch2Backup()) {
+                    switched = true;
+                    repaired = false;
+                    told << gCurDBPath + why + QStringLiteral(".");
+                    if (present)
+                        told << QStringLiteral("It was kept as ") + setAside + QStringLiteral(".");
+                    told << QStringLiteral("Its backup ") + backup + QStringLiteral(" took its place.");
+                    continue;
+                }
             }
+            if (!told.isEmpty())
+                MsgBox(told.join(u'\n'), vbExclamation);
             GeneralError(QStringLiteral("KV_Main LoadSQDB."));
             return false;
         }
@@ -199,12 +287,12 @@ bool KV_Main::Switch2Backup()
     if (!QFile::exists(gBackupDBPath))
         return false;
     const QString setAside = WithExtension(gCurDBPath, QStringLiteral("bad"));
-    if (QFile::exists(gCurDBPath)) {
+    if (QFileInfo::exists(gCurDBPath)) {
         QFile::remove(setAside);
         if (!RenameOver(gCurDBPath, setAside))
             return false;
     }
-    return QFile::rename(gBackupDBPath, gCurDBPath);
+    return RenameOver(gBackupDBPath, gCurDBPath);
 }
 
 } // namespace kb

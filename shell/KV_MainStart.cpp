@@ -288,10 +288,10 @@ void KV_Main::Combo3_Click()
                 QStringLiteral("Cannot find squadron data. DB is corrupt. Suggest new install."), vbCritical);
         } else {
             if (seekSquadron(gSquadRS, choice.trimmed())) {
-                const QString no = FieldText(gSquadRS, QStringLiteral("Squad_No"));
                 gSquadFilterNo = number(gSquadRS->Fields(QStringLiteral("Squad_No")).Value());
                 gSquadFilterCode = FieldText(gSquadRS, QStringLiteral("Squad_Code"));
-                gSquadFilterSQL = QStringLiteral("WHERE (squadron = '") + no
+                // The number, never the reference file's text, goes into the SQL.
+                gSquadFilterSQL = QStringLiteral("WHERE (squadron = '") + QString::number(gSquadFilterNo)
                     + QStringLiteral("'OR OtherMember IS NOT NULL) ");
                 Button1[8]->setEnabled(false);
                 mnuReportsPrintOD->setEnabled(false);

@@ -24,11 +24,15 @@ namespace {
 constexpr long refusedCode = 5;
 
 // Opens a web address in the browser; returns ShellOpen's code, or the
-// refusal code when the address is not http or https.
-long openWebAddress(const QString& address)
+// refusal code when the address is not http or https. An address that
+// carries a secret goes through a page only the user can read, never onto
+// the browser's command line.
+long openWebAddress(const QString& address, bool secret = false)
 {
     const QString web = WebAddress(address);
-    return web.isEmpty() ? refusedCode : ShellOpen(web);
+    if (web.isEmpty())
+        return refusedCode;
+    return secret ? ShellOpenThroughPage(web) : ShellOpen(web);
 }
 
 QString refusalText(const QString& address, long code)
@@ -115,13 +119,17 @@ void KV_Main::GoOnline(QString& Key)
         MsgBox(QStringLiteral("URL is not in database."), vbInformation);
         return;
     }
+    bool secret = false;
     if (Key == QLatin1String("RosterURL")) {
         bool stop = false;
+        const QString page = address;
         BuildURL(stop, address);
         if (stop)
             return;
+        // The request carries the user's password: never on a command line.
+        secret = address != page;
     }
-    const long code = openWebAddress(address);
+    const long code = openWebAddress(address, secret);
     if (code < 33)
         MsgBox(QStringLiteral("Cannot open browser: ") + refusalText(address, code), vbExclamation);
 }

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 using namespace kb;
 using mmtest::MMTest;
@@ -127,9 +129,15 @@ TEST_F(MeritMarkFileTest, TheUnitsFileKeepsOneBackupGeneration)
     const long id = addMember({{"Last", "Able"}});
     addMM(id, {{"MM_Prec", "S"}});
     writeFile(gMMFilePath, "oldest");
+    const mode_t umask = ::umask(022);
     ASSERT_EQ(MakeMMfile(false, {}, false), MMFileOutcome::Written);
+    ::umask(umask);
     const QByteArray first = readAll(gMMFilePath);
     EXPECT_EQ(readAll(gMMBackupPath), "oldest");
+    // Member data stays as private as the owner-only database it came from.
+    for (const QString& file : {gMMFilePath, gMMBackupPath})
+        EXPECT_FALSE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther))
+            << file.toStdString();
     exec(QStringLiteral("UPDATE MeritMarks SET MM_Prec = 'A'"));
     ASSERT_EQ(MakeMMfile(false, {}, false), MMFileOutcome::Written);
     EXPECT_EQ(readAll(gMMBackupPath), first);

@@ -158,6 +158,14 @@ template<class F> void atomically(DatabaseCore& core, const char* savepoint, F&&
 // The moment a system-table record is written, as it keeps it.
 QString nowText();
 
+// Lets SQLite roll back a commit that a stopped program left half-written,
+// so that the file is judged as it was before that commit.
+void recoverInterruptedCommit(const QString& path);
+
+// Makes an empty file, readable and writable only as `like` is, for a
+// database to be written into; 3043 when it cannot be made.
+void createLike(const QString& path, const QString& like);
+
 std::shared_ptr<DatabaseCore> openCore(
     const QString& path, bool exclusive, bool readOnly, const QString& connect, Workspace* workspace);
 

@@ -1,4 +1,5 @@
 #include "platform/jet/DaoCore.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/jet/JetSql.h"
 
 #include <QDir>
@@ -71,14 +72,32 @@ void checkHeader(const QString& path)
 
 } // namespace
 
+void recoverInterruptedCommit(const QString& path)
+{
+    if (!QFileInfo(JournalPath(path)).isFile())
+        return;
+    // SQLite plays a journal back when it first reads a file whose journal
+    // no live writer holds; a journal that is not of that kind stays as it is.
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 3000);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+}
+
 std::shared_ptr<DatabaseCore> openCore(
     const QString& requested, bool exclusive, bool readOnly, const QString& connect, Workspace* workspace)
 {
     const QString path = resolvePath(requested);
     requireFolderOf(path);
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    if (info.isDir())
+        raise(3049, QStringLiteral("'%1' is a folder, not a database file.").arg(path));
+    if (!info.exists())
         raise(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    recoverInterruptedCommit(path);
     checkHeader(path);
 
     auto core = std::make_shared<DatabaseCore>();

@@ -1,10 +1,12 @@
 #include "platform/jet/DaoCore.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/jet/JetSql.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <cstdio>
 
 namespace jet {
 
@@ -23,8 +25,10 @@ struct Connection {
 };
 
 // Copies what can be read of one table; a damaged page ends that table.
-void salvageTable(sqlite3* from, sqlite3* to, const QString& table)
+// False when a record was lost: unreadable, or refused by the fresh table.
+bool salvageTable(sqlite3* from, sqlite3* to, const QString& table)
 {
+    bool complete = true;
     try {
         detail::Stmt read(from, QStringLiteral("SELECT * FROM %1").arg(detail::quoteName(table)));
         const int columns = read.columnCount();
@@ -39,14 +43,19 @@ void salvageTable(sqlite3* from, sqlite3* to, const QString& table)
             for (int c = 0; c < columns; ++c)
                 write.bind(c + 1, read.raw(c));
             write.step();
+            complete = complete && sqlite3_changes(to) == 1;
         }
     } catch (const kb::Error&) {
-        // the rest of the table is unreadable
+        complete = false; // the rest of the table is unreadable
     }
+    return complete;
 }
 
-void rebuild(sqlite3* from, const QString& target)
+// Rebuilds the readable part of `from` into a new file; false when some
+// record could not be carried over.
+bool rebuild(sqlite3* from, const QString& target, const QString& like)
 {
+    detail::createLike(target, like);
     Connection fresh;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &fresh.db,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
@@ -66,16 +75,18 @@ void rebuild(sqlite3* from, const QString& target)
         while (schema.step())
             objects.push_back({schema.raw(0).toString(), schema.raw(1).toString(), schema.raw(2).toString()});
     }
+    bool complete = true;
     for (const auto& object : objects)
         if (object.type == QLatin1String("table")) {
             sqlite3_exec(fresh.db, object.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-            salvageTable(from, fresh.db, object.name);
+            complete = salvageTable(from, fresh.db, object.name) && complete;
         }
     for (const auto& object : objects)
         if (object.type != QLatin1String("table"))
             sqlite3_exec(fresh.db, object.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (sqlite3_exec(fresh.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         detail::raise(3043, QStringLiteral("Disk or network error."));
+    return complete;
 }
 
 // A copy of a damaged file whose header no longer claims a page count, so
@@ -104,12 +115,38 @@ QString besidePath(const QString& path)
 
 } // namespace
 
+void detail::createLike(const QString& path, const QString& like)
+{
+    const QFile::Permissions mode = QFileInfo(like).permissions()
+        & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+            | QFile::WriteOther);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode | QFile::ReadOwner | QFile::WriteOwner))
+        detail::raise(3043, QStringLiteral("Disk or network error."));
+}
+
+QString JournalPath(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+bool MoveDatabaseFile(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    QFile::remove(JournalPath(to));
+    if (QFileInfo::exists(JournalPath(from)))
+        QFile::rename(JournalPath(from), JournalPath(to));
+    return true;
+}
+
 void CompactDatabase(const QString& source, const QString& destination, const QString& connect)
 {
     detail::requireFreeDestination(destination);
     const auto core = detail::openCore(source, true, true, connect, nullptr);
     const QString target = QFileInfo(destination).absoluteFilePath();
     try {
+        detail::createLike(target, core->path);
         core->exec(QStringLiteral("VACUUM INTO ?"), {target});
     } catch (const kb::Error& e) {
         // Nothing half-written stays behind; records that cannot be read are
@@ -124,14 +161,17 @@ void CompactDatabase(const QString& source, const QString& destination, const QS
     core->close();
 }
 
-bool RepairDatabase(const QString& path)
+RepairResult RepairDamagedDatabase(const QString& path)
 {
-    const QFileInfo info(path);
+    QFileInfo info(path);
     if (!info.exists())
         detail::raise(3024, QStringLiteral("Could not find file '%1'.").arg(path));
     const QString full = info.absoluteFilePath();
     detail::LockFile lock;
     lock.acquire(full, true);
+    detail::recoverInterruptedCommit(full);
+    info.refresh();
+    RepairResult result;
     const QString fresh = full + QStringLiteral(".repairing");
     QFile::remove(fresh);
     const QString copy = readableCopy(full);
@@ -155,17 +195,26 @@ bool RepairDatabase(const QString& path)
             sound = false;
         }
         if (sound)
-            return false;
+            return result;
         try {
-            rebuild(damaged.db, fresh);
+            result.complete = rebuild(damaged.db, fresh, full);
         } catch (const kb::Error&) {
             QFile::remove(fresh);
             detail::raiseNotDatabase(full);
         }
     }
-    if (!QFile::rename(full, besidePath(full)) || !QFile::rename(fresh, full))
+    // The original goes aside with its journal, which must never be played
+    // onto the rebuilt file.
+    result.original = besidePath(full);
+    if (!MoveDatabaseFile(full, result.original) || !QFile::rename(fresh, full))
         detail::raise(3043, QStringLiteral("Disk or network error."));
-    return true;
+    result.rebuilt = true;
+    return result;
+}
+
+bool RepairDatabase(const QString& path)
+{
+    return RepairDamagedDatabase(path).rebuilt;
 }
 
 void SetPassword(const QString& path, const QString& connect, const QString& newPassword)

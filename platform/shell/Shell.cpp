@@ -2,12 +2,14 @@
 
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -70,6 +72,45 @@ long ShellOpen(const QString& target)
     if (!url.isValid())
         return refusal;
     return QDesktopServices::openUrl(url) ? shellOk : shellNoAssociation;
+}
+
+long ShellOpenThroughPage(const QString& address, int keepMs)
+{
+    long refusal = 0;
+    const QUrl url = openableUrl(address, refusal);
+    if (!url.isValid())
+        return refusal;
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return shellAccessDenied;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return shellFileNotFound;
+    // A temporary file is made readable and writable by its owner only.
+    QTemporaryFile page(folder + QStringLiteral("/keelbook-open-XXXXXX.html"));
+    page.setAutoRemove(false);
+    if (!page.open())
+        return shellFileNotFound;
+    const QString target = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    page.write(
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                       "<meta http-equiv=\"refresh\" content=\"0; url=%1\">"
+                       "<title>Keelbook</title></head>\n<body><a href=\"%1\">%2</a></body></html>\n")
+            .arg(target, url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString().toHtmlEscaped())
+            .toUtf8());
+    const QString path = page.fileName();
+    if (!page.flush()) {
+        QFile::remove(path);
+        return shellFileNotFound;
+    }
+    page.close();
+    if (auto* app = QCoreApplication::instance()) {
+        QTimer::singleShot(keepMs, app, [path] { QFile::remove(path); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [path] { QFile::remove(path); });
+    }
+    const long code = ShellOpen(path);
+    if (code < 33)
+        QFile::remove(path);
+    return code;
 }
 
 QString ShellErrorText(long code)

@@ -12,6 +12,14 @@ namespace kb {
 // to open it).
 long ShellOpen(const QString& target);
 
+// Opens an http or https address in the browser through a page written for
+// it, so that the address (which may carry a password) is never an argument
+// on a command line that other users can list: the page is readable by the
+// user alone, lies in the user's runtime folder and is removed after
+// `keepMs` or when the program ends. Returns ShellOpen's code (5 for an
+// address of another kind, 2 when the page cannot be written).
+long ShellOpenThroughPage(const QString& address, int keepMs = 60000);
+
 // The text of an error code of ShellOpen; "Unknown error" for any other.
 QString ShellErrorText(long code);
 

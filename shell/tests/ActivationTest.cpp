@@ -7,6 +7,7 @@
 #include "hqexchange/ExchangeState.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/JetSql.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <sqlite3.h>
 
 using namespace kb;
 using namespace shelltest;
@@ -188,6 +190,31 @@ TEST_F(ActivationTest, DistrictDatabaseOffersItsSquadronFilter)
     window().Combo3_Click();
     EXPECT_TRUE(gSquadFilterSQL.isEmpty());
     EXPECT_TRUE(window().Button1[8]->isEnabled());
+}
+
+TEST_F(ActivationTest, SquadronFilterTakesTheNumberNeverTheReferenceText)
+{
+    // A reference file whose squadron number holds SQL text instead.
+    sqlite3* ref = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dataFolder() + QStringLiteral("hqref.mdb")).constData(), &ref),
+        SQLITE_OK);
+    jet::registerJetFunctions(ref);
+    EXPECT_EQ(
+        sqlite3_exec(ref, "UPDATE AllSquadrons SET Squad_No = '412'' OR ''1''=''1' WHERE Squad_No = 412",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(ref);
+    makeUnitDatabase(
+        QStringLiteral("DBD4.mdb"), QStringLiteral("District"), QStringLiteral("D4"), 6409, 4, 2);
+    remember(QStringLiteral("DBD4.mdb"));
+    Boxes boxes;
+    boxes.expect(QStringLiteral("postline.dll file not found"));
+    start();
+    ASSERT_EQ(window().Combo3->itemText(1), QStringLiteral("Gullwing Sound"));
+    window().Combo3->setCurrentIndex(1);
+    window().Combo3_Click();
+    EXPECT_EQ(gSquadFilterSQL,
+        QStringLiteral("WHERE (squadron = '%1'OR OtherMember IS NOT NULL) ").arg(gSquadFilterNo));
 }
 
 TEST_F(ActivationTest, DatabaseWithoutMembersDisablesMemberCommands)

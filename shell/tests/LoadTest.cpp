@@ -93,6 +93,8 @@ TEST_F(LoadTest, DamagedDatabaseIsReplacedByItsBackupAndSetAside)
     ASSERT_TRUE(QFile::copy(db, dataFolder() + QStringLiteral("DB1234.bak")));
     damage(db);
     remember(QStringLiteral("DB1234.mdb"));
+    Boxes boxes;
+    boxes.expect(QStringLiteral(" is damaged and could not be repaired."));
     ASSERT_TRUE(window().Form_Load());
     EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("DB1234.bad")));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("DB1234.bak")));
@@ -105,6 +107,8 @@ TEST_F(LoadTest, MissingPrimaryWithBackupTakesTheBackup)
         QStringLiteral("DB1234.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 1);
     ASSERT_TRUE(QFile::rename(db, dataFolder() + QStringLiteral("DB1234.bak")));
     remember(QStringLiteral("DB1234.mdb"));
+    Boxes boxes;
+    boxes.expect(QStringLiteral(" could not be found."));
     ASSERT_TRUE(window().Form_Load());
     EXPECT_TRUE(QFile::exists(db));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("DB1234.bad")));

@@ -1,3 +1,4 @@
+#include "platform/jet/DaoRecovery.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/tests/DaoFixture.h"
 
@@ -167,24 +168,38 @@ TEST_F(DaoDatabase, CompactingKeepsDataAndPasswordMark)
         3045);
 }
 
-TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginal)
+TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginalWithItsJournal)
 {
     makeLargeDatabase();
     EXPECT_FALSE(jet::RepairDatabase(dbPath()));
+    ASSERT_TRUE(QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner));
 
     QFile file(dbPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const qint64 size = file.size();
-    file.resize(size - 8192);
+    file.resize(size / 2 - (size / 2) % 4096);
     file.close();
     EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath()); }), 3049);
+    // A journal that no longer fits the file (its header is not that of a
+    // live journal): it must not be played onto the rebuilt file.
+    QFile journal(jet::JournalPath(dbPath()));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(512, '\0'));
+    journal.close();
 
-    EXPECT_TRUE(jet::RepairDatabase(dbPath()));
-    EXPECT_TRUE(QFileInfo::exists(dbPath() + QStringLiteral(".damaged")));
+    const jet::RepairResult result = jet::RepairDamagedDatabase(dbPath());
+    EXPECT_TRUE(result.rebuilt);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.original, dbPath() + QStringLiteral(".damaged"));
+    EXPECT_TRUE(QFileInfo::exists(jet::JournalPath(result.original)));
+    EXPECT_FALSE(QFileInfo::exists(jet::JournalPath(dbPath())));
+    // The rebuilt file is as private as the original.
+    EXPECT_EQ(
+        QFileInfo(dbPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     auto repaired = jet::OpenDatabase(dbPath());
     const long count = repaired->OpenRecordset(QStringLiteral("Members"))->RecordCount();
     EXPECT_GT(count, 4);
-    EXPECT_LE(count, 404);
+    EXPECT_LT(count, 404);
 }
 
 TEST_F(DaoDatabase, CompactingUnreadableRecordsIs3112AndLeavesNoCopy)

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -72,6 +74,33 @@ TEST_F(ShellTest, OpensOnlyWebAndMailAddressesAndExistingDocuments)
     ASSERT_EQ(opened.urls().size(), 5);
     EXPECT_EQ(opened.urls()[2].scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(opened.urls()[4], QUrl::fromLocalFile(doc));
+}
+
+TEST_F(ShellTest, AddressWithASecretReachesTheBrowserThroughAPrivatePage)
+{
+    kbtest::OpenedUrls opened;
+    const QString address
+        = QStringLiteral("https://hq.test/request.cgi?sqdno=0412&pwd=P%22%3Cx&email=a%40b.test");
+    EXPECT_EQ(kb::ShellOpenThroughPage(address, 50), 42);
+    ASSERT_EQ(opened.urls().size(), 1);
+    const QString page = opened.urls()[0].toLocalFile();
+    EXPECT_FALSE(opened.urls()[0].toString().contains(QStringLiteral("pwd")));
+    EXPECT_EQ(
+        QFileInfo(page).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    EXPECT_FALSE(QFileInfo(page).permissions()
+        & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("url=https://hq.test/request.cgi?sqdno=0412&amp;pwd=P%22%3Cx&amp;"));
+    f.close();
+    // The page goes once the browser has had time to read it.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(page), 2000);
+
+    // Only web addresses, as ShellOpen takes them.
+    EXPECT_EQ(kb::ShellOpenThroughPage(QStringLiteral("mailto:a@b.test?body=pwd")), 5);
+    EXPECT_EQ(kb::ShellOpenThroughPage(QStringLiteral("javascript:alert(1)")), 5);
+    EXPECT_EQ(kb::ShellOpenThroughPage(path(QStringLiteral("missing.html"))), 2);
+    EXPECT_EQ(opened.urls().size(), 1);
 }
 
 TEST(ShellErrorText, KnownAndUnknownCodes)

@@ -1,0 +1,35 @@
+#pragma once
+
+// Database files that a stopped program or a damaged disk left behind: the
+// journal of a commit that was cut off, moving a file together with its
+// journal, and a repair that tells what it could not read.
+
+#include <QString>
+
+namespace jet {
+
+// What RepairDamagedDatabase did: whether it rebuilt the file, whether the
+// rebuilt file holds every record of the old one, and where the old one
+// was kept.
+struct RepairResult {
+    bool rebuilt = false;
+    bool complete = true;
+    QString original;
+};
+
+// RepairDatabase with its account. A commit that was cut off is rolled back
+// first, which is no damage. A rebuilt file gets the old file's mode; the
+// old file and its journal are kept beside it as "<name>.damaged".
+RepairResult RepairDamagedDatabase(const QString& path);
+
+// The journal of a commit in progress, beside the database file. A journal
+// left by a program that stopped half-way holds what puts the file back as
+// it was before that commit; it belongs to that file alone.
+QString JournalPath(const QString& path);
+
+// Renames a closed database file over `to`, taking its journal along (and
+// dropping a journal of the file it replaces). False when the file could
+// not be renamed; nothing is changed then.
+bool MoveDatabaseFile(const QString& from, const QString& to);
+
+} // namespace jet

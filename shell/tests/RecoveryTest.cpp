@@ -1,0 +1,280 @@
+// The start on a database that a stopped program, a full disk or a stray
+// file left behind: what comes back, what is set aside, and what the user
+// is told.
+#include "shell/tests/ShellFixture.h"
+
+#include "core/DBcommon.h"
+#include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
+#include "platform/jet/Dao.h"
+#include "platform/jet/DaoRecovery.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MsgBox.h"
+#include "shell/Mainsub.h"
+#include "shell/SaveChanges.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kb;
+using namespace shelltest;
+
+namespace {
+
+// In the child of killedMidCommit: the first write to the database file at
+// or past `cutAt` kills the process before it reaches the disk, as a kill in
+// the middle of a commit that grows the file does.
+sqlite3_int64 cutAt = -1;
+sqlite3_io_methods cutMethods;
+int (*realWrite)(sqlite3_file*, const void*, int, sqlite3_int64) = nullptr;
+int (*realOpen)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;
+
+int cutWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+{
+    if (cutAt >= 0 && offset >= cutAt)
+        ::kill(::getpid(), SIGKILL);
+    return realWrite(file, data, amount, offset);
+}
+
+int cutOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    const int rc = realOpen(vfs, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB) && file->pMethods) {
+        cutMethods = *file->pMethods;
+        realWrite = cutMethods.xWrite;
+        cutMethods.xWrite = cutWrite;
+        file->pMethods = &cutMethods;
+    }
+    return rc;
+}
+
+// Commits `committed` members one by one in a child process, then starts a
+// commit of many more that grows the file and kills the child half-way
+// through writing it. Returns whether the child died that way.
+bool killedMidCommit(const QString& file, int committed)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        realOpen = vfs->xOpen;
+        vfs->xOpen = cutOpen;
+        const jet::DatabasePtr db = jet::OpenDatabase(file, false, false, SystemConnect());
+        for (int i = 0; i < committed; ++i)
+            db->Execute(QStringLiteral("INSERT INTO Members (Cert, [Last]) VALUES ('K%1', 'Kept')").arg(i));
+        cutAt = QFileInfo(file).size();
+        jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
+        workspace.BeginTrans();
+        for (int i = 0; i < 300; ++i)
+            db->Execute(
+                QStringLiteral("INSERT INTO Members (Cert, [Last], Address) VALUES ('L%1', 'Lost', '%2')")
+                    .arg(i)
+                    .arg(QString(30, u'x')));
+        workspace.CommitTrans();
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Doubles the members of a database `times` times, so that it spans many
+// pages.
+void grow(const std::function<void(const QString&)>& exec, int times)
+{
+    for (int i = 0; i < times; ++i)
+        exec(
+            QStringLiteral("INSERT INTO Members (Cert, [First], [Last], Address, City) SELECT Cert, [First], "
+                           "[Last], 'Harbour Road 12, Upper Deck', 'Gullwing Sound' FROM Members"));
+}
+
+// Cuts a file at a page boundary, as a copy or a disk that stopped
+// half-way leaves it.
+void cutShort(const QString& file, qint64 size)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(size / 4096 * 4096));
+}
+
+int modeOf(const QString& file)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+class RecoveryTest : public ShellTest {
+protected:
+    QString db() const { return dataFolder() + QStringLiteral("DB1234.mdb"); }
+    QString backup() const { return dataFolder() + QStringLiteral("DB1234.bak"); }
+
+    QString makeDatabase(int members)
+    {
+        const QString file = makeUnitDatabase(QStringLiteral("DB1234.mdb"), QStringLiteral("Gullwing Sound"),
+            QStringLiteral("GWS"), 412, 4, members);
+        rememberPrimary(QStringLiteral("DB1234.mdb"));
+        return file;
+    }
+
+    int members(const QString& file)
+    {
+        return scalar(file, QStringLiteral("SELECT Count(*) FROM Members")).toInt();
+    }
+};
+
+TEST_F(RecoveryTest, CommitCutOffByAKillIsRolledBackWithoutRepairOrBackup)
+{
+    makeDatabase(3);
+    ASSERT_TRUE(QFile::copy(db(), backup()));
+    ASSERT_TRUE(killedMidCommit(db(), 10));
+    // What the kill left: a journal, and a file shorter than its header says.
+    ASSERT_TRUE(QFileInfo::exists(jet::JournalPath(db())));
+
+    startUnit();
+    EXPECT_EQ(gCurDBPath, db());
+    EXPECT_EQ(members(db()), 13);
+    EXPECT_FALSE(QFileInfo::exists(jet::JournalPath(db())));
+    EXPECT_EQ(
+        QDir(dataFolder()).entryList({QStringLiteral("*.bad"), QStringLiteral("*.damaged*")}), QStringList());
+    // The compaction made the backup from the recovered file.
+    EXPECT_EQ(members(backup()), 13);
+}
+
+TEST_F(RecoveryTest, PartlyReadableFileGivesWayToItsBackupWhichTheStartKeeps)
+{
+    makeDatabase(3);
+    const qint64 small = QFileInfo(db()).size();
+    grow([&](const QString& sql) { exec(db(), sql); }, 7);
+    const int whole = members(db());
+    ASSERT_EQ(whole, 384);
+    ASSERT_TRUE(QFile::copy(db(), backup()));
+    // Cut in the middle of the pages the new members fill.
+    cutShort(db(), (small + QFileInfo(db()).size()) / 2);
+
+    Boxes boxes;
+    boxes.expect(QStringLiteral("was damaged")).expect(QStringLiteral("postline.dll file not found"));
+    start();
+    const QString told = boxes.seen.first();
+    const QString salvage = dataFolder() + QStringLiteral("DB1234.bad");
+    const QString original = db() + QStringLiteral(".damaged");
+    // The original and what could be read of it are kept aside; the backup
+    // is in use, and the user learns which file is which and what each holds.
+    EXPECT_TRUE(QFileInfo::exists(original));
+    const int readable = members(salvage);
+    EXPECT_LT(readable, whole);
+    EXPECT_EQ(members(db()), whole);
+    for (const QString& piece : {original, salvage, backup(), db(),
+             QStringLiteral("Only %1 members").arg(readable), QStringLiteral("with %1 members").arg(whole)})
+        EXPECT_TRUE(told.contains(piece)) << piece.toStdString() << "\n" << told.toStdString();
+    // The first activation leaves no copy of the damaged data as the backup.
+    EXPECT_EQ(members(backup()), whole);
+}
+
+TEST_F(RecoveryTest, EverySwitchToTheBackupNamesBothFiles)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> damage;
+        const char* why;
+        bool setAside;
+    };
+    const auto write = [](const QByteArray& bytes) {
+        return [bytes](const QString& file) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+    };
+    const Case cases[] = {
+        {"random bytes", write(QByteArray(8192, '\x5A')), " is damaged and could not be repaired.", true},
+        {"empty file", write({}), " is damaged and could not be repaired.", true},
+        {"folder",
+            [](const QString& file) {
+                QFile::remove(file);
+                QDir().mkpath(file);
+            },
+            " is a folder, not a database file.", true},
+        {"missing", [](const QString& file) { QFile::remove(file); }, " could not be found.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main_.reset();
+        QDir(dataFolder() + QStringLiteral("DB1234.bad")).removeRecursively();
+        QFile::remove(dataFolder() + QStringLiteral("DB1234.bad"));
+        QDir(db()).removeRecursively();
+        makeDatabase(2);
+        ASSERT_TRUE(QFile::rename(db(), backup()));
+        c.damage(db());
+
+        Boxes boxes;
+        boxes.expect(QString::fromLatin1(c.why));
+        ASSERT_TRUE(window().Form_Load());
+        ASSERT_EQ(boxes.seen.size(), 1);
+        const QString told = boxes.seen.first();
+        EXPECT_TRUE(told.startsWith(db() + QString::fromLatin1(c.why))) << told.toStdString();
+        EXPECT_TRUE(
+            told.contains(QStringLiteral("Its backup ") + backup() + QStringLiteral(" took its place.")));
+        EXPECT_TRUE(told.contains(QStringLiteral("now uses ") + db() + QStringLiteral(", with 2 members.")));
+        EXPECT_EQ(
+            told.contains(QStringLiteral("It was kept as ") + dataFolder() + QStringLiteral("DB1234.bad")),
+            c.setAside);
+        EXPECT_EQ(QFileInfo::exists(dataFolder() + QStringLiteral("DB1234.bad")), c.setAside);
+        EXPECT_TRUE(window().KeepBackup);
+        EXPECT_EQ(members(db()), 2);
+        gRefDB->Close();
+    }
+}
+
+TEST_F(RecoveryTest, ScratchFieldLeftByAStoppedSaveIsRemovedAtStartAndSavesWork)
+{
+    makeDatabase(2);
+    exec(db(), QStringLiteral("ALTER TABLE Members ADD COLUMN Temp LONG"));
+    const auto hasScratchField = [&] {
+        const jet::DatabasePtr file = jet::OpenDatabase(db(), false, true, SystemConnect());
+        bool found = false;
+        for (const jet::FieldPtr& field : file->TableDefs(QStringLiteral("Members"))->Fields())
+            found = found || field->Name().compare(QStringLiteral("Temp"), Qt::CaseInsensitive) == 0;
+        file->Close();
+        return found;
+    };
+    ASSERT_TRUE(hasScratchField());
+    startUnit();
+    EXPECT_FALSE(hasScratchField());
+
+    // Saving touches the table in one piece and leaves no scratch field.
+    gDBchanged = true;
+    bool cancel = false;
+    SaveCurrentChanges(cancel, true);
+    EXPECT_FALSE(gDBchanged);
+    EXPECT_FALSE(hasScratchField());
+}
+
+TEST_F(RecoveryTest, RotatedAndCompactedFilesStayOwnerOnly)
+{
+    const mode_t saved = ::umask(022);
+    makeDatabase(3);
+    ASSERT_EQ(modeOf(db()), 0600);
+    for (int run = 0; run < 2; ++run) {
+        main_.reset();
+        gFirstActivation = true;
+        gUnitKind = QStringLiteral("   ");
+        startUnit();
+        gRefDB->Close();
+        EXPECT_EQ(modeOf(db()), 0600) << run;
+        EXPECT_EQ(modeOf(backup()), 0600) << run;
+    }
+    // A save's copy keeps the mode too.
+    gDBchanged = true;
+    bool cancel = false;
+    SaveCurrentChanges(cancel, true);
+    EXPECT_EQ(modeOf(backup()), 0600);
+    ::umask(saved);
+}
