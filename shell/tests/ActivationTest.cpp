@@ -48,6 +48,18 @@ protected:
         boxes.expect(QStringLiteral("postline.dll file not found"));
         start();
     }
+
+    // The program started on a district database, whose squadron filter
+    // lists the reference file's squadrons of district 4.
+    void startDistrict()
+    {
+        makeUnitDatabase(
+            QStringLiteral("DBD4.mdb"), QStringLiteral("District"), QStringLiteral("D4"), 6409, 4, 2);
+        remember(QStringLiteral("DBD4.mdb"));
+        Boxes boxes;
+        boxes.expect(QStringLiteral("postline.dll file not found"));
+        start();
+    }
 };
 
 TEST_F(ActivationTest, NewDatabaseShowsTheStartMenuAndTheEmptyNotice)
@@ -168,12 +180,7 @@ TEST_F(ActivationTest, UnreadableUnitRowIsPassedOverAndTheSetUpGoesOn)
 
 TEST_F(ActivationTest, DistrictDatabaseOffersItsSquadronFilter)
 {
-    makeUnitDatabase(
-        QStringLiteral("DBD4.mdb"), QStringLiteral("District"), QStringLiteral("D4"), 6409, 4, 2);
-    remember(QStringLiteral("DBD4.mdb"));
-    Boxes boxes;
-    boxes.expect(QStringLiteral("postline.dll file not found"));
-    start();
+    startDistrict();
     ASSERT_GE(window().Combo3->count(), 2);
     EXPECT_EQ(window().Combo3->itemText(0), QStringLiteral("District 4 All Squadrons"));
     EXPECT_FALSE(window().Combo3->isHidden());
@@ -204,12 +211,7 @@ TEST_F(ActivationTest, SquadronFilterTakesTheNumberNeverTheReferenceText)
             nullptr, nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(ref);
-    makeUnitDatabase(
-        QStringLiteral("DBD4.mdb"), QStringLiteral("District"), QStringLiteral("D4"), 6409, 4, 2);
-    remember(QStringLiteral("DBD4.mdb"));
-    Boxes boxes;
-    boxes.expect(QStringLiteral("postline.dll file not found"));
-    start();
+    startDistrict();
     ASSERT_EQ(window().Combo3->itemText(1), QStringLiteral("Gullwing Sound"));
     window().Combo3->setCurrentIndex(1);
     window().Combo3_Click();

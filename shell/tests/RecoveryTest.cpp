@@ -103,6 +103,18 @@ void cutShort(const QString& file, qint64 size)
     ASSERT_TRUE(f.resize(size / 4096 * 4096));
 }
 
+// The size the file's header claims: page size times page count.
+qint64 claimedSize(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = f.read(32);
+    const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(header[i])); };
+    const qint64 pageSize = byte(16) << 8 | byte(17);
+    return pageSize * (byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31));
+}
+
 int modeOf(const QString& file)
 {
     struct stat info { };
@@ -137,6 +149,7 @@ TEST_F(RecoveryTest, CommitCutOffByAKillIsRolledBackWithoutRepairOrBackup)
     ASSERT_TRUE(killedMidCommit(db(), 10));
     // What the kill left: a journal, and a file shorter than its header says.
     ASSERT_TRUE(QFileInfo::exists(jet::JournalPath(db())));
+    ASSERT_GT(claimedSize(db()), QFileInfo(db()).size());
 
     startUnit();
     EXPECT_EQ(gCurDBPath, db());
