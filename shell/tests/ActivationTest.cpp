@@ -55,10 +55,7 @@ protected:
     {
         makeUnitDatabase(
             QStringLiteral("DBD4.mdb"), QStringLiteral("District"), QStringLiteral("D4"), 6409, 4, 2);
-        remember(QStringLiteral("DBD4.mdb"));
-        Boxes boxes;
-        boxes.expect(QStringLiteral("postline.dll file not found"));
-        start();
+        startAfresh(QStringLiteral("DBD4.mdb"));
     }
 };
 
