@@ -136,14 +136,7 @@ void OD_Currentwatch::Form_Load()
             Paintcontrols();
         Grid->hide();
         Level = SlateLevel();
-        bool unprotected = false;
-        OpenCurrentDB(unprotected);
-        gSquadRS = gRefDB->OpenRecordset(
-            QStringLiteral("SELECT * FROM AllSquadrons WHERE Squad_District = ") + QString::number(gDistrict));
-        QString sql;
-        BuildMemberSQL(7, sql, QStringLiteral("Last, First"), gDistrict);
-        gRS = gDB->OpenRecordset(sql);
-        homeSquad_ = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+        OpenWatchRecordsets(homeSquad_);
         FillNameCombo(cmbName_IDs, cmbName);
     });
 }
@@ -173,10 +166,7 @@ void OD_Currentwatch::Form_Activate()
 
 void OD_Currentwatch::Form_Unload()
 {
-    if (homeSquad_)
-        skipErrors([this] { homeSquad_->Close(); });
-    if (gRS)
-        skipErrors([] { gRS->Close(); });
+    CloseWatchRecordsets(homeSquad_);
     UnhookWheel(this);
 }
 
@@ -189,19 +179,7 @@ void OD_Currentwatch::Form_KeyDown(int KeyCode, int)
 void OD_Currentwatch::LoadFields()
 {
     Grid->setCols(7);
-    int reading = 0;
-    try {
-        std::vector<WatchOffice> offices;
-        NoOffices = !FillJobArray(offices, reading);
-        Offices.assign(offices.size(), Office());
-        for (size_t i = 0; i < offices.size(); ++i)
-            static_cast<WatchOffice&>(Offices[i]) = offices[i];
-    } catch (const Error& e) {
-        NoOffices = true;
-        Offices.clear();
-        GeneralError(QStringLiteral("OD Form ") + e.Description() + QStringLiteral(": For =  ")
-            + QString::number(reading));
-    }
+    NoOffices = LoadOffices(Offices);
     Grid->setRows(static_cast<int>(Offices.size()) + 1);
     if (Offices.empty())
         return;
@@ -247,26 +225,14 @@ void OD_Currentwatch::FillGrid()
         const Office& office = Offices[i];
         Grid->setTextMatrix(row, 1, office.OfficeName);
         ColWidthTest(templates_[1], Grid->fontMetrics(), office.OfficeName);
-        if (office.Holder != 0 && !IsEmptyRS(gRS)) {
-            gRS->MoveFirst();
-            gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {QVariant::fromValue(office.Holder)});
-            if (!gRS->NoMatch()) {
-                QString squadron;
-                if (gSquadRS) {
-                    gSquadRS->FindFirst(QStringLiteral("Squad_No = ?"),
-                        {QVariant::fromValue(static_cast<long>(Val(FieldText(gRS, QStringLiteral("Squadron")))))});
-                    if (!gSquadRS->NoMatch())
-                        squadron = FieldText(gSquadRS, QStringLiteral("Squad_Name"));
-                }
-                const QString name
-                    = FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(gRS, QStringLiteral("First"));
-                Grid->setTextMatrix(row, 2, QString::number(office.Holder));
-                Grid->setTextMatrix(row, 3, squadron);
-                Grid->setTextMatrix(row, 4, name);
-                Grid->setTextMatrix(row, 5, FieldText(gRS, QStringLiteral("Cert")));
-                ColWidthTest(templates_[3], Grid->fontMetrics(), squadron);
-                ColWidthTest(templates_[4], Grid->fontMetrics(), name);
-            }
+        QString name, squadron;
+        if (ListedMember(office.Holder, name, squadron)) {
+            Grid->setTextMatrix(row, 2, QString::number(office.Holder));
+            Grid->setTextMatrix(row, 3, squadron);
+            Grid->setTextMatrix(row, 4, name);
+            Grid->setTextMatrix(row, 5, FieldText(gRS, QStringLiteral("Cert")));
+            ColWidthTest(templates_[3], Grid->fontMetrics(), squadron);
+            ColWidthTest(templates_[4], Grid->fontMetrics(), name);
         }
         QString status;
         if (office.Holder != office.EntryHolder)

@@ -162,14 +162,7 @@ void OD_Nextwatch::Form_Load()
             Paintcontrols();
         Grid->hide();
         Level = SlateLevel();
-        bool unprotected = false;
-        OpenCurrentDB(unprotected);
-        gSquadRS = gRefDB->OpenRecordset(
-            QStringLiteral("SELECT * FROM AllSquadrons WHERE Squad_District = ") + QString::number(gDistrict));
-        QString sql;
-        BuildMemberSQL(7, sql, QStringLiteral("Last, First"), gDistrict);
-        gRS = gDB->OpenRecordset(sql);
-        homeSquad_ = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+        OpenWatchRecordsets(homeSquad_);
     });
     skipErrors([this] { COWReply = ReadCOWReply(); });
     skipErrors([this] { FillNameCombo(cmbName_IDs, cmbName); });
@@ -196,10 +189,7 @@ void OD_Nextwatch::Form_Activate()
 
 void OD_Nextwatch::Form_Unload()
 {
-    if (homeSquad_)
-        skipErrors([this] { homeSquad_->Close(); });
-    if (gRS)
-        skipErrors([] { gRS->Close(); });
+    CloseWatchRecordsets(homeSquad_);
     UnhookWheel(this);
 }
 
@@ -212,19 +202,7 @@ void OD_Nextwatch::Form_KeyDown(int KeyCode, int)
 void OD_Nextwatch::LoadFields()
 {
     Grid->setCols(9);
-    int reading = 0;
-    try {
-        std::vector<WatchOffice> offices;
-        NoOffices = !FillJobArray(offices, reading);
-        Offices.assign(offices.size(), NextWatchOffice());
-        for (size_t i = 0; i < offices.size(); ++i)
-            static_cast<WatchOffice&>(Offices[i]) = offices[i];
-    } catch (const Error& e) {
-        NoOffices = true;
-        Offices.clear();
-        GeneralError(QStringLiteral("OD Form ") + e.Description() + QStringLiteral(": For =  ")
-            + QString::number(reading));
-    }
+    NoOffices = LoadOffices(Offices);
     Grid->setRows(static_cast<int>(Offices.size()) + 1);
     if (Offices.empty())
         return;
@@ -300,25 +278,13 @@ void OD_Nextwatch::FillGridCols(int col)
             id = office.PendingID;
             Grid->setTextMatrix(row, colPendingID, QString::number(id));
         }
-        if (IsEmptyRS(gRS))
-            continue;
-        gRS->MoveFirst();
-        gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {QVariant::fromValue(id)});
-        if (gRS->NoMatch())
+        QString name, squadron;
+        if (!ListedMember(id, name, squadron))
             continue;
         if (col == colCurrent && Level == QLatin1String("D")) {
-            QString squadron;
-            if (gSquadRS) {
-                gSquadRS->FindFirst(QStringLiteral("Squad_No = ?"),
-                    {QVariant::fromValue(static_cast<long>(Val(FieldText(gRS, QStringLiteral("Squadron")))))});
-                if (!gSquadRS->NoMatch())
-                    squadron = FieldText(gSquadRS, QStringLiteral("Squad_Name"));
-            }
             Grid->setTextMatrix(row, colSquadron, squadron);
             ColWidthTest(samples_[colSquadron], Grid->fontMetrics(), squadron);
         }
-        const QString name
-            = FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(gRS, QStringLiteral("First"));
         Grid->setTextMatrix(row, col, name);
         ColWidthTest(samples_[col], Grid->fontMetrics(), name);
     }

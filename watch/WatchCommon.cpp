@@ -3,10 +3,14 @@
 #include "watch/WatchCommon.h"
 
 #include "core/DBcommon.h"
+#include "core/SharedHelpers.h"
 #include "core/KeyFilters.h"
 #include "core/TextHelpers.h"
+
+#include <QRegularExpression>
 #include "core/WebShell.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/Installation.h"
 
 namespace kb {
@@ -34,6 +38,59 @@ bool FillJobArray(std::vector<WatchOffice>& offices, int& reading)
             code.left(1) + code.mid(2), code.mid(1, 1)});
     }
     rs->Close();
+    return true;
+}
+
+bool LoadOffices(std::vector<WatchOffice>& offices)
+{
+    int reading = 0;
+    try {
+        return !FillJobArray(offices, reading);
+    } catch (const Error& e) {
+        offices.clear();
+        GeneralError(QStringLiteral("OD Form ") + e.Description() + QStringLiteral(": For =  ")
+            + QString::number(reading));
+        return true;
+    }
+}
+
+void OpenWatchRecordsets(jet::RecordsetPtr& homeSquad)
+{
+    bool unprotected = false;
+    OpenCurrentDB(unprotected);
+    gSquadRS = gRefDB->OpenRecordset(
+        QStringLiteral("SELECT * FROM AllSquadrons WHERE Squad_District = ") + QString::number(gDistrict));
+    QString sql;
+    BuildMemberSQL(7, sql, QStringLiteral("Last, First"), gDistrict);
+    gRS = gDB->OpenRecordset(sql);
+    homeSquad = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+}
+
+void CloseWatchRecordsets(jet::RecordsetPtr& homeSquad)
+{
+    if (homeSquad)
+        skipErrors([&] { homeSquad->Close(); });
+    if (gRS)
+        skipErrors([] { gRS->Close(); });
+}
+
+bool ListedMember(long memId, QString& name, QString& squadron)
+{
+    name.clear();
+    squadron.clear();
+    if (memId == 0 || IsEmptyRS(gRS))
+        return false;
+    gRS->MoveFirst();
+    gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {QVariant::fromValue(memId)});
+    if (gRS->NoMatch())
+        return false;
+    name = FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(gRS, QStringLiteral("First"));
+    if (gSquadRS && !IsEmptyRS(gSquadRS)) {
+        gSquadRS->FindFirst(QStringLiteral("Squad_No = ?"),
+            {QVariant::fromValue(static_cast<long>(Val(FieldText(gRS, QStringLiteral("Squadron")))))});
+        if (!gSquadRS->NoMatch())
+            squadron = FieldText(gSquadRS, QStringLiteral("Squad_Name"));
+    }
     return true;
 }
 

@@ -30,6 +30,23 @@ QString SlateLevel();
 // 1-based number of the office being read, for the caller's error message.
 bool FillJobArray(std::vector<WatchOffice>& offices, int& reading);
 
+// Reads the office list into an editor's offices (types derived from
+// WatchOffice); on a read error the general error box names the office
+// being read and the editor has no offices. Returns the no-offices flag.
+template<class Office> bool LoadOffices(std::vector<Office>& offices);
+bool LoadOffices(std::vector<WatchOffice>& offices);
+
+// What a watch editor opens at load: the current database, the district's
+// squadrons (gSquadRS), the members eligible for office (gRS) and the
+// HomeSquad row; and closes at unload.
+void OpenWatchRecordsets(jet::RecordsetPtr& homeSquad);
+void CloseWatchRecordsets(jet::RecordsetPtr& homeSquad);
+
+// Finds a member among the eligible members of gRS: "Last, First" and the
+// name of the member's squadron (empty when not in gSquadRS); false when
+// the member is not listed.
+bool ListedMember(long memId, QString& name, QString& squadron);
+
 // The office's holder among the rows of a slate recordset opened in Mem_ID
 // order (so the lowest Mem_ID wins), 0 when vacant; `onFile` gets its HQ_OD.
 long SlateHolder(const jet::RecordsetPtr& slate, const WatchOffice& office, bool* onFile = nullptr);
@@ -74,5 +91,15 @@ QString StoredODinstall();
 // The certificate of a member, looked up in Members; Null for 0, for a
 // member that is gone or one without a certificate.
 QVariant HolderCert(long memId);
+
+template<class Office> bool LoadOffices(std::vector<Office>& offices)
+{
+    std::vector<WatchOffice> read;
+    const bool noOffices = LoadOffices(read);
+    offices.assign(read.size(), Office());
+    for (size_t i = 0; i < read.size(); ++i)
+        static_cast<WatchOffice&>(offices[i]) = read[i];
+    return noOffices;
+}
 
 } // namespace kb

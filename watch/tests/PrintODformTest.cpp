@@ -1,0 +1,250 @@
+#include "watch/tests/WatchFixture.h"
+
+#include "core/DBcommon.h"
+#include "core/MainGlobals.h"
+#include "platform/print/PreviewPane.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/print/SurfaceRecording.h"
+#include "platform/ui/PrintDialog.h"
+#include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/OpenedUrls.h"
+#include "watch/PrintODform.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kb;
+
+namespace watchtest {
+
+namespace {
+
+const RecordedOp* find(const std::vector<RecordedOp>& texts, const QString& text)
+{
+    for (const RecordedOp& op : texts) {
+        if (op.Text == text)
+            return &op;
+    }
+    return nullptr;
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class PrintODformTest : public WatchTest {
+protected:
+    // Commander Abbot (with a second address line and a grade), Executive
+    // Officer Baker (a phone in parentheses, no grade); Abbot completes the
+    // form; the next watch is installed on 1 July 2025.
+    void listing()
+    {
+        exec(QStringLiteral("UPDATE Members SET Grade = 'AP', Address = '1 Quay St', Address2 = 'Apt 2', City = 'Portland', "
+                            "State = 'ME', Zip = '04101', Phone = '207-555-0101', Email = 'ann@example.org' WHERE Mem_ID = 10"));
+        exec(QStringLiteral("UPDATE Members SET Address = '2 Quay St', City = 'Portland', State = 'ME', Zip = '04102', "
+                            "Phone = '(207) 555-0102' WHERE Mem_ID = 20"));
+        for (bool next : {false, true}) {
+            addJob(kAbbot, QStringLiteral("S"), QStringLiteral("101"), QStringLiteral("7"), -1, next);
+            addJob(kBaker, QStringLiteral("S"), QStringLiteral("102"), QStringLiteral("7"), -1, next);
+        }
+        exec(QStringLiteral("DELETE * FROM HomeSquad"));
+        exec(QStringLiteral("INSERT INTO HomeSquad (ODinstall, MM_Officer) VALUES ('20250701', 10)"));
+    }
+    std::unique_ptr<PrintODform> open(const char* watch)
+    {
+        gFormResult = QString::fromLatin1(watch);
+        auto form = std::make_unique<PrintODform>();
+        form->show();
+        return form;
+    }
+};
+
+TEST_F(PrintODformTest, TheNextWatchListingIsPrintedOnThreePagesWithItsHeadingRowsAndCompletionLine)
+{
+    listing();
+    PrinterRecorder printer;
+    kbtest::DialogScript script;
+    auto form = open("2");
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Review / Print K-622 Content"));
+    EXPECT_EQ(form->OfficeCount, 27);
+    script.printer(QStringLiteral("Print"));
+    form->cmdPrintall_Click();
+    const SurfaceRecording& rec = printer.recording();
+    ASSERT_EQ(rec.documentsEnded(), 1);
+    EXPECT_EQ(rec.pagesPrinted(), 3);
+    const auto page1 = rec.texts(1);
+    const double margin = 0.25;
+    for (const char* text : {"KORVATH", "Listing of Squadron Officers and Committee Chairmen for 2025",
+             "District # 4    Squadron Gullwing Sound    Acct # 74", "Bridge Officers Will be installed 07/01/2025",
+             "Position, Name, Cert", "Address", "Communication", "51701 - Commander", "Ann Abbot, AP", "C100010",
+             "1 Quay St", "Apt 2", "Portland", "ME   04101", "(H) 207-555-0101", "(B)", "(E) ann@example.org",
+             "Bob Baker, ", "(H)", "(E) ", "51703 - Educational Officer", "Keelbook K-622", "Page 1 of 3"})
+        EXPECT_TRUE(find(page1, QString::fromLatin1(text))) << text;
+    const RecordedOp* title = find(page1, QStringLiteral("KORVATH"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->Font.Bold());
+    EXPECT_NEAR(title->Font.Size, 10, 0.01);
+    const RecordedOp* address = find(page1, QStringLiteral("Address"));
+    ASSERT_TRUE(address);
+    EXPECT_NEAR(rec.inchesX(address->Box.left()), 3.2 - margin, 0.01);
+    EXPECT_TRUE(address->Font.Underline);
+    const RecordedOp* phone = find(page1, QStringLiteral("(H) 207-555-0101"));
+    ASSERT_TRUE(phone);
+    EXPECT_NEAR(rec.inchesX(phone->Box.left()), 5.6 - margin, 0.01);
+    EXPECT_NEAR(phone->Font.Size, 9, 0.01);
+    const RecordedOp* office = find(page1, QStringLiteral("51701 - Commander"));
+    EXPECT_NEAR(rec.inchesY(phone->Box.top()), rec.inchesY(office->Box.top()), 0.01);
+    const RecordedOp* footer = find(page1, QStringLiteral("Keelbook K-622"));
+    EXPECT_NEAR(rec.inchesY(footer->Box.top()), 10, 0.01);
+    EXPECT_NEAR(rec.inchesX(footer->Box.left()), 0.4 - margin, 0.01);
+    // The list ends on page 3: only there the completion line.
+    const QString completion = QStringLiteral("Date Completed 07/01/2025:  Ann Abbot, AP") + QString(30, u'_');
+    EXPECT_FALSE(find(page1, completion));
+    EXPECT_FALSE(find(rec.texts(2), completion));
+    const RecordedOp* done = find(rec.texts(3), completion);
+    ASSERT_TRUE(done);
+    EXPECT_NEAR(rec.inchesY(done->Box.top()), 9.7, 0.01);
+    EXPECT_TRUE(find(rec.texts(3), QStringLiteral("Page 3 of 3")));
+    EXPECT_TRUE(find(rec.texts(2), QStringLiteral("51710 - Administrative Officer")) == nullptr);
+    EXPECT_TRUE(find(rec.texts(2), QStringLiteral("52002 - Nominating Committee")));
+    // After printing the preview is the target again, on page 1.
+    EXPECT_EQ(form->TargetFlag, QStringLiteral("S"));
+    EXPECT_EQ(form->CurrentPage, 1);
+    EXPECT_NEAR(form->Tabs[1], 3.2, 1e-6);
+}
+
+TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
+{
+    listing();
+    auto form = open("1");
+    EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 1 of 3 pages "));
+    EXPECT_FALSE(form->cmdPrev->isEnabled());
+    kbtest::grabShot(*form, QStringLiteral("PrintODform"));
+    const QImage page = form->Picture1->PicPage->grab().toImage();
+    kbtest::keepShot(page, QStringLiteral("PrintODform-page1"));
+    form->cmdNext_Click();
+    EXPECT_TRUE(form->cmdPrev->isEnabled());
+    form->cmdNext_Click();
+    EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 3 of 3 pages "));
+    kbtest::keepShot(form->Picture1->PicPage->grab().toImage(), QStringLiteral("PrintODform-page3"));
+    form->cmdNext_Click();
+    EXPECT_EQ(form->CurrentPage, 1);
+    form->cmdNext_Click();
+    form->cmdPrev_Click();
+    EXPECT_EQ(form->CurrentPage, 1);
+    EXPECT_FALSE(form->cmdPrev->isEnabled());
+
+    // Full scale: the page is dragged within the viewport only.
+    form->Picture1->SwitchScale();
+    EXPECT_GT(form->PreviewRatio(), 0.7);
+    kbtest::keepShot(form->Picture1->PicPage->grab().toImage(), QStringLiteral("PrintODform-full"));
+    QWidget* pic = form->Picture1->PicPage;
+    QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseMove(pic, QPoint(-2000, -3000));
+    EXPECT_GE(pic->x() + pic->width(), form->Picture1->width());
+    EXPECT_GE(pic->y() + pic->height(), form->Picture1->height());
+    QTest::mouseMove(pic, QPoint(3000, 3000));
+    EXPECT_LE(pic->x(), 0);
+    EXPECT_LE(pic->y(), 0);
+    QTest::mouseRelease(pic, Qt::LeftButton);
+
+    kbtest::OpenedUrls opened;
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    ASSERT_FALSE(opened.urls().isEmpty());
+    EXPECT_TRUE(opened.urls().last().toString().contains(QStringLiteral("PrintODform.html")));
+}
+
+TEST_F(PrintODformTest, ADistrictListingHasFourPagesAndTheHoldersSquadrons)
+{
+    useDistrict();
+    gSquadNo = kbtest::HqSim::kUnit;
+    addJob(kCarver, QStringLiteral("D"), QStringLiteral("101"), QStringLiteral("7"), 0);
+    PrinterRecorder printer;
+    kbtest::DialogScript script;
+    auto form = open("1");
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Review / Print K-621 Content"));
+    for (int i = 0; i < 3; ++i)
+        form->cmdNext_Click();
+    EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 4 of 4 pages "));
+    script.printer(QStringLiteral("Print"));
+    form->cmdPrintall_Click();
+    const SurfaceRecording& rec = printer.recording();
+    EXPECT_EQ(rec.pagesPrinted(), 4);
+    const auto page1 = rec.texts(1);
+    for (const char* text : {"Listing of Current District Officers and Committee Chairmen.", "District # 4    Acct # 74",
+             "Currently Serving Officers", "Position, Name, Cert, Squadron", "41701 - District Commander", "Tern Harbor"})
+        EXPECT_TRUE(find(page1, QString::fromLatin1(text))) << text;
+    EXPECT_FALSE(find(page1, QStringLiteral("District # 4    Acct # 74"))->Font.Bold());
+    EXPECT_TRUE(find(rec.texts(4), QStringLiteral("Page 4 of 4")));
+}
+
+TEST_F(PrintODformTest, PrintAllMakesAPdfOfThreePages)
+{
+    listing();
+    const QString pdf = path(QStringLiteral("listing.pdf"));
+    const QString saved = programPrinter().outputFileName();
+    programPrinter().setOutputFileName(pdf);
+    {
+        kbtest::DialogScript script;
+        auto form = open("2");
+        script.printer(QStringLiteral("Print"));
+        form->cmdPrintall_Click();
+    }
+    programPrinter().setOutputFileName(saved);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+    const QString png = path(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, png});
+    for (int p = 1; p <= 3; ++p) {
+        const QImage page(png + QStringLiteral("-%1.png").arg(p));
+        ASSERT_FALSE(page.isNull()) << p;
+        kbtest::keepShot(page, QStringLiteral("PrintODform-pdf-page%1").arg(p));
+    }
+}
+
+TEST_F(PrintODformTest, APrintFailureEndsTheJobAndIsToldWhileCancelStaysSilent)
+{
+    listing();
+    PrinterRecorder printer;
+    kbtest::DialogScript script;
+    auto form = open("1");
+    form->cmdNext_Click();
+    script.cancel(QStringLiteral("Print"));
+    form->cmdPrintpage_Click();
+    EXPECT_EQ(form->CurrentPage, 2);
+    script.cancel(QStringLiteral("Print"));
+    form->cmdPrintall_Click();
+    EXPECT_EQ(form->CurrentPage, 1);
+    EXPECT_EQ(printer.recording().calls(), 0);
+
+    printer.recording().failOnCall(3, Error(75, QStringLiteral("Disk full"), QStringLiteral("Printer")));
+    script.printer(QStringLiteral("Print"));
+    script.msgBox(QStringLiteral("Print OD form, Print Page"));
+    form->cmdPrintpage_Click();
+    EXPECT_EQ(printer.recording().documentsKilled(), 1);
+    EXPECT_FALSE(printer.recording().inDocument());
+    EXPECT_EQ(form->TargetFlag, QStringLiteral("S"));
+    EXPECT_NEAR(form->Tabs[0], 0.4, 1e-6);
+}
+
+TEST_F(PrintODformTest, AnUnreadableReferenceDatabaseKeepsTheWindowClosed)
+{
+    gRefDB->Close();
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Print OD form, form load"));
+    auto form = open("1");
+    EXPECT_TRUE(form->LoadFailed);
+    EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace watchtest
