@@ -67,7 +67,10 @@ void PrintODform::buildControls()
     lblPageNo->setGeometry(toPixelsX(150), toPixelsY(1920), toPixelsX(3345), toPixelsY(300));
     lblPageNo->setAlignment(Qt::AlignCenter);
     lblNote = new QLabel(Frame1);
-    lblNote->setGeometry(toPixelsX(330), toPixelsY(2430), toPixelsX(3075), toPixelsY(705));
+    // The note wraps: its lines are longer than the frame is wide.
+    lblNote->setGeometry(toPixelsX(330), toPixelsY(2430), toPixelsX(3075), toPixelsY(1350));
+    lblNote->setWordWrap(true);
+    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1 = new PreviewPane(this);
     Picture1->move(toPixelsX(5200), toPixelsY(30));
 

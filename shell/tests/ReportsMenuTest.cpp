@@ -4,12 +4,14 @@
 #include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/print/PreviewPane.h"
 #include "printing/PrintRoster.h"
 #include "query/ExportCSV.h"
 #include "query/QueryDB.h"
 #include "query/QueryOp.h"
 #include "query/QuerySelection.h"
 #include "testsupport/ui/DialogScript.h"
+#include "watch/PrintODform.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -346,6 +348,33 @@ TEST_F(ReportsMenuTest, ClearThenTagUnderASquadronFilterClearsEverySquadron)
         window().mnuReportsTFQ_Click(2);
         EXPECT_EQ(tagged(), c.expected) << c.query;
         EXPECT_TRUE(gDBchanged) << c.query;
+    }
+}
+
+TEST_F(ReportsMenuTest, PrintODFormOpensTheOfficerListingOfTheChosenWatch)
+{
+    // Member 10 commands in the current watch, member 20 in the next.
+    db_ = makeUnitDatabase(QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    for (const char* row : {"10, 412, '1', '101', '7', 'S', FALSE, FALSE", "20, 412, '1', '101', '7', 'S', FALSE, TRUE"})
+        exec(db_, QStringLiteral("INSERT INTO MemberCom (Mem_ID, Sqd_No, Department, Committee, Position, SDN, HQ_OD, "
+                                 "NewOD) VALUES (%1)").arg(QLatin1String(row)));
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    startUnit();
+    for (auto [item, watch] : {std::pair {window().mnuReportsPrintODcur, "1"}, std::pair {window().mnuReportsPrintODnxt, "2"}}) {
+        QString shown;
+        QString page;
+        QString commander;
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("kb::PrintODform"), [&](QWidget* form) {
+            auto* listing = static_cast<PrintODform*>(form);
+            shown = listing->WatchChoice;
+            page = listing->lblPageNo->text();
+            commander = listing->HolderCert.value(1);
+        });
+        item->trigger();
+        EXPECT_EQ(shown, QLatin1String(watch));
+        EXPECT_EQ(commander, watch == QLatin1String("1") ? QStringLiteral("C000001") : QStringLiteral("C000002"));
+        EXPECT_EQ(page, QStringLiteral(" Page 1 of 3 pages "));
     }
 }
 

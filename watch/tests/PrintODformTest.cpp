@@ -1,13 +1,14 @@
 #include "watch/tests/WatchFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/HelpSupport.h"
+#include "core/ProgramPaths.h"
 #include "core/MainGlobals.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/ui/DialogScript.h"
-#include "testsupport/ui/OpenedUrls.h"
 #include "watch/PrintODform.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ protected:
         exec(QStringLiteral("UPDATE Members SET Grade = 'AP', Address = '1 Quay St', Address2 = 'Apt 2', City = 'Portland', "
                             "State = 'ME', Zip = '04101', Phone = '207-555-0101', Email = 'ann@example.org' WHERE Mem_ID = 10"));
         exec(QStringLiteral("UPDATE Members SET Address = '2 Quay St', City = 'Portland', State = 'ME', Zip = '04102', "
-                            "Phone = '(207) 555-0102' WHERE Mem_ID = 20"));
+                            "Phone = '(207)5550102' WHERE Mem_ID = 20"));
         for (bool next : {false, true}) {
             addJob(kAbbot, QStringLiteral("S"), QStringLiteral("101"), QStringLiteral("7"), -1, next);
             addJob(kBaker, QStringLiteral("S"), QStringLiteral("102"), QStringLiteral("7"), -1, next);
@@ -66,6 +67,31 @@ protected:
         auto form = std::make_unique<PrintODform>();
         form->show();
         return form;
+    }
+    // Print All of a watch's listing into a PDF file of `pages` pages, each
+    // kept as a picture named `shot` and its page number.
+    void printAllToPdf(const char* watch, int pages, const QString& shot)
+    {
+        const QString pdf = path(shot + QStringLiteral(".pdf"));
+        const QString saved = programPrinter().outputFileName();
+        programPrinter().setOutputFileName(pdf);
+        {
+            kbtest::DialogScript script;
+            auto form = open(watch);
+            script.printer(QStringLiteral("Print"));
+            form->cmdPrintall_Click();
+        }
+        programPrinter().setOutputFileName(saved);
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(
+            QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
+        const QString png = path(shot);
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), pdf, png});
+        for (int p = 1; p <= pages; ++p) {
+            const QImage page(png + QStringLiteral("-%1.png").arg(p));
+            ASSERT_FALSE(page.isNull()) << p;
+            kbtest::keepShot(page, shot + QStringLiteral("-page%1").arg(p));
+        }
     }
 };
 
@@ -158,10 +184,18 @@ TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
     EXPECT_LE(pic->y(), 0);
     QTest::mouseRelease(pic, Qt::LeftButton);
 
-    kbtest::OpenedUrls opened;
-    QTest::keyClick(form.get(), Qt::Key_F1);
-    ASSERT_FALSE(opened.urls().isEmpty());
-    EXPECT_TRUE(opened.urls().last().toString().contains(QStringLiteral("PrintODform.html")));
+    long topic = 0;
+    HelpViewers viewers = platformHelpViewers();
+    viewers.htmlHelp = [&](QWidget*, const QString&, long, long data) {
+        topic = data;
+        return 1L;
+    };
+    gHelp = std::make_unique<RoboHelp_CSH>(viewers);
+    gHelpFile = QStringLiteral("Keelbook.chm");
+    QTest::keyClick(form->cmdNext, Qt::Key_F1);
+    gHelp.reset();
+    gHelpFile.clear();
+    EXPECT_EQ(topic, 3508);
 }
 
 TEST_F(PrintODformTest, ADistrictListingHasFourPagesAndTheHoldersSquadrons)
@@ -169,47 +203,34 @@ TEST_F(PrintODformTest, ADistrictListingHasFourPagesAndTheHoldersSquadrons)
     useDistrict();
     gSquadNo = kbtest::HqSim::kUnit;
     addJob(kCarver, QStringLiteral("D"), QStringLiteral("101"), QStringLiteral("7"), 0);
-    PrinterRecorder printer;
-    kbtest::DialogScript script;
-    auto form = open("1");
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Review / Print K-621 Content"));
-    for (int i = 0; i < 3; ++i)
-        form->cmdNext_Click();
-    EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 4 of 4 pages "));
-    script.printer(QStringLiteral("Print"));
-    form->cmdPrintall_Click();
-    const SurfaceRecording& rec = printer.recording();
-    EXPECT_EQ(rec.pagesPrinted(), 4);
-    const auto page1 = rec.texts(1);
-    for (const char* text : {"Listing of Current District Officers and Committee Chairmen.", "District # 4    Acct # 74",
-             "Currently Serving Officers", "Position, Name, Cert, Squadron", "41701 - District Commander", "Tern Harbor"})
-        EXPECT_TRUE(find(page1, QString::fromLatin1(text))) << text;
-    EXPECT_FALSE(find(page1, QStringLiteral("District # 4    Acct # 74"))->Font.Bold());
-    EXPECT_TRUE(find(rec.texts(4), QStringLiteral("Page 4 of 4")));
+    {
+        PrinterRecorder printer;
+        kbtest::DialogScript script;
+        auto form = open("1");
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Review / Print K-621 Content"));
+        for (int i = 0; i < 3; ++i)
+            form->cmdNext_Click();
+        EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 4 of 4 pages "));
+        kbtest::grabShot(*form, QStringLiteral("PrintODform-district-page4"));
+        script.printer(QStringLiteral("Print"));
+        form->cmdPrintall_Click();
+        const SurfaceRecording& rec = printer.recording();
+        EXPECT_EQ(rec.pagesPrinted(), 4);
+        const auto page1 = rec.texts(1);
+        for (const char* text : {"Listing of Current District Officers and Committee Chairmen.",
+                 "District # 4    Acct # 74", "Currently Serving Officers", "Position, Name, Cert, Squadron",
+                 "41701 - District Commander", "Tern Harbor"})
+            EXPECT_TRUE(find(page1, QString::fromLatin1(text))) << text;
+        EXPECT_FALSE(find(page1, QStringLiteral("District # 4    Acct # 74"))->Font.Bold());
+        EXPECT_TRUE(find(rec.texts(4), QStringLiteral("Page 4 of 4")));
+    }
+    printAllToPdf("1", 4, QStringLiteral("PrintODform-district-pdf"));
 }
 
 TEST_F(PrintODformTest, PrintAllMakesAPdfOfThreePages)
 {
     listing();
-    const QString pdf = path(QStringLiteral("listing.pdf"));
-    const QString saved = programPrinter().outputFileName();
-    programPrinter().setOutputFileName(pdf);
-    {
-        kbtest::DialogScript script;
-        auto form = open("2");
-        script.printer(QStringLiteral("Print"));
-        form->cmdPrintall_Click();
-    }
-    programPrinter().setOutputFileName(saved);
-    ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
-    const QString png = path(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, png});
-    for (int p = 1; p <= 3; ++p) {
-        const QImage page(png + QStringLiteral("-%1.png").arg(p));
-        ASSERT_FALSE(page.isNull()) << p;
-        kbtest::keepShot(page, QStringLiteral("PrintODform-pdf-page%1").arg(p));
-    }
+    printAllToPdf("2", 3, QStringLiteral("PrintODform-pdf"));
 }
 
 TEST_F(PrintODformTest, APrintFailureEndsTheJobAndIsToldWhileCancelStaysSilent)
