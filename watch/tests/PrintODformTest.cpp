@@ -258,6 +258,31 @@ TEST_F(PrintODformTest, APrintFailureEndsTheJobAndIsToldWhileCancelStaysSilent)
     EXPECT_NEAR(form->Tabs[0], 0.4, 1e-6);
 }
 
+TEST_F(PrintODformTest, WithoutOfficesOrAUnitRowTheListingHasItsFrameAndBlanksOnly)
+{
+    gRefDB->Execute(QStringLiteral("DELETE * FROM Rosetta"));
+    addJob(kAbbot, QStringLiteral("S"), QStringLiteral("101"), QStringLiteral("7"), -1, true);
+    exec(QStringLiteral("DELETE * FROM HomeSquad"));
+    PrinterRecorder printer;
+    kbtest::DialogScript script;
+    auto form = open("2");
+    EXPECT_EQ(form->OfficeCount, 0);
+    EXPECT_TRUE(form->InstallDate.isEmpty());
+    EXPECT_TRUE(form->CompletingOfficer.isEmpty());
+    script.printer(QStringLiteral("Print"));
+    form->cmdPrintall_Click();
+    const SurfaceRecording& rec = printer.recording();
+    EXPECT_EQ(rec.pagesPrinted(), 3);
+    const QString completion = QStringLiteral("Date Completed :  ") + QString(30, u'_');
+    EXPECT_EQ(rec.texts(1).size(), 11u);
+    for (const QString& text : {QStringLiteral("Listing of Squadron Officers and Committee Chairmen for "),
+             QStringLiteral("Bridge Officers Will be installed ") + QString(12, u'_'), completion})
+        EXPECT_TRUE(find(rec.texts(1), text)) << text.toStdString();
+    // The list ends on page 1, so every page carries the completion line.
+    for (int p = 2; p <= 3; ++p)
+        EXPECT_TRUE(find(rec.texts(p), completion)) << p;
+}
+
 TEST_F(PrintODformTest, AnUnreadableReferenceDatabaseKeepsTheWindowClosed)
 {
     gRefDB->Close();
