@@ -107,6 +107,9 @@ private:
     // the target again and the user is told, unless it was Cancel.
     void printFailed(const QString& context);
     void fontSize(PrintSurface& target, double points);
+    // A page's start: the target prepared, its tab stops, and five empty
+    // lines at `points` from the top.
+    void openPage(PrintSurface& target, double points);
     // Pages 2 to 4: the rows from `first` on, without the heading.
     void laterPage(PrintSurface& target, int first);
     void centred(PrintSurface& target, const QString& text);

@@ -88,14 +88,19 @@ void PrintODform::DrawPage(PrintSurface& target, int page)
     }
 }
 
-void PrintODform::Page1(PrintSurface& target)
+void PrintODform::openPage(PrintSurface& target, double points)
 {
     SetTarget(target);
     SetTabs();
-    fontSize(target, 10);
+    fontSize(target, points);
     target.CurrentY = 0;
     for (int i = 0; i < 5; ++i)
         target.Print();
+}
+
+void PrintODform::Page1(PrintSurface& target)
+{
+    openPage(target, 10);
     PrintHeader(target);
     PrintColumnHeads(target);
     double y = target.CurrentY;
@@ -120,12 +125,7 @@ void PrintODform::Page4(PrintSurface& target)
 
 void PrintODform::laterPage(PrintSurface& target, int first)
 {
-    SetTarget(target);
-    SetTabs();
-    fontSize(target, 9);
-    target.CurrentY = 0;
-    for (int i = 0; i < 5; ++i)
-        target.Print();
+    openPage(target, 9);
     double y = target.CurrentY;
     PrintLoop(target, first, first + 9, y);
     PrintFooter(target);
