@@ -258,6 +258,20 @@ TEST_F(PrintODformTest, APrintFailureEndsTheJobAndIsToldWhileCancelStaysSilent)
     EXPECT_NEAR(form->Tabs[0], 0.4, 1e-6);
 }
 
+TEST_F(PrintODformTest, AHolderOutsideTheRosterShownPrintsAsAVacancy)
+{
+    listing();
+    exec(QStringLiteral("UPDATE Members SET Tag = (Mem_ID = 10)"));
+    gViewTagged = true;
+    auto form = open("1");
+    gViewTagged = false;
+    EXPECT_EQ(form->HolderName.value(1), QStringLiteral("Ann Abbot, AP"));
+    EXPECT_EQ(form->OfficeText.value(2), QStringLiteral("51702 - Executive Officer"));
+    for (const QStringList* row : {&form->HolderName, &form->HolderCert, &form->HolderAddress, &form->HolderHomePhone,
+             &form->HolderEmail})
+        EXPECT_TRUE(row->value(2).isEmpty());
+}
+
 TEST_F(PrintODformTest, WithoutOfficesOrAUnitRowTheListingHasItsFrameAndBlanksOnly)
 {
     gRefDB->Execute(QStringLiteral("DELETE * FROM Rosetta"));
