@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -173,7 +174,7 @@ TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
     // Full scale: the page is dragged within the viewport only.
     form->Picture1->SwitchScale();
     EXPECT_GT(form->PreviewRatio(), 0.7);
-    kbtest::keepShot(form->Picture1->PicPage->grab().toImage(), QStringLiteral("PrintODform-full"));
+    kbtest::grabShot(*form, QStringLiteral("PrintODform-fullscale"));
     QWidget* pic = form->Picture1->PicPage;
     QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(300, 300));
     QTest::mouseMove(pic, QPoint(-2000, -3000));
@@ -295,6 +296,24 @@ TEST_F(PrintODformTest, WithoutOfficesOrAUnitRowTheListingHasItsFrameAndBlanksOn
     // The list ends on page 1, so every page carries the completion line.
     for (int p = 2; p <= 3; ++p)
         EXPECT_TRUE(find(rec.texts(p), completion)) << p;
+}
+
+TEST_F(PrintODformTest, WithoutAPrinterThePreviewIsALetterPageAndPrintingSaysSo)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    listing();
+    const QString saved = programPrinter().outputFileName();
+    programPrinter().setOutputFileName(QString());
+    kbtest::DialogScript script;
+    auto form = open("1");
+    EXPECT_NEAR(form->PreviewRatio(), 8500.0 / 15840, 0.01);
+    script.printer(QStringLiteral("Print"));
+    script.msgBox(QStringLiteral("482: Cannot find"));
+    form->cmdPrintpage_Click();
+    programPrinter().setOutputFileName(saved);
+    EXPECT_EQ(form->TargetFlag, QStringLiteral("S"));
+    EXPECT_EQ(form->CurrentPage, 1);
 }
 
 TEST_F(PrintODformTest, AnUnreadableReferenceDatabaseKeepsTheWindowClosed)
