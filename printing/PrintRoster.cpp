@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -108,6 +109,7 @@ void PrintRoster::buildControls()
     buildListNotes();
     buildTextPosition();
     AveryStuff = make<QLabel>(this, QStringLiteral("AveryStuff"));
+    AveryStuff->setWordWrap(true);
     Picture1 = new PreviewPane(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->onScaleSwitched = [this] {
@@ -145,13 +147,21 @@ void PrintRoster::buildLayouts()
 {
     Frame7 = make<QGroupBox>(this, QStringLiteral("Frame7"), QStringLiteral("Save or Retrieve Page Layout"));
     Combo1 = make<DropDownCombo>(Frame7, QStringLiteral("Combo1"));
+    // A stored name is picked, a new one typed.
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
     place(Combo1, 60, 240, 2760, 315);
     cmdPLsave = make<QPushButton>(Frame7, QStringLiteral("cmdPLsave"), QStringLiteral("Save"));
-    place(cmdPLsave, 60, 640, 880, 330);
+    cmdPLsave->setToolTip(QStringLiteral("Save page layout"));
+    place(cmdPLsave, 60, 640, 660, 330);
+    cmdPLget = make<QPushButton>(Frame7, QStringLiteral("cmdPLget"), QStringLiteral("Get"));
+    cmdPLget->setToolTip(QStringLiteral("Get saved page layout"));
+    place(cmdPLget, 760, 640, 660, 330);
     cmdPLdelete = make<QPushButton>(Frame7, QStringLiteral("cmdPLdelete"), QStringLiteral("Delete"));
-    place(cmdPLdelete, 1000, 640, 880, 330);
-    cmdSample = make<QPushButton>(Frame7, QStringLiteral("cmdSample"), QStringLiteral("Samples"));
-    place(cmdSample, 1940, 640, 880, 330);
+    cmdPLdelete->setToolTip(QStringLiteral("Delete page layout selected in list."));
+    place(cmdPLdelete, 1460, 640, 660, 330);
+    cmdSample = make<QPushButton>(Frame7, QStringLiteral("cmdSample"), QStringLiteral("Sample"));
+    place(cmdSample, 2160, 640, 660, 330);
 }
 
 void PrintRoster::buildPageOptions()
@@ -164,11 +174,11 @@ void PrintRoster::buildPageOptions()
     chkHeadLine = make<QCheckBox>(Frame1, QStringLiteral("chkHeadLine"), QStringLiteral("Line Sep"));
     place(chkHeadLine, 3900, 240, 1150, 270);
     ckHeadBold = make<QCheckBox>(Frame1, QStringLiteral("ckHeadBold"), QStringLiteral("Bold"));
-    place(ckHeadBold, 960, 540, 680, 270);
+    place(ckHeadBold, 960, 540, 620, 270);
     CKHeadUnder = make<QCheckBox>(Frame1, QStringLiteral("CKHeadUnder"), QStringLiteral("Underline "));
-    place(CKHeadUnder, 1640, 540, 1130, 270);
+    place(CKHeadUnder, 1580, 540, 1040, 270);
     chkHLF = make<QCheckBox>(Frame1, QStringLiteral("chkHLF"), QStringLiteral("Larger Font"));
-    place(chkHLF, 2770, 540, 1130, 270);
+    place(chkHLF, 2620, 540, 1270, 270);
     CKalpha = make<QCheckBox>(Frame1, QStringLiteral("CKalpha"), QStringLiteral("Alpha Seps"));
     place(CKalpha, 3900, 540, 1150, 270);
     CKFooter = make<QCheckBox>(Frame1, QStringLiteral("CKFooter"), QStringLiteral("Footer"));
@@ -232,8 +242,9 @@ void PrintRoster::buildLabels()
     Label16 = make<QLabel>(Frame13, QStringLiteral("Label16"));
     Label16->setWordWrap(true);
     place(Label16, 1620, 240, 3420, 1200);
-    cmdLabelAll = make<QPushButton>(Frame13, QStringLiteral("cmdLabelAll"), QStringLiteral("Clear All"));
-    place(cmdLabelAll, 1620, 1440, 1000, 330);
+    cmdRemnant = make<QPushButton>(Frame13, QStringLiteral("cmdRemnant"), QStringLiteral("Clear All"));
+    cmdRemnant->setToolTip(QStringLiteral("Clear / Set all labels."));
+    place(cmdRemnant, 1620, 1440, 1000, 330);
     Frame17 = make<QGroupBox>(this, QStringLiteral("Frame17"));
     cmdFont2 = make<QPushButton>(Frame17, QStringLiteral("cmdFont2"), QStringLiteral("Font"));
     place(cmdFont2, 0, 0, 700, 315);
@@ -253,15 +264,15 @@ void PrintRoster::buildRecordContent()
     contentGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
         optContent[i] = make<QRadioButton>(Frame14, QStringLiteral("optContent%1").arg(i), contents[i]);
-        place(optContent[i], 60, 240 + i * 300, 1440, 270);
+        place(optContent[i], 60, 240 + i * 300, 1560, 270);
         contentGroup_->addButton(optContent[i], i);
     }
     Combo2 = make<DropDownCombo>(Frame14, QStringLiteral("Combo2"));
-    place(Combo2, 1500, 225, 1440, 315);
+    place(Combo2, 1620, 225, 1340, 315);
     Combo6 = make<DropDownCombo>(Frame14, QStringLiteral("Combo6"));
-    place(Combo6, 1500, 1005, 1440, 315);
+    place(Combo6, 1620, 1005, 1340, 315);
     txtItem = make<QLineEdit>(Frame14, QStringLiteral("txtItem"));
-    place(txtItem, 1500, 1320, 1440, 300);
+    place(txtItem, 1620, 1320, 1340, 300);
     lineGroup_ = new QButtonGroup(this);
     for (int i = 1; i <= 6; ++i) {
         optLine[i] = make<QRadioButton>(Frame14, QStringLiteral("optLine%1").arg(i), QStringLiteral("Row %1").arg(i));
@@ -301,7 +312,8 @@ void PrintRoster::buildOrganization()
         if (i < 4)
             place(chkorg[i], 60, 240 + i * 270, 2000, 255);
         else
-            place(chkorg[i], i < 6 ? 60 + (i - 4) * 900 : 2000, i < 6 ? 1320 : 240 + (i - 5) * 270, 880, 255);
+            place(chkorg[i], i < 6 ? 60 + (i - 4) * 900 : 2000, i < 6 ? 1320 : 240 + (i - 5) * 270, i == 5 ? 1400 : 880,
+                255);
     }
     Frame9 = make<QGroupBox>(this, QStringLiteral("Frame9"), QStringLiteral("Include Options"));
     const QStringList include = {QStringLiteral("Bridge Officers"), QStringLiteral("Executive - Standing"),
@@ -432,8 +444,8 @@ void PrintRoster::connectControls()
     for (int i = 0; i < 2; ++i)
         connect(PrintBut[i], &QPushButton::clicked, this, [this, i] { PrintBut_Click(i); });
     connect(cmdClearPage, &QPushButton::clicked, this, [this] { cmdClearPage_Click(); });
-    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
     connect(cmdPLsave, &QPushButton::clicked, this, [this] { cmdPLsave_Click(); });
+    connect(cmdPLget, &QPushButton::clicked, this, [this] { cmdPLget_Click(); });
     connect(cmdPLdelete, &QPushButton::clicked, this, [this] { cmdPLdelete_Click(); });
     connect(cmdSample, &QPushButton::clicked, this, [this] { cmdSample_Click(); });
 
@@ -496,7 +508,8 @@ void PrintRoster::connectControls()
     for (int i = 0; i < 4; ++i)
         connect(bars[i], &QScrollBar::valueChanged, this, [this, i] { HS_Change(i == 3 ? 5 : i + 1); });
     connect(cmdResetTabs, &QPushButton::clicked, this, [this] { cmdResetTabs_Click(); });
-    connect(cmdLabelAll, &QPushButton::clicked, this, [this] { cmdLabelAll_Click(); });
+    connect(cmdRemnant, &QPushButton::clicked, this, [this] { cmdRemnant_Click(); });
+    connect(chkBarcode, &QCheckBox::toggled, this, [this] { chkBarcode_Click(); });
     // Text boxes take effect when they lose the focus.
     for (QLineEdit* box : {HeaderBox, FooterBox, DateBox, txtListNoteUp, txtListNoteDn, txtColHead})
         box->installEventFilter(this);
@@ -526,10 +539,11 @@ bool PrintRoster::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
         for (int i = 0; i < 30; ++i)
             if (watched == Label12[i])
-                Label12_Click(i);
+                Label12_MouseUp(i, button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -745,6 +759,8 @@ void PrintRoster::Form_Unload()
     gFormResult.clear();
     if (MemberSet)
         skipErrors([&] { MemberSet->Close(); });
+    if (LayoutSet)
+        skipErrors([&] { LayoutSet->Close(); });
     skipErrors([] {
         if (gDB)
             gDB->Close();

@@ -8,7 +8,11 @@
 // PrintRosterPreview.cpp; header and footer in PrintRosterHeader.cpp; the
 // record source and printable values in PrintRosterData.cpp; tabs, rules and
 // truncation in PrintRosterTabs.cpp; the roster table and list pages in
-// PrintRosterPages.cpp; the option controls in PrintRosterOptions.cpp.
+// PrintRosterPages.cpp; the option controls in PrintRosterOptions.cpp; the
+// organization table in PrintRosterOrg.cpp; the officer listing in
+// PrintRosterK622.cpp; labels and bar codes in PrintRosterLabels.cpp; named
+// layouts in PrintRosterLayouts.cpp; the example pages in
+// PrintRosterSamples.cpp.
 
 #include "platform/jet/Dao.h"
 
@@ -16,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -76,6 +81,18 @@ private:
     bool was_;
 };
 
+// One line of the organization page table.
+struct OrgLine {
+    QString OrgText;
+    bool OrgMemberLine = false;
+    bool OrgUnderline = false;
+    bool OrgBold = false;
+    bool OrgLarger = false;
+};
+// A page of the organization table: columns 1..3, lines 1..64 (a line past
+// the column's last may be written; it is not drawn).
+using OrgPage = std::array<std::array<OrgLine, 65>, 4>;
+
 // The colour of a label position that is free on the sheet.
 constexpr long LabelFree = 0x80FF80;
 
@@ -105,6 +122,7 @@ public:
     QGroupBox* Frame7; // page layouts
     DropDownCombo* Combo1;
     QPushButton* cmdPLsave;
+    QPushButton* cmdPLget;
     QPushButton* cmdPLdelete;
     QPushButton* cmdSample;
 
@@ -137,7 +155,7 @@ public:
     QGroupBox* Frame13; // Labels Available
     std::array<QLabel*, 30> Label12 {};
     QLabel* Label16;
-    QPushButton* cmdLabelAll;
+    QPushButton* cmdRemnant;
     QGroupBox* Frame17; // label font
     QPushButton* cmdFont2;
     QLabel* Label27;
@@ -223,6 +241,10 @@ public:
     int CurrentRow = 1;
     int ContentKind = 0;
 
+    // --- named page layouts
+    jet::RecordsetPtr LayoutSet;
+    QString CurrentLayout;
+
     // --- page model
     QString PrintTarget = QStringLiteral("S");
     long CurPage = 0;
@@ -235,6 +257,10 @@ public:
     double PrintOffsetY = 0;
     long OrgPos = 0;
     long OrgCount = 0;
+    std::vector<OrgPage> OrgTable;
+    int JobCount = 0;
+    QStringList JobNames;
+    QStringList JobCodes;
     QList<QStringList> K622Table;
     long K622Pages = 0;
     std::array<QString, 6> PageSquads;
@@ -262,6 +288,9 @@ public:
     long PageStartID = 0;
     QVariant PageStartMark;
     QString BarcodeSource;
+    std::array<std::array<QString, 8>, 30> LabelText {}; // position 0..29, row 1..7
+    std::array<QString, 30> BarMask {};
+    std::array<QString, 10> BarPatterns {};
     int ColumnNo = 1;
     bool ColumnsByProgram = false;
 
@@ -339,7 +368,7 @@ public:
     // --- roster table and list pages
     bool PrintRost(PrintSurface& target);
     void AssignAlpha(bool& failed);
-    void RosterInfo(int& slot, std::array<std::array<QString, 8>, 10>& rows, const std::array<QString, 7>& definitions);
+    void RosterInfo(std::array<QString, 8>& rows, const std::array<QString, 7>& definitions);
     static void ParseRow(QString& text);
     bool PrintList(PrintSurface& target);
     void ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab);
@@ -380,24 +409,54 @@ public:
     QString* CurrentDefinition();
     static QStringList DateMenuCaptions(const QDate& day);
 
-    // --- the next printing issue's pages and layouts
-    bool PrintOrg(PrintSurface& target);
-    bool Print_K622(PrintSurface& target);
-    bool PrintLabel(PrintSurface& target);
-    void MakeOrgArrays();
+    // --- organization table
     QString Set_Org_SQL(const QString& level, long squadron);
+    void MakeOrgArrays();
+    void ScanOrgForward(int& page, int& column, int& line, const QString& committee, bool& continued, int lines);
+    bool PrintOrg(PrintSurface& target);
+    // The line of the page table at (page, column, line), the table grown
+    // to hold it.
+    OrgLine& OrgAt(int page, int column, int line);
+
+    // --- squadron officer listing
     void FillJobNameArray();
     void MakeK622Table();
+    void setK622tabs(double& t1, double& t2, double& t3, double& t4, double& t5);
+    bool Print_K622(PrintSurface& target);
+    void PrintAt(PrintSurface& target, QString& text, double x, double y, const QString& key, int index);
+    void PrintOfficer(
+        PrintSurface& target, double x, double y, const QString& committee, const QString& squadron, int column);
+
+    // --- labels and bar code
+    bool PrintLabel(PrintSurface& target);
     void FillBarCode();
-    void LoadCombo1();
-    void Combo1_Click();
-    void cmdPLsave_Click();
-    void cmdPLdelete_Click();
-    void cmdSample_Click();
-    void Label12_Click(int Index);
-    void cmdLabelAll_Click();
+    QString ZipFromCSZ();
+    void FillZipMask(QString& zip, int position);
+    void DrawBarCode(PrintSurface& target, int position, double x, double y);
+    void SetPrintBut1();
+    // Button: 1 left, 2 right, as the mouse events report them.
+    void Label12_MouseUp(int Index, int Button);
+    void cmdRemnant_Click();
+    void chkBarcode_Click();
+    bool LabelAvailable(int position) const;
     // Every position of the label sheet free.
     void LabelsAllFree();
+
+    // --- named page layouts and samples
+    void LoadCombo1();
+    void SavePageLayout();
+    void GetPageLayout();
+    void cmdPLsave_Click();
+    void cmdPLget_Click();
+    void cmdPLdelete_Click();
+    // The entry of Combo1 chosen from its list; -1 for a typed name.
+    int SelectedLayout() const;
+    // Finds the layout of that name on LayoutSet (case and trailing
+    // blanks ignored); false when there is none.
+    bool FindLayout(const QString& name);
+    void cmdSample_Click();
+    void SampleDir();
+    void SampleOrg();
 
 protected:
     void showEvent(QShowEvent* event) override;

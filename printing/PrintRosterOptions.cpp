@@ -150,7 +150,7 @@ void PrintRoster::cmdClearPage_Click()
     ListRow.clear();
     txtItem->clear();
     LabelsAllFree();
-    cmdLabelAll->setText(QStringLiteral("Clear All"));
+    cmdRemnant->setText(QStringLiteral("Clear All"));
     PicPage().Cls();
     Picture1->PicPage->update();
     optLine[1]->setChecked(true);

@@ -54,11 +54,10 @@ void PrintRoster::ParseRow(QString& text)
         text.replace(QStringLiteral("()"), QString());
 }
 
-void PrintRoster::RosterInfo(
-    int& slot, std::array<std::array<QString, 8>, 10>& rows, const std::array<QString, 7>& definitions)
+void PrintRoster::RosterInfo(std::array<QString, 8>& rows, const std::array<QString, 7>& definitions)
 {
     for (int r = 1; r <= 6; ++r) {
-        QString& row = rows[slot][r];
+        QString& row = rows[r];
         if (definitions[r].isEmpty()) {
             row.clear();
             continue;
@@ -162,7 +161,7 @@ bool PrintRoster::PrintRost(PrintSurface& target)
                     EntryRows[slot][3] = letter;
                 }
             } else {
-                RosterInfo(slot, EntryRows, TableRows);
+                RosterInfo(EntryRows[slot], TableRows);
                 MemberSet->MoveNext();
             }
             if (MemberSet->EOF_() || slot == paper.perColumn) {

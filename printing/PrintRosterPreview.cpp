@@ -163,7 +163,7 @@ void PrintRoster::ShowPage()
                 PrintList(PicPage());
         }
     } else {
-        if (K622Pages == 0)
+        if (K622Pages == 0 || !MemberSet || IsEmptyRS(MemberSet))
             return;
         for (;;) {
             PageCount = K622Pages;

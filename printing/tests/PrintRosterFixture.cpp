@@ -5,11 +5,14 @@
 #include "organization/OrgSetup.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DropDownCombo.h"
 #include "query/QuerySelection.h"
 
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
 
 namespace printtest {
 
@@ -23,6 +26,34 @@ bool PageText::operator==(const PageText& other) const
 void PrintTo(const PageText& text, std::ostream* os)
 {
     *os << '"' << text.Text.toStdString() << "\" at " << text.X << ", " << text.Y;
+}
+
+PdfPrinter::PdfPrinter(const QString& path)
+    : saved_(programPrinter().outputFileName())
+{
+    programPrinter().setOutputFileName(path);
+}
+
+PdfPrinter::~PdfPrinter()
+{
+    Printer().KillDoc();
+    programPrinter().setOutputFileName(saved_);
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QImage pdfPage(const QString& pdf, int page, int dpi, const QString& scratch)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                        QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                        QString::number(page), QStringLiteral("-singlefile"), pdf, scratch});
+    return QImage(scratch + QStringLiteral(".png"));
 }
 
 QString wholeRoster()
@@ -76,6 +107,8 @@ std::vector<long> PrintRosterTest::addMembers(const std::vector<QVariantMap>& me
     std::vector<long> ids;
     const jet::DatabasePtr db = jet::OpenDatabase(dbPath, false, false, SystemConnect());
     const jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("Members"), jet::dbOpenDynaset);
+    // One transaction: a large organization is made in a moment.
+    jet::DBEngine::BeginTrans();
     for (const QVariantMap& values : members) {
         rs->AddNew();
         for (auto it = values.begin(); it != values.end(); ++it)
@@ -85,6 +118,7 @@ std::vector<long> PrintRosterTest::addMembers(const std::vector<QVariantMap>& me
         ids.push_back(long(rs->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()));
         db->Execute(QStringLiteral("INSERT INTO UserFields (Mem_ID) VALUES (%1)").arg(ids.back()));
     }
+    jet::DBEngine::CommitTrans();
     rs->Close();
     db->Close();
     return ids;

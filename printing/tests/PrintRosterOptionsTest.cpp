@@ -59,7 +59,7 @@ TEST_F(PrintRosterTest, AddAndUndoEditTheCurrentKindsRow)
     EXPECT_TRUE(form->ListRow.isEmpty());
     EXPECT_FALSE(form->chkColHead->isChecked());
     // Nothing is stored while a kind without rows is chosen.
-    form->SetOptPrint(KindOrgTable);
+    form->SetOptPrint(KindK622);
     form->cmdAdd_Click();
     EXPECT_TRUE(form->ListRow.isEmpty());
 }

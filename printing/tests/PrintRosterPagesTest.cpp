@@ -141,11 +141,10 @@ TEST_F(PrintRosterTest, RowsJoinTheirItemsAndCleanupTidiesThem)
         form->chkClean->setChecked(c.cleanup);
         std::array<QString, 7> definitions {};
         definitions[2] = c.row;
-        std::array<std::array<QString, 8>, 10> rows {};
-        int slot = 1;
+        std::array<QString, 8> rows {};
         form->MemberSet->MoveFirst();
-        form->RosterInfo(slot, rows, definitions);
-        EXPECT_EQ(rows[1][2], c.printed) << c.row.toStdString();
+        form->RosterInfo(rows, definitions);
+        EXPECT_EQ(rows[2], c.printed) << c.row.toStdString();
     }
     // At most fifty items of a row are printed.
     QString many;

@@ -38,32 +38,6 @@ QStringList kinds(const PrintRoster& form)
     return entries;
 }
 
-// Prints to a PDF file through the program's printer while it lives.
-class PdfPrinter {
-public:
-    explicit PdfPrinter(const QString& path)
-        : saved_(programPrinter().outputFileName())
-    {
-        programPrinter().setOutputFileName(path);
-    }
-    ~PdfPrinter()
-    {
-        Printer().KillDoc();
-        programPrinter().setOutputFileName(saved_);
-    }
-
-private:
-    QString saved_;
-};
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 } // namespace
 
 TEST_F(PrintRosterTest, RefusesTabuloQueriesAndEmptySelections)

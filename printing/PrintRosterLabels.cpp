@@ -1,0 +1,264 @@
+// The roster printer's label sheet: thirty address labels, three across and
+// ten down, on the positions of the sheet still free, each with up to six
+// rows and, on request, its ZIP code as a POSTNET bar code in place of rows
+// 4 to 6. Also the position boxes that mark a part-used sheet.
+#include "printing/PrintRoster.h"
+
+#include "core/ColorTable.h"
+#include "core/DBcommon.h"
+#include "core/TextHelpers.h"
+#include "platform/Error.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/ui/Colors.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace kb {
+
+namespace {
+
+// The sheet (Avery 8160 and alike), in inches.
+constexpr double LabelLeft = 0.125;
+constexpr double LabelPitchX = 2.8125;
+constexpr double LabelTop = 0.5;
+constexpr double LabelWidth = 2.625;
+constexpr double LabelHeight = 1.0;
+constexpr long LabelOutline = 0xC0C0C0;
+
+// The bar code, in inches.
+constexpr double BarPitch = 0.0423;
+constexpr double BarWidth = 0.015;
+constexpr double FullBar = 0.125;
+constexpr double HalfBar = 0.05;
+
+const QString SkippedRow = QStringLiteral("^^!^^");
+
+void paintBox(QLabel* box, long color)
+{
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, colorFromNumber(color));
+    box->setPalette(pal);
+}
+
+} // namespace
+
+bool PrintRoster::LabelAvailable(int position) const
+{
+    return Label12[position]->palette().color(QPalette::Window) == colorFromNumber(LabelFree);
+}
+
+void PrintRoster::LabelsAllFree()
+{
+    for (QLabel* box : Label12)
+        paintBox(box, LabelFree);
+    SetPrintBut1();
+}
+
+bool PrintRoster::PrintLabel(PrintSurface& target)
+{
+    if (LayoutLoading)
+        return true;
+    try {
+        if (!SetTarget(target))
+            return renderFailed(QString());
+        const bool onPrinter = PrintTarget == QLatin1String("P");
+        const double dx = onPrinter ? PrintOffsetX : 0;
+        const double dy = onPrinter ? PrintOffsetY : 0;
+        const double scale = onPrinter ? 1.0 : PreviewScale();
+        const double V = HS_5->value() / 20.0;
+        target.CurrentY = 0;
+        target.Print();
+        const double h = target.CurrentY;
+
+        const QString sheet = QStringLiteral("Page ") + QStringLiteral(" %1").arg(CurPage) + QStringLiteral(" of ")
+            + QStringLiteral(" %1").arg(PageCount);
+        target.FontSize = 8 * scale;
+        target.CurrentX = (target.ScaleWidth() - target.TextWidth(sheet)) / 2 - dx;
+        target.CurrentY = 0.3 - dy;
+        target.Print(sheet);
+        target.FontSize = double(PageFontSize) * scale;
+
+        if (!onPrinter) {
+            // The sheet's labels are built on the preview only; the printer
+            // prints the sheet last built there.
+            skipErrors([&] {
+                if (Repainting)
+                    MemberSet->setBookmark(PageStartMark);
+                else
+                    PageStartMark = MemberSet->Bookmark();
+            });
+            for (auto& label : LabelText)
+                label.fill(QString());
+            BarMask.fill(QString());
+            for (int i = 0; i < 30; ++i) {
+                bool atEnd = true;
+                skipErrors([&] { atEnd = MemberSet->EOF_(); });
+                if (atEnd)
+                    break;
+                if (!LabelAvailable(i))
+                    continue;
+                BarcodeSource.clear();
+                skipErrors([&] { RosterInfo(LabelText[i], LabelRows); });
+                skipErrors([&] {
+                    QString zip = ZipFromCSZ();
+                    DigitsOnly(zip);
+                    if (zip.toLongLong() != 0)
+                        FillZipMask(zip, i);
+                });
+                skipErrors([&] { MemberSet->MoveNext(); });
+            }
+            for (int i = 0; i < 30; ++i) {
+                const double left = LabelLeft + LabelPitchX * (i % 3);
+                const double top = LabelTop + (i / 3);
+                target.Line(left, top, left + LabelWidth, top + LabelHeight, LabelOutline, Box);
+            }
+        }
+
+        std::array<double, 3> xs {};
+        for (int c = 0; c < 3; ++c)
+            SetTab1(xs[c], c * 10);
+        const bool barcode = chkBarcode->checkState() == Qt::Checked;
+        for (int i = 0; i < 30; ++i) {
+            const double x = xs[i % 3] - dx;
+            target.CurrentY = V + (i / 3) - dy;
+            for (int row = 1; row <= 6; ++row) {
+                if (barcode && row == 4) {
+                    target.CurrentX = x;
+                    target.CurrentY = target.CurrentY + 1.3 * h + 0.04;
+                    if (!BarMask[i].isEmpty())
+                        DrawBarCode(target, i, x, target.CurrentY);
+                    break;
+                }
+                if (LabelText[i][row] != SkippedRow) {
+                    target.CurrentX = x;
+                    target.Print(LabelText[i][row]);
+                }
+                // Nothing past the printable area.
+                if (onPrinter && target.CurrentY > target.ScaleHeight() - 2 * h)
+                    break;
+            }
+            if (!onPrinter)
+                target.Refresh();
+        }
+        if (onPrinter && MemberSet->EOF_())
+            ReportEnd = true;
+        return true;
+    } catch (const Error&) {
+        return renderFailed(QStringLiteral("PrintRoster PrintLabel, printing problem."));
+    }
+}
+
+// POSTNET: each digit is five bars, two of them full.
+void PrintRoster::FillBarCode()
+{
+    BarPatterns = {QStringLiteral("11000"), QStringLiteral("00011"), QStringLiteral("00101"), QStringLiteral("00110"),
+        QStringLiteral("01001"), QStringLiteral("01010"), QStringLiteral("01100"), QStringLiteral("10001"),
+        QStringLiteral("10010"), QStringLiteral("10100")};
+}
+
+// The ZIP code of a city-state-zip line ("City, ST 12345" or
+// "City, ST 12345-6789"): nine characters of ZIP+4, or nothing.
+QString PrintRoster::ZipFromCSZ()
+{
+    QString s = BarcodeSource;
+    const qsizetype comma = s.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        s = s.mid(comma + 1);
+    s = s.trimmed();
+    if (s.size() == 8)
+        s = s.mid(3) + QStringLiteral("-0000");
+    else if (s.size() == 13)
+        s = s.mid(3);
+    else
+        s.clear();
+    // Placeholder codes get no bar code.
+    if (s.startsWith(QLatin1String("99999")) || s.startsWith(QLatin1String("00000")))
+        s.clear();
+    return s;
+}
+
+// The nine digits' patterns and the check digit's, which brings their sum
+// to a multiple of ten. A text that is not nine digits gets no bar code.
+void PrintRoster::FillZipMask(QString& zip, int position)
+{
+    BarMask[position].clear();
+    if (zip.size() != 9)
+        return;
+    int sum = 0;
+    QString mask;
+    for (const QChar c : zip) {
+        if (!c.isDigit())
+            return;
+        sum += c.digitValue();
+        mask += BarPatterns[c.digitValue()];
+    }
+    mask += BarPatterns[(10 - sum % 10) % 10];
+    BarMask[position] = mask;
+}
+
+// A full frame bar, the fifty bars of the mask and a closing frame bar, all
+// standing on the baseline y.
+void PrintRoster::DrawBarCode(PrintSurface& target, int position, double x, double y)
+{
+    const QString& mask = BarMask[position];
+    const auto bar = [&](double left, double height) { target.Line(left, y - height, left + BarWidth, y, 0, BoxFilled); };
+    bar(x, FullBar);
+    for (int k = 1; k <= 50; ++k)
+        bar(x + BarPitch * k, k <= mask.size() && mask[k - 1] == QLatin1Char('1') ? FullBar : HalfBar);
+    bar(x + BarPitch * 51, FullBar);
+}
+
+// A part-used sheet is printed one sheet at a time.
+void PrintRoster::SetPrintBut1()
+{
+    PrintBut[1]->setEnabled(true);
+    for (int i = 0; i < 30; ++i)
+        if (Label12[i]->palette().color(QPalette::Window) == colorFromNumber(gColorControlBack))
+            PrintBut[1]->setEnabled(false);
+}
+
+void PrintRoster::Label12_MouseUp(int Index, int Button)
+{
+    if (Button == 1) {
+        if (LabelAvailable(Index)) {
+            paintBox(Label12[Index], gColorControlBack);
+            PrintBut[1]->setEnabled(false);
+        } else {
+            paintBox(Label12[Index], LabelFree);
+        }
+    } else if (Button == 2) {
+        const long color = LabelAvailable(Index) ? gColorControlBack : LabelFree;
+        const int first = 3 * (Index / 3);
+        for (int i = first; i < first + 3; ++i)
+            paintBox(Label12[i], color);
+    }
+    SetPrintBut1();
+    RepaintPage();
+}
+
+void PrintRoster::cmdRemnant_Click()
+{
+    const bool setAll = cmdRemnant->text() == QLatin1String("Set All");
+    for (QLabel* box : Label12)
+        paintBox(box, setAll ? LabelFree : gColorControlBack);
+    cmdRemnant->setText(setAll ? QStringLiteral("Clear All") : QStringLiteral("Set All"));
+    SetPrintBut1();
+    RepaintPage();
+}
+
+void PrintRoster::chkBarcode_Click()
+{
+    const bool on = chkBarcode->checkState() == Qt::Checked;
+    for (int row = 4; row <= 6; ++row) {
+        optLine[row]->setEnabled(!on);
+        if (on)
+            LabelRows[row].clear();
+    }
+    ShowPage1();
+}
+
+} // namespace kb

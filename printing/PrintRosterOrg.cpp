@@ -1,0 +1,354 @@
+// The roster printer's organization table: who holds which office in the
+// current watch, department by department, each committee with its chair
+// and, on request, its other members. The table is laid out once into pages
+// of one to three columns (MakeOrgArrays, with its look-ahead that keeps a
+// committee in one column) and drawn a page at a time (PrintOrg).
+#include "printing/PrintRoster.h"
+
+#include "core/DBcommon.h"
+#include "platform/Error.h"
+#include "platform/print/PrintSurface.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace kb {
+
+namespace {
+
+constexpr double OrgFirstLine = 0.9;
+constexpr double OrgLinePitch = 0.1435;
+
+// The bridge committees of the first department, in the order printed.
+const QStringList BridgeOrder = {QStringLiteral("Comm"), QStringLiteral("Exec"), QStringLiteral("Educ"),
+    QStringLiteral("Admi"), QStringLiteral("Secr"), QStringLiteral("Trea")};
+
+long numberOf(const jet::RecordsetPtr& rs, const QString& column)
+{
+    return long(FieldText(rs, column).trimmed().toLongLong());
+}
+
+} // namespace
+
+// The offices of the current watch at a level, with their committee,
+// department, position and holder. Both arguments come from the program.
+QString PrintRoster::Set_Org_SQL(const QString& level, long squadron)
+{
+    // The joins nest to the left (the same inner joins in another order), so
+    // that the database layer can keep every row's tables.
+    QString sql = QStringLiteral(
+        "SELECT DISTINCTROW * FROM ((((Members INNER JOIN MemberCom ON Members.Mem_ID = MemberCom.Mem_ID) INNER JOIN "
+        "CommDesc ON CommDesc.Com_Code = MemberCom.Committee) INNER JOIN CommDept ON CommDept.Dep_Code = "
+        "MemberCom.Department) INNER JOIN CommPos ON CommPos.Pos_Code = MemberCom.Position) INNER JOIN UserFields ON "
+        "Members.Mem_ID = UserFields.Mem_ID ");
+    sql += QStringLiteral("WHERE (((MemberCom.SDN)= '") + level;
+    if (squadron != 0)
+        sql += QStringLiteral("') AND ((MemberCom.NewOD)=False) AND ((MemberCom.Sqd_No) = ") + QString::number(squadron)
+            + QStringLiteral(")) ");
+    else
+        sql += QStringLiteral("') AND ((MemberCom.NewOD)=False))");
+    sql += QStringLiteral(
+        "ORDER BY MemberCom.Department, CommDesc.Com_Title, MemberCom.Position, Members.Last, Members.First;");
+    return sql;
+}
+
+OrgLine& PrintRoster::OrgAt(int page, int column, int line)
+{
+    while (int(OrgTable.size()) < page)
+        OrgTable.emplace_back();
+    return OrgTable[size_t(page - 1)][size_t(column)][size_t(std::clamp(line, 0, 64))];
+}
+
+void PrintRoster::MakeOrgArrays()
+{
+    if (LayoutLoading)
+        return;
+    const int L = HalfLetter() ? 46 : 62;
+    if (!MemberSet || IsEmptyRS(MemberSet))
+        return;
+    OrgTable.clear();
+    MemberSet->MoveLast();
+    MemberSet->MoveFirst();
+
+    const auto ticked = [](QCheckBox* box) { return box->checkState() != Qt::Unchecked; };
+    const bool larger = ticked(chkorg[5]);
+    const auto department = [&](OrgLine& l, const QString& text) {
+        l.OrgText = text;
+        l.OrgLarger = larger;
+        l.OrgBold = ticked(chkorg[4]);
+        l.OrgUnderline = ticked(chkorg[1]);
+    };
+    const auto committeeLine = [&](OrgLine& l, const QString& text) {
+        l.OrgText = text;
+        l.OrgBold = ticked(chkorg[6]);
+        l.OrgUnderline = ticked(chkorg[2]);
+    };
+
+    long d = 0;
+    QString c;
+    long k = 0;
+    long p = 0;
+    const auto readRow = [&] {
+        d = numberOf(MemberSet, QStringLiteral("Department"));
+        c = FieldText(MemberSet, QStringLiteral("Committee")).trimmed();
+        k = numberOf(MemberSet, QStringLiteral("Committee"));
+        p = numberOf(MemberSet, QStringLiteral("Position"));
+    };
+    QString D;
+    QString T;
+    const auto readTitles = [&] {
+        D = FieldText(MemberSet, QStringLiteral("Dep_Title")).trimmed().toUpper();
+        T = FieldText(MemberSet, QStringLiteral("Com_Title")).trimmed();
+    };
+    readRow();
+
+    int page = 1;
+    int column = 1;
+    int line = 1;
+    const auto memberLine = [&](bool chairMarks) {
+        OrgLine& l = OrgAt(page, column, line);
+        l.OrgText = GetNameFormat(99);
+        if (p == 4)
+            l.OrgText += QStringLiteral(", 2ndYr.");
+        else if (p == 5)
+            l.OrgText += QStringLiteral(", 3rdYr.");
+        l.OrgMemberLine = true;
+        if (chairMarks) {
+            l.OrgBold = ticked(chkorg[7]);
+            l.OrgUnderline = ticked(chkorg[3]);
+        }
+    };
+
+    long previousDepartment = 0;
+    long previousCommittee = 0;
+    bool first = true;
+    bool continued = false;
+    bool found = true;
+    bool finished = false;
+    while (!finished) {
+        if (!first)
+            continued = true;
+        column = 1;
+        while (!finished && column <= ColumnCount) {
+            line = 1;
+            while (!finished && line <= L) {
+                bool full = false;
+                if (d != previousDepartment) {
+                    continued = false;
+                    if (first) {
+                        first = false;
+                    } else if (ticked(chkorg[0])) {
+                        ++page;
+                        column = 1;
+                        line = 1;
+                    }
+                    while (!(d >= 1 && d <= 8 && ticked(chkT3[d])) || !found) {
+                        ++d;
+                        if (d > 8) {
+                            finished = true;
+                            break;
+                        }
+                        const QVariant mark = MemberSet->Bookmark();
+                        MemberSet->FindFirst(QStringLiteral("Department = ?"), {QString::number(d)});
+                        found = !MemberSet->NoMatch();
+                        if (found) {
+                            const long wanted = d;
+                            readRow();
+                            d = wanted;
+                        } else {
+                            MemberSet->setBookmark(mark);
+                        }
+                    }
+                    if (finished)
+                        break;
+                    if (line > 1) {
+                        line += 2;
+                        full = line > L - 3;
+                    }
+                    if (!full) {
+                        readTitles();
+                        ScanOrgForward(page, column, line, c, continued, L);
+                        department(OrgAt(page, column, line), D);
+                        line += 2;
+                        committeeLine(OrgAt(page, column, line), T);
+                        line += 1;
+                        memberLine(p == 0 || p == 1);
+                    }
+                } else if (k != previousCommittee) {
+                    if (line > 1) {
+                        line += 1;
+                        full = line > L - 2;
+                    }
+                    if (!full) {
+                        readTitles();
+                        ScanOrgForward(page, column, line, c, continued, L);
+                        if (continued) {
+                            department(OrgAt(page, column, line), D + QStringLiteral(" Cont."));
+                            continued = false;
+                            line += 2;
+                        }
+                        committeeLine(OrgAt(page, column, line), T);
+                        line += 1;
+                        memberLine(p == 0 || p == 1);
+                    }
+                } else if (p == 1) {
+                    memberLine(true);
+                } else if (ticked(chkT3[9])) {
+                    memberLine(false);
+                } else {
+                    --line;
+                }
+                if (full)
+                    break;
+                MemberSet->MoveNext();
+                if (MemberSet->EOF_()) {
+                    finished = true;
+                    break;
+                }
+                previousDepartment = d;
+                previousCommittee = k;
+                readRow();
+                ++line;
+            }
+            if (!finished)
+                ++column;
+        }
+        if (!finished)
+            ++page;
+    }
+    OrgCount = page;
+    PageCount = page;
+
+    // The bridge committees of the first department go in the order of
+    // the bridge, not of their titles.
+    if (OrgAt(1, 1, 3).OrgText.isEmpty())
+        return;
+    std::array<std::pair<QString, QString>, 6> bridge {};
+    std::array<bool, 6> filled {};
+    for (int l = 3; l <= 18; l += 3) {
+        const int slot = int(BridgeOrder.indexOf(OrgAt(1, 1, l).OrgText.left(4)));
+        if (slot < 0)
+            continue;
+        bridge[size_t(slot)] = {OrgAt(1, 1, l).OrgText, OrgAt(1, 1, l + 1).OrgText};
+        filled[size_t(slot)] = true;
+    }
+    int l = 3;
+    for (size_t s = 0; s < bridge.size(); ++s) {
+        if (!filled[s])
+            continue;
+        OrgAt(1, 1, l).OrgText = bridge[s].first;
+        OrgAt(1, 1, l + 1).OrgText = bridge[s].second;
+        l += 3;
+    }
+}
+
+// Keeps a committee together in one column where it fits in one: when its
+// further members would run past the column's end, it starts at the top of
+// the next column (or page).
+void PrintRoster::ScanOrgForward(
+    int& page, int& column, int& line, const QString& committee, bool& continued, int lines)
+{
+    const QVariant mark = MemberSet->Bookmark();
+    int count = 0;
+    for (;;) {
+        MemberSet->MoveNext();
+        if (MemberSet->EOF_() || FieldText(MemberSet, QStringLiteral("Committee")).trimmed() != committee)
+            break;
+        ++count;
+        if (count > lines - 2)
+            break;
+    }
+    if (count <= lines - 2 && line + count >= lines) {
+        if (column == ColumnCount) {
+            continued = true;
+            ++page;
+            column = 1;
+        } else {
+            ++column;
+        }
+        line = 1;
+    }
+    MemberSet->setBookmark(mark);
+}
+
+bool PrintRoster::PrintOrg(PrintSurface& target)
+{
+    if (LayoutLoading)
+        return true;
+    try {
+        if (!SetTarget(target))
+            return renderFailed(QString());
+        const bool onPrinter = PrintTarget == QLatin1String("P");
+        const double scale = onPrinter ? 1.0 : PreviewScale();
+        const double indent = HS_5->value() / 20.0;
+        const bool half = HalfLetter();
+        int L = 62;
+        if (!half) {
+            OPcols[2]->setEnabled(true);
+        } else {
+            if (!onPrinter) {
+                target.Line(5.5, 0, 5.5, 8.5, 0);
+                target.Line(0, 8.5, 5.5, 8.5, 0);
+            }
+            ColumnsByProgram = true;
+            if (OPcols[2]->isChecked())
+                OPcols[1]->setChecked(true);
+            OPcols[2]->setEnabled(false);
+            ColumnsByProgram = false;
+            L = 46;
+        }
+        target.CurrentY = 0;
+        target.Print();
+        if (CKHeader->isChecked())
+            PrintHeader(target);
+        if (chkHeadLine->isChecked())
+            LinesH(true, false, target);
+        SetTruncationVal();
+
+        int s = 0;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            double x = 0;
+            SetTab1(x, s);
+            s += half ? 6 : 9;
+            double y = OrgFirstLine;
+            target.CurrentY = y;
+            bool hadText = false;
+            for (int line = 1; line <= L; ++line) {
+                const OrgLine entry = OrgPos >= 1 && OrgPos <= long(OrgTable.size())
+                    ? OrgTable[size_t(OrgPos - 1)][size_t(column)][size_t(line)]
+                    : OrgLine {};
+                const double allowance = entry.OrgMemberLine ? HS_5->value() / 10.0 : 0.0;
+                target.CurrentX = entry.OrgMemberLine ? x + indent : x;
+                target.FontUnderline = entry.OrgUnderline;
+                target.FontBold = entry.OrgBold || PageFontBold;
+                Printer().FontBold = target.FontBold;
+                const double size = double(PageFontSize + (entry.OrgLarger ? 2 : 0));
+                Printer().FontSize = size;
+                target.FontSize = size * scale;
+                QString text = entry.OrgText;
+                hadText = hadText || !text.isEmpty();
+                TruncationTest(text, column, allowance);
+                target.Print(text);
+                PicPage().ForeColor = 0;
+                y = OrgFirstLine + line * OrgLinePitch;
+                target.CurrentY = y;
+            }
+            target.FontUnderline = false;
+            target.FontBold = PageFontBold;
+            target.FontSize = double(PageFontSize) * scale;
+            Printer().FontBold = PageFontBold;
+            Printer().FontSize = double(PageFontSize);
+            if (chkColSep->checkState() == Qt::Checked && column > 1 && hadText)
+                LinesV(target, x);
+        }
+        PrintFooter(target);
+        if (onPrinter && OrgPos == OrgCount)
+            ReportEnd = true;
+        return true;
+    } catch (const Error&) {
+        return renderFailed(QStringLiteral("PrintRoster PrintOrg, printing problem."));
+    }
+}
+
+} // namespace kb

@@ -1,0 +1,339 @@
+// The roster printer's organization table and the district's officer
+// listing: the page tables built from the offices held, and their pages as
+// previewed and printed.
+#include "printing/tests/PrintRosterFixture.h"
+
+#include "core/DBcommon.h"
+#include "platform/jet/Dao.h"
+#include "platform/print/PreviewPane.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/ui/DropDownCombo.h"
+#include "platform/ui/PrintDialog.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QScrollBar>
+
+using namespace kb;
+using namespace printtest;
+
+namespace {
+
+class OrgTableTest : public PrintRosterTest {
+protected:
+    // An office of the current watch: department, committee and position
+    // codes as MemberCom keeps them.
+    void office(long member, const QString& committee, int position, long squadron = 412,
+        const QString& level = QStringLiteral("S"), bool nextWatch = false)
+    {
+        exec(QStringLiteral("INSERT INTO MemberCom (Mem_ID, Sqd_No, Department, Committee, Position, SDN, HQ_OD, NewOD) "
+                            "VALUES (%1, %2, '%3', '%4', '%5', '%6', True, %7)")
+                 .arg(member)
+                 .arg(squadron)
+                 .arg(committee.left(1), committee)
+                 .arg(position)
+                 .arg(level, nextWatch ? QStringLiteral("True") : QStringLiteral("False")));
+    }
+    void committee(const QString& code, const QString& title)
+    {
+        exec(QStringLiteral("INSERT INTO CommDesc (Com_Code, Com_Title, Level_S) VALUES ('%1', '%2', True)").arg(code, title));
+    }
+
+    // The printer on the organization table with every department
+    // included, one column unless told.
+    std::unique_ptr<PrintRoster> openOrg(int columns = 1, bool allMembers = false)
+    {
+        auto form = open();
+        choose(*form, KindOrgTable);
+        form->ControlsBusy = true;
+        for (int n = 1; n <= 9; ++n)
+            form->chkT3[n]->setChecked(n <= 8 || allMembers);
+        form->ControlsBusy = false;
+        form->OPcols[columns - 1]->setChecked(true);
+        form->MakeOrgArrays();
+        form->ShowPage1();
+        return form;
+    }
+
+    // The written lines of one column of the page table, "line:text".
+    static QStringList lines(const PrintRoster& form, int page, int column)
+    {
+        QStringList found;
+        if (page > int(form.OrgTable.size()))
+            return found;
+        for (int line = 1; line <= 64; ++line) {
+            const OrgLine& l = form.OrgTable[size_t(page - 1)][size_t(column)][size_t(line)];
+            if (!l.OrgText.isEmpty())
+                found << QStringLiteral("%1:%2").arg(line).arg(l.OrgText);
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+
+TEST_F(OrgTableTest, BridgeOrderChairsSuffixesAndIncludedDepartments)
+{
+    const std::vector<long> ids = addMembers({{{"Last", "Alden"}, {"First", "Pat"}}, {{"Last", "Bell"}, {"First", "Pat"}},
+        {{"Last", "Cole"}, {"First", "Pat"}}, {{"Last", "Dunn"}, {"First", "Pat"}}, {{"Last", "Egan"}, {"First", "Pat"}},
+        {{"Last", "Fane"}, {"First", "Pat"}}, {{"Last", "Gale"}, {"First", "Pat"}}, {{"Last", "Hart"}, {"First", "Pat"}},
+        {{"Last", "Ives"}, {"First", "Pat"}}, {{"Last", "Jory"}, {"First", "Pat"}}});
+    // The bridge in title order is Administrative, Commander, Educational,
+    // Executive, Secretary, Treasurer.
+    const QStringList bridge = {"101", "102", "103", "104", "105", "106"};
+    for (int i = 0; i < 6; ++i)
+        office(ids[size_t(i)], bridge[i], 0);
+    office(ids[6], "201", 0);
+    office(ids[7], "201", 4);
+    office(ids[8], "201", 5);
+    office(ids[9], "201", 1);
+    // Another level and the next watch are not printed.
+    office(ids[8], "202", 0, 412, "D");
+    office(ids[8], "203", 0, 412, "S", true);
+
+    kbtest::DialogScript script;
+    auto form = openOrg();
+    const QStringList bridgeLines = {"1:BRIDGE OFFICERS", "3:Commander", "4:Alden, Pat", "6:Executive Officer",
+        "7:Bell, Pat", "9:Educational Officer", "10:Cole, Pat", "12:Administrative Officer", "13:Dunn, Pat",
+        "15:Secretary", "16:Egan, Pat", "18:Treasurer", "19:Fane, Pat"};
+    EXPECT_EQ(lines(*form, 1, 1),
+        bridgeLines
+            + QStringList({"22:EXECUTIVE & GENERAL COMMITTEES", "24:Auditing Committee", "25:Gale, Pat", "26:Jory, Pat"}));
+    EXPECT_EQ(form->PageCount, 1);
+    const OrgLine& member = form->OrgTable[0][1][4];
+    EXPECT_TRUE(member.OrgMemberLine);
+    EXPECT_FALSE(form->OrgTable[0][1][3].OrgMemberLine);
+
+    // Every member of a committee, with the suffixes of their positions;
+    // the marks follow the boxes.
+    form->ControlsBusy = true;
+    form->chkT3[9]->setChecked(true);
+    form->chkorg[5]->setChecked(true);
+    form->chkorg[7]->setChecked(true);
+    form->chkorg[2]->setChecked(true);
+    form->ControlsBusy = false;
+    form->MakeOrgArrays();
+    EXPECT_EQ(lines(*form, 1, 1).mid(13),
+        (QStringList {"22:EXECUTIVE & GENERAL COMMITTEES", "24:Auditing Committee", "25:Gale, Pat", "26:Jory, Pat",
+            "27:Hart, Pat, 2ndYr.", "28:Ives, Pat, 3rdYr."}));
+    EXPECT_TRUE(form->OrgTable[0][1][1].OrgLarger);
+    EXPECT_TRUE(form->OrgTable[0][1][24].OrgUnderline);
+    EXPECT_TRUE(form->OrgTable[0][1][25].OrgBold); // a chair
+    EXPECT_TRUE(form->OrgTable[0][1][26].OrgBold); // position 1
+    EXPECT_FALSE(form->OrgTable[0][1][27].OrgBold);
+
+    // Without the bridge the second department leads.
+    form->ControlsBusy = true;
+    form->chkT3[1]->setChecked(false);
+    form->ControlsBusy = false;
+    form->MakeOrgArrays();
+    EXPECT_EQ(lines(*form, 1, 1),
+        (QStringList {"1:EXECUTIVE & GENERAL COMMITTEES", "3:Auditing Committee", "4:Gale, Pat", "5:Jory, Pat",
+            "6:Hart, Pat, 2ndYr.", "7:Ives, Pat, 3rdYr."}));
+}
+
+TEST_F(OrgTableTest, CommitteesRunOnOrMoveWholeWithContinuedHeadings)
+{
+    const std::vector<long> big = addNumbered(70, QStringLiteral("Big"));
+    const std::vector<long> small = addNumbered(5, QStringLiteral("Nom"));
+    const std::vector<long> rules = addNumbered(50, QStringLiteral("Rule"));
+    const std::vector<long> aide = addNumbered(1, QStringLiteral("Aide"));
+    for (long id : big)
+        office(id, "201", 3);
+    for (long id : small)
+        office(id, "202", 3);
+    for (long id : rules)
+        office(id, "203", 3);
+    office(aide[0], "301", 0);
+    kbtest::DialogScript script;
+    auto form = openOrg(1, true);
+    // 70 members: 59 under their heading, 11 at the top of the next page.
+    QStringList page1 = lines(*form, 1, 1);
+    EXPECT_EQ(page1.first(), QStringLiteral("1:EXECUTIVE & GENERAL COMMITTEES"));
+    EXPECT_EQ(page1.size(), 2 + 59);
+    EXPECT_EQ(page1.last(), QStringLiteral("62:Big059, Pat"));
+    const QStringList page2 = lines(*form, 2, 1);
+    EXPECT_EQ(page2.mid(0, 1), QStringList {"1:Big060, Pat"});
+    EXPECT_EQ(page2.mid(10, 4),
+        (QStringList {"11:Big070, Pat", "13:EXECUTIVE & GENERAL COMMITTEES Cont.", "15:Nominating Committee",
+            "16:Nom001, Pat"}));
+    // Fifty members do not fit below line 22: the committee starts a page.
+    EXPECT_EQ(page2.last(), QStringLiteral("20:Nom005, Pat"));
+    EXPECT_EQ(lines(*form, 3, 1).mid(0, 3),
+        (QStringList {"1:EXECUTIVE & GENERAL COMMITTEES Cont.", "3:Rules Committee", "4:Rule001, Pat"}));
+    EXPECT_EQ(lines(*form, 3, 1).mid(52, 3),
+        (QStringList {"56:COMMANDER'S DEPARTMENT", "58:Aide to Commander", "59:Aide001, Pat"}));
+    EXPECT_EQ(form->PageCount, 3);
+
+    // Two columns: the long committee runs on at the top of column 2.
+    form->OPcols[1]->setChecked(true);
+    EXPECT_EQ(lines(*form, 1, 2).first(), QStringLiteral("1:Big060, Pat"));
+    // A department per page.
+    form->OPcols[0]->setChecked(true);
+    form->chkorg[0]->setChecked(true);
+    EXPECT_EQ(form->PageCount, 4);
+    EXPECT_EQ(lines(*form, 4, 1),
+        (QStringList {"1:COMMANDER'S DEPARTMENT", "3:Aide to Commander", "4:Aide001, Pat"}));
+}
+
+TEST_F(OrgTableTest, ALargeOrganizationKeepsAllItsPages)
+{
+    const std::vector<long> ids = addNumbered(1400);
+    exec(QStringLiteral("INSERT INTO MemberCom (Mem_ID, Sqd_No, Department, Committee, Position, SDN, HQ_OD, NewOD) "
+                        "SELECT Mem_ID, 412, '2', '201', '3', 'S', True, False FROM Members"));
+    kbtest::DialogScript script;
+    auto form = open();
+    form->optSize[1]->setChecked(true);
+    choose(*form, KindOrgTable);
+    form->cmdOrgCheck_Click();
+    form->OPcols[0]->setChecked(true);
+    EXPECT_EQ(form->PageCount, 31);
+    // The last name in order is Member999.
+    EXPECT_EQ(lines(*form, 31, 1).last(), QStringLiteral("23:Member999, Pat"));
+    for (int i = 1; i < 31; ++i)
+        form->cmdNext_Click();
+    EXPECT_EQ(form->OrgPos, 31);
+    EXPECT_TRUE(texts(previewPage(*form)).contains(QStringLiteral("Member999, Pat")));
+}
+
+TEST_F(OrgTableTest, PagesPrintAsPreviewedWithIndentRulesAndTheirEnd)
+{
+    const std::vector<long> ids = addNumbered(140);
+    for (size_t i = 0; i < ids.size(); ++i)
+        office(ids[i], i < 60 ? QStringLiteral("201") : QStringLiteral("202"), i % 60 == 0 ? 0 : 3);
+    kbtest::DialogScript script;
+    auto form = openOrg(2, true);
+    form->CKHeader->setChecked(true);
+    form->HeaderBox->setText(QStringLiteral("Officers and Committees"));
+    form->chkColSep->setChecked(true);
+    form->HS_5->setValue(4);
+    form->ShowPage1();
+    EXPECT_EQ(form->PageCount, 2);
+    const std::vector<PageText> first = previewPage(*form);
+    // Member lines stand 0.2 in right of the headings.
+    EXPECT_NEAR(xOf(first, QStringLiteral("Member001, Pat")) - xOf(first, QStringLiteral("Auditing Committee")), 0.2, 0.01);
+    EXPECT_NEAR(yOf(first, QStringLiteral("Member001, Pat")), 0.9 + 3 * 0.1435, 0.01);
+    form->cmdNext_Click();
+    const std::vector<PageText> second = previewPage(*form);
+    form->cmdP1_Click();
+
+    auto printer = std::make_unique<PrinterRecorder>();
+    script.printer(QStringLiteral("Print"));
+    form->PrintBut_Click(1);
+    const SurfaceRecording& rec = printer->recording();
+    ASSERT_EQ(rec.pagesPrinted(), 2);
+    EXPECT_EQ(texts(printedPage(rec, 1)), texts(first));
+    EXPECT_EQ(texts(printedPage(rec, 2)), texts(second));
+    // The table keeps its sheet positions on paper: the printer's margins
+    // are not taken off them, as they are off the header.
+    const std::vector<PageText> paper = printedPage(rec, 1);
+    EXPECT_NEAR(yOf(paper, QStringLiteral("Member001, Pat")) - yOf(first, QStringLiteral("Member001, Pat")), 0.25, 0.02);
+    EXPECT_NEAR(yOf(paper, QStringLiteral("Officers and Committees")), yOf(first, QStringLiteral("Officers and Committees")), 0.02);
+    // One rule beside column 2 of page 1; page 2 has one column of text.
+    EXPECT_EQ(rec.of(Drawn::Rect).size(), 1u);
+    printer.reset();
+
+    // To a PDF file, kept as a picture.
+    const QString pdf = path(QStringLiteral("org.pdf"));
+    {
+        PdfPrinter toFile(pdf);
+        script.printer(QStringLiteral("Print"));
+        form->PrintBut_Click(0);
+    }
+    const QImage page = pdfPage(pdf, 1, 60, path(QStringLiteral("org")));
+    ASSERT_FALSE(page.isNull());
+    kbtest::keepShot(page, QStringLiteral("printroster-org-pdf"));
+    kbtest::grabShot(*form, QStringLiteral("printroster-org"));
+}
+
+TEST_F(OrgTableTest, OfficerListingPlacesSquadronsPageByPage)
+{
+    becomeDistrict(0);
+    gDistrict = 4; // six squadrons, in name order
+    const std::vector<long> ids = addMembers({{{"Last", "Ames"}, {"First", "Lee"}, {"Grade", "ap"}},
+        {{"Last", "Boyd"}, {"First", "Kim"}}, {{"Last", "Cruz"}, {"First", "Ana"}, {"Grade", "S"}}});
+    // Gullwing Sound (412): the commander is held twice; the lower
+    // position wins. Tern Harbor (418): Cruz.
+    office(ids[1], "101", 3, 412);
+    office(ids[0], "101", 0, 412);
+    office(ids[2], "101", 0, 418);
+    office(ids[2], "202", 0, 418, "D");
+    kbtest::DialogScript script;
+    auto form = open();
+    ASSERT_GE(form->cmbReport->findData(KindK622), 0);
+    EXPECT_EQ(form->JobNames.first(), QStringLiteral("Commander"));
+    EXPECT_EQ(form->JobCodes.first(), QStringLiteral("101"));
+    EXPECT_EQ(form->JobCodes[6], QStringLiteral("500"));
+    choose(*form, KindK622);
+    ASSERT_FALSE(form->SourceEmpty);
+
+    struct Case {
+        int columns;
+        bool half;
+        long pages;
+        QStringList lastPage;
+    };
+    const Case cases[] = {
+        {1, false, 3, {"431", "418"}},
+        {2, false, 2, {"431", "418", "", ""}},
+        {3, false, 1, {"412", "443", "425", "436", "431", "418"}},
+        {2, true, 3, {"431", "418"}},
+        {1, true, 6, {"418"}},
+    };
+    for (const Case& c : cases) {
+        form->optSize[c.half ? 1 : 0]->setChecked(true);
+        form->OPcols[size_t(c.columns - 1)]->setChecked(true);
+        EXPECT_EQ(form->K622Pages, c.pages) << c.columns << c.half;
+        EXPECT_EQ(form->K622Table.last(), c.lastPage) << c.columns << c.half;
+    }
+
+    // One column on letter: Gullwing Sound above, Ketterwick below.
+    form->optSize[0]->setChecked(true);
+    form->OPcols[0]->setChecked(true);
+    const std::vector<PageText> page = previewPage(*form);
+    const QStringList shown = texts(page);
+    EXPECT_EQ(shown.count(QStringLiteral("POSITIONS")), 2);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Gullwing Sound")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Ketterwick")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Lee Ames, AP")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Kim Boyd")));
+    EXPECT_NEAR(yOf(page, QStringLiteral("Commander")), 1.0 + 1.0 / 6, 0.02);
+    EXPECT_NEAR(yOf(page, QStringLiteral("Lee Ames, AP")), 1.0 + 1.0 / 6, 0.02);
+    EXPECT_NEAR(xOf(page, QStringLiteral("Lee Ames, AP")), form->HS_1->value() / 20.0, 0.02);
+    // Page 2 holds Marrow Cove and Pelling Bay; Tern Harbor's holder on 3.
+    form->cmdNext_Click();
+    form->cmdNext_Click();
+    const QStringList third = texts(previewPage(*form));
+    EXPECT_TRUE(third.contains(QStringLiteral("Ana Cruz, S")));
+    EXPECT_EQ(third.count(QStringLiteral("POSITIONS")), 2);
+    // Two columns: page 2 has an upper block only.
+    form->OPcols[1]->setChecked(true);
+    form->cmdNext_Click();
+    EXPECT_EQ(texts(previewPage(*form)).count(QStringLiteral("POSITIONS")), 1);
+    form->OPcols[0]->setChecked(true);
+
+    // Binder offset: every x of an even page 0.8 in left of an odd one's.
+    form->cmdP1_Click();
+    form->optextpo[0]->setChecked(true);
+    const double odd = xOf(previewPage(*form), QStringLiteral("POSITIONS"));
+    form->cmdNext_Click();
+    EXPECT_NEAR(odd - xOf(previewPage(*form), QStringLiteral("POSITIONS")), 0.8, 0.02);
+
+    // The printed pages equal the previewed ones.
+    form->optextpo[1]->setChecked(true);
+    form->cmdP1_Click();
+    std::vector<std::vector<PageText>> shownPages;
+    for (int i = 0; i < 3; ++i) {
+        shownPages.push_back(previewPage(*form));
+        form->cmdNext_Click();
+    }
+    form->cmdP1_Click();
+    PrinterRecorder printer;
+    script.printer(QStringLiteral("Print"));
+    form->PrintBut_Click(1);
+    ASSERT_EQ(printer.recording().pagesPrinted(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(printedPage(printer.recording(), i + 1), shownPages[size_t(i)]);
+}
