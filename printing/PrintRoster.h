@@ -339,6 +339,11 @@ public:
     double PreviewScale() const;
 
     // --- header and footer
+    // The first empty line, the header and its rule.
+    void PageTop(PrintSurface& target);
+    // The half sheet's edges, on the preview.
+    void HalfPageOutline(PrintSurface& target);
+    void FitPaper(PrintSurface& target);
     void PrintHeader(PrintSurface& target);
     void PrintFooter(PrintSurface& target);
 
@@ -457,6 +462,8 @@ public:
     void cmdSample_Click();
     void SampleDir();
     void SampleOrg();
+    void StartSample(int kind, long fontSize);
+    void SampleTitles();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,9 +7,43 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 
 namespace kb {
+
+void PrintRoster::PageTop(PrintSurface& target)
+{
+    target.CurrentY = 0;
+    target.Print();
+    if (CKHeader->isChecked())
+        PrintHeader(target);
+    if (chkHeadLine->isChecked())
+        LinesH(true, false, target);
+}
+
+void PrintRoster::HalfPageOutline(PrintSurface& target)
+{
+    if (HalfLetter() && PrintTarget == QLatin1String("S")) {
+        target.Line(5.5, 0, 5.5, 8.5, 0);
+        target.Line(0, 8.5, 5.5, 8.5, 0);
+    }
+}
+
+// Half-letter paper takes at most two columns; letter offers three again.
+void PrintRoster::FitPaper(PrintSurface& target)
+{
+    HalfPageOutline(target);
+    if (!HalfLetter()) {
+        OPcols[2]->setEnabled(true);
+        return;
+    }
+    ColumnsByProgram = true;
+    if (OPcols[2]->isChecked())
+        OPcols[1]->setChecked(true);
+    OPcols[2]->setEnabled(false);
+    ColumnsByProgram = false;
+}
 
 void PrintRoster::PrintHeader(PrintSurface& target)
 {

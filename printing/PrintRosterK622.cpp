@@ -117,16 +117,8 @@ bool PrintRoster::Print_K622(PrintSurface& target)
         const int k = ColumnCount;
         std::array<double, 6> t {};
         setK622tabs(t[1], t[2], t[3], t[4], t[5]);
-        if (half && PrintTarget == QLatin1String("S")) {
-            target.Line(5.5, 0, 5.5, 8.5, 0);
-            target.Line(0, 8.5, 5.5, 8.5, 0);
-        }
-        target.CurrentY = 0;
-        target.Print();
-        if (CKHeader->isChecked())
-            PrintHeader(target);
-        if (chkHeadLine->isChecked())
-            LinesH(true, false, target);
+        HalfPageOutline(target);
+        PageTop(target);
 
         bool lowerBlock = false;
         for (int place = k; place < 2 * k && !half; ++place)

@@ -283,27 +283,9 @@ bool PrintRoster::PrintOrg(PrintSurface& target)
         const double scale = onPrinter ? 1.0 : PreviewScale();
         const double indent = HS_5->value() / 20.0;
         const bool half = HalfLetter();
-        int L = 62;
-        if (!half) {
-            OPcols[2]->setEnabled(true);
-        } else {
-            if (!onPrinter) {
-                target.Line(5.5, 0, 5.5, 8.5, 0);
-                target.Line(0, 8.5, 5.5, 8.5, 0);
-            }
-            ColumnsByProgram = true;
-            if (OPcols[2]->isChecked())
-                OPcols[1]->setChecked(true);
-            OPcols[2]->setEnabled(false);
-            ColumnsByProgram = false;
-            L = 46;
-        }
-        target.CurrentY = 0;
-        target.Print();
-        if (CKHeader->isChecked())
-            PrintHeader(target);
-        if (chkHeadLine->isChecked())
-            LinesH(true, false, target);
+        const int L = half ? 46 : 62;
+        FitPaper(target);
+        PageTop(target);
         SetTruncationVal();
 
         int s = 0;

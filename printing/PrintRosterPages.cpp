@@ -111,26 +111,9 @@ bool PrintRoster::PrintRost(PrintSurface& target)
                 QStringLiteral("PrintRost"));
         const bool onPrinter = PrintTarget == QLatin1String("P");
         const bool half = HalfLetter();
-        if (half && !onPrinter) {
-            target.Line(5.5, 0, 5.5, 8.5, 0);
-            target.Line(0, 8.5, 5.5, 8.5, 0);
-        }
-        if (!half) {
-            OPcols[2]->setEnabled(true);
-        } else {
-            ColumnsByProgram = true;
-            if (OPcols[2]->isChecked())
-                OPcols[1]->setChecked(true);
-            OPcols[2]->setEnabled(false);
-            ColumnsByProgram = false;
-        }
+        FitPaper(target);
         const PaperTable paper = half ? PaperTable {6, 1.0, 1.05} : PaperTable {9, 0.8, 1.03};
-        target.CurrentY = 0;
-        target.Print();
-        if (CKHeader->isChecked())
-            PrintHeader(target);
-        if (chkHeadLine->isChecked())
-            LinesH(true, false, target);
+        PageTop(target);
         const int perPage = paper.perColumn * ColumnCount;
         SetTruncationVal();
         for (auto& entry : EntryRows)
@@ -204,10 +187,7 @@ bool PrintRoster::PrintList(PrintSurface& target)
         const double dy = onPrinter ? PrintOffsetY : 0;
         const double scale = onPrinter ? 1.0 : PreviewScale();
         const bool half = HalfLetter();
-        if (half && !onPrinter) {
-            target.Line(5.5, 0, 5.5, 8.5, 0);
-            target.Line(0, 8.5, 5.5, 8.5, 0);
-        }
+        HalfPageOutline(target);
         target.CurrentY = 0;
         target.Print();
         int lines = 0;

@@ -4,10 +4,10 @@
 // follows), then left to the user to edit and save as a named layout.
 #include "printing/PrintRoster.h"
 
+#include "core/DBcommon.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "printing/PageSample.h"
-#include "core/DBcommon.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -43,29 +43,43 @@ void PrintRoster::cmdSample_Click()
         SampleDir();
     else if (choice == QLatin1String("Sample Organization Table"))
         SampleOrg();
-    MsgBox(QStringLiteral("Edit page layout to suit the need.") + QChar('\n') + QStringLiteral("Name and save it for future use."),
+    MsgBox(QStringLiteral("Edit page layout to suit the need.") + QChar('\n')
+            + QStringLiteral("Name and save it for future use."),
         vbInformation);
 }
 
-void PrintRoster::SampleDir()
+// The first steps of both samples: the rows of the kind shown cleared,
+// the page font, the sample's kind.
+void PrintRoster::StartSample(int kind, long fontSize)
 {
     cmdClearall_Click();
     PageFontName = QStringLiteral("Arial");
-    PageFontSize = 9;
+    PageFontSize = fontSize;
     PageFontBold = false;
     PageFontItalic = false;
     showFont();
-    SetOptPrint(KindRosterTable);
-    SelectKind(KindRosterTable);
+    SetOptPrint(kind);
+    SelectKind(kind);
     PrintOptions();
-    OPcols[2]->setChecked(true);
-    optextpo[1]->setChecked(true);
+}
+
+// Both samples' header and footer.
+void PrintRoster::SampleTitles()
+{
     ckHeadBold->setChecked(true);
     chkHLF->setChecked(true);
     HeaderBox->setText(QStringLiteral("DIRECTORY OF OFFICERS & COMMITTEES"));
     CKHeader->setChecked(true);
     CKFooter->setChecked(true);
     FooterBox->setText(QStringLiteral("2015-16 Watch Year"));
+}
+
+void PrintRoster::SampleDir()
+{
+    StartSample(KindRosterTable, 9);
+    OPcols[2]->setChecked(true);
+    optextpo[1]->setChecked(true);
+    SampleTitles();
     for (QCheckBox* box : {chkHeadLine, chkFootLine, chkClean, CKalpha})
         box->setChecked(true);
     TableRows[1] = rowOf({"4"});
@@ -84,24 +98,11 @@ void PrintRoster::SampleDir()
 
 void PrintRoster::SampleOrg()
 {
-    cmdClearall_Click();
-    PageFontName = QStringLiteral("Arial");
-    PageFontSize = 11;
-    PageFontBold = false;
-    PageFontItalic = false;
-    showFont();
-    SetOptPrint(KindOrgTable);
-    SelectKind(KindOrgTable);
-    PrintOptions();
+    StartSample(KindOrgTable, 11);
     OPcols[1]->setChecked(true);
     optextpo[1]->setChecked(true);
     FormatUserField.clear();
-    ckHeadBold->setChecked(true);
-    chkHLF->setChecked(true);
-    HeaderBox->setText(QStringLiteral("DIRECTORY OF OFFICERS & COMMITTEES"));
-    CKHeader->setChecked(true);
-    CKFooter->setChecked(true);
-    FooterBox->setText(QStringLiteral("2015-16 Watch Year"));
+    SampleTitles();
     for (int n = 1; n <= 9; ++n)
         chkT3[n]->setChecked(true);
     for (int n : {1, 4, 6, 7})
