@@ -39,15 +39,31 @@ void ExchangeTest::SetUp()
     gRosterBytes.clear();
     gModuleBytes.clear();
     gJobCodeBytes.clear();
+    gMQECB = kNoRequest;
 }
 
 void ExchangeTest::TearDown()
 {
+    settleLink();
     ReleasePostline();
     UnloadMQrunning();
     ShellTest::TearDown();
     hq.reset();
+}
+
+// Unloading the library runs its destructor, which joins the link threads
+// while the loader's lock is held; a thread still building a link (an
+// exchange abandoned while connecting) may need that lock, and both would
+// wait for ever. So a link or request still under way is let finish first,
+// and the library's own waits get their full length again.
+void ExchangeTest::settleLink()
+{
     qunsetenv("KEELBOOK_MQ_WAIT_SCALE");
+    const QDeadlineTimer deadline(30000);
+    while (ReadWord(gMQECB) == 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
 }
 
 void ExchangeTest::startUnitWithHq(const QStringList& switches, int members)

@@ -9,6 +9,7 @@
 #include "testsupport/HqSim.h"
 
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 namespace exchangetest {
@@ -33,6 +34,12 @@ protected:
     QStringList runExchange();
     // The uploads the simulator stored for the unit, oldest first.
     QList<QByteArray> storedUploads() const;
+
+    // Waits until no link or request of the test is still under way.
+    void settleLink();
+
+    // The exchange word's value until a test starts a link or a request.
+    static constexpr std::int32_t kNoRequest = -32768;
 
     std::unique_ptr<kbtest::HqSim> hq;
     QString db;
