@@ -79,6 +79,9 @@ void writeSections(int section)
     writeAlwaysCompared();
 }
 
+// Open UserFieldRowsAtEnd guards.
+int gUserFieldRowsHeld = 0;
+
 void addMissingUserFieldRows()
 {
     gDB->Execute(QStringLiteral("INSERT INTO Userfields SELECT Mem_ID FROM Members "
@@ -160,11 +163,28 @@ bool UpdateDB(bool isNew, int section)
             gRS->MoveLast();
             gMemID = static_cast<long>(Val(gRS->Fields(QStringLiteral("Mem_ID")).Value().toString()));
         }
-        addMissingUserFieldRows();
+        if (gUserFieldRowsHeld == 0)
+            addMissingUserFieldRows();
     } catch (const Error&) {
         GeneralError(QStringLiteral("DB Control, UpdateDB"));
     }
     return stored;
+}
+
+UserFieldRowsAtEnd::UserFieldRowsAtEnd()
+{
+    ++gUserFieldRowsHeld;
+}
+
+UserFieldRowsAtEnd::~UserFieldRowsAtEnd()
+{
+    if (--gUserFieldRowsHeld > 0 || !gDB)
+        return;
+    try {
+        addMissingUserFieldRows();
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("DB Control, UpdateDB"));
+    }
 }
 
 namespace {

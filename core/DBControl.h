@@ -23,6 +23,17 @@ enum UpdateSection {
 // Returns whether the row was stored.
 bool UpdateDB(bool isNew, int section);
 
+// While one lives, UpdateDB leaves the missing UserFields rows to it: a
+// command that writes back many members adds them once, when the last
+// guard ends, instead of scanning every member after each write.
+class UserFieldRowsAtEnd {
+public:
+    UserFieldRowsAtEnd();
+    ~UserFieldRowsAtEnd();
+    UserFieldRowsAtEnd(const UserFieldRowsAtEnd&) = delete;
+    UserFieldRowsAtEnd& operator=(const UserFieldRowsAtEnd&) = delete;
+};
+
 // The field groups UpdateDB writes into the row it holds in edit mode.
 void UpdateMembershipFields();
 void UpdateContactFields();

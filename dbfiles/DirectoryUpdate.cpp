@@ -156,6 +156,7 @@ void mnuFileDDupdate_Click(KV_Main& main)
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
         if (IsEmptyRS(gRS))
             return;
+        const UserFieldRowsAtEnd userFieldRows;
         for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
             skipErrors([&] {
                 const QString cert = FieldText(gRS, QStringLiteral("Cert"));

@@ -43,6 +43,21 @@ TEST_F(UpdateDBTest, UnchangedRecordWritesNothingButStillAddsUserFieldRows)
     EXPECT_EQ(column(id, QStringLiteral("City")).toString().trimmed(), QStringLiteral("Annapolis"));
 }
 
+TEST_F(UpdateDBTest, WhileAGuardLivesUserFieldRowsWaitForItsEnd)
+{
+    const long id = loadMember(kPat);
+    gDB->Execute(QStringLiteral("DELETE * FROM UserFields"));
+    {
+        const UserFieldRowsAtEnd outer;
+        {
+            const UserFieldRowsAtEnd inner;
+            EXPECT_TRUE(UpdateDB(false, kSectionNone));
+        }
+        EXPECT_EQ(userFieldRows(id), 0);
+    }
+    EXPECT_EQ(userFieldRows(id), 1);
+}
+
 TEST_F(UpdateDBTest, SectionsChooseTheGroupsWritten)
 {
     struct Case {

@@ -193,6 +193,7 @@ protected:
 TEST_F(DirectoryUpdateTest, TakesOverTheDistrictsValuesAndTagsWhoChanged)
 {
     EXPECT_TRUE(gDistrictDirectory);
+    exec(directory, QStringLiteral("DELETE FROM UserFields"));
     {
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("Directory Update"), vbYes).msgBox(QStringLiteral("Update Complete"));
@@ -203,6 +204,9 @@ TEST_F(DirectoryUpdateTest, TakesOverTheDistrictsValuesAndTagsWhoChanged)
             QStringLiteral("20|Dock Rd|bo@x.test|S|false|false|true"),
             QStringLiteral("30|Pier 1|cy@x.test|~|false|false|false"),
             QStringLiteral("40|123456789012345678901234567890|~|~|false|true|false")}));
+    // Every member has its user-field row afterwards, matched or not.
+    EXPECT_EQ(rows(directory, QStringLiteral("SELECT Mem_ID FROM UserFields ORDER BY Mem_ID")),
+        (QStringList {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40")}));
     // The directory as it was is kept as a dated backup.
     EXPECT_EQ(rows(dataFolder() + QStringLiteral("A12152612D.mdb"), QStringLiteral("SELECT Address FROM Members WHERE "
                                                                                    "Mem_ID = 10")),
