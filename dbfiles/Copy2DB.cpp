@@ -333,13 +333,7 @@ void Copy2DB::cmdCopy_Click()
         const bool districtFlag
             = squadron && targetName_.startsWith(QStringLiteral("DBD")) && targetDistrict == gDistrict;
         const jet::RecordsetPtr members = target->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
-        columns_.clear();
-        for (const jet::FieldPtr& field : gDB->TableDefs(QStringLiteral("Members"))->Fields())
-            if (field->Name().compare(QStringLiteral("Mem_ID"), Qt::CaseInsensitive) != 0)
-                columns_.push_back({field->Name(), field->Type()});
-        targetSizes_.clear();
-        for (const jet::FieldPtr& field : target->TableDefs(QStringLiteral("Members"))->Fields())
-            targetSizes_.insert(field->Name().toLower(), field->Size());
+        prepareColumns(target, members);
         InOneTransaction([&] {
             count = copyTagged(members, targetNo, districtFlag);
             members->Close();
@@ -359,6 +353,30 @@ void Copy2DB::cmdCopy_Click()
     }
     setHourglass(false);
     MsgBox(QStringLiteral("Complete, ") + QString::number(count) + QStringLiteral(" records copied."), vbInformation);
+}
+
+void Copy2DB::prepareColumns(const jet::DatabasePtr& target, const jet::RecordsetPtr& members)
+{
+    QHash<QString, long> targetSizes;
+    for (const jet::FieldPtr& field : target->TableDefs(QStringLiteral("Members"))->Fields())
+        targetSizes.insert(field->Name().toLower(), field->Size());
+    columns_.clear();
+    for (const jet::FieldPtr& field : gDB->TableDefs(QStringLiteral("Members"))->Fields()) {
+        if (field->Name().compare(QStringLiteral("Mem_ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        SourceColumn column {field->Name(), field->Type()};
+        column.source = gRS->Fields(column.name).OrdinalPosition();
+        column.affiliation = column.name.compare(QStringLiteral("OtherMember"), Qt::CaseInsensitive) == 0;
+        const auto size = targetSizes.constFind(column.name.toLower());
+        if (size != targetSizes.constEnd()) {
+            column.size = *size;
+            skipErrors([&] { column.target = members->Fields(column.name).OrdinalPosition(); });
+        }
+        columns_.push_back(column);
+    }
+    affiliation_ = cmbAffil->currentText().trimmed();
+    if (affiliation_.isEmpty())
+        affiliation_ = dateCopied();
 }
 
 long Copy2DB::copyTagged(const jet::RecordsetPtr& target, long targetNo, bool districtFlag)
@@ -388,38 +406,37 @@ long Copy2DB::copyTagged(const jet::RecordsetPtr& target, long targetNo, bool di
 
 void Copy2DB::FieldScan(const jet::RecordsetPtr& target, bool sameUnit)
 {
+    const bool keepAffiliation = chkKeepAffil->isChecked();
     for (const SourceColumn& column : columns_) {
-        QVariant value = gRS->Fields(column.name).Value();
-        if (!sameUnit && column.name.compare(QStringLiteral("OtherMember"), Qt::CaseInsensitive) == 0) {
+        QVariant value = gRS->Fields(column.source).Value();
+        if (!sameUnit && column.affiliation) {
             const QString existing = value.isNull() ? QString() : value.toString().trimmed();
-            QString affiliation = chkKeepAffil->isChecked() && !existing.isEmpty() ? existing
-                                                                                   : cmbAffil->currentText().trimmed();
-            if (affiliation.isEmpty())
-                affiliation = dateCopied();
-            value = affiliation;
+            value = keepAffiliation && !existing.isEmpty() ? existing : affiliation_;
         }
-        ChangeDBField(target, value, column.name, column.type);
+        ChangeDBField(target, value, column);
     }
 }
 
-void Copy2DB::ChangeDBField(const jet::RecordsetPtr& target, const QVariant& value, const QString& name, int type)
+void Copy2DB::ChangeDBField(const jet::RecordsetPtr& target, const QVariant& value, const SourceColumn& column)
 {
-    const auto size = targetSizes_.constFind(name.toLower());
-    if (size == targetSizes_.constEnd())
+    if (column.target < 0)
         return;
-    skipErrors([&] {
-        if (type != jet::dbText) {
-            target->Fields(name) = value;
+    // A value the column refuses is left out.
+    try {
+        jet::Field& field = target->Fields(column.target);
+        if (column.type != jet::dbText) {
+            field = value;
             return;
         }
         QString text = value.isNull() ? QString() : value.toString();
         if (text.isEmpty()) {
-            target->Fields(name) = QVariant();
+            field = QVariant();
             return;
         }
-        PadToWidth(text, int(*size));
-        target->Fields(name) = text;
-    });
+        PadToWidth(text, int(column.size));
+        field = text;
+    } catch (const Error&) {
+    }
 }
 
 void Copy2DB::cmdCancel_Click()

@@ -66,26 +66,35 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // A column of the current database's Members table.
+    // A column of the current database's Members table, with where the
+    // copy finds it: its field in gRS, the target's field (-1 when the
+    // target lacks it) and that field's size.
     struct SourceColumn {
         QString name;
         int type;
+        int source = -1;
+        int target = -1;
+        long size = 0;
+        bool affiliation = false; // OtherMember
     };
 
     void fillTargets();
     int copyOption() const;
+    // Finds where each copied column is read and written, for the copy
+    // into this target.
+    void prepareColumns(const jet::DatabasePtr& target, const jet::RecordsetPtr& members);
     long copyTagged(const jet::RecordsetPtr& target, long targetNo, bool districtFlag);
     void FieldScan(const jet::RecordsetPtr& target, bool sameUnit);
-    void ChangeDBField(const jet::RecordsetPtr& target, const QVariant& value, const QString& name, int type);
+    void ChangeDBField(const jet::RecordsetPtr& target, const QVariant& value, const SourceColumn& column);
 
     int taggedCount_ = 0;
     long unitNo_ = 0;
     QString targetName_;
     QString targetPath_;
     // For the copy being made: the columns copied with each record, and the
-    // sizes of the target's columns by lower-case name.
+    // affiliation given to records copied as affiliates.
     std::vector<SourceColumn> columns_;
-    QHash<QString, long> targetSizes_;
+    QString affiliation_;
     bool busy_ = false;
     bool activated_ = false;
 };

@@ -34,12 +34,14 @@ ColumnTest currencyFields(const RecordsetCore& rs)
     };
 }
 
-// The rows of the recordset that meet a criterion, judged on the current
-// values in the base tables. A name in the criterion means the recordset's
-// field of that name: its column in its table, or the expression that
-// computes it.
-std::vector<long> keyedMatches(RecordsetCore& rs, const QString& criteria, const QVariantList& values)
+// The statement that finds a criterion's rows by their keys. A name in the
+// criterion means the recordset's field of that name: its column in its
+// table, or the expression that computes it. A loop searches for the same
+// criterion again and again, so each is translated once per recordset.
+const QString& keyedFind(RecordsetCore& rs, const QString& criteria)
 {
+    if (const auto known = rs.keyedFinds.constFind(criteria); known != rs.keyedFinds.constEnd())
+        return *known;
     const ColumnNamer namer = [&rs](const QString& qualifier, const QString& name) {
         const int c = fieldOf(rs, qualifier, name);
         if (c < 0)
@@ -55,9 +57,17 @@ std::vector<long> keyedMatches(RecordsetCore& rs, const QString& criteria, const
     QStringList keys;
     for (const auto& source : rs.sources)
         keys << quoteName(source.reference) + QStringLiteral(".rowid");
-    Stmt& stmt = rs.statement(QStringLiteral("SELECT %1 FROM %2 WHERE (%3)")
-                                  .arg(keys.join(QStringLiteral(", ")), rs.fromClause,
-                                      translateCriteria(criteria, namer, currencyFields(rs))));
+    return *rs.keyedFinds.insert(criteria,
+        QStringLiteral("SELECT %1 FROM %2 WHERE (%3)")
+            .arg(keys.join(QStringLiteral(", ")), rs.fromClause,
+                translateCriteria(criteria, namer, currencyFields(rs))));
+}
+
+// The rows of the recordset that meet a criterion, judged on the current
+// values in the base tables.
+std::vector<long> keyedMatches(RecordsetCore& rs, const QString& criteria, const QVariantList& values)
+{
+    Stmt& stmt = rs.statement(keyedFind(rs, criteria));
     stmt.bindAll(values);
     rs.ensureKeyIndex();
     std::vector<long> found;

@@ -3,6 +3,7 @@
 #include "platform/jet/JetSql.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <mutex>
@@ -155,9 +156,14 @@ void describeColumns(RecordsetCore& rs, DatabaseCore& core, Stmt& stmt)
         col.name = prefix + QLatin1Char('.') + col.sourceField;
     }
     rs.byName.clear();
-    for (int c = 0; c < int(rs.columns.size()); ++c)
-        if (!rs.byName.contains(rs.columns[c].name.toLower()))
-            rs.byName.insert(rs.columns[c].name.toLower(), c);
+    rs.byExactName.clear();
+    for (int c = 0; c < int(rs.columns.size()); ++c) {
+        const QString lower = rs.columns[c].name.toLower();
+        if (rs.byName.contains(lower))
+            continue;
+        rs.byName.insert(lower, c);
+        rs.byExactName.insert(rs.columns[c].name, c);
+    }
 }
 
 } // namespace
@@ -276,14 +282,17 @@ void RecordsetCore::reread(long index)
     for (int s = 0; s < int(sources.size()); ++s) {
         if (rowKeys[s] == kNoRow)
             continue;
-        const RsSource& source = sources[s];
-        QStringList names;
-        for (int c : source.columns)
-            names << quoteName(columns[c].sourceField);
-        if (names.isEmpty())
-            names << QStringLiteral("1");
-        Stmt& stmt = statement(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                   .arg(names.join(QStringLiteral(", ")), quoteName(source.table)));
+        RsSource& source = sources[s];
+        if (source.rereadSql.isEmpty()) {
+            QStringList names;
+            for (int c : source.columns)
+                names << quoteName(columns[c].sourceField);
+            if (names.isEmpty())
+                names << QStringLiteral("1");
+            source.rereadSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                   .arg(names.join(QStringLiteral(", ")), quoteName(source.table));
+        }
+        Stmt& stmt = statement(source.rereadSql);
         stmt.bind(1, QVariant(qlonglong(rowKeys[s])));
         if (!stmt.step()) {
             stmt.reset();
@@ -299,9 +308,14 @@ void RecordsetCore::reread(long index)
 
 void RecordsetCore::keep(long index, const std::vector<QVariant>& values)
 {
-    rows[index].packed = store.add(values);
+    // A row whose every column comes from a table row it has is read back
+    // whole, so the values need not be packed first.
+    const qint64* rowKeys = rids(index);
+    const bool readBackWhole
+        = std::all_of(columns.begin(), columns.end(), [](const RsColumn& col) { return col.source >= 0; })
+        && std::none_of(rowKeys, rowKeys + sources.size(), [](qint64 key) { return key == kNoRow; });
+    rows[index].packed = readBackWhole ? store.addNulls() : store.add(values);
     rows[index].version = -1;
-    refresh(index);
 }
 
 QVariant RecordsetCore::value(int column)
@@ -558,6 +572,13 @@ qint64 RowStore::merge(qint64 old, sqlite3_stmt* stmt, const std::vector<int>& s
     return pack();
 }
 
+qint64 RowStore::addNulls()
+{
+    for (Piece& piece : pieces_)
+        piece = {};
+    return pack();
+}
+
 qint64 RowStore::add(const std::vector<QVariant>& values)
 {
     std::vector<QByteArray> bytes(values.size());
@@ -594,6 +615,11 @@ qint64 RowStore::add(const std::vector<QVariant>& values)
 
 int RecordsetCore::column(const QString& name) const
 {
+    // Most callers spell the name as the column does: found without
+    // making a lower-case copy.
+    const auto exact = byExactName.constFind(name);
+    if (exact != byExactName.constEnd())
+        return *exact;
     const auto it = byName.constFind(name.toLower());
     if (it != byName.constEnd())
         return *it;
@@ -688,7 +714,10 @@ RecordsetPtr openRecordset(
             rs->tableName = table;
             rs->name = table;
             rs->sql = QStringLiteral("SELECT *, rowid AS \"__kbrid0\" FROM %1").arg(quoteName(table));
-            rs->sources.push_back({table, table, -1, {}});
+            RsSource whole;
+            whole.table = table;
+            whole.reference = table;
+            rs->sources.push_back(whole);
             rs->fromClause = quoteName(table);
         } else if (!table.isEmpty()) {
             rs->name = table;

@@ -34,6 +34,14 @@ struct RsSource {
     QString reference; // alias or name in the FROM clause
     int ridColumn = -1;
     std::vector<int> columns;
+    // Statements made for this table, kept for the next row: the read of
+    // a row by its key, and the last INSERT and UPDATE with the columns
+    // they write (one flag per entry of columns).
+    QString rereadSql;
+    std::vector<bool> insertShape;
+    QString insertSql;
+    std::vector<bool> updateShape;
+    QString updateSql;
 };
 
 // Every row's values as SQLite returned them, packed one after another in
@@ -57,6 +65,8 @@ public:
     qint64 merge(qint64 row, sqlite3_stmt* stmt, const std::vector<int>& slot);
     // Packs values as the layer writes them (storageValue).
     qint64 add(const std::vector<QVariant>& values);
+    // Packs a row of Nulls.
+    qint64 addNulls();
     int kind(qint64 row, int column) const;
     QVariant value(qint64 row, int column) const;
     // The value as a field of that type reads it (typedValue), made at once.
@@ -122,7 +132,8 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
 
     std::vector<SelectShape::Item> selectItems;
     std::vector<RsColumn> columns;
-    QHash<QString, int> byName;
+    QHash<QString, int> byName; // by lower-case name
+    QHash<QString, int> byExactName; // by the name as the column has it
     std::vector<RsSource> sources;
     std::vector<RsRow> rows;
     RowStore store;
@@ -142,6 +153,8 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     FieldCollection fields;
     std::vector<FieldPtr> fieldList;
     std::unordered_map<QString, Stmt> statements;
+    bool sequenceTable = false; // the file's sqlite_sequence was seen
+    QHash<QString, QString> keyedFinds; // a criterion's keyed search, by criterion
 
     void check() const;
     bool updatable() const;
@@ -174,7 +187,8 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     QVariant valueOf(const RsRow& row, int column) const;
     std::vector<QVariant> valuesOf(const RsRow& row) const;
     void repack(RsRow& row, const RsSource& source, const Stmt& stmt);
-    // Keeps a row written through the recordset with the values written.
+    // Keeps a row written through the recordset with the values written,
+    // to be read again from its tables when it is next read.
     void keep(long row, const std::vector<QVariant>& values);
     void setValue(int column, const QVariant& value);
     int column(const QString& name) const;

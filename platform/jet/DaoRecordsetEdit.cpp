@@ -32,12 +32,25 @@ QVariant defaultOf(DatabaseCore& core, const RsColumn& col)
     }
 }
 
-QVariant nextCounter(DatabaseCore& core, const QString& table)
+// The first value of a one-row statement kept by the recordset.
+QVariant scalarOf(RecordsetCore& rs, const QString& sql, const QVariantList& values = {})
 {
-    const QVariant seq = core.objectName(QStringLiteral("sqlite_sequence")).isEmpty()
-        ? QVariant()
-        : core.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
-    const QVariant max = core.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(table)));
+    Stmt& stmt = rs.statement(sql);
+    stmt.bindAll(values);
+    const QVariant value = stmt.step() ? stmt.raw(0) : QVariant();
+    stmt.reset();
+    return value;
+}
+
+QVariant nextCounter(RecordsetCore& rs, const QString& table)
+{
+    // Once made, a file's sqlite_sequence stays.
+    if (!rs.sequenceTable)
+        rs.sequenceTable = !rs.db->objectName(QStringLiteral("sqlite_sequence")).isEmpty();
+    const QVariant seq = rs.sequenceTable
+        ? scalarOf(rs, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table})
+        : QVariant();
+    const QVariant max = scalarOf(rs, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteName(table)));
     return QVariant(int(std::max(seq.toLongLong(), max.toLongLong()) + 1));
 }
 
@@ -92,7 +105,7 @@ void Recordset::AddNew()
         if (col.source < 0)
             continue;
         if (col.autoIncrement)
-            core_->buffer[c] = detail::nextCounter(*core_->db, col.sourceTable);
+            core_->buffer[c] = detail::nextCounter(*core_, col.sourceTable);
         else
             core_->buffer[c] = detail::defaultOf(*core_->db, col);
     }
@@ -112,27 +125,37 @@ void Recordset::Update()
         std::vector<qint64> rids(size_t(sourceCount), detail::kNoRow);
         detail::atomically(db, "kbupdate", [&] {
             for (int s = 0; s < sourceCount; ++s) {
-                const detail::RsSource& source = rs.sources[s];
-                QStringList names, marks;
+                detail::RsSource& source = rs.sources[s];
+                std::vector<bool> shape;
+                shape.reserve(source.columns.size());
                 QVariantList values;
                 bool touched = sourceCount == 1;
                 for (int c : source.columns) {
                     touched = touched || rs.dirty[c];
                     detail::checkRequired(rs, c);
-                    if (rs.buffer[c].isNull() && !rs.dirty[c])
-                        continue;
-                    names << detail::quoteName(rs.columns[c].sourceField);
-                    marks << QStringLiteral("?");
-                    values << rs.buffer[c];
+                    const bool written = rs.dirty[c] || !rs.buffer[c].isNull();
+                    shape.push_back(written);
+                    if (written)
+                        values << rs.buffer[c];
                 }
                 if (!touched)
                     continue;
-                const QString sql = names.isEmpty()
-                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(detail::quoteName(source.table))
-                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(detail::quoteName(source.table), names.join(QStringLiteral(", ")),
-                              marks.join(QStringLiteral(", ")));
-                detail::Stmt& stmt = rs.statement(sql);
+                if (source.insertSql.isEmpty() || shape != source.insertShape) {
+                    QStringList names, marks;
+                    for (size_t i = 0; i < shape.size(); ++i) {
+                        if (!shape[i])
+                            continue;
+                        names << detail::quoteName(rs.columns[source.columns[i]].sourceField);
+                        marks << QStringLiteral("?");
+                    }
+                    source.insertShape = shape;
+                    source.insertSql = names.isEmpty()
+                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(detail::quoteName(source.table))
+                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(detail::quoteName(source.table), names.join(QStringLiteral(", ")),
+                                  marks.join(QStringLiteral(", ")));
+                }
+                detail::Stmt& stmt = rs.statement(source.insertSql);
                 stmt.bindAll(values);
                 stmt.step();
                 stmt.reset();
@@ -154,22 +177,30 @@ void Recordset::Update()
     const qint64* rids = rs.rids(rs.pos);
     detail::atomically(db, "kbupdate", [&] {
         for (int s = 0; s < sourceCount; ++s) {
-            const detail::RsSource& source = rs.sources[s];
-            QStringList sets;
+            detail::RsSource& source = rs.sources[s];
+            std::vector<bool> shape;
+            shape.reserve(source.columns.size());
             QVariantList values;
             for (int c : source.columns) {
+                shape.push_back(rs.dirty[c]);
                 if (!rs.dirty[c])
                     continue;
                 detail::checkRequired(rs, c);
-                sets << detail::quoteName(rs.columns[c].sourceField) + QStringLiteral(" = ?");
                 values << rs.buffer[c];
             }
-            if (sets.isEmpty() || rids[s] == detail::kNoRow)
+            if (values.isEmpty() || rids[s] == detail::kNoRow)
                 continue;
             values << QVariant(qlonglong(rids[s]));
-            detail::Stmt& stmt
-                = rs.statement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                   .arg(detail::quoteName(source.table), sets.join(QStringLiteral(", "))));
+            if (source.updateSql.isEmpty() || shape != source.updateShape) {
+                QStringList sets;
+                for (size_t i = 0; i < shape.size(); ++i)
+                    if (shape[i])
+                        sets << detail::quoteName(rs.columns[source.columns[i]].sourceField) + QStringLiteral(" = ?");
+                source.updateShape = shape;
+                source.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                       .arg(detail::quoteName(source.table), sets.join(QStringLiteral(", ")));
+            }
+            detail::Stmt& stmt = rs.statement(source.updateSql);
             stmt.bindAll(values);
             stmt.step();
             stmt.reset();
