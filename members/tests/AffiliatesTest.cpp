@@ -162,6 +162,46 @@ TEST_F(AffiliatesTest, TheWalkCyclesAndSkipsTheSquadronWithoutADistrict)
     EXPECT_FALSE(form->EditMode);
 }
 
+TEST_F(AffiliatesTest, TypedKeysAreCheckedRowByRow)
+{
+    addMember({{"Last", "Fay"}, {"OtherMember", "Family"}});
+    const auto form = openEditor();
+    form->Button1_Click(5);
+    struct Case {
+        int row;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {Affiliates::rowGrade, "a", "AP"},
+        {Affiliates::rowGrade, "J", "JN"},
+        {Affiliates::rowGrade, "p", "P "},
+        {Affiliates::rowGrade, "N", "N "},
+        {Affiliates::rowGrade, "S", "S"},
+        {Affiliates::rowGrade, "SN", "SN"},
+        {Affiliates::rowGrade, "X", ""},
+        {Affiliates::rowGrade, "S1", "S"},
+        {Affiliates::rowSex, "f", "F"},
+        {Affiliates::rowSex, "Q", ""},
+        {Affiliates::rowCert, "a1234567", "A123456"},
+    };
+    for (const Case& c : cases) {
+        form->Grid->setRow(c.row);
+        form->Grid->setCol(1);
+        int enterKey = 13;
+        form->Grid_KeyPress(enterKey);
+        ASSERT_TRUE(form->EditText->isVisible()) << c.row;
+        form->EditText->clear();
+        for (const char ch : std::string(c.typed)) {
+            const QString text(QChar::fromLatin1(ch));
+            press(form->EditText, Qt::Key(QChar::fromLatin1(ch).toUpper().unicode()), text);
+        }
+        EXPECT_EQ(form->EditText->text(), QString::fromLatin1(c.shown)) << c.row << " " << c.typed;
+        EXPECT_EQ(form->EditText->cursorPosition(), form->EditText->text().size()) << c.typed;
+        form->EditText_KeyDown(27, 0);
+    }
+}
+
 TEST_F(AffiliatesTest, EmptyReferenceTablesLeaveTheirListsEmptyWithTheirMessage)
 {
     addMember({{"Last", "Fay"}, {"OtherMember", "Family"}});
