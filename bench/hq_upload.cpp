@@ -4,6 +4,7 @@
 // FillGrid against filling a QStandardItemModel with the same texts read by
 // raw SQLite (at most 3x). Makes its sample with the mkdb program of the
 // same build tree (build everything first).
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "hqexchange/ExportNat.h"
@@ -194,14 +195,5 @@ BENCHMARK(RawSelectIntoModel)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
-        qputenv("KEELBOOK_CONF",
-            (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kb::CloseDBObjects();
-    return 0;
+    return benchprogram::run(argc, argv, [] {}, [] { kb::CloseDBObjects(); });
 }

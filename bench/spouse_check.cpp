@@ -4,6 +4,7 @@
 // bound SQLite queries on the same file. The cross-check should take at
 // most three times as long. Makes its sample with the mkdb program of the
 // same build tree (build everything first).
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/SpouseCheck.h"
@@ -159,15 +160,5 @@ BENCHMARK(RawCertificateLookups)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The database password lives in the build tree's installation settings.
-    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
-        qputenv("KEELBOOK_CONF",
-            (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kb::setDialogHandler({});
-    return 0;
+    return benchprogram::run(argc, argv, [] {}, [] { kb::setDialogHandler({}); });
 }
