@@ -28,7 +28,10 @@ inline QString gDiagExePath;
 inline QString gDiagLogPath;
 inline QString gHelpFile;
 inline QString gVersionText;
-inline int gMMYearIndex = -1;
+// The remembered positions in the merit-mark submission's year list and
+// retroactive year list; -1 is nothing chosen.
+inline int gMMYearIndex = 0;
+inline int gMMRetroYearIndex = -1;
 
 // The user's choices of the Settings menu.
 inline bool gTextButtons = false;

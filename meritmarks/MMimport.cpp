@@ -1,12 +1,577 @@
+// The import window: the file choice and its checks, then one record after
+// another matched, added and written, each in its own savepoint of the
+// import's transaction.
 #include "meritmarks/MMimport.h"
+
+#include "core/ColorTable.h"
+#include "core/DBcommon.h"
+#include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
+#include "meritmarks/MMAppend.h"
+#include "meritmarks/MMapendBC.h"
+#include "meritmarks/MeritMarkFile.h"
+#include "meritmarks/MeritMarkGlobals.h"
+#include "platform/Clock.h"
+#include "platform/Codepage.h"
+#include "platform/Error.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ShowModal.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace kb {
 
-MMimport::MMimport(QWidget* parent)
-    : QDialog(parent)
+namespace {
+
+constexpr int kNameWidth = 30;
+constexpr int kOldSquadronWidth = 23;
+constexpr int kCoursesWidth = 12;
+
+QRadioButton* option(const QString& caption, const QString& tip, QWidget* parent)
 {
-    setObjectName(QStringLiteral("MMimport"));
-    setWindowTitle(QStringLiteral("Import Merit Mark File"));
+    auto* button = new QRadioButton(caption, parent);
+    button->setToolTip(tip);
+    return button;
+}
+
+long countOf(const QString& piece)
+{
+    return static_cast<long>(Val(TrimBlanks(piece)));
+}
+
+long countSum(const MeritMarkRecord& r)
+{
+    return r.MM_C1taught + r.MM_C2taught + r.MM_C1proct + r.MM_C2proct;
+}
+
+bool hasData(const MeritMarkRecord& r)
+{
+    return !TrimBlanks(r.MM_Memo).isEmpty() || countSum(r) != 0;
+}
+
+// A course slot: code, taught and proctored counts.
+struct Slot {
+    QString name;
+    long taught = 0;
+    long proct = 0;
+    bool present() const { return !TrimBlanks(name).isEmpty(); }
+};
+
+Slot slotOf(const MeritMarkRecord& r, int slot)
+{
+    return slot == 1 ? Slot {r.MM_C1name, r.MM_C1taught, r.MM_C1proct} : Slot {r.MM_C2name, r.MM_C2taught, r.MM_C2proct};
+}
+
+void putSlot(MeritMarkRecord& r, int slot, const Slot& s)
+{
+    if (slot == 1) {
+        r.MM_C1name = s.name;
+        r.MM_C1taught = s.taught;
+        r.MM_C1proct = s.proct;
+    } else {
+        r.MM_C2name = s.name;
+        r.MM_C2taught = s.taught;
+        r.MM_C2proct = s.proct;
+    }
+}
+
+bool coursesDiffer(const MeritMarkRecord& a, const MeritMarkRecord& b)
+{
+    return a.MM_C1name != b.MM_C1name || a.MM_C1taught != b.MM_C1taught || a.MM_C1proct != b.MM_C1proct
+        || a.MM_C2name != b.MM_C2name || a.MM_C2taught != b.MM_C2taught || a.MM_C2proct != b.MM_C2proct;
+}
+
+void invalidFile()
+{
+    setHourglass(false);
+    MsgBox(QStringLiteral("Data file is not valid."), vbExclamation);
+}
+
+} // namespace
+
+MMimport::MMimport(QWidget* parent)
+    : MMDialog(QStringLiteral("MMimport"), QStringLiteral("Import Merit Mark File"), kHelpContext, parent)
+{
+    buildControls();
+    Form_Load();
+}
+
+MMimport::~MMimport()
+{
+    Form_Unload();
+}
+
+void MMimport::buildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    Frame2 = new QGroupBox(QStringLiteral("Import Options"), this);
+    auto* options = new QVBoxLayout(Frame2);
+    chkTag = new QCheckBox(QStringLiteral("Tag changed records"), Frame2);
+    chkTag->setToolTip(QStringLiteral("Check to clear existing tags and tag changed and new records"));
+    chkAppend = new QCheckBox(QStringLiteral("Preview append text"), Frame2);
+    chkAppend->setToolTip(QStringLiteral("Check to show each append record text as it is imported"));
+    OptOverwrite = option(QStringLiteral("Overwrite existing records"),
+        QStringLiteral("Replace data in matching records and add new records."), Frame2);
+    OptNoOverwrite = option(QStringLiteral("Add new records only."),
+        QStringLiteral("Import new (not in MM list)  records only. "), Frame2);
+    OptAppend = option(QStringLiteral("Append to existing records"),
+        QStringLiteral("Add data to matching record and add new records."), Frame2);
+    OptAppend->setChecked(true);
+    Frame1 = new QGroupBox(QStringLiteral("Add unmatched as affiliate"), Frame2);
+    auto* addRow = new QHBoxLayout(Frame1);
+    OptAddNo[0] = option(QStringLiteral("No"), QStringLiteral("Add no records that are not in roster database."), Frame1);
+    OptAddNo[1] = option(QStringLiteral("Optionally"),
+        QStringLiteral("Confirm adding each non-matching record as affiliated member."), Frame1);
+    OptAddNo[2] = option(QStringLiteral("Automatically"),
+        QStringLiteral("Automatically add non-matching records as affiliated members."), Frame1);
+    OptAddNo[0]->setChecked(true);
+    for (QRadioButton* b : OptAddNo)
+        addRow->addWidget(b);
+    for (QWidget* w : std::initializer_list<QWidget*> {OptOverwrite, OptNoOverwrite, OptAppend, chkTag, chkAppend, Frame1})
+        options->addWidget(w);
+    outer->addWidget(Frame2);
+    auto* buttons = new QHBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setToolTip(QStringLiteral("Import MM file content."));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setToolTip(QStringLiteral("Cancel import."));
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    outer->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void MMimport::Form_Load()
+{
+    if (gColorScheme != QStringLiteral("mono"))
+        Paintcontrols();
+    if (gUnitName == QStringLiteral("MM Only"))
+        OptAddNo[2]->setChecked(true);
+    try {
+        memberRS_ = Opened(gDB).OpenRecordset(QStringLiteral("SELECT * FROM Members "));
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("MM Import, form load"));
+    }
+}
+
+void MMimport::Form_Unload()
+{
+    if (memberRS_)
+        skipErrors([this] { memberRS_->Close(); });
+    memberRS_.reset();
+}
+
+void MMimport::Paintcontrols()
+{
+    PaintLight({this, Frame1, Frame2, cmdOK, cmdCancel, OptAddNo[0], OptAddNo[1], OptAddNo[2], OptOverwrite,
+        OptNoOverwrite, OptAppend, chkTag, chkAppend});
+}
+
+void MMimport::cmdCancel_Click()
+{
+    hide();
+}
+
+void MMimport::cmdOK_Click()
+{
+    const QString code = TrimBlanks(gUnitKind);
+    FileDialog ComDi;
+    ComDi.Filter = QStringLiteral("KORV MM files |MM") + code + QStringLiteral("*.bak; MM") + code + QStringLiteral("*.dat");
+    ComDi.FilterIndex = 1;
+    ComDi.InitDir = gDataFolder;
+    try {
+        if (!ComDi.ShowOpen())
+            return;
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("MM Import, OKbutton"));
+        return;
+    }
+    FilePath = ComDi.FileName;
+    setHourglass(true);
+    QByteArray data;
+    {
+        QFile file(FilePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return invalidFile();
+        data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return invalidFile();
+    }
+    if (data.size() < 5)
+        return invalidFile();
+    RecordLength = data.at(1) == 'N' ? kMMRecordLength : kMMOldRecordLength;
+    // A file cut short or of another kind would shift every later field.
+    if (data.size() % RecordLength != 0)
+        return invalidFile();
+    ShowFileAccessInfo(FilePath);
+    try {
+        ClearTags();
+    } catch (const Error&) {
+        return invalidFile();
+    }
+    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
+    try {
+        workspace.BeginTrans();
+        ReadMMFile(data);
+        workspace.CommitTrans();
+    } catch (const Error&) {
+        skipErrors([&] { workspace.Rollback(); });
+        setHourglass(false);
+        GeneralError(QStringLiteral("MM Import, OKbutton"));
+        MsgBox(QStringLiteral("Could not update merit mark fields."), vbExclamation);
+        return;
+    }
+    setHourglass(false);
+    hide();
+}
+
+void MMimport::ShowFileAccessInfo(const QString& path)
+{
+    FileIsOld = false;
+    const QDateTime modified = QFileInfo(path).lastModified();
+    if (!modified.isValid())
+        return;
+    const long today = Clock::today().toString(QStringLiteral("yyyyMMdd")).toLong();
+    const long stamp = modified.date().toString(QStringLiteral("yyyyMMdd")).toLong();
+    FileIsOld = today - stamp > 270;
+}
+
+void MMimport::ClearTags()
+{
+    if (!chkTag->isChecked())
+        return;
+    Opened(gDB).Execute(QStringLiteral("UPDATE Members SET Tag = False WHERE Tag = True"), jet::dbFailOnError);
+}
+
+void MMimport::indexRows()
+{
+    memberByCert_.clear();
+    mmByID_.clear();
+    squadByName_.clear();
+    squadDistricts_.clear();
+    jet::Recordset& members = Opened(memberRS_);
+    if (!IsEmptyRS(memberRS_)) {
+        for (members.MoveFirst(); !members.EOF_(); members.MoveNext()) {
+            const QString cert = FieldText(memberRS_, QStringLiteral("Cert"));
+            if (!cert.isEmpty() && !memberByCert_.contains(cert.toUpper()))
+                memberByCert_.insert(cert.toUpper(), members.Bookmark());
+        }
+    }
+    jet::Recordset& mm = Opened(gMMRS);
+    if (!IsEmptyRS(gMMRS)) {
+        for (mm.MoveFirst(); !mm.EOF_(); mm.MoveNext()) {
+            const long id = mm.Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
+            if (!mmByID_.contains(id))
+                mmByID_.insert(id, mm.Bookmark());
+        }
+    }
+    if (gSquadRS && !IsEmptyRS(gSquadRS)) {
+        for (gSquadRS->MoveFirst(); !gSquadRS->EOF_(); gSquadRS->MoveNext()) {
+            const QString name = FieldText(gSquadRS, QStringLiteral("Squad_Name"));
+            const long district = static_cast<long>(Val(FieldText(gSquadRS, QStringLiteral("Squad_District"))));
+            if (!squadByName_.contains(name))
+                squadByName_.insert(name, {static_cast<long>(Val(FieldText(gSquadRS, QStringLiteral("Squad_No")))), district});
+            squadDistricts_.insert(name, district);
+        }
+    }
+}
+
+bool MMimport::ReadMMFile(const QByteArray& data)
+{
+    indexRows();
+    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
+    int number = 0;
+    for (qsizetype at = 0; at + RecordLength <= data.size(); at += RecordLength) {
+        const QByteArray record = data.mid(at, RecordLength);
+        if (record.count(' ') == record.size())
+            break;
+        ++number;
+        workspace.BeginTrans();
+        try {
+            ImportRecord(record);
+            workspace.CommitTrans();
+        } catch (const Error&) {
+            for (const jet::RecordsetPtr& rs : {gMMRS, memberRS_})
+                skipErrors([&] { rs->CancelUpdate(); });
+            skipErrors([&] { workspace.Rollback(); });
+            setHourglass(false);
+            GeneralError(QStringLiteral("MM Import, ImportMM: record %1 was not imported; the records before it were.")
+                             .arg(number));
+            return false;
+        }
+    }
+    return true;
+}
+
+void MMimport::ClearNewMM()
+{
+    gNewMM = MeritMarkRecord();
+}
+
+void MMimport::ClearCurMM()
+{
+    gCurMM = MeritMarkRecord();
+}
+
+void MMimport::ImportRecord(const QByteArray& record)
+{
+    ClearNewMM();
+    ClearCurMM();
+    const QString text = decodeWindows1252(record);
+    switch (static_cast<unsigned char>(record.at(0))) {
+    case 0:
+        gNewMM.MM_Prec = QStringLiteral("N");
+        break;
+    case 99:
+        gNewMM.MM_Prec = QStringLiteral("E");
+        break;
+    case 255:
+        gNewMM.MM_Prec = QStringLiteral("S");
+        break;
+    default:
+        gNewMM.MM_Prec = text.left(1);
+    }
+    qsizetype at = 2;
+    const auto take = [&](int width) {
+        const QString piece = text.mid(at, width);
+        at += width;
+        return piece;
+    };
+    const QString name = take(kNameWidth);
+    if (TrimBlanks(name).isEmpty())
+        return;
+    gNewMM.FullName = FixedText(name, kMMFullNameWidth);
+    const qsizetype comma = name.indexOf(u',');
+    // A name without a comma is all last name.
+    gNewMM.Last = FixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
+    gNewMM.First = FixedText(comma < 0 ? QString() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
+    gNewMM.MM_Squadron
+        = FixedText(TrimBlanks(take(RecordLength == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
+    gNewMM.Cert = TrimBlanks(take(kMMCertWidth));
+    const QString courses = take(kCoursesWidth);
+    if (!FileIsOld) {
+        gNewMM.MM_C1name = FixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
+        gNewMM.MM_C1taught = countOf(courses.mid(2, 2));
+        gNewMM.MM_C1proct = countOf(courses.mid(4, 2));
+        gNewMM.MM_C2name = FixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
+        gNewMM.MM_C2taught = countOf(courses.mid(8, 2));
+        gNewMM.MM_C2proct = countOf(courses.mid(10, 2));
+    }
+    QString memo = text.mid(at);
+    QString flat;
+    StripCRLF(memo, flat);
+    gNewMM.MM_Memo = TrimBlanks(flat);
+    // Nothing can match or be added without a certificate number.
+    if (gNewMM.Cert.isEmpty())
+        return;
+
+    bool noWrite = false;
+    const auto match = memberByCert_.constFind(gNewMM.Cert.toUpper());
+    if (match != memberByCert_.constEnd()) {
+        memberRS_->setBookmark(match.value());
+        RecordMemID = static_cast<long>(memberRS_->Fields(QStringLiteral("Mem_ID")).Value().toLongLong());
+        if (RecordMemID == gMMOfficerID || ExcludeFromImport())
+            return;
+    } else {
+        if (skipUnmatched())
+            return;
+        noWrite = gUnitName != QStringLiteral("MM Only") && gUnitName != QStringLiteral("District")
+            && TrimBlanks(gNewMM.MM_Squadron).isEmpty();
+        if (OptAddNo[1]->isChecked()) {
+            setHourglass(false);
+            const int answer = MsgBox(QStringLiteral("Member ") + FixedText(gNewMM.FullName, kMMFullNameWidth)
+                    + QStringLiteral(", ") + FixedText(gNewMM.Cert, kMMCertWidth) + QStringLiteral(" is not in the roster.")
+                    + u'\n' + QStringLiteral("Do you wish to add as an affiliated member?"),
+                vbYesNo | vbQuestion, QStringLiteral("Member not found in roster"));
+            setHourglass(true);
+            if (answer == vbNo)
+                return;
+        }
+        WriteRoster();
+    }
+
+    const auto row = mmByID_.constFind(RecordMemID);
+    const bool found = row != mmByID_.constEnd();
+    if (found) {
+        gMMRS->setBookmark(row.value());
+        GetCurMM();
+    }
+    bool write = true;
+    if (OptNoOverwrite->isChecked()) {
+        write = !hasData(gCurMM);
+    } else if (OptAppend->isChecked()) {
+        const bool courses = coursesDiffer(gNewMM, gCurMM);
+        const bool memo = gNewMM.MM_Memo != gCurMM.MM_Memo;
+        if (courses || memo)
+            AppendRecord(courses, memo);
+        else
+            write = !hasData(gCurMM);
+    }
+    if (!write || noWrite)
+        return;
+    if (found) {
+        gMMRS->Edit();
+    } else {
+        gMMRS->AddNew();
+        gMMRS->Fields(QStringLiteral("Mem_ID")) = qlonglong(RecordMemID);
+    }
+    WriteDB(false);
+    if (!found)
+        mmByID_.insert(RecordMemID, gMMRS->LastModified());
+}
+
+bool MMimport::skipUnmatched()
+{
+    if (OptAddNo[0]->isChecked() || FixedText(gNewMM.Cert, kMMCertWidth) == gMMOfficerCert || ExcludeFromImport())
+        return true;
+    const QString squadron = TrimBlanks(gNewMM.MM_Squadron);
+    if (gUnitName == QStringLiteral("District"))
+        return squadDistricts_.values(squadron).contains(gDistrict);
+    if (gUnitName == QStringLiteral("MM Only"))
+        return false;
+    return squadron == TrimBlanks(gUnitName);
+}
+
+bool MMimport::ExcludeFromImport()
+{
+    gNewMM.Cert = TrimBlanks(gNewMM.Cert);
+    if (gNewMM.Cert.isEmpty())
+        return true;
+    const QChar first = gNewMM.Cert.at(0);
+    return first == u'W' || first.unicode() < 58;
+}
+
+void MMimport::GetCurMM()
+{
+    skipErrors([] {
+        gCurMM.MM_C1name = FixedText(FieldText(gMMRS, QStringLiteral("MM_C1name")), kMMCourseWidth);
+        gCurMM.MM_C2name = FixedText(FieldText(gMMRS, QStringLiteral("MM_C2name")), kMMCourseWidth);
+        gCurMM.MM_C1taught = countOf(FieldText(gMMRS, QStringLiteral("MM_C1taught")));
+        gCurMM.MM_C2taught = countOf(FieldText(gMMRS, QStringLiteral("MM_C2taught")));
+        gCurMM.MM_C1proct = countOf(FieldText(gMMRS, QStringLiteral("MM_C1proct")));
+        gCurMM.MM_C2proct = countOf(FieldText(gMMRS, QStringLiteral("MM_C2proct")));
+        gCurMM.MM_Memo = FieldText(gMMRS, QStringLiteral("MM_Memo"));
+    });
+}
+
+void MMimport::WriteRoster()
+{
+    QString squadron;
+    QString district;
+    const auto squad = squadByName_.constFind(TrimBlanks(gNewMM.MM_Squadron));
+    if (squad != squadByName_.constEnd()) {
+        squadron = QString::number(squad->first);
+        district = QString::number(squad->second);
+    }
+    const std::pair<const char*, QString> fields[] = {{"Cert", gNewMM.Cert}, {"Last", TrimBlanks(gNewMM.Last)},
+        {"First", TrimBlanks(gNewMM.First)}, {"District", district}, {"Squadron", squadron},
+        {"OtherMember", QStringLiteral("MM Candidate")}};
+    memberRS_->AddNew();
+    for (const auto& [column, value] : fields) {
+        if (!value.isEmpty()) {
+            const QString name = QString::fromLatin1(column);
+            const long size = memberRS_->Fields(name).Size();
+            memberRS_->Fields(name) = size > 0 ? value.left(size) : value;
+            gFieldChanged = true;
+        }
+    }
+    memberRS_->Update();
+    const QVariant added = memberRS_->LastModified();
+    memberRS_->setBookmark(added);
+    RecordMemID = static_cast<long>(memberRS_->Fields(QStringLiteral("Mem_ID")).Value().toLongLong());
+    gMemID = RecordMemID;
+    memberByCert_.insert(gNewMM.Cert.toUpper(), added);
+    gDBchanged = true;
+}
+
+void MMimport::mmChangeField(const QVariant& value, const QString& field)
+{
+    gMMRS->Fields(field) = value;
+}
+
+void MMimport::WriteDB(bool NoWrite)
+{
+    if (NoWrite)
+        return;
+    // Squadron and course codes go in at their full width: blanks, not Null.
+    mmChangeField(FixedText(gNewMM.MM_Squadron, kMMSquadronWidth), QStringLiteral("MM_Squadron"));
+    mmChangeField(FixedText(gNewMM.MM_C1name, kMMCourseWidth), QStringLiteral("MM_C1name"));
+    mmChangeField(FixedText(gNewMM.MM_C2name, kMMCourseWidth), QStringLiteral("MM_C2name"));
+    gMMRS->Fields(QStringLiteral("MM_C1taught")) = qint16(gNewMM.MM_C1taught);
+    gMMRS->Fields(QStringLiteral("MM_C2taught")) = qint16(gNewMM.MM_C2taught);
+    gMMRS->Fields(QStringLiteral("MM_C1proct")) = qint16(gNewMM.MM_C1proct);
+    gMMRS->Fields(QStringLiteral("MM_C2proct")) = qint16(gNewMM.MM_C2proct);
+    mmChangeField(StoredText(gNewMM.MM_Memo, kMMMemoWidth), QStringLiteral("MM_Memo"));
+    if (countSum(gNewMM) <= 0 && TrimBlanks(gNewMM.MM_Memo).isEmpty())
+        gNewMM.MM_Prec = QStringLiteral("E");
+    mmChangeField(StoredText(gNewMM.MM_Prec, kMMStatusWidth), QStringLiteral("MM_Prec"));
+    if (chkTag->isChecked())
+        tagMember();
+    gMMRS->Update();
+    gDBchanged = true;
+    gMMChanged = true;
+}
+
+void MMimport::tagMember()
+{
+    const QVariant row = memberByCert_.value(gNewMM.Cert.toUpper());
+    memberRS_->setBookmark(row);
+    memberRS_->Edit();
+    memberRS_->Fields(QStringLiteral("Tag")) = true;
+    memberRS_->Update();
+}
+
+void MMimport::AppendRecord(bool CoursesDiffer, bool MemoDiffer)
+{
+    if (CoursesDiffer) {
+        const Slot n1 = slotOf(gNewMM, 1), n2 = slotOf(gNewMM, 2);
+        const Slot c1 = slotOf(gCurMM, 1), c2 = slotOf(gCurMM, 2);
+        const int present = int(n1.present()) + int(n2.present()) + int(c1.present()) + int(c2.present());
+        if (present >= 3) {
+            setHourglass(false);
+            MMapendBC chooser(this);
+            showModal(&chooser);
+            chooser.Form_QueryUnload();
+            setHourglass(true);
+        } else if (present > 0) {
+            if (!n1.present() && !n2.present()) {
+                putSlot(gNewMM, 1, c1);
+                putSlot(gNewMM, 2, c2);
+            } else if (n1.present()) {
+                if (c1.present())
+                    putSlot(gNewMM, 2, c1);
+                else if (c2.present())
+                    putSlot(gNewMM, 2, c2);
+            } else if (c2.present()) {
+                putSlot(gNewMM, 1, c2);
+            } else if (c1.present()) {
+                putSlot(gNewMM, 1, c1);
+            }
+        }
+    }
+    if (MemoDiffer) {
+        const QString joined = TrimBlanks(gCurMM.MM_Memo) + u' ' + TrimBlanks(gNewMM.MM_Memo);
+        if (!chkAppend->isChecked() && joined.size() <= kMMMemoWidth) {
+            gNewMM.MM_Memo = joined;
+        } else {
+            setHourglass(false);
+            MMAppend editor(this);
+            showModal(&editor);
+            editor.Form_QueryUnload();
+            setHourglass(true);
+        }
+    }
 }
 
 } // namespace kb

@@ -35,4 +35,10 @@ inline bool gMMOrgChosen = false;
 // The officer of a retroactive submission; 0 when none.
 inline long gMMSubmitterID = 0;
 
+// The submittal date "mm/dd/yy" of the submission window, which the report
+// prints too; the year added to the retroactive years ("" for none). Both
+// last until the program ends.
+inline QString gMMSubmitDate;
+inline QString gMMRetroYear;
+
 } // namespace kb

@@ -149,7 +149,8 @@ void KV_Main::Assign_Values()
     gHelpFile = gDataFolder + QStringLiteral("Keelbook.chm");
     gVersionText = QString::number(VersionMajor()) + QString::number(VersionMinor())
         + QString::number(VersionRevision());
-    gMMYearIndex = -1;
+    gMMYearIndex = 0;
+    gMMRetroYearIndex = -1;
 }
 
 void KV_Main::NameBackup()
