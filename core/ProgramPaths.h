@@ -28,10 +28,7 @@ inline QString gDiagExePath;
 inline QString gDiagLogPath;
 inline QString gHelpFile;
 inline QString gVersionText;
-// The remembered positions in the merit-mark submission's year list and
-// retroactive year list; -1 is nothing chosen.
-inline int gMMYearIndex = 0;
-inline int gMMRetroYearIndex = -1;
+inline int gMMYearIndex = -1;
 
 // The user's choices of the Settings menu.
 inline bool gTextButtons = false;

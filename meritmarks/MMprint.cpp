@@ -106,6 +106,9 @@ void MMprint::buildControls()
         connect(Button1[c.index], &QPushButton::clicked, this, [this, i = c.index] { Button1_Click(i); });
     }
 
+    // The page commands wait for content.
+    ButEnable(false);
+
     Picture2 = new PreviewPane(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     PicPage = Picture2->PicPage;

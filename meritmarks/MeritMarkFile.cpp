@@ -86,15 +86,6 @@ void moveToBackup(const QString& current, const QString& backup)
         fileError(file, current);
 }
 
-QString mmFileSql(bool taggedOnly)
-{
-    QString sql = QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, "
-                                 "MeritMarks.*")
-        + QStringLiteral(" FROM Members, MeritMarks") + QStringLiteral(" WHERE Members.Mem_ID = MeritMarks.Mem_ID ");
-    if (taggedOnly)
-        sql += QStringLiteral(" AND Members.Tag = TRUE ");
-    return sql + QStringLiteral("ORDER BY Last, First ");
-}
 
 void closeFileObjects()
 {
@@ -104,6 +95,13 @@ void closeFileObjects()
 }
 
 } // namespace
+
+QString MMFileSql(const QString& restriction)
+{
+    return QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, MeritMarks.*")
+        + QStringLiteral(" FROM Members, MeritMarks") + QStringLiteral(" WHERE Members.Mem_ID = MeritMarks.Mem_ID ")
+        + restriction + QStringLiteral("ORDER BY Last, First ");
+}
 
 QString OneCharEach(const QString& text)
 {
@@ -177,7 +175,7 @@ MMFileOutcome MakeMMfile(bool usePath, const QString& filePath, bool taggedOnly)
         closeFileObjects();
         bool unprotected = false;
         OpenCurrentDB(unprotected);
-        gMMRS = gDB->OpenRecordset(mmFileSql(taggedOnly));
+        gMMRS = gDB->OpenRecordset(MMFileSql(taggedOnly ? QStringLiteral(" AND Members.Tag = TRUE ") : QString()));
         if (IsEmptyRS(gMMRS)) {
             if (!usePath)
                 moveToBackup(target, gMMBackupPath);

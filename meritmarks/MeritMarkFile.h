@@ -25,6 +25,11 @@ enum class MMFileOutcome {
     Failed, // an error, shown as "Make MM file"; the files are as they were
 };
 
+// The rows of the merit-mark file: the member's name, certificate and
+// squadron with the merit-mark row, ordered by name; `restriction` (" AND
+// ...") narrows them.
+QString MMFileSql(const QString& restriction);
+
 // Writes the merit-mark file of every MeritMarks row whose member exists
 // (only tagged members when taggedOnly), ordered by name: to filePath when
 // usePath, else to gMMFilePath, whose previous file becomes gMMBackupPath.

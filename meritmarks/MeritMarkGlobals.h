@@ -40,5 +40,8 @@ inline long gMMSubmitterID = 0;
 // last until the program ends.
 inline QString gMMSubmitDate;
 inline QString gMMRetroYear;
+// The remembered position in the submission's retroactive year list; -1 is
+// nothing chosen. (The year list's position is gMMYearIndex.)
+inline int gMMRetroYearIndex = -1;
 
 } // namespace kb

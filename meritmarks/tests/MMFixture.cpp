@@ -215,6 +215,8 @@ QVariant MMTest::mm(long memId, const QString& column)
 
 MMGrid& MMTest::openGrid()
 {
+    // The window being replaced unloads first, as it closes its recordsets.
+    grid.reset();
     grid = std::make_unique<MMGrid>();
     grid->show();
     QCoreApplication::processEvents();
