@@ -81,7 +81,7 @@ TEST_F(MMGridSpellTest, EveryMemoIsCheckedAndStoredAsAnEditStoresIt)
     grid->mnuEditSpell_Click();
     const QString stored = mm(first, QStringLiteral("MM_Memo")).toString();
     EXPECT_EQ(stored.size(), kMMMemoWidth);
-    EXPECT_EQ(stored.trimmed(), QStringLiteral("Taught  and the piloting class"));
+    EXPECT_EQ(stored.trimmed(), QStringLiteral("Taught and the piloting class"));
     EXPECT_TRUE(mm(empty, QStringLiteral("MM_Memo")).isNull());
     EXPECT_EQ(mm(fine, QStringLiteral("MM_Memo")).toString().trimmed(), QStringLiteral("Chaired the boat show"));
     EXPECT_TRUE(gMMChanged);
@@ -103,7 +103,10 @@ TEST_F(MMGridSpellTest, TheEditBoxMemoIsCorrectedAndProcessedAsAfterEnter)
     }
     EXPECT_EQ(mm(id, QStringLiteral("MM_Memo")).toString().trimmed(), QStringLiteral("Led the rendezvous"));
 
+    grid->Grid->setRow(rowOf(id));
+    grid->Grid->setCol(MMGrid::colMemo);
     QTest::keyClick(grid->Grid, Qt::Key_Return);
+    ASSERT_TRUE(grid->EditText->isVisibleTo(grid.get()));
     kbtest::DialogScript script;
     script.msgBox(QStringLiteral("Spell check over"));
     grid->mnuEditSpell_Click();

@@ -101,6 +101,8 @@ TEST_F(MMSubmitTest, YearListsFollowTheMonth)
         gMMSubmitterID = pastCdr;
         MMSubmit& w = open();
         EXPECT_EQ(entries(w.cmbRdate), c.years);
+        kbtest::DialogScript script;
+        script.msgBox("Select year for retroactive submission");
         w.cmbRetro_Click();
         EXPECT_TRUE(w.optType[3]->isChecked());
         EXPECT_EQ(entries(w.cmbRdate), c.retro);
@@ -129,8 +131,9 @@ TEST_F(MMSubmitTest, AnAddedRetroactiveYearIsCheckedAgainstTheMonth)
         gMMRetroYear.clear();
         gMMSubmitterID = pastCdr;
         MMSubmit& w = open();
-        w.cmbRetro_Click();
         kbtest::DialogScript script;
+        script.msgBox("Select year for retroactive submission");
+        w.cmbRetro_Click();
         script.input("To add a date to the list enter 4 digit year below.", c.typed);
         if (!c.refusal.isEmpty())
             script.input(c.refusal, "");
@@ -169,6 +172,7 @@ TEST_F(MMSubmitTest, SubmissionWritesTheFileAndOpensThePageWithEveryValueEncoded
     kbtest::OpenedUrls opened;
     kbtest::DialogScript script;
     script.input("Enter password for electronic submission", "mm1pass0");
+    script.msgBox("No keyring is running");
     script.msgBox("The path to the MM file is on the clipboard.");
     w.cmdSubmitWeb_Click();
     EXPECT_EQ(script.seen().at(0).flags, PasswordInput);
@@ -213,12 +217,13 @@ TEST_F(MMSubmitTest, EachMissingPieceStopsBeforeTheBrowser)
         const char* message;
     } cases[] = {
         {"no password", [] {}, "", "Cannot submit without MM password"},
-        {"no officer e-mail", [this] { exec(QStringLiteral("UPDATE Members SET Email = Null WHERE Mem_ID = %1").arg(gMMOfficerID)); },
-            nullptr, "Cannot submit without submitting officer's email address"},
         {"file not written", [] { gMMSubmitPath = QStringLiteral("/nonexistent/folder/MM_submit.dat"); }, "secret",
             "The submission file could not be written"},
         {"no committee", [] { gUnitName = QStringLiteral("MM Only"); gMMOrgNum.clear(); }, "secret",
             "Must have a reporting committee."},
+        // Last: the e-mail stays gone.
+        {"no officer e-mail", [this] { exec(QStringLiteral("UPDATE Members SET Email = Null WHERE Mem_ID = %1").arg(gMMOfficerID)); },
+            nullptr, "Cannot submit without submitting officer's email address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,6 +236,8 @@ TEST_F(MMSubmitTest, EachMissingPieceStopsBeforeTheBrowser)
         kbtest::DialogScript script;
         if (c.password)
             script.input("Enter password", QString::fromLatin1(c.password));
+        if (c.password && *c.password)
+            script.msgBox("No keyring is running");
         script.msgBox(QString::fromLatin1(c.message));
         w.cmdSubmitWeb_Click();
         EXPECT_TRUE(opened.urls().isEmpty());
