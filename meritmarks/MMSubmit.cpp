@@ -176,7 +176,8 @@ void MMSubmit::buildControls()
 void MMSubmit::Form_Load()
 {
     Loading = true;
-    resize(toPixelsX(8500), toPixelsY(5000));
+    // The command strip's buttons keep their whole captions.
+    resize(sizeHint().expandedTo(QSize(toPixelsX(8500), toPixelsY(5000))));
     if (gColorScheme != QStringLiteral("mono"))
         Paintcontrols();
     try {
