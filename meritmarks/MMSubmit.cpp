@@ -155,7 +155,8 @@ void MMSubmit::buildControls()
     outer->addLayout(top, 1);
 
     Frame3 = new QGroupBox(this);
-    Frame3->setFixedHeight(toPixelsY(600));
+    // As high as its buttons need, no higher.
+    Frame3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* commands = new QHBoxLayout(Frame3);
     cmbName = new QComboBox(Frame3);
     cmbName->setMinimumWidth(toPixelsX(2600));

@@ -159,7 +159,10 @@ void MMimport::Form_Load()
     if (gUnitName == QStringLiteral("MM Only"))
         OptAddNo[2]->setChecked(true);
     try {
-        memberRS_ = Opened(gDB).OpenRecordset(QStringLiteral("SELECT * FROM Members "));
+        // Only what matching, adding a candidate and tagging use: reading
+        // every column of every member would cost more than the import.
+        memberRS_ = Opened(gDB).OpenRecordset(QStringLiteral(
+            "SELECT Mem_ID, Cert, Last, First, District, Squadron, OtherMember, Tag FROM Members "));
     } catch (const Error&) {
         GeneralError(QStringLiteral("MM Import, form load"));
     }
