@@ -16,32 +16,11 @@ namespace kb {
 
 namespace {
 
-struct Course {
-    QString name;
-    long taught;
-    long proct;
-};
-
 // Courses 1 to 4 as the dialog numbers them.
-Course course(int number)
+CourseSlot course(int number)
 {
     const MeritMarkRecord& r = number <= 2 ? gNewMM : gCurMM;
-    if (number % 2 == 1)
-        return {r.MM_C1name, r.MM_C1taught, r.MM_C1proct};
-    return {r.MM_C2name, r.MM_C2taught, r.MM_C2proct};
-}
-
-void putCourse(int slot, const Course& c)
-{
-    if (slot == 1) {
-        gNewMM.MM_C1name = c.name;
-        gNewMM.MM_C1taught = c.taught;
-        gNewMM.MM_C1proct = c.proct;
-    } else {
-        gNewMM.MM_C2name = c.name;
-        gNewMM.MM_C2taught = c.taught;
-        gNewMM.MM_C2proct = c.proct;
-    }
+    return courseSlot(r, number % 2 == 1 ? 1 : 2);
 }
 
 } // namespace
@@ -94,7 +73,7 @@ void MMapendBC::Form_Load()
         Paintcontrols();
     Label[10]->setText(TrimBlanks(gNewMM.FullName) + QStringLiteral(", ") + FixedText(gNewMM.Cert, kMMCertWidth));
     for (int n = 1; n <= 4; ++n) {
-        const Course c = course(n);
+        const CourseSlot c = course(n);
         if (!TrimBlanks(c.name).isEmpty())
             Label[n]->setText(FixedText(c.name, kMMCourseWidth) + QStringLiteral(", ") + QString::number(c.taught)
                 + QStringLiteral(",  ") + QString::number(c.proct));
@@ -113,12 +92,12 @@ void MMapendBC::Form_QueryUnload()
     for (int i = 0; i < 6; ++i) {
         if (!Option1[i]->isChecked())
             continue;
-        const Course first = course(choice[i][0]);
-        const Course second = course(choice[i][1]);
+        const CourseSlot first = course(choice[i][0]);
+        const CourseSlot second = course(choice[i][1]);
         if (choice[i][0] != 0)
-            putCourse(1, first);
+            setCourseSlot(gNewMM, 1, first);
         if (choice[i][1] != 0)
-            putCourse(2, second);
+            setCourseSlot(gNewMM, 2, second);
     }
 }
 

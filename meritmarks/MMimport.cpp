@@ -58,32 +58,6 @@ bool hasData(const MeritMarkRecord& r)
     return !TrimBlanks(r.MM_Memo).isEmpty() || countSum(r) != 0;
 }
 
-// A course slot: code, taught and proctored counts.
-struct Slot {
-    QString name;
-    long taught = 0;
-    long proct = 0;
-    bool present() const { return !TrimBlanks(name).isEmpty(); }
-};
-
-Slot slotOf(const MeritMarkRecord& r, int slot)
-{
-    return slot == 1 ? Slot {r.MM_C1name, r.MM_C1taught, r.MM_C1proct} : Slot {r.MM_C2name, r.MM_C2taught, r.MM_C2proct};
-}
-
-void putSlot(MeritMarkRecord& r, int slot, const Slot& s)
-{
-    if (slot == 1) {
-        r.MM_C1name = s.name;
-        r.MM_C1taught = s.taught;
-        r.MM_C1proct = s.proct;
-    } else {
-        r.MM_C2name = s.name;
-        r.MM_C2taught = s.taught;
-        r.MM_C2proct = s.proct;
-    }
-}
-
 bool coursesDiffer(const MeritMarkRecord& a, const MeritMarkRecord& b)
 {
     return a.MM_C1name != b.MM_C1name || a.MM_C1taught != b.MM_C1taught || a.MM_C1proct != b.MM_C1proct
@@ -538,8 +512,8 @@ void MMimport::tagMember()
 void MMimport::AppendRecord(bool CoursesDiffer, bool MemoDiffer)
 {
     if (CoursesDiffer) {
-        const Slot n1 = slotOf(gNewMM, 1), n2 = slotOf(gNewMM, 2);
-        const Slot c1 = slotOf(gCurMM, 1), c2 = slotOf(gCurMM, 2);
+        const CourseSlot n1 = courseSlot(gNewMM, 1), n2 = courseSlot(gNewMM, 2);
+        const CourseSlot c1 = courseSlot(gCurMM, 1), c2 = courseSlot(gCurMM, 2);
         const int present = int(n1.present()) + int(n2.present()) + int(c1.present()) + int(c2.present());
         if (present >= 3) {
             setHourglass(false);
@@ -549,17 +523,17 @@ void MMimport::AppendRecord(bool CoursesDiffer, bool MemoDiffer)
             setHourglass(true);
         } else if (present > 0) {
             if (!n1.present() && !n2.present()) {
-                putSlot(gNewMM, 1, c1);
-                putSlot(gNewMM, 2, c2);
+                setCourseSlot(gNewMM, 1, c1);
+                setCourseSlot(gNewMM, 2, c2);
             } else if (n1.present()) {
                 if (c1.present())
-                    putSlot(gNewMM, 2, c1);
+                    setCourseSlot(gNewMM, 2, c1);
                 else if (c2.present())
-                    putSlot(gNewMM, 2, c2);
+                    setCourseSlot(gNewMM, 2, c2);
             } else if (c2.present()) {
-                putSlot(gNewMM, 1, c2);
+                setCourseSlot(gNewMM, 1, c2);
             } else if (c1.present()) {
-                putSlot(gNewMM, 1, c1);
+                setCourseSlot(gNewMM, 1, c1);
             }
         }
     }

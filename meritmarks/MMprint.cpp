@@ -8,6 +8,7 @@
 #include "core/HelpSupport.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "meritmarks/MMDialog.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/print/PreviewPane.h"
@@ -187,17 +188,8 @@ void MMprint::Paintcontrols()
         light << Button1[i];
     for (QCheckBox* box : chkContent)
         light << box;
-    const QColor back = colorFromNumber(gColorControlBack);
-    const QColor text = colorFromNumber(gColorFrameText);
-    for (QWidget* w : light) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, back);
-        pal.setColor(QPalette::Button, back);
-        if (qobject_cast<QGroupBox*>(w))
-            pal.setColor(QPalette::WindowText, text);
-        w->setPalette(pal);
-        w->setAutoFillBackground(true);
-    }
+    for (QWidget* w : light)
+        PaintLight({w});
 }
 
 void MMprint::keyPressEvent(QKeyEvent* event)

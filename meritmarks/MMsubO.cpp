@@ -4,6 +4,7 @@
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "meritmarks/MMDialog.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
@@ -225,17 +226,7 @@ void MMsubO::FillCommitteeList(const QString& Code)
 
 void MMsubO::Paintcontrols()
 {
-    const QColor light = colorFromNumber(gColorControlBack);
-    const QColor text = colorFromNumber(gColorFrameText);
-    for (QWidget* w : std::initializer_list<QWidget*> {this, Frame1, Frame2, Frame3, cmdOK, cmdCancel}) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, light);
-        pal.setColor(QPalette::Button, light);
-        if (qobject_cast<QGroupBox*>(w))
-            pal.setColor(QPalette::WindowText, text);
-        w->setPalette(pal);
-        w->setAutoFillBackground(true);
-    }
+    PaintLight({this, Frame1, Frame2, Frame3, cmdOK, cmdCancel});
 }
 
 void MMsubO::Combo1_Click()

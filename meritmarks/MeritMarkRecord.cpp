@@ -67,4 +67,22 @@ QString StatusWordsOfEntry(int index)
     return QString::fromUtf16(kStatuses[index - 1].words);
 }
 
+bool CourseSlot::present() const
+{
+    return !TrimBlanks(name).isEmpty();
+}
+
+CourseSlot courseSlot(const MeritMarkRecord& r, int slot)
+{
+    return slot == 1 ? CourseSlot {r.MM_C1name, r.MM_C1taught, r.MM_C1proct}
+                     : CourseSlot {r.MM_C2name, r.MM_C2taught, r.MM_C2proct};
+}
+
+void setCourseSlot(MeritMarkRecord& r, int slot, const CourseSlot& course)
+{
+    (slot == 1 ? r.MM_C1name : r.MM_C2name) = course.name;
+    (slot == 1 ? r.MM_C1taught : r.MM_C2taught) = course.taught;
+    (slot == 1 ? r.MM_C1proct : r.MM_C2proct) = course.proct;
+}
+
 } // namespace kb

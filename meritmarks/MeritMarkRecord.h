@@ -41,6 +41,17 @@ struct MeritMarkRecord {
     bool operator==(const MeritMarkRecord&) const = default;
 };
 
+// A course slot of a record (1 or 2): its code and the sessions taught and
+// proctored.
+struct CourseSlot {
+    QString name;
+    long taught = 0;
+    long proct = 0;
+    bool present() const;
+};
+CourseSlot courseSlot(const MeritMarkRecord& r, int slot);
+void setCourseSlot(MeritMarkRecord& r, int slot, const CourseSlot& course);
+
 // The text cut to the width or padded with blanks on the right to it.
 QString FixedText(const QString& text, int width);
 
