@@ -12,11 +12,13 @@
 // The straight drawings replay what a recording printer kept of the
 // window's own job, so both draw the same texts at the same places.
 
+#include "bench/BenchProgram.h"
 #include "core/DBcommon.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/DropDownCombo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PrintDialog.h"
 #include "printing/PrintRoster.h"
@@ -334,25 +336,16 @@ void OrgRowsOnePass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RosterTablePrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(RosterTableDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(RosterTableCountPages)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(RosterRowsOnePass)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(LabelsPrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(LabelsDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(OrgTableBuild)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(OrgRowsOnePass)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(RosterTablePrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RosterTableDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RosterTableCountPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(RosterRowsOnePass)->Unit(benchmark::kMillisecond);
+BENCHMARK(LabelsPrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LabelsDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OrgTableBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(OrgRowsOnePass)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
-        qputenv("KEELBOOK_CONF",
-            (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchprogram::run(argc, argv, [] {}, [] { kb::setDialogHandler({}); });
 }

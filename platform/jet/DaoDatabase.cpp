@@ -114,6 +114,11 @@ std::shared_ptr<DatabaseCore> openCore(
     // registerJetFunctions turns that reading off).
     sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(core->db, 3000);
+    // Room for a whole unit's file in the page cache (SQLite keeps 2 MB by
+    // default): a member list read in name order reaches its rows in file
+    // order only by chance, and a search scans whole tables, so a small
+    // cache reads the same pages from the file again and again.
+    sqlite3_exec(core->db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     try {
         core->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (!readOnly)
