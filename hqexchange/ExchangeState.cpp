@@ -46,11 +46,13 @@ void refusedWith(KV_Main& main, const QString& text, const QString& title = {})
     EndMQSession(main);
 }
 
-// The right at `at` of the user-rights reply; a reply too short to hold
-// it grants nothing.
+// The user-rights reply holds the download right at byte 9 and the upload
+// right at byte 19.
+constexpr qsizetype kRightsLength = 20;
+
 bool hasRight(qsizetype at)
 {
-    return qsizetype(ReadWord(gMQLength)) > at && gMQMessage.at(at) == '1';
+    return gMQMessage.at(at) == '1';
 }
 
 // Sends the next upload piece; a file gone since it was written ends the
@@ -78,6 +80,16 @@ void userRights(KV_Main& main)
         return;
     if (TakeReply()) {
         refusedWith(main, QStringLiteral("Link error: Rights request failed.\nCheck correct PW is in use."),
+            QStringLiteral("HQ data link"));
+        return;
+    }
+    // A damaged reply says nothing about the user's rights: it changes none.
+    const qsizetype length = qsizetype(ReadWord(gMQLength));
+    if (length < kRightsLength) {
+        refusedWith(main,
+            QStringLiteral("Link error: the reply to the rights request is too short (%1 bytes).\n"
+                           "Nothing was changed. Please try again later.")
+                .arg(length),
             QStringLiteral("HQ data link"));
         return;
     }

@@ -202,7 +202,7 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
     gMMSubmitPath = gDataFolder + code + QStringLiteral("_MMsubmit.dat");
     gCourseFileName = QStringLiteral("SQUAD") + code;
     gRosterFileName = QStringLiteral("NEW") + code;
-    gJobCodeFileName = QStringLiteral("Jobcd") + code + QStringLiteral(".dat");
+    gJobCodeFileName = QStringLiteral("Jobcd") + code;
     gUnitKey = UnitKey(gUnitKind);
     gODUploadLog = gDataFolder + QStringLiteral("k6212_") + code + QStringLiteral(".log");
     gODUploadPath = gDataFolder + QStringLiteral("k6212_") + code + QStringLiteral(".dat");

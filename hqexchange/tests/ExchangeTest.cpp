@@ -8,6 +8,7 @@
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
 #include "core/TextHelpers.h"
+#include "hqexchange/ExchangeMenus.h"
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/ImportRoster.h"
 #include "hqexchange/MQrunning.h"
@@ -16,8 +17,11 @@
 #include "platform/settings/Settings.h"
 #include "testsupport/LibraryBoxes.h"
 #include "testsupport/ui/DialogScript.h"
+#include "platform/ui/FlexGrid.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -120,8 +124,17 @@ TEST_F(ExchangeTest, ADownloadRunsStateByStateToTheImportWindowWithTheThreeFiles
     QByteArray seenRoster;
     script.modal(QStringLiteral("kb::ImportRoster"), [&](QWidget* w) {
         seenRoster = gRosterBytes;
-        kbtest::grabShot(*w, QStringLiteral("import-entry"));
-        EXPECT_TRUE(static_cast<ImportRoster*>(w)->Label1->text().contains(QStringLiteral("Roster: 22 bytes")));
+        auto* form = static_cast<ImportRoster*>(w);
+        kbtest::grabShot(*w, QStringLiteral("import-before"));
+        form->cmdImport_Click();
+        kbtest::grabShot(*w, QStringLiteral("import-after"));
+        // The new member is listed as updated, the three others as past.
+        EXPECT_EQ(form->Label3->text(), QStringLiteral("Import Complete"));
+        EXPECT_EQ(form->Label4->text(), QStringLiteral("Roster Updates = 1"));
+        EXPECT_EQ(form->Grid1->TextMatrix(1, 2), QStringLiteral("Sailor, Ann"));
+        EXPECT_EQ(form->Label5->text(), QStringLiteral("Non-Listed Members = 3"));
+        EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("NEWQZX.dat")));
+        form->cmdClose_Click();
     });
     window().mnuUpdate->trigger();
     ASSERT_NE(MQrunningInstance(), nullptr);
@@ -137,7 +150,13 @@ TEST_F(ExchangeTest, ADownloadRunsStateByStateToTheImportWindowWithTheThreeFiles
         QStringList({"Connecting", "User Rights", "DL Roster", "DL Modules", "DL Job Codes",
             "Finished"}));
     EXPECT_EQ(seenRoster, roster + QByteArray(2, '\0'));
-    EXPECT_EQ(gModuleBytes, QByteArray("M\r\n") + QByteArray(2, '\0'));
+    // The import is in the database; its files went with its window, and
+    // with them the roster and module downloads.
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT First FROM Members WHERE Cert = 'B100001'")).toString().trimmed(),
+        QStringLiteral("Ann"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sqd_No FROM MemberCom WHERE Committee = '101'")).toInt(), 74);
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("NEWQZX.dat")));
+    EXPECT_TRUE(gModuleBytes.isEmpty());
     EXPECT_EQ(gJobCodeBytes, QByteArray("\"51701\",\"B100001\",74\r\n") + QByteArray(2, '\0'));
     EXPECT_EQ(MQrunningInstance(), nullptr);
     EXPECT_FALSE(gExchangeRunning);
@@ -245,4 +264,88 @@ TEST_F(ExchangeTest, ClosingTheProgressWindowAbandonsTheExchange)
     Timer1_Timer(window());
     EXPECT_EQ(gMQState, mqInitialize);
     EXPECT_FALSE(gMQEnding);
+}
+
+TEST_F(FailureTest, AShortRightsReplyToAnUploadChangesNothing)
+{
+    // Upload right at byte 19: a 15-byte reply cannot say it.
+    expectFailure({QStringLiteral("--rights-length"), QStringLiteral("15")}, "UPDATER8", false,
+        QStringLiteral("Link error: the reply to the rights request is too short (15 bytes).\nNothing was changed."));
+    EXPECT_TRUE(gUpdater);
+    EXPECT_TRUE(window().mnuExport->isEnabled());
+    EXPECT_NE(GetSetting(gAppName, gDBSection, QStringLiteral("Updater")), QStringLiteral("False"));
+    EXPECT_TRUE(storedUploads().isEmpty());
+}
+
+TEST_F(FailureTest, AShortRightsReplyToADownloadDownloadsNothing)
+{
+    expectFailure({QStringLiteral("--rights-length"), QStringLiteral("9")}, "UPDATER8", true,
+        QStringLiteral("Link error: the reply to the rights request is too short (9 bytes)."));
+    EXPECT_FALSE(hq->output().contains(QStringLiteral("5002KORVMQ")));
+}
+
+// While a download or an upload runs, no starter of the main window begins
+// another exchange or touches the one that runs.
+TEST_F(ExchangeTest, NoExchangeStartsWhileOneDownloadsOrUploads)
+{
+    startUnitWithHq();
+    hq->writeDownload(QStringLiteral("roster.dat"), "\"C000001\",Sailor10,Ann\r\n");
+    exec(db, QStringLiteral("INSERT INTO K604 (Mem_ID, Cert, Type) VALUES (10, 'C000001', 'D')"));
+    window().Timer1->stop();
+    const auto stepUntil = [&](int state) {
+        for (int ticks = 0; ticks < 50 && gMQState != state; ++ticks) {
+            if (gMQState != mqInitialize) {
+                const QDeadlineTimer deadline(20000);
+                while (ReadWord(gMQECB) == 0 && !deadline.hasExpired())
+                    QCoreApplication::processEvents();
+            }
+            Timer1_Timer(window());
+            window().Timer1->stop();
+        }
+        return gMQState == state;
+    };
+    const auto tryEveryStarter = [&] {
+        const int state = gMQState;
+        const bool mode = gMQMode;
+        const QString code = gUploadCode;
+        const QString file = gUploadFile;
+        const bool officers = ODUploadPending;
+        MQrunning* progress = MQrunningInstance();
+        // The handlers themselves: a menu item may be disabled or not.
+        mnuUpdate_Click(window());
+        mnuExportBDU_Click(window());
+        mnuExportOD_Click(window());
+        mnuExportK604_Click(window());
+        SendODupload(window());
+        EXPECT_EQ(gMQState, state);
+        EXPECT_EQ(gMQMode, mode);
+        EXPECT_EQ(gUploadCode, code);
+        EXPECT_EQ(gUploadFile, file);
+        EXPECT_EQ(ODUploadPending, officers);
+        EXPECT_FALSE(K604UploadPending);
+        EXPECT_EQ(MQrunningInstance(), progress);
+    };
+
+    kbtest::DialogScript script;
+    QByteArray imported;
+    script.modal(QStringLiteral("kb::ImportRoster"), [&](QWidget*) { imported = gRosterBytes; });
+    window().mnuUpdate->trigger();
+    for (int state : {int(mqRoster), int(mqModules), int(mqJobCodes)}) {
+        ASSERT_TRUE(stepUntil(state));
+        tryEveryStarter();
+    }
+    runExchange();
+    EXPECT_TRUE(imported.startsWith("\"C000001\""));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM K604")).toInt(), 1);
+
+    script.msgBox(QStringLiteral("Upload Complete"));
+    exec(db, QStringLiteral("INSERT INTO ODupload (NatCode, [Year], [Date], Cert, Action, IsCurrent) "
+                            "VALUES ('51701', '2026', '00000000', 'C000001', '1', TRUE)"));
+    mnuExportOD_Click(window());
+    ASSERT_TRUE(stepUntil(mqUploading));
+    tryEveryStarter();
+    runExchange();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(storedUploads().size(), 1);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM K604")).toInt(), 1);
 }

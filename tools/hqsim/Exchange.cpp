@@ -92,7 +92,10 @@ Answer Exchange::rights(const QByteArray& text, Session& session) const
     session.unit = account->unit;
     session.mayUpload = QString::fromLatin1(text.mid(kCodeWidth + 4, 8)).trimmed() == account->updaterPassword;
     const char upload = session.mayUpload ? '1' : '0';
-    return Answer{QByteArrayLiteral("RIGHTSDL=1 UPLOADS=") + upload,
+    QByteArray reply = QByteArrayLiteral("RIGHTSDL=1 UPLOADS=") + upload;
+    if (options_.rightsLength >= 0)
+        reply.truncate(options_.rightsLength);
+    return Answer{reply,
         QStringLiteral("5001KORVMQ unit %1: download 1, upload %2").arg(unitText(account->unit), QChar(upload))};
 }
 

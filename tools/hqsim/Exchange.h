@@ -18,6 +18,7 @@ struct ExchangeOptions {
     QByteArray verificationResponse;
     bool wrongVerification = false; // answer the verification message with another text
     int padTo = 0; // pad every reply with blanks to at least this many bytes
+    int rightsLength = -1; // cut the user-rights reply to this many bytes (a damaged reply)
 };
 
 // What one connection has done so far: the unit and rights its user-rights

@@ -5,7 +5,7 @@
 //
 //   hqsim --folder DIR --ini MQnames.ini --cert FILE --key FILE [--plain]
 //         [--amqp-port N] [--http-port N] [--refuse] [--silent] [--wrong]
-//         [--late MS [--late-count N]] [--pad BYTES]
+//         [--late MS [--late-count N]] [--pad BYTES] [--rights-length BYTES]
 //   hqsim --export DATABASE FOLDER [--changes] [--hqref FILE]
 //
 // The queue manager, queue names and verification texts come from the
@@ -102,6 +102,7 @@ int serve(const QCommandLineParser& args)
     exchange.verificationResponse = mqName(ini, QStringLiteral("VerificationResponse")).toLatin1();
     exchange.wrongVerification = set("wrong");
     exchange.padTo = value("pad").toInt();
+    exchange.rightsLength = set("rights-length") ? value("rights-length").toInt() : -1;
     hqsim::ServerOptions server;
     server.certificateFile = value("cert");
     server.keyFile = value("key");
@@ -166,6 +167,8 @@ int main(int argc, char** argv)
         {QStringLiteral("late"), QStringLiteral("Answer requests this many ms late."), QStringLiteral("MS")},
         {QStringLiteral("late-count"), QStringLiteral("Answer only the first N requests late."), QStringLiteral("N")},
         {QStringLiteral("pad"), QStringLiteral("Pad replies with blanks to this many bytes."), QStringLiteral("BYTES")},
+        {QStringLiteral("rights-length"), QStringLiteral("Cut the user-rights reply to this many bytes."),
+            QStringLiteral("BYTES")},
     });
     const QCommandLineOption exportOption(QStringLiteral("export"),
         QStringLiteral("Write a headquarters folder from a unit database."), QStringLiteral("DATABASE"));

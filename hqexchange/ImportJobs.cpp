@@ -1,0 +1,263 @@
+// ImportRoster's job codes: the offices headquarters keeps for the unit's
+// members become the current watch's MemberCom rows, marked as on file at
+// headquarters. The offices headquarters keeps are erased first; an office
+// that admits one holder and is held by another member is put to the user
+// (DuplicateJob); duplicate assignments are removed at the end.
+#include "hqexchange/ImportRoster.h"
+
+#include "core/DBcommon.h"
+#include "core/TextHelpers.h"
+#include "organization/DuplicateJob.h"
+#include "platform/Error.h"
+#include "platform/ui/ShowModal.h"
+
+#include <QFile>
+
+namespace kb {
+
+namespace {
+
+struct Office {
+    QString department, committee, position, level, orgPos, orgName;
+};
+
+struct Holder {
+    long id = 0;
+    QString cert, name;
+};
+
+// Department, position and committee of an office's four-character code.
+Office officeOf(const QString& dbCode)
+{
+    const QString code = TrimBlanks(dbCode);
+    Office office;
+    office.department = code.left(1);
+    office.position = code.mid(1, 1);
+    office.committee = office.department + code.mid(2);
+    return office;
+}
+
+// An office that one member only may hold.
+bool singleHolder(const QString& position, const QString& committee)
+{
+    static const QStringList committees {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"),
+        QStringLiteral("104"), QStringLiteral("105"), QStringLiteral("106"), QStringLiteral("301"),
+        QStringLiteral("500"), QStringLiteral("600"), QStringLiteral("609"), QStringLiteral("610"),
+        QStringLiteral("700"), QStringLiteral("708"), QStringLiteral("800")};
+    return position == QLatin1String("0")
+        || (position == QLatin1String("7") && committees.contains(committee));
+}
+
+QString quoted(const QString& text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+void eraseOffice(const Office& office, const QString& levelCondition)
+{
+    gDB->Execute(QStringLiteral("DELETE * FROM MemberCom WHERE NewOD = FALSE AND Department = ")
+            + quoted(office.department) + QStringLiteral(" AND Position = ") + quoted(office.position)
+            + QStringLiteral(" AND Committee = ") + quoted(office.committee) + levelCondition,
+        jet::dbFailOnError);
+}
+
+} // namespace
+
+void ImportRoster::Erase_Existing_HQ()
+{
+    const jet::RecordsetPtr national
+        = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rosetta WHERE SDN = 'N'"));
+    for (; !national->EOF_(); national->MoveNext()) {
+        const QString code = FieldText(national, QStringLiteral("DBcode"));
+        if (!code.isEmpty())
+            eraseOffice(officeOf(code), QStringLiteral(" AND SDN = 'N'"));
+    }
+    national->Close();
+    const jet::RecordsetPtr listed
+        = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rosetta WHERE FOrder > 0"));
+    for (; !listed->EOF_(); listed->MoveNext())
+        eraseOffice(officeOf(FieldText(listed, QStringLiteral("DBcode"))), QString());
+    listed->Close();
+}
+
+void ImportRoster::RSupdate(const jet::RecordsetPtr& rs, long memId, const QString& level,
+    const QString& committee, const QString& department, const QString& position, long unit)
+{
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Mem_ID")) = QVariant::fromValue(memId);
+    rs->Fields(QStringLiteral("SDN")) = level;
+    rs->Fields(QStringLiteral("Committee")) = committee;
+    rs->Fields(QStringLiteral("Department")) = department;
+    rs->Fields(QStringLiteral("Position")) = position;
+    rs->Fields(QStringLiteral("NewOD")) = false;
+    rs->Fields(QStringLiteral("Sqd_No")) = QVariant::fromValue(level == QLatin1String("S") ? unit : 0L);
+    rs->Fields(QStringLiteral("HQ_OD")) = true;
+    rs->Update();
+    gDBchanged = true;
+}
+
+void ImportRoster::ExtractJobData()
+{
+    if (!QFile::exists(JobCodeFile))
+        return;
+    gDB->Execute(QStringLiteral("DELETE * FROM ODupload"), jet::dbFailOnError);
+    Erase_Existing_HQ();
+    gRS2 = gDB->OpenRecordset(QStringLiteral("SELECT * FROM MemberCom WHERE NewOD = FALSE ORDER BY Mem_ID"));
+
+    // Members by certificate (affiliates take no part) and every row by id.
+    QHash<QString, Holder> byCert;
+    QHash<long, Holder> byId;
+    const jet::RecordsetPtr members = gDB->OpenRecordset(
+        QStringLiteral("SELECT Mem_ID, Cert, Last, First, OtherMember FROM Members ORDER BY Mem_ID"));
+    for (; !members->EOF_(); members->MoveNext()) {
+        Holder h;
+        h.id = members->Fields(QStringLiteral("Mem_ID")).Value().toInt();
+        h.cert = FieldText(members, QStringLiteral("Cert"));
+        h.name
+            = FieldText(members, QStringLiteral("First")) + u' ' + FieldText(members, QStringLiteral("Last"));
+        byId.insert(h.id, h);
+        if (FieldText(members, QStringLiteral("OtherMember")).isEmpty() && !byCert.contains(h.cert.toUpper()))
+            byCert.insert(h.cert.toUpper(), h);
+    }
+    members->Close();
+    QHash<QString, Office> offices;
+    const jet::RecordsetPtr rosetta
+        = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rosetta ORDER BY OrgNum"));
+    for (; !rosetta->EOF_(); rosetta->MoveNext()) {
+        const QString number = FieldText(rosetta, QStringLiteral("OrgNum"));
+        if (offices.contains(number))
+            continue;
+        Office office = officeOf(FieldText(rosetta, QStringLiteral("DBcode")));
+        office.level = FieldText(rosetta, QStringLiteral("SDN"));
+        office.orgPos = FieldText(rosetta, QStringLiteral("OrgPos"));
+        office.orgName = FieldText(rosetta, QStringLiteral("OrgName"));
+        offices.insert(number, office);
+    }
+    rosetta->Close();
+    const QHash<long, QString> squadrons = districtSquadrons();
+    if (squadrons.isEmpty())
+        return;
+
+    QFile file(JobCodeFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(53, QStringLiteral("File not found: ") + JobCodeFile);
+    int damagedLine = 0;
+    const QStringList lines = DownloadLines(file.readAll(), damagedLine);
+    const bool squadronDB = gUnitName != QLatin1String("District") && gUnitName != QLatin1String("MM Only");
+    for (const QString& line : lines) {
+        QString code, cert;
+        long unit = 0;
+        const qsizetype comma = line.indexOf(u',') + 1;
+        if (comma == 6) {
+            code = line.left(5);
+            cert = line.mid(6, 7);
+            unit = long(Val(line.mid(14)));
+        } else if (comma == 8) {
+            code = line.mid(1, 5);
+            cert = line.mid(9, 7);
+            unit = long(Val(line.mid(18)));
+        } else {
+            continue;
+        }
+        if (squadronDB && (code.startsWith(u'1') || code.startsWith(u'2')) && unit != gSquadNo)
+            continue;
+        if (!offices.contains(code))
+            continue;
+        const Office office = offices.value(code);
+        const auto member = byCert.constFind(TrimBlanks(cert).toUpper());
+        if (member == byCert.constEnd())
+            continue;
+        QString criteria = QStringLiteral("Committee = ? AND SDN = ? AND NewOD = FALSE AND Position = ?");
+        QVariantList values {office.committee, office.level, office.position};
+        if (office.level == QLatin1String("S")) {
+            criteria += QStringLiteral(" AND Sqd_no = ?");
+            values << QVariant::fromValue(unit);
+        }
+        gRS2->FindFirst(QStringLiteral("Mem_ID = ? AND ") + criteria,
+            QVariantList {QVariant::fromValue(member->id)} + values);
+        if (!gRS2->NoMatch()) {
+            gRS2->Edit();
+            gRS2->Fields(QStringLiteral("HQ_OD")) = true;
+            gRS2->Update();
+            gDBchanged = true;
+            continue;
+        }
+        gRS2->FindFirst(criteria, values);
+        if (gRS2->NoMatch() || !singleHolder(office.position, office.committee)) {
+            RSupdate(
+                gRS2, member->id, office.level, office.committee, office.department, office.position, unit);
+            continue;
+        }
+        if (!squadrons.contains(unit))
+            continue;
+        const Holder previous = byId.value(long(gRS2->Fields(QStringLiteral("Mem_ID")).Value().toInt()));
+        gDupNatCode = code;
+        gDupNewID = member->id;
+        gDupNewCert = member->cert;
+        gDupNewName = member->name;
+        gDupOldID = previous.id;
+        gDupOldCert = previous.cert;
+        gDupOldName = previous.name;
+        gDupSquadName = squadrons.value(unit);
+        const QString title = office.orgPos + u' ' + office.orgName + u'\n';
+        if (office.level == QLatin1String("S"))
+            gDupOffice = gDupSquadName + QStringLiteral(": ") + title;
+        else if (office.level == QLatin1String("D"))
+            gDupOffice = QStringLiteral("District: ") + title;
+        else
+            gDupOffice = QStringLiteral("National: ") + title;
+        DuplicateJob dialog(this);
+        showModal(&dialog);
+    }
+}
+
+void ImportRoster::PurgeMemberCom()
+{
+    for (const QString& level : {QStringLiteral("N"), QStringLiteral("D"), QStringLiteral("S")}) {
+        const jet::RecordsetPtr rs
+            = gDB->OpenRecordset(QStringLiteral("SELECT * FROM MemberCom WHERE NewOD = FALSE AND SDN = '")
+                + level + QStringLiteral("' ORDER BY Department, Committee, Position"));
+        if (!IsEmptyRS(rs))
+            CleanMemberCom(rs, level);
+        rs->Close();
+    }
+}
+
+void ImportRoster::CleanMemberCom(const jet::RecordsetPtr& rs, const QString& level)
+{
+    struct Row {
+        QVariant bookmark;
+        long id;
+        QString committee, position;
+        long squadron;
+        bool deleted = false;
+    };
+    std::vector<Row> rows;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+        rows.push_back({rs->Bookmark(), long(rs->Fields(QStringLiteral("Mem_ID")).Value().toInt()),
+            FieldText(rs, QStringLiteral("Committee")), FieldText(rs, QStringLiteral("Position")),
+            long(Val(FieldText(rs, QStringLiteral("Sqd_No"))))});
+    const bool squadronLevel = level == QLatin1String("S");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].deleted)
+            continue;
+        for (size_t j = i + 1; j < rows.size(); ++j) {
+            Row& later = rows[j];
+            if (later.deleted || later.committee != rows[i].committee
+                || (squadronLevel && later.squadron != rows[i].squadron))
+                continue;
+            if (later.id == rows[i].id || later.position == QLatin1String("0")
+                || (later.position == QLatin1String("7") && singleHolder(later.position, later.committee)))
+                later.deleted = true;
+        }
+    }
+    for (const Row& row : rows) {
+        if (!row.deleted)
+            continue;
+        rs->setBookmark(row.bookmark);
+        rs->Delete();
+        gDBchanged = true;
+    }
+}
+
+} // namespace kb

@@ -1,0 +1,226 @@
+// ImportRoster's run: the safety copy, the roster lines merged into Members
+// by certificate (or into an affiliate of the same name), the course-module
+// and job-code imports and the download date, all in one transaction so
+// that a failure anywhere leaves the database as it was; then the two
+// result lists.
+#include "hqexchange/ImportRoster.h"
+
+#include "core/DBControl.h"
+#include "core/DBcommon.h"
+#include "core/MemberRecord.h"
+#include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/ui/MsgBox.h"
+#include "watch/OfficerUpload.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace kb {
+
+namespace {
+
+const QString kMembersSQL = QStringLiteral("SELECT * FROM Members ORDER BY Cert");
+
+// What the run was doing when it failed, for the user's message.
+QString gImportStep;
+
+void showStatus(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->repaint();
+}
+
+} // namespace
+
+void ImportRoster::reopenMembers()
+{
+    if (gRS)
+        skipErrors([] { gRS->Close(); });
+    gRS = gDB->OpenRecordset(kMembersSQL);
+}
+
+void ImportRoster::NewImport()
+{
+    QStringList lines;
+    double fileSize = 0;
+    try {
+        QFile file(RosterDownloadFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(53, QStringLiteral("File not found: ") + RosterDownloadFile);
+        const QByteArray bytes = file.readAll();
+        fileSize = double(bytes.size() + 1);
+        int damagedLine = 0;
+        lines = DownloadLines(bytes, damagedLine);
+        if (damagedLine > 0) {
+            MsgBox(QStringLiteral("The roster file is damaged: line ") + QString::number(damagedLine)
+                    + QStringLiteral(" follows a line that ends the roster.\nNothing was imported."),
+                vbOKOnly | vbExclamation, QStringLiteral("Import roster"));
+            showStatus(Label3, QStringLiteral("Import cancelled. Nothing was changed."));
+            return;
+        }
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        gRS = gDB->OpenRecordset(kMembersSQL);
+        HadMembers = !IsEmptyRS(gRS);
+        CloseDBObjects();
+        if (HadMembers) {
+            const QString backup = gDataFolder + MakeBackupName(QString());
+            if (QFile::exists(backup))
+                QFile::remove(backup);
+            if (!QFile::copy(gCurDBPath, backup))
+                throw Error(
+                    75, QStringLiteral("The safety copy ") + backup + QStringLiteral(" cannot be made."));
+        }
+        OpenCurrentDB(unprotected);
+        gRS = gDB->OpenRecordset(kMembersSQL);
+        rankAbr_.clear();
+        const jet::RecordsetPtr ranks = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank"));
+        for (; !ranks->EOF_(); ranks->MoveNext())
+            rankAbr_.insert(FieldText(ranks, QStringLiteral("Rank_Code")).toUpper(),
+                FieldText(ranks, QStringLiteral("Rank_Abr")));
+        ranks->Close();
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("Import roster newimport "));
+        showStatus(Label3, QStringLiteral("Import cancelled. Nothing was changed."));
+        return;
+    }
+    CertList.clear();
+    ChangedList.assign(1, 0);
+    PastList.assign(1, 0);
+    DeleteMarks.assign(1, false);
+    SkippedModules = 0;
+
+    jet::Workspace& ws = jet::DBEngine::Workspaces(0);
+    const bool dbChangedBefore = gDBchanged;
+    const bool odChangedBefore = gODChanged;
+    gImportStep = QStringLiteral("reading the roster file");
+    ws.BeginTrans();
+    try {
+        runImport(lines, fileSize);
+        ws.CommitTrans();
+    } catch (const Error& e) {
+        for (const jet::RecordsetPtr& rs : {gRS, gRS2, homeRS_})
+            skipErrors([&] {
+                if (rs && rs->EditMode() != jet::dbEditNone)
+                    rs->CancelUpdate();
+            });
+        skipErrors([&] { ws.Rollback(); });
+        gDBchanged = dbChangedBefore;
+        gODChanged = odChangedBefore;
+        CertList.clear();
+        ChangedList.assign(1, 0);
+        FirstModuleRow = 1;
+        setProgress(0.0);
+        MsgBox(QStringLiteral("The import stopped while ") + gImportStep + QStringLiteral(":\n")
+                + QString::number(e.Number()) + QStringLiteral(": ") + e.Description()
+                + QStringLiteral("\n\nNothing was imported; the database is as it was."),
+            vbOKOnly | vbExclamation, QStringLiteral("Import roster"));
+        showStatus(Label3, QStringLiteral("Import failed. Nothing was changed."));
+        skipErrors([this] { reopenMembers(); });
+        return;
+    }
+    try {
+        EnableControls(this, Frame4, true);
+        EnableControls(this, Frame6, true);
+        reopenMembers();
+        FillGrid1();
+        showStatus(Label3, QStringLiteral("Finding Past Members"));
+        ListPastMembers();
+        showStatus(Label3, QStringLiteral("Listing Past Members"));
+        FillGrid2();
+        showStatus(Label3, QStringLiteral("Import Complete"));
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("Import roster newimport data "));
+    }
+}
+
+void ImportRoster::runImport(const QStringList& lines, double fileSize)
+{
+    qint64 bytesRead = 0;
+    LineNumber = 0;
+    setProgress(0.0);
+    for (const QString& line : lines) {
+        CurrentLine = line;
+        bytesRead += line.size();
+        QString cert = line.mid(1, 7);
+        if (cert.endsWith(u'"'))
+            cert = line.mid(1, 6);
+        CertList << cert;
+        ++LineNumber;
+        gImportStep
+            = QStringLiteral("merging roster line %1 (certificate %2)").arg(LineNumber).arg(TrimBlanks(cert));
+        gFieldChanged = false;
+        ParseRecord();
+        if (gFieldChanged && HadMembers)
+            ChangedList.push_back(gMemID);
+        CurrentLine.clear();
+        if (LineNumber % 50 == 0 || LineNumber == lines.size()) {
+            setProgress(double(bytesRead) / fileSize);
+            lblRecCount->setText(QString::number(LineNumber));
+            lblRecCount->repaint();
+        }
+    }
+    FirstModuleRow = int(ChangedList.size());
+    if (!CourseModuleFile.isEmpty() && QFile(CourseModuleFile).size() > 10) {
+        gImportStep = QStringLiteral("importing the course modules");
+        ExtractModData();
+    }
+    if (!JobCodeFile.isEmpty() && QFile(JobCodeFile).size() > 10
+        && chkUpdate[6]->checkState() != Qt::Unchecked) {
+        showStatus(Label3, QStringLiteral("Extracting Job Codes."));
+        gImportStep = QStringLiteral("importing the job codes");
+        ExtractJobData();
+        gImportStep = QStringLiteral("removing duplicate jobs");
+        PurgeMemberCom();
+    }
+    showStatus(Label3, QStringLiteral("Listing Changes"));
+    gImportStep = QStringLiteral("storing the date of the download");
+    homeRS_ = gDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+    homeRS_->MoveFirst();
+    homeRS_->Edit();
+    homeRS_->Fields(QStringLiteral("LastBDUdown")) = Clock::today().toString(QStringLiteral("MM-dd-yyyy"));
+    homeRS_->Update();
+}
+
+void ImportRoster::mergeLine(RosterValues& values)
+{
+    bool isNew = true;
+    if (!IsEmptyRS(gRS)) {
+        gRS->MoveFirst();
+        gRS->FindFirst(QStringLiteral("Cert = ?"), {TrimBlanks(values[1])});
+        if (!gRS->NoMatch()) {
+            isNew = false;
+        } else {
+            gRS->FindFirst(QStringLiteral("OtherMember IS NOT NULL AND Trim(Last) = ? AND Trim(First) = ?"),
+                {TrimBlanks(values[2]), TrimBlanks(values[3])});
+            isNew = gRS->NoMatch();
+        }
+    }
+    UpdateCommon(values, isNew);
+}
+
+void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
+{
+    if (isNew) {
+        ClearMemberRecord(gMemEdit);
+        ClearMemberRecord(gMemOrig);
+        Newdat2NewArray(values, true);
+        if (!UpdateDB(true, kSectionFull))
+            throw Error(3146, QStringLiteral("The new member could not be stored."));
+        return;
+    }
+    LoadMemberRecord();
+    CopyMemberToEdit();
+    Newdat2NewArray(values, false);
+    if (IsMemberChanged() && !UpdateDB(false, kSectionFull))
+        throw Error(3146, QStringLiteral("The member could not be stored."));
+    gMemID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toInt();
+}
+
+} // namespace kb

@@ -1,0 +1,135 @@
+// The download lines' values, dates and numbers.
+#include "hqexchange/RosterLine.h"
+
+#include "platform/Codepage.h"
+
+#include <cmath>
+
+namespace kb {
+
+QStringList SplitLine(const QString& line, int count)
+{
+    QStringList values;
+    QString rest = line;
+    for (int k = 1; k <= count; ++k) {
+        QString value;
+        if (rest.startsWith(u'"')) {
+            const qsizetype close = rest.indexOf(QStringLiteral("\","), 1);
+            if (close >= 0) {
+                value = rest.mid(1, close - 1);
+                rest = rest.mid(close + 2);
+            } else {
+                // The last value: up to its closing quote, or to the CR.
+                qsizetype end = rest.indexOf(u'"', 1);
+                if (end < 0)
+                    end = rest.indexOf(u'\r', 1);
+                if (end < 0)
+                    end = rest.size();
+                value = rest.mid(1, end - 1);
+                rest.clear();
+            }
+        } else {
+            qsizetype end = rest.indexOf(u',');
+            if (end < 0)
+                end = rest.indexOf(u'\r');
+            if (end >= 0) {
+                value = rest.left(end);
+                rest = rest.mid(end + 1);
+            } else {
+                value = rest;
+                rest.clear();
+            }
+        }
+        values << value;
+    }
+    return values;
+}
+
+void FindCentury(int& year, int certYear, bool birthday, int currentYear)
+{
+    const bool thisCentury
+        = birthday ? year <= currentYear && certYear <= currentYear && certYear >= year : year <= currentYear;
+    year += thisCentury ? 2000 : 1900;
+}
+
+QString FormatDate(QString& date, int currentYear, bool birthday, int certYear)
+{
+    if (date == QLatin1String("999999"))
+        return {};
+    if (date.size() == 5)
+        date.prepend(u'0');
+    if (date.size() != 6)
+        return {};
+    bool ok = false;
+    int year = date.right(2).toInt(&ok);
+    if (!ok)
+        return {};
+    FindCentury(year, certYear, birthday, currentYear);
+    return QString::number(year).rightJustified(4, u'0') + date.left(4);
+}
+
+QString RLZ(QString& text, int count)
+{
+    int removed = 0;
+    while (removed < count && text.startsWith(u'0')) {
+        text.remove(0, 1);
+        ++removed;
+    }
+    return text;
+}
+
+QString PhoneLayout(const QString& value)
+{
+    if (value.isEmpty())
+        return {};
+    return value.left(3) + u' ' + value.mid(3, 3) + u'-' + value.mid(6);
+}
+
+bool RoundedValue(const QString& text, qint64 min, qint64 max, qint64& value)
+{
+    // The leading number: blanks, a sign, digits, a decimal point.
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
+        ++end;
+    bool point = false;
+    while (end < t.size() && (t[end].isDigit() || (t[end] == u'.' && !point))) {
+        point = point || t[end] == u'.';
+        ++end;
+    }
+    bool ok = false;
+    const double number = t.left(end).toDouble(&ok);
+    const double rounded = ok ? std::nearbyint(number) : 0.0;
+    if (rounded < double(min) || rounded > double(max))
+        return false;
+    value = qint64(rounded);
+    return true;
+}
+
+QStringList DownloadLines(const QByteArray& bytes, int& damagedLine)
+{
+    damagedLine = 0;
+    QList<QByteArray> raw = bytes.split('\n');
+    if (!raw.isEmpty() && raw.last().isEmpty())
+        raw.removeLast();
+    QStringList lines;
+    bool ended = false;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QByteArray piece = raw[i];
+        if (piece.endsWith('\r'))
+            piece.chop(1);
+        const QString line = decodeWindows1252(piece) + u'\r';
+        if (line.size() < 10) {
+            ended = true;
+            continue;
+        }
+        if (ended) {
+            damagedLine = int(i + 1);
+            return lines;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace kb

@@ -1,0 +1,93 @@
+// The download lines' rules on their own: splitting, dates, numbers and
+// where a download ends.
+#include "hqexchange/RosterLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace kb;
+
+TEST(RosterLine, ValuesSplitAtCommasAndQuotes)
+{
+    struct Case {
+        const char* line;
+        QStringList values;
+    } cases[] = {
+        {"\"B123456\",Smith,Ann\r", {"B123456", "Smith", "Ann", ""}},
+        {"\"B1\",\"Smith, Jr\",Ann\r", {"B1", "Smith, Jr", "Ann", ""}},
+        // A quoted last value, one character or more, without its quotes.
+        {"\"B1\",x,\"Y\"\r", {"B1", "x", "Y", ""}},
+        {"\"B1\",\"AP-104\",\"20240101\"\r", {"B1", "AP-104", "20240101", ""}},
+        {"a,,b\r", {"a", "", "b", ""}},
+        {"\r", {"", "", "", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLine(QString::fromLatin1(c.line), 4), c.values) << c.line;
+}
+
+TEST(RosterLine, DatesGetTheirCentury)
+{
+    struct Case {
+        const char* date;
+        bool birthday;
+        int certYear;
+        const char* stored;
+    } cases[] = {
+        {"070425", false, 0, "20250704"},
+        {"070495", false, 0, "19950704"},
+        {"70495", false, 0, "19950704"}, // lost its leading zero
+        {"999999", false, 0, ""},
+        {"", false, 0, ""},
+        {"1234567", false, 0, ""},
+        {"010110", true, 15, "20100101"},
+        {"010120", true, 15, "19200101"}, // later than the certificate
+        {"010110", true, 0, "19100101"}, // no certificate date
+        {"999999", true, 15, ""},
+    };
+    for (const Case& c : cases) {
+        QString date = QString::fromLatin1(c.date);
+        EXPECT_EQ(FormatDate(date, 26, c.birthday, c.certYear), QLatin1String(c.stored)) << c.date;
+    }
+}
+
+TEST(RosterLine, NumbersZerosAndPhones)
+{
+    QString text = QStringLiteral("0005");
+    EXPECT_EQ(RLZ(text, 2), QStringLiteral("05"));
+    EXPECT_EQ(text, QStringLiteral("05"));
+    EXPECT_EQ(PhoneLayout(QStringLiteral("5551234567")), QStringLiteral("555 123-4567"));
+    EXPECT_EQ(PhoneLayout(QString()), QString());
+    qint64 value = -1;
+    EXPECT_TRUE(RoundedValue(QStringLiteral("12.5"), 0, 100, value));
+    EXPECT_EQ(value, 12); // halves to even
+    EXPECT_TRUE(RoundedValue(QStringLiteral("13.5 years"), 0, 100, value));
+    EXPECT_EQ(value, 14);
+    EXPECT_TRUE(RoundedValue(QStringLiteral("none"), 0, 100, value));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(RoundedValue(QStringLiteral("40000"), -32768, 32767, value));
+}
+
+TEST(RosterLine, ADownloadEndsAtItsFirstShortLine)
+{
+    const QByteArray a = "\"B000001\",One,Ann", b = "\"B000002\",Two,Bob";
+    const QByteArray zeros(2, '\0');
+    struct Case {
+        QByteArray bytes;
+        int lines;
+        int damaged;
+    } cases[] = {
+        {a + "\r\n" + b + "\r\n" + zeros, 2, 0},
+        {a + "\r\n" + b + "\r\n\r\n\r\n" + zeros, 2, 0}, // blank lines at the end
+        {a + "\r\n" + b, 2, 0},
+        {a + "\r\nshort\r\n" + b + "\r\n" + zeros, 1, 3}, // a line after the end
+        {QByteArray(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        int damaged = -1;
+        const QStringList lines = DownloadLines(c.bytes, damaged);
+        EXPECT_EQ(lines.size(), c.lines) << c.bytes.constData();
+        EXPECT_EQ(damaged, c.damaged) << c.bytes.constData();
+        if (!lines.isEmpty()) {
+            EXPECT_EQ(lines.first(), QString::fromLatin1(a) + u'\r');
+        }
+    }
+}
