@@ -15,9 +15,9 @@
 #include "hqexchange/OfficerTransfer.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/FlexGrid.h"
 #include "testsupport/LibraryBoxes.h"
 #include "testsupport/ui/DialogScript.h"
-#include "platform/ui/FlexGrid.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -147,12 +147,12 @@ TEST_F(ExchangeTest, ADownloadRunsStateByStateToTheImportWindowWithTheThreeFiles
 
     const QStringList states = runExchange();
     EXPECT_EQ(states,
-        QStringList({"Connecting", "User Rights", "DL Roster", "DL Modules", "DL Job Codes",
-            "Finished"}));
+        QStringList({"Connecting", "User Rights", "DL Roster", "DL Modules", "DL Job Codes", "Finished"}));
     EXPECT_EQ(seenRoster, roster + QByteArray(2, '\0'));
     // The import is in the database; its files went with its window, and
     // with them the roster and module downloads.
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT First FROM Members WHERE Cert = 'B100001'")).toString().trimmed(),
+    EXPECT_EQ(
+        scalar(db, QStringLiteral("SELECT First FROM Members WHERE Cert = 'B100001'")).toString().trimmed(),
         QStringLiteral("Ann"));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sqd_No FROM MemberCom WHERE Committee = '101'")).toInt(), 74);
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("NEWQZX.dat")));
@@ -169,7 +169,8 @@ class FailureTest : public ExchangeTest {
 protected:
     // Runs a download, or an officer-changes upload, that fails with
     // `message`: the exchange ends, nothing is applied or opened.
-    void expectFailure(const QStringList& switches, const char* password, bool download, const QString& message)
+    void expectFailure(
+        const QStringList& switches, const char* password, bool download, const QString& message)
     {
         startUnitWithHq(switches);
         gUserPW = QString::fromLatin1(password).leftJustified(8, u' ');
@@ -199,7 +200,8 @@ protected:
 
 TEST_F(FailureTest, ARefusedRightsRequestAsksForTheRightPassword)
 {
-    expectFailure({}, "WRONGPW", true, QStringLiteral("Link error: Rights request failed.\nCheck correct PW is in use."));
+    expectFailure({}, "WRONGPW", true,
+        QStringLiteral("Link error: Rights request failed.\nCheck correct PW is in use."));
 }
 
 TEST_F(FailureTest, ARequestWithoutReplyTellsTheTimeout)
@@ -221,7 +223,8 @@ TEST_F(ExchangeTest, ALinkThatCannotBeBuiltIsToldAfterTheLibrarysOneRetry)
 {
     startUnitWithHq({QStringLiteral("--refuse")});
     kbtest::DialogScript script;
-    script.msgBox(QStringLiteral("Link error: Connection failed\n No response from server. Reason code = 2059"));
+    script.msgBox(
+        QStringLiteral("Link error: Connection failed\n No response from server. Reason code = 2059"));
     kbtest::BoxWatcher library;
     window().mnuUpdate->trigger();
     runExchange();
@@ -240,7 +243,8 @@ TEST_F(ExchangeTest, ABadConfigurationIsToldWithItsLogicalErrorCode)
         ini.write("[nothing]\n");
     }
     kbtest::DialogScript script;
-    script.msgBox(QStringLiteral("MQ installation problem or 'mqnames.ini' file is bad.\n Logical error code = -9"));
+    script.msgBox(
+        QStringLiteral("MQ installation problem or 'mqnames.ini' file is bad.\n Logical error code = -9"));
     window().mnuUpdate->trigger();
     runExchange();
     EXPECT_EQ(script.pending(), 0u);
@@ -270,7 +274,8 @@ TEST_F(FailureTest, AShortRightsReplyToAnUploadChangesNothing)
 {
     // Upload right at byte 19: a 15-byte reply cannot say it.
     expectFailure({QStringLiteral("--rights-length"), QStringLiteral("15")}, "UPDATER8", false,
-        QStringLiteral("Link error: the reply to the rights request is too short (15 bytes).\nNothing was changed."));
+        QStringLiteral(
+            "Link error: the reply to the rights request is too short (15 bytes).\nNothing was changed."));
     EXPECT_TRUE(gUpdater);
     EXPECT_TRUE(window().mnuExport->isEnabled());
     EXPECT_NE(GetSetting(gAppName, gDBSection, QStringLiteral("Updater")), QStringLiteral("False"));
@@ -339,8 +344,9 @@ TEST_F(ExchangeTest, NoExchangeStartsWhileOneDownloadsOrUploads)
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM K604")).toInt(), 1);
 
     script.msgBox(QStringLiteral("Upload Complete"));
-    exec(db, QStringLiteral("INSERT INTO ODupload (NatCode, [Year], [Date], Cert, Action, IsCurrent) "
-                            "VALUES ('51701', '2026', '00000000', 'C000001', '1', TRUE)"));
+    exec(db,
+        QStringLiteral("INSERT INTO ODupload (NatCode, [Year], [Date], Cert, Action, IsCurrent) "
+                       "VALUES ('51701', '2026', '00000000', 'C000001', '1', TRUE)"));
     mnuExportOD_Click(window());
     ASSERT_TRUE(stepUntil(mqUploading));
     tryEveryStarter();

@@ -203,6 +203,7 @@ TEST_F(ImportTest, JobCodesMakeTheCurrentWatchAndAskAboutASecondHolder)
                             "51702,C000003,412\r\n" // executive officer, bare layout
                             "\"41701\",\"C000004\",412\r\n" // district commander
                             "\"51703\",\"C999999\",412\r\n" // nobody
+                            "\"11001\",\"C000005\",999\r\n" // national, of another unit
                             "\"99999\",\"C000001\",412\r\n"; // no such office
     gODChanged = false;
     kbtest::DialogScript script;
@@ -242,6 +243,24 @@ TEST_F(ImportTest, JobCodesMakeTheCurrentWatchAndAskAboutASecondHolder)
         QStringLiteral("51701 C000002 00000000"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ODupload")), 1);
     EXPECT_TRUE(gODChanged);
+}
+
+TEST_F(ImportTest, ADistrictTakesEveryJobAndNamesItsSquadrons)
+{
+    openUnit(2, QStringLiteral("District"), 4);
+    const QByteArray roster = rosterLine(QStringLiteral("C000001"), QStringLiteral("Sailor10"),
+                                  QStringLiteral("Ann"), {{7, "0418"}})
+        + rosterLine(
+            QStringLiteral("C000002"), QStringLiteral("Sailor20"), QStringLiteral("Ann"), {{7, "0412"}});
+    const auto form = runImport(roster, {}, "\"11001\",\"C000001\",418\r\n\"41701\",\"C000002\",412\r\n");
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT Mem_ID & ' ' & Sqd_No & ' ' & Committee FROM MemberCom WHERE SDN = 'N'")),
+        QStringLiteral("10 0 102"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT Mem_ID & ' ' & Sqd_No & ' ' & Committee FROM MemberCom WHERE SDN = 'D'")),
+        QStringLiteral("20 0 101"));
+    EXPECT_EQ(form->Grid1->TextMatrix(1, 1), QStringLiteral("Tern Harbor"));
+    EXPECT_EQ(form->Grid1->TextMatrix(2, 1), QStringLiteral("Gullwing Sound"));
 }
 
 TEST_F(ImportTest, DuplicateAssignmentsAreRemoved)
@@ -501,4 +520,39 @@ TEST_F(ImportTest, PastMembersCanBeKeptAsInactiveAffiliates)
     EXPECT_EQ(column(form->Grid2, 4), QStringList({"InAct", "InAct", "InAct"}));
     for (QPushButton* b : {form->cmdDelete, form->cmdDelTag, form->cmdInactive})
         EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(ImportTest, AFailedDeletionOrInactiveSaveKeepsItsMembersWhole)
+{
+    openUnit(4);
+    for (int id : {30, 40})
+        exec(db, QStringLiteral("INSERT INTO MeritMarks (Mem_ID) VALUES (%1)").arg(id));
+    const auto form
+        = runImport(rosterLine(QStringLiteral("C000001"), QStringLiteral("Sailor10"), QStringLiteral("Ann")));
+    ASSERT_EQ(form->Label5->text(), QStringLiteral("Non-Listed Members = 3"));
+    sqlite(QStringLiteral("CREATE TRIGGER stop BEFORE DELETE ON Members WHEN OLD.Mem_ID = 40 "
+                          "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    sqlite(QStringLiteral("CREATE TRIGGER still BEFORE UPDATE OF OtherMember ON Members WHEN NEW.Mem_ID = 40 "
+                          "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Import roster, Save Inactive"));
+        form->cmdInactive_Click();
+        EXPECT_EQ(script.pending(), 0u);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Members WHERE OtherMember IS NOT NULL")), 0);
+    EXPECT_EQ(column(form->Grid2, 4), QStringList({"No", "No", "No"}));
+    EXPECT_TRUE(form->cmdInactive->isEnabled());
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Import roster, deleting Sailor40, Ann"));
+        form->cmdDelete_Click();
+        EXPECT_EQ(script.pending(), 0u);
+    }
+    // Member 40 stays whole and listed; the others went.
+    EXPECT_EQ(column(form->Grid2, 3), QStringList({"C000004"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MeritMarks WHERE Mem_ID = 40")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserFields WHERE Mem_ID = 40")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Members WHERE Mem_ID IN (20, 30)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MeritMarks WHERE Mem_ID = 30")), 0);
 }
