@@ -53,31 +53,42 @@ void MakeUserField(QLineEdit* txtName, QLineEdit* txtSize, bool& nameMissing, QC
         nameMissing = true;
         return;
     }
+    try {
+        const ColumnKind kind = columnKind(cmbType->currentIndex(), txtSize->text());
+        AddUserField(name, kind.type, kind.size, kind.code, QVariant());
+        gFormResult = QStringLiteral("new");
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("UserField, cannot make new field."));
+    }
+}
+
+void AddUserField(const QString& name, int type, long size, const QString& typeCode, const QVariant& stufferIndex)
+{
     jet::Workspace& ws = jet::DBEngine::Workspaces(0);
     bool inTransaction = false;
     try {
         const jet::TableDefPtr userFields = gDB->TableDefs(QStringLiteral("UserFields"));
-        const ColumnKind kind = columnKind(cmbType->currentIndex(), txtSize->text());
         ws.BeginTrans();
         inTransaction = true;
-        userFields->Fields().Append(userFields->CreateField(name, kind.type, kind.size));
+        userFields->Fields().Append(userFields->CreateField(name, type, size));
         gFieldRS->AddNew();
         gFieldRS->Fields(QStringLiteral("MyFieldName")) = name;
         gFieldRS->Fields(QStringLiteral("UserFieldName")) = name;
         gFieldRS->Fields(QStringLiteral("FieldTable")) = QStringLiteral("UserFields");
         gFieldRS->Fields(QStringLiteral("GridLocation")) = QStringLiteral("User");
         gFieldRS->Fields(QStringLiteral("GridOrder")) = static_cast<qlonglong>(gFieldRS->RecordCount() + 1);
-        gFieldRS->Fields(QStringLiteral("BDUType")) = kind.code;
+        gFieldRS->Fields(QStringLiteral("BDUType")) = typeCode;
+        if (!stufferIndex.isNull())
+            gFieldRS->Fields(QStringLiteral("StufferIndex")) = stufferIndex;
         gFieldRS->Update();
         ws.CommitTrans();
         gDBchanged = true;
-        gFormResult = QStringLiteral("new");
     } catch (const Error&) {
         if (gFieldRS && gFieldRS->EditMode() != jet::dbEditNone)
             skipErrors([] { gFieldRS->CancelUpdate(); });
         if (inTransaction)
             skipErrors([&] { ws.Rollback(); });
-        GeneralError(QStringLiteral("UserField, cannot make new field."));
+        throw;
     }
 }
 

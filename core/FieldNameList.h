@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QVariant>
 
 class QComboBox;
 class QLineEdit;
@@ -25,6 +26,12 @@ enum UserFieldKind {
 // grid's FieldNames rows. One transaction; a failure is shown and leaves
 // neither. An empty name is told and sets nameMissing.
 void MakeUserField(QLineEdit* txtName, QLineEdit* txtSize, bool& nameMissing, QComboBox* cmbType);
+
+// The column of a user field in UserFields (database type and size) and its
+// dictionary row through gFieldRS (last in the user grid, with the type code
+// and, when not null, the fill option), in one transaction; raises
+// gDBchanged. A failure leaves neither and reaches the caller.
+void AddUserField(const QString& name, int type, long size, const QString& typeCode, const QVariant& stufferIndex);
 
 // The names a user can pick: every column of Members (its key as
 // "Members.Mem_ID") and UserFields (without its key), with the organization

@@ -114,7 +114,7 @@ void TagAllRows(const jet::RecordsetPtr& rs, FlexGrid* grid, int tagCol, int mod
 {
     BulkRewrite bulk(grid);
     if (mode == 1 || mode == 2) {
-        for (int r = 1; r < grid->Rows(); ++r)
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
             grid->setTextMatrix(r, tagCol, mode == 1 ? kStar : QString());
     }
     if (!IsEmptyRS(rs)) {
@@ -131,7 +131,7 @@ void TagAllRows(const jet::RecordsetPtr& rs, FlexGrid* grid, int tagCol, int mod
 void TagGridRows(FlexGrid* grid, int sourceCol, long idCol, int tagCol)
 {
     BulkRewrite bulk(grid);
-    for (int i = 1; i < grid->Rows(); ++i) {
+    for (int i = grid->FixedRows(); i < grid->Rows(); ++i) {
         if (TrimBlanks(grid->TextMatrix(i, sourceCol)).isEmpty())
             continue;
         const long memId = static_cast<long>(Val(grid->TextMatrix(i, idCol)));
@@ -147,7 +147,7 @@ void TagGridRows(FlexGrid* grid, int sourceCol, long idCol, int tagCol)
 void InvertTags(const jet::RecordsetPtr& rs, FlexGrid* grid, int tagCol)
 {
     BulkRewrite bulk(grid);
-    for (int r = 1; r < grid->Rows(); ++r)
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
         grid->setTextMatrix(r, tagCol, grid->TextMatrix(r, tagCol).isEmpty() ? kStar : QString());
     if (!IsEmptyRS(rs)) {
         for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
@@ -162,7 +162,7 @@ void CountTags(QWidget* form, FlexGrid* grid, int tagCol)
 {
     grid->setVisible(false);
     long count = 0;
-    for (int r = 1; r < grid->Rows(); ++r) {
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
         if (grid->TextMatrix(r, tagCol) == kStar)
             ++count;
     }

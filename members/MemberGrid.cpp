@@ -267,7 +267,8 @@ void MemberGrid::FillFixedColumns(int r)
 
 void MemberGrid::ColorHeader(int column, long back, long fore)
 {
-    Grid->setRow(0);
+    // The caption row is the last fixed row.
+    Grid->setRow(Grid->FixedRows() - 1);
     Grid->setCol(column);
     Grid->setCellBackColor(back);
     if (fore != 0)
@@ -372,7 +373,8 @@ void MemberGrid::Grid_MouseDown(int Button, int)
 
 void MemberGrid::Grid_MouseUp(int Button, int)
 {
-    if (Button != vbRightButton || Grid->MouseRow() != 0 || !State.Ready)
+    // Only a release over a header row sorts.
+    if (Button != vbRightButton || Grid->MouseRow() >= Grid->FixedRows() || !State.Ready)
         return;
     const int column = Grid->MouseCol();
     if (column == LastSortCol)

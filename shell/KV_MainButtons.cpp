@@ -51,9 +51,9 @@ void KV_Main::Button1_Click(int Index)
 {
     if (Index == 0) {
         mnuFileClose_Click();
-    } else if (Index == 1 || Index == 4 || Index == 5) {
-        // The member grids unload themselves when closed: each click shows
-        // a new one.
+    } else if (Index == 1 || Index == 4 || Index == 5 || Index == 6) {
+        // The member grids and the user grid unload themselves when closed:
+        // each click shows a new one.
         std::unique_ptr<QDialog> form(makeGridForm(Index));
         showModal(form.get());
     } else if (Index >= 1 && Index <= 8) {
