@@ -1,10 +1,15 @@
-// The user-field picker of the roster printer's "User Field Format".
+// The user-field picker of the roster printer's "User Field Format": reads
+// the qualifying fields through a connection of its own to the current
+// database, opened shared beside the program's.
 #include "userfields/ListUserField.h"
 
+#include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/PaintBack.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -14,18 +19,23 @@ namespace kb {
 
 ListUserField::ListUserField(QWidget* parent)
     : QDialog(parent)
-    , cmbFieldlist(new QComboBox(this))
+    , Frame1(new QGroupBox(QStringLiteral("Select User Name Field"), this))
+    , cmbFieldlist(new QComboBox(Frame1))
     , cmdOK(new QPushButton(QStringLiteral("OK"), this))
     , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("ListUserField"));
-    setWindowTitle(QStringLiteral("User Fields"));
+    setWindowTitle(QStringLiteral("Select User Field"));
     cmbFieldlist->setObjectName(QStringLiteral("cmbFieldlist"));
+    cmbFieldlist->setMinimumWidth(220);
+    auto* frame = new QVBoxLayout(Frame1);
+    frame->addWidget(cmbFieldlist);
     auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cmbFieldlist);
+    layout->addWidget(Frame1);
     layout->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -34,18 +44,31 @@ ListUserField::ListUserField(QWidget* parent)
 
 void ListUserField::Form_Load()
 {
-    const jet::RecordsetPtr rs = Opened(gDB).OpenRecordset(
+    // The user grid's name-format (2 to 11, 22) and mailing-list (21) fields,
+    // in the order the database gives them.
+    const jet::DatabasePtr db = jet::OpenDatabase(gCurDBPath, false, false, SystemConnect());
+    const jet::RecordsetPtr rs = db->OpenRecordset(
         QStringLiteral("SELECT Userfieldname FROM FieldNames WHERE GridLocation = 'User' ")
         + QStringLiteral("AND (StufferIndex > 1 AND StufferIndex < 12) OR StufferIndex = 21 OR stufferindex = 22"));
-    for (; !rs->EOF_(); rs->MoveNext())
-        cmbFieldlist->addItem(FieldText(rs, QStringLiteral("Userfieldname")));
-    rs->Close();
-    if (cmbFieldlist->count() == 0) {
+    if (IsEmptyRS(rs)) {
         MsgBox(QStringLiteral("No suitable user field available"), vbInformation);
         NoFields = true;
     } else {
+        cmbFieldlist->clear();
+        for (; !rs->EOF_(); rs->MoveNext())
+            cmbFieldlist->addItem(FieldText(rs, QStringLiteral("Userfieldname")));
         cmbFieldlist->setCurrentIndex(0);
     }
+    if (gColorScheme != QLatin1String("mono"))
+        Paintcontrols();
+    rs->Close();
+    db->Close();
+}
+
+void ListUserField::Paintcontrols()
+{
+    for (QWidget* w : std::initializer_list<QWidget*> {this, Frame1, cmdOK, cmdCancel})
+        PaintBack(w, gColorPanelBack);
 }
 
 void ListUserField::showEvent(QShowEvent* event)

@@ -1,12 +1,14 @@
 #pragma once
 
-// The user-field picker: lists the user fields whose fill option a roster
-// line can print and hands the chosen caption back in gFormResult (empty on
-// Cancel or when there is none).
+// The user-field picker "Select User Field" of the roster printer's name
+// formats: lists the user fields bound to a name-format or mailing-list
+// fill and hands the chosen caption back in gFormResult (empty on Cancel or
+// when there is none).
 
 #include <QDialog>
 
 class QComboBox;
+class QGroupBox;
 class QPushButton;
 
 namespace kb {
@@ -16,6 +18,7 @@ class ListUserField : public QDialog {
 public:
     explicit ListUserField(QWidget* parent = nullptr);
 
+    QGroupBox* Frame1;
     QComboBox* cmbFieldlist;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
@@ -25,6 +28,7 @@ public:
     void Form_Load();
     void cmdOK_Click();
     void cmdCancel_Click();
+    void Paintcontrols();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -14,6 +14,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "platform/ui/Twips.h"
+#include "userfields/CopyField.h"
+#include "userfields/UserField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,8 +144,20 @@ void UserGrid::buildMenu()
 {
     mnuOptions = new QMenu(QStringLiteral("Options"), this);
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    mnuFields = mnuOptions->addAction(QStringLiteral("User Field Options"));
+    mnuOptions->addSeparator();
     mnuDelete = mnuOptions->addAction(QStringLiteral("Delete Column Data"));
+    mnuOptions->addSeparator();
+    mnuCopy = mnuOptions->addAction(QStringLiteral("Copy Existing Field to User Field"));
+    mnuOptions->addSeparator();
+    mnuExport = mnuOptions->addAction(QStringLiteral("Export User Defined Field"));
+    mnuOptions->addSeparator();
+    mnuImport = mnuOptions->addAction(QStringLiteral("Import User Defined Field"));
+    connect(mnuFields, &QAction::triggered, this, [this] { mnuFields_Click(); });
     connect(mnuDelete, &QAction::triggered, this, [this] { mnuDelete_Click(); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { mnuCopy_Click(); });
+    connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
+    connect(mnuImport, &QAction::triggered, this, [this] { mnuImport_Click(); });
 }
 
 void UserGrid::Form_Load()
@@ -429,6 +443,32 @@ void UserGrid::cmdOptions_Click()
 {
     const QPoint below(cmdOptions->x(), cmdOptions->y() + cmdOptions->height() + 1);
     mnuOptions->popup(cmdOptions->parentWidget()->mapToGlobal(below));
+}
+
+void UserGrid::mnuFields_Click()
+{
+    gFormResult.clear();
+    {
+        UserField dialog(this);
+        showModal(&dialog);
+    }
+    if (!gFormResult.isEmpty())
+        FillGrid();
+    else
+        LoadDB();
+}
+
+void UserGrid::mnuCopy_Click()
+{
+    gFormResult.clear();
+    {
+        CopyField dialog(this);
+        showModal(&dialog);
+    }
+    if (!gFormResult.isEmpty())
+        FillGrid();
+    else
+        LoadDB();
 }
 
 void UserGrid::BeforeUnload()

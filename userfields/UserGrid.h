@@ -141,6 +141,9 @@ public:
     // One-field CSV (UserGridFile.cpp).
     void mnuExport_Click();
     void mnuImport_Click();
+    // Imports a one-field file; false when nothing was imported (refused,
+    // declined or failed, each told).
+    bool ImportFile(const QString& path);
     void AddStringField(const QString& text, bool isNumber);
     bool RenameImport(QString& name, bool isMembersField);
 
@@ -155,6 +158,8 @@ private:
     // The stored value of a member's UserFields column, from the rows read
     // at the last fill; null when the member has none.
     QVariant storedUserValue(long memId, const QString& field) const;
+    // The rows of gUserRS by Mem_ID, to go to a member's row at once.
+    static QHash<long, QVariant> userRowBookmarks();
     // Reads every UserFields row of gUserRS for the columns shown.
     void readUserRows();
     // Binds the field to a fill option in the dictionary; false, after a

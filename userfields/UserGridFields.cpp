@@ -44,6 +44,17 @@ void closeGridRecordsets()
 
 } // namespace
 
+QHash<long, QVariant> UserGrid::userRowBookmarks()
+{
+    QHash<long, QVariant> rows;
+    if (IsEmptyRS(gUserRS))
+        return rows;
+    for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext())
+        rows.insert(static_cast<long>(gUserRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()),
+            gUserRS->Bookmark());
+    return rows;
+}
+
 void UserGrid::LoadDB()
 {
     closeGridRecordsets();

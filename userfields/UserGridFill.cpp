@@ -70,18 +70,6 @@ bool isNameOption(int option)
     return (option >= 2 && option <= 11) || option == 21 || option == 22;
 }
 
-// The rows of gUserRS by Mem_ID, to go to a member's row at once.
-QHash<long, QVariant> userRowBookmarks()
-{
-    QHash<long, QVariant> rows;
-    if (IsEmptyRS(gUserRS))
-        return rows;
-    for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext())
-        rows.insert(static_cast<long>(gUserRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()),
-            gUserRS->Bookmark());
-    return rows;
-}
-
 } // namespace
 
 void UserGrid::ComboIndexArray()

@@ -1,0 +1,383 @@
+// The one-field CSV file of the user grid: a header naming the field, its
+// database type, size, type code and fill option, then one line per member
+// with a value: certificate and value. The export writes the current column
+// whole or not at all; the import checks the whole file before it writes
+// and stores every value in one transaction, matching members by
+// certificate.
+#include "userfields/UserGrid.h"
+
+#include "core/DBcommon.h"
+#include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
+#include "platform/Codepage.h"
+#include "platform/Error.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/InputBox.h"
+#include "platform/ui/MsgBox.h"
+#include "userfields/UserFieldNames.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <limits>
+
+namespace kb {
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// A header of the file, checked.
+struct FieldHeader {
+    QString name;
+    int type = 0;
+    long size = 0;
+    QString code;
+    QString fillOption;
+};
+
+// One member line: certificate and the value as its column takes it.
+struct MemberLine {
+    QString cert;
+    QVariant value;
+};
+
+[[noreturn]] void refuse(int line, const QString& why)
+{
+    throw Error(3751, QStringLiteral("Line %1 of the file: %2").arg(line).arg(why));
+}
+
+// The database type number that a type code's letter stores in.
+int typeOfCode(const QString& code)
+{
+    switch (code.isEmpty() ? u' ' : code.at(0).unicode()) {
+    case u'B':
+        return jet::dbBoolean;
+    case u'L':
+        return jet::dbLong;
+    case u'C':
+        return jet::dbDouble;
+    case u'T':
+    case u'D':
+    case u'N':
+        return jet::dbText;
+    case u'M':
+        return jet::dbMemo;
+    default:
+        return -1;
+    }
+}
+
+FieldHeader parseHeader(const QString& line)
+{
+    static const QRegularExpression shape(QStringLiteral("^\"([^\"]*)\",(\\d{1,3}),(\\d{1,3}),\"([A-Z]\\d{0,3})\",(\\d{1,2}|\"\")$"));
+    const QRegularExpressionMatch m = shape.match(line);
+    if (!m.hasMatch())
+        refuse(1, QStringLiteral("the header is not a field's name, type, size, type code and fill option."));
+    FieldHeader h;
+    h.name = m.captured(1);
+    h.type = m.captured(2).toInt();
+    h.size = m.captured(3).toLong();
+    h.code = m.captured(4);
+    h.fillOption = m.captured(5) == QLatin1String("\"\"") ? QString() : m.captured(5);
+    if (!IsValidFieldName(h.name))
+        refuse(1, QStringLiteral("\"%1\" cannot name a field.").arg(h.name));
+    if (typeOfCode(h.code) != h.type)
+        refuse(1, QStringLiteral("the type code %1 does not belong to the type %2.").arg(h.code).arg(h.type));
+    if (h.type == jet::dbText && (h.size < 1 || h.size > 255))
+        refuse(1, QStringLiteral("a text field's size must be 1 to 255."));
+    if (h.code.startsWith(u'T') && h.code.mid(1).toLong() != h.size)
+        refuse(1, QStringLiteral("the type code %1 does not agree with the size %2.").arg(h.code).arg(h.size));
+    if (h.fillOption.toInt() > UserGrid::kFillOptions - 1)
+        refuse(1, QStringLiteral("there is no fill option %1.").arg(h.fillOption));
+    return h;
+}
+
+// The value of a member line as its target column stores it.
+QVariant lineValue(const QString& text, bool quoted, int type, long size, const QString& code, int line)
+{
+    if (type == jet::dbBoolean || type == jet::dbLong || type == jet::dbDouble) {
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (quoted || !ok)
+            refuse(line, QStringLiteral("\"%1\" is not a number.").arg(text));
+        if (type == jet::dbBoolean)
+            return number != 0;
+        if (type == jet::dbDouble)
+            return number;
+        if (number != static_cast<double>(static_cast<qint64>(number)) || number > std::numeric_limits<qint32>::max()
+            || number < std::numeric_limits<qint32>::min())
+            refuse(line, QStringLiteral("\"%1\" is not a whole number the field can hold.").arg(text));
+        return static_cast<qint32>(number);
+    }
+    if (text.isEmpty())
+        return {};
+    QString stored = text;
+    if (code.startsWith(u'D')) {
+        stored = DateToDB(stored);
+        if (stored.size() != 8)
+            refuse(line, QStringLiteral("\"%1\" is not a date mm/dd/yyyy.").arg(text));
+    } else if (code.startsWith(u'N')) {
+        DigitsOnly(stored);
+        FormatPhone(stored);
+        if (stored.isEmpty())
+            refuse(line, QStringLiteral("\"%1\" is not a telephone number.").arg(text));
+    }
+    if (type == jet::dbText && stored.size() > size)
+        refuse(line, QStringLiteral("\"%1\" is longer than the field's %2 characters.").arg(text).arg(size));
+    return stored;
+}
+
+std::vector<MemberLine> parseLines(const QStringList& lines, int type, long size, const QString& code)
+{
+    std::vector<MemberLine> parsed;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty() && i == lines.size() - 1)
+            break;
+        // The certificate is the first quoted field; only the comma after it
+        // separates, so a value may hold commas and quotes.
+        const qsizetype close = line.indexOf(u'"', 1);
+        if (!line.startsWith(u'"') || close < 0 || line.mid(close + 1, 1) != QLatin1String(","))
+            refuse(i + 1, QStringLiteral("a member line starts with the certificate in double quotes."));
+        QString value = line.mid(close + 2);
+        const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
+        if (quoted)
+            value = value.mid(1, value.size() - 2);
+        parsed.push_back({line.mid(1, close - 1).trimmed(), lineValue(value, quoted, type, size, code, i + 1)});
+    }
+    return parsed;
+}
+
+} // namespace
+
+void UserGrid::AddStringField(const QString& text, bool isNumber)
+{
+    if (text.isEmpty())
+        LineBuffer += QStringLiteral("\"\",");
+    else if (isNumber)
+        LineBuffer += text + u',';
+    else
+        LineBuffer += u'"' + text + QStringLiteral("\",");
+}
+
+void UserGrid::mnuExport_Click()
+{
+    const int column = Grid->Col();
+    if (column <= colSquad2) {
+        MsgBox(QStringLiteral("Cannot export the selected field. \n"
+                              "There is no reason to export 'Squadron 1' or 'Squadron 2' \n"
+                              "data since the data will become public automatically \n"
+                              "after the next BDU upload."),
+            vbOKOnly | vbInformation);
+        return;
+    }
+    Grid->setVisible(false);
+    try {
+        LoadDB();
+        const QString name = TrimBlanks(Grid->TextMatrix(rowCaptions, column));
+        const jet::FieldPtr field = gDB->TableDefs(QStringLiteral("UserFields"))->Fields()(name);
+        const long size = field->Type() == jet::dbMemo ? 0 : field->Size();
+        QString fillOption;
+        QString typeCode;
+        Opened(gFieldRS).FindFirst(QStringLiteral("UserFieldName = ?"), {field->Name()});
+        if (!gFieldRS->NoMatch()) {
+            typeCode = FieldText(gFieldRS, QStringLiteral("BDUType"));
+            fillOption = FieldText(gFieldRS, QStringLiteral("StufferIndex"));
+        }
+        if (size == 0) {
+            if (field->Type() == jet::dbMemo)
+                MsgBox(QStringLiteral("Keelbook cannot export a memo type field."), vbOKOnly);
+            else
+                MsgBox(QStringLiteral("Field not selected."), vbOKOnly | vbInformation);
+            Grid->setVisible(true);
+            return;
+        }
+        FileDialog dialog;
+        dialog.CancelError = true;
+        dialog.Filter = QStringLiteral("Excel Files (*.csv)|*.csv|All (*.*)|*.*");
+        dialog.FilterIndex = 1;
+        dialog.InitDir = gDataFolder;
+        dialog.FileName = name;
+        for (;;) {
+            try {
+                dialog.ShowSave();
+                break;
+            } catch (const Error& e) {
+                if (e.Number() != cdlInvalidFileName)
+                    throw;
+                dialog.FileName.clear();
+            }
+        }
+        const bool write = !QFile::exists(dialog.FileName)
+            || MsgBox(QStringLiteral("File already exists, overwrite it?"), vbYesNo | vbQuestion) == vbYes;
+        if (write) {
+            LineBuffer.clear();
+            AddStringField(field->Name(), false);
+            LineBuffer += QString::number(field->Type()) + u',' + QString::number(size) + u',';
+            AddStringField(typeCode, false);
+            AddStringField(fillOption, true);
+            LineBuffer.chop(1);
+            QString text = LineBuffer + kLineEnd;
+            for (int r = rowFirstMember; r < Grid->Rows(); ++r) {
+                const QString cell = TrimBlanks(Grid->TextMatrix(r, column));
+                const QString cert = TrimBlanks(Grid->TextMatrix(r, colCert));
+                if (cell.isEmpty() || cert.isEmpty())
+                    continue;
+                LineBuffer.clear();
+                AddStringField(cert, false);
+                if (field->Type() == jet::dbBoolean) {
+                    if (cell.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+                        AddStringField(QStringLiteral("1"), true);
+                } else if (field->Type() == jet::dbLong) {
+                    AddStringField(cell, true);
+                } else if (field->Type() == jet::dbDouble) {
+                    AddStringField(cell.mid(cell.indexOf(u'$') + 1), true);
+                } else {
+                    AddStringField(cell, false);
+                }
+                LineBuffer.chop(1);
+                text += LineBuffer + kLineEnd;
+            }
+            // The file appears whole or not at all.
+            QSaveFile file(dialog.FileName);
+            if (!file.open(QIODevice::WriteOnly) || file.write(encodeWindows1252(text)) < 0 || !file.commit())
+                throw Error(75, QStringLiteral("Path/File access error: %1").arg(dialog.FileName));
+        }
+        Grid->setVisible(true);
+        MsgBox(QStringLiteral("File complete"), vbOKOnly | vbInformation);
+    } catch (const Error& e) {
+        Grid->setVisible(true);
+        if (e.Number() != cdlCancel)
+            GeneralError(QStringLiteral("User grid, mnuExport"));
+    }
+}
+
+bool UserGrid::RenameImport(QString& name, bool isMembersField)
+{
+    QString clash = name;
+    bool membersClash = isMembersField;
+    bool unusable = false;
+    for (;;) {
+        const QString prompt = (unusable ? u'"' + clash + QStringLiteral("\" cannot name a field. ")
+                                   : membersClash
+                                   ? clash + QStringLiteral(" is a BDU field and cannot be written to by the import method. ")
+                                   : QStringLiteral("Existing user field ") + clash + QStringLiteral(" found. "))
+            + QStringLiteral("Enter a new name for the import field or cancel to abort import.");
+        const QString answer = TrimBlanks(InputBox(prompt, QStringLiteral("Import Field")));
+        if (answer.isEmpty())
+            return false;
+        clash = answer;
+        unusable = !IsValidFieldName(answer);
+        membersClash = !IsTableColumn(QStringLiteral("UserFields"), answer);
+        if (!unusable && !IsFieldNameTaken(answer)) {
+            name = answer;
+            return true;
+        }
+    }
+}
+
+void UserGrid::mnuImport_Click()
+{
+    try {
+        LoadDB();
+        FileDialog dialog;
+        dialog.CancelError = true;
+        dialog.Filter = QStringLiteral("Excel Files (*.csv)|*.csv");
+        dialog.FilterIndex = 1;
+        dialog.InitDir = gDataFolder;
+        dialog.ShowOpen();
+        if (ImportFile(dialog.FileName))
+            FillGrid();
+    } catch (const Error& e) {
+        if (e.Number() != cdlCancel)
+            GeneralError(QStringLiteral("UserField mnuImport."));
+    }
+}
+
+bool UserGrid::ImportFile(const QString& path)
+{
+    jet::Workspace& ws = jet::DBEngine::Workspaces(0);
+    bool inTransaction = false;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(53, QStringLiteral("File not found: %1").arg(path));
+        QString text = decodeWindows1252(file.readAll());
+        file.close();
+        text.replace(kLineEnd, QStringLiteral("\n"));
+        const QStringList lines = text.split(u'\n');
+        const FieldHeader header = parseHeader(lines.first());
+
+        // The target: a field of the same kind and size, or a new one. The
+        // key Mem_ID is no user field.
+        QString target = header.name;
+        bool create = true;
+        QString code = header.code;
+        const bool userColumn = IsTableColumn(QStringLiteral("UserFields"), header.name)
+            && header.name.compare(QLatin1String("Mem_ID"), Qt::CaseInsensitive) != 0;
+        if (userColumn) {
+            const jet::FieldPtr existing = gDB->TableDefs(QStringLiteral("UserFields"))->Fields()(header.name);
+            const bool same = existing->Type() == header.type
+                && (header.type != jet::dbText || existing->Size() == header.size);
+            if (same
+                && MsgBox(QStringLiteral("Field ") + header.name
+                           + QStringLiteral(" already exists.\n"
+                                            "Select 'Yes' to update existing field with import records?\n"
+                                            "This action will overwrite data in records of members found. "
+                                            "it will not change data for members not included in the import file.\n"
+                                            "Select 'No' to define a new field."),
+                       vbYesNo | vbExclamation, QStringLiteral("Import Field"))
+                    == vbYes) {
+                target = existing->Name();
+                create = false;
+                Opened(gFieldRS).FindFirst(QStringLiteral("MyFieldName = ?"), {target});
+                if (!gFieldRS->NoMatch())
+                    code = FieldText(gFieldRS, QStringLiteral("BDUType"));
+            } else if (!RenameImport(target, false)) {
+                return false;
+            }
+        } else if (IsFieldNameTaken(header.name) && !RenameImport(target, true)) {
+            return false;
+        }
+        // Every line is read and checked before anything is written.
+        const std::vector<MemberLine> members = parseLines(lines, header.type, header.size, code);
+        if (create && !MakeNewField(target, header.type, header.size, header.code, header.fillOption))
+            return false;
+
+        QHash<QString, long> byCert;
+        if (!IsEmptyRS(gRS)) {
+            for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
+                byCert.insert(FieldText(gRS, QStringLiteral("Cert")).toLower(),
+                    static_cast<long>(gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()));
+        }
+        const QHash<long, QVariant> userRows = userRowBookmarks();
+        ws.BeginTrans();
+        inTransaction = true;
+        for (const MemberLine& line : members) {
+            const auto id = byCert.constFind(line.cert.toLower());
+            if (line.cert.isEmpty() || id == byCert.constEnd())
+                continue;
+            const auto row = userRows.constFind(*id);
+            if (row == userRows.constEnd())
+                continue;
+            gUserRS->setBookmark(*row);
+            gUserRS->Edit();
+            gUserRS->Fields(target) = line.value;
+            gUserRS->Update();
+        }
+        ws.CommitTrans();
+        gDBchanged = true;
+        return true;
+    } catch (const Error&) {
+        if (gUserRS && gUserRS->EditMode() != jet::dbEditNone)
+            skipErrors([] { gUserRS->CancelUpdate(); });
+        if (inTransaction)
+            skipErrors([&] { ws.Rollback(); });
+        GeneralError(QStringLiteral("UserField mnuImport."));
+        return false;
+    }
+}
+
+} // namespace kb

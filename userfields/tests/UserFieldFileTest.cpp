@@ -1,0 +1,195 @@
+#include "core/DBcommon.h"
+#include "platform/ui/MsgBox.h"
+#include "testsupport/ui/DialogScript.h"
+#include "userfields/UserFieldNames.h"
+#include "userfields/tests/UserFieldsFixture.h"
+
+#include <QAction>
+#include <QFile>
+
+using namespace kb;
+using userfieldstest::UserFieldsTest;
+
+namespace {
+
+class UserFieldFileTest : public UserFieldsTest {
+protected:
+    QString path(const char* name) const { return dataFolder() + QString::fromLatin1(name); }
+    static QByteArray read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void exportColumn(UserGrid* form, const QString& caption, const QString& file)
+    {
+        goTo(form->Grid, UserGrid::rowFirstMember, colOf(form->Grid, caption));
+        kbtest::DialogScript script;
+        script.file(QString(), {file}).msgBox(QStringLiteral("File complete"));
+        form->mnuExport->trigger();
+    }
+    // Imports a file through the grid's menu; `answers` queues the answers
+    // to what the import asks after the file dialog.
+    static void importFile(UserGrid* form, const QString& file,
+        const std::function<void(kbtest::DialogScript&)>& answers = {})
+    {
+        kbtest::DialogScript script;
+        script.file(QString(), {file});
+        if (answers)
+            answers(script);
+        form->mnuImport->trigger();
+    }
+    // Three members of the test's database with the values of a sample row.
+    void addMembers()
+    {
+        avery = addMember({{"Last", "Avery"}, {"Cert", "A111111"}});
+        baker = addMember({{"Last", "Baker"}, {"Cert", "B222222"}});
+        clark = addMember({{"Last", "Clark"}, {"Cert", "C333333"}});
+    }
+    long avery = 0, baker = 0, clark = 0;
+};
+
+TEST_F(UserFieldFileTest, AnExportedFieldImportsIntoAnotherDatabaseUnchanged)
+{
+    addEveryType();
+    addMembers();
+    setUser(avery, "Paid", true);
+    setUser(avery, "Amount", 12.5);
+    setUser(baker, "Amount", -3.0);
+    setUser(avery, "Count", 42);
+    setUser(avery, "Joined", "20240131");
+    setUser(baker, "Cell", "000 555-1234");
+    setUser(avery, "Note", "a, b \"c\"");
+    {
+        const auto form = open<UserGrid>();
+        for (const char* field : {"Paid", "Count", "Amount", "Joined", "Cell", "Note"})
+            exportColumn(form.get(), QString::fromLatin1(field), path(field) + QStringLiteral(".csv"));
+    }
+    EXPECT_EQ(read(path("Paid.csv")), QByteArray("\"Paid\",1,1,\"B\",\"\"\r\n\"A111111\",1\r\n"));
+    EXPECT_EQ(read(path("Amount.csv")),
+        QByteArray("\"Amount\",7,8,\"C\",\"\"\r\n\"A111111\",12.50\r\n\"B222222\",-3.00\r\n"));
+    EXPECT_EQ(read(path("Joined.csv")), QByteArray("\"Joined\",10,10,\"D\",\"\"\r\n\"A111111\",\"01/31/2024\"\r\n"));
+    EXPECT_EQ(read(path("Note.csv")), QByteArray("\"Note\",10,20,\"T20\",\"\"\r\n\"A111111\",\"a, b \"c\"\"\r\n"));
+
+    // Another unit's database: the same members, no user fields yet.
+    CloseDBObjects();
+    dbPath = dataFolder() + QStringLiteral("Other.mdb");
+    ASSERT_TRUE(QFile::copy(kbtest::binDir() + QStringLiteral("/KeelbookMT.mdb"), dbPath));
+    QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+    gCurDBPath = dbPath;
+    addMembers();
+    const auto form = open<UserGrid>();
+    for (const char* field : {"Paid", "Count", "Amount", "Joined", "Cell", "Note"})
+        importFile(form.get(), path(field) + QStringLiteral(".csv"));
+    EXPECT_TRUE(user(avery, "Paid").toBool());
+    EXPECT_FALSE(user(baker, "Paid").toBool());
+    EXPECT_EQ(user(avery, "Count").toInt(), 42);
+    EXPECT_EQ(user(baker, "Amount").toDouble(), -3.0);
+    EXPECT_EQ(user(avery, "Joined").toString(), QStringLiteral("20240131"));
+    EXPECT_EQ(user(baker, "Cell").toString(), QStringLiteral("000 555-1234"));
+    EXPECT_EQ(user(avery, "Note").toString(), QStringLiteral("a, b \"c\""));
+    EXPECT_EQ(dictionary("Note", "BDUType").toString(), QStringLiteral("T20"));
+    EXPECT_EQ(form->Grid->TextMatrix(2, colOf(form->Grid, QStringLiteral("Joined"))), QStringLiteral("01/31/2024"));
+}
+
+TEST_F(UserFieldFileTest, TheSquadronColumnsMemosAndDeclinedOverwritesWriteNothing)
+{
+    addEveryType();
+    addMembers();
+    setUser(avery, "Remarks", "long");
+    setUser(avery, "Count", 1);
+    write(path("old.csv"), "old");
+    const auto form = open<UserGrid>();
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Cannot export the selected field."))
+        .msgBox(QStringLiteral("Keelbook cannot export a memo type field."))
+        .file(QString(), {path("old.csv")})
+        .msgBox(QStringLiteral("File already exists, overwrite it?"), vbNo)
+        .msgBox(QStringLiteral("File complete"));
+    goTo(form->Grid, 2, UserGrid::colSquad2);
+    form->mnuExport->trigger();
+    goTo(form->Grid, 2, colOf(form->Grid, QStringLiteral("Remarks")));
+    form->mnuExport->trigger();
+    goTo(form->Grid, 2, colOf(form->Grid, QStringLiteral("Count")));
+    form->mnuExport->trigger();
+    EXPECT_EQ(read(path("old.csv")), QByteArray("old"));
+    EXPECT_TRUE(form->Grid->isVisible());
+}
+
+TEST_F(UserFieldFileTest, AMembersColumnOrTakenNameIsRenamedBeforeTheImport)
+{
+    addField(QStringLiteral("Paid"), QStringLiteral("YESNO"), QStringLiteral("B"));
+    addMembers();
+    write(path("id.csv"), "\"Mem_ID\",4,4,\"L\",\"\"\r\n\"A111111\",7\r\n\"Z999999\",8\r\n");
+    const auto form = open<UserGrid>();
+    importFile(form.get(), path("id.csv"), [](kbtest::DialogScript& script) {
+        script
+            .input(QStringLiteral("Mem_ID is a BDU field and cannot be written to by the import method."),
+                QStringLiteral("Tag"))
+            .input(QStringLiteral("Tag is a BDU field"), QStringLiteral("paid"))
+            .input(QStringLiteral("Existing user field paid found."), QStringLiteral("Boats"));
+    });
+    EXPECT_EQ(user(avery, "Boats").toInt(), 7);
+    EXPECT_EQ(dictionary("Boats", "BDUType").toString(), QStringLiteral("L"));
+    EXPECT_EQ(column(avery, "Mem_ID").toLongLong(), avery);
+
+    const int columns = form->Grid->Cols();
+    importFile(form.get(), path("id.csv"),
+        [](kbtest::DialogScript& script) { script.input(QStringLiteral("Mem_ID is a BDU field"), QString()); });
+    EXPECT_EQ(form->Grid->Cols(), columns);
+    EXPECT_EQ(user(avery, "Boats").toInt(), 7);
+}
+
+TEST_F(UserFieldFileTest, AnExistingFieldOfTheSameKindIsUpdatedOnlyForListedMembers)
+{
+    addField(QStringLiteral("Paid"), QStringLiteral("YESNO"), QStringLiteral("B"));
+    addMembers();
+    setUser(clark, "Paid", true);
+    write(path("paid.csv"), "\"Paid\",1,1,\"B\",\"\"\r\n\"A111111\",1\r\n");
+    write(path("head.csv"), "\"Fresh\",10,12,\"N\",\"\"\r\n");
+    const auto form = open<UserGrid>();
+    importFile(form.get(), path("paid.csv"),
+        [](kbtest::DialogScript& script) { script.msgBox(QStringLiteral("Field Paid already exists."), vbYes); });
+    EXPECT_TRUE(user(avery, "Paid").toBool());
+    EXPECT_FALSE(user(baker, "Paid").toBool());
+    EXPECT_TRUE(user(clark, "Paid").toBool());
+    importFile(form.get(), path("head.csv"));
+    EXPECT_TRUE(IsTableColumn(QStringLiteral("UserFields"), QStringLiteral("Fresh")));
+    EXPECT_TRUE(user(avery, "Fresh").isNull());
+}
+
+TEST_F(UserFieldFileTest, AFileWithABadHeaderOrLineIsRefusedWhole)
+{
+    addField(QStringLiteral("Count"), QStringLiteral("LONG"), QStringLiteral("L"));
+    addMembers();
+    setUser(avery, "Count", 5);
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* message;
+    } files[] = {
+        {"shape.csv", "Count,4,4,L,\r\n", "Line 1"},
+        {"name.csv", "\"Bad]Name\",4,4,\"L\",\"\"\r\n", "Line 1"},
+        {"type.csv", "\"New\",4,4,\"T4\",\"\"\r\n", "Line 1"},
+        {"size.csv", "\"New\",10,300,\"T300\",\"\"\r\n", "Line 1"},
+        {"fill.csv", "\"New\",10,5,\"T5\",31\r\n", "Line 1"},
+        {"value.csv", "\"New\",4,4,\"L\",\"\"\r\n\"A111111\",7\r\n\"B222222\",seven\r\n", "Line 3"},
+        {"long.csv", "\"New\",10,3,\"T3\",\"\"\r\n\"A111111\",\"abcd\"\r\n", "Line 2"},
+        {"cert.csv", "\"New\",4,4,\"L\",\"\"\r\nA111111,7\r\n", "Line 2"},
+    };
+    const auto form = open<UserGrid>();
+    for (const auto& f : files) {
+        write(path(f.name), f.bytes);
+        importFile(form.get(), path(f.name),
+            [&f](kbtest::DialogScript& script) { script.msgBox(QString::fromLatin1(f.message)); });
+        EXPECT_FALSE(IsTableColumn(QStringLiteral("UserFields"), QStringLiteral("New"))) << f.name;
+    }
+    EXPECT_EQ(user(avery, "Count").toInt(), 5);
+}
+
+} // namespace
