@@ -145,25 +145,30 @@ void ImportRoster::runImport(const QStringList& lines, double fileSize)
     qint64 bytesRead = 0;
     LineNumber = 0;
     setProgress(0.0);
-    for (const QString& line : lines) {
-        CurrentLine = line;
-        bytesRead += line.size();
-        QString cert = line.mid(1, 7);
-        if (cert.endsWith(u'"'))
-            cert = line.mid(1, 6);
-        CertList << cert;
-        ++LineNumber;
-        gImportStep
-            = QStringLiteral("merging roster line %1 (certificate %2)").arg(LineNumber).arg(TrimBlanks(cert));
-        gFieldChanged = false;
-        ParseRecord();
-        if (gFieldChanged && HadMembers)
-            ChangedList.push_back(gMemID);
-        CurrentLine.clear();
-        if (LineNumber % 50 == 0 || LineNumber == lines.size()) {
-            setProgress(double(bytesRead) / fileSize);
-            lblRecCount->setText(QString::number(LineNumber));
-            lblRecCount->repaint();
+    {
+        // The members written back get their UserFields rows once, after
+        // the last line, rather than by a scan of every member after each.
+        const UserFieldRowsAtEnd userFieldRows;
+        for (const QString& line : lines) {
+            CurrentLine = line;
+            bytesRead += line.size();
+            QString cert = line.mid(1, 7);
+            if (cert.endsWith(u'"'))
+                cert = line.mid(1, 6);
+            CertList << cert;
+            ++LineNumber;
+            gImportStep
+                = QStringLiteral("merging roster line %1 (certificate %2)").arg(LineNumber).arg(TrimBlanks(cert));
+            gFieldChanged = false;
+            ParseRecord();
+            if (gFieldChanged && HadMembers)
+                ChangedList.push_back(gMemID);
+            CurrentLine.clear();
+            if (LineNumber % 50 == 0 || LineNumber == lines.size()) {
+                setProgress(double(bytesRead) / fileSize);
+                lblRecCount->setText(QString::number(LineNumber));
+                lblRecCount->repaint();
+            }
         }
     }
     FirstModuleRow = int(ChangedList.size());
