@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -26,6 +27,24 @@ inline void dropPlatformNotices(QtMsgType type, const QMessageLogContext& contex
         qtHandler()(type, context, message);
     else
         fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// The build tree's program folder: mkdb, hqsim and hqref.mdb.
+inline QString binFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+}
+
+// Makes the 10,000-member sample squadron "GWS" at `path`: empty when made,
+// else mkdb's complaint.
+inline QString makeSample(const QString& path)
+{
+    QProcess mkdb;
+    mkdb.start(binFolder() + QStringLiteral("mkdb"),
+        {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"), path});
+    if (mkdb.waitForFinished(300000) && mkdb.exitCode() == 0)
+        return {};
+    return QStringLiteral("mkdb failed: ") + QString::fromLocal8Bit(mkdb.readAllStandardError());
 }
 
 // Runs the benchmarks named on the command line; `setUp` runs once the

@@ -48,12 +48,8 @@ struct Sample {
         : path(dir.filePath(QStringLiteral("DBGWS.mdb")))
         , ref(dir.filePath(QStringLiteral("hqref.mdb")))
     {
-        const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
-        QProcess mkdb;
-        mkdb.start(bin + QStringLiteral("mkdb"),
-            {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"), path});
-        ready = mkdb.waitForFinished(300000) && mkdb.exitCode() == 0
-            && QFile::copy(bin + QStringLiteral("hqref.mdb"), ref);
+        ready = benchprogram::makeSample(path).isEmpty()
+            && QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
     }
 };
 

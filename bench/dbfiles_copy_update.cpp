@@ -47,15 +47,11 @@ struct Sample {
 
     Sample()
     {
-        bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+        bin = benchprogram::binFolder();
         sample = folder.filePath(QStringLiteral("sample.keep"));
-        QProcess mkdb;
-        mkdb.start(bin + QStringLiteral("mkdb"), {QStringLiteral("--sample"), QStringLiteral("10000"),
-                                                     QStringLiteral("--unit"), QStringLiteral("GWS"), sample});
-        if (!mkdb.waitForFinished(300000) || mkdb.exitCode() != 0) {
-            error = QStringLiteral("mkdb failed: ") + QString::fromLocal8Bit(mkdb.readAllStandardError());
+        error = benchprogram::makeSample(sample);
+        if (!error.isEmpty())
             return;
-        }
         district = folder.filePath(QStringLiteral("dbd4.mdb"));
         directory = folder.filePath(QStringLiteral("DB4D.mdb"));
         target = folder.filePath(QStringLiteral("DBQQQ.mdb"));

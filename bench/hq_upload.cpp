@@ -42,18 +42,13 @@ bool prepare(QString& error)
         error = failure;
         return ready;
     }
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    QProcess mkdb;
-    mkdb.start(bin + QStringLiteral("/mkdb"),
-        {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"),
-            samplePath()});
-    if (!mkdb.waitForFinished(120000) || mkdb.exitCode() != 0) {
-        failure = QString::fromUtf8(mkdb.readAllStandardError());
-        error = failure.isEmpty() ? QStringLiteral("mkdb failed") : failure;
+    failure = benchprogram::makeSample(samplePath());
+    if (!failure.isEmpty()) {
+        error = failure;
         return false;
     }
     const QString ref = folder().filePath(QStringLiteral("hqref.mdb"));
-    QFile::copy(bin + QStringLiteral("/hqref.mdb"), ref);
+    QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
     kb::gRefDB = jet::OpenDatabase(ref, false, true, kb::SystemConnect());
     kb::gDataFolder = folder().path() + u'/';
     kb::gCurDBPath = samplePath();

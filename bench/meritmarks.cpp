@@ -36,14 +36,10 @@ struct Sample {
 
     Sample()
     {
-        const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
         path = dir.filePath(QStringLiteral("DBGWS.mdb"));
         ref = dir.filePath(QStringLiteral("hqref.mdb"));
-        QProcess mkdb;
-        mkdb.start(bin + QStringLiteral("mkdb"),
-            {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"),
-                path});
-        if (!mkdb.waitForFinished(300000) || mkdb.exitCode() != 0 || !QFile::copy(bin + QStringLiteral("hqref.mdb"), ref))
+        if (!benchprogram::makeSample(path).isEmpty()
+            || !QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref))
             return;
         gCurDBPath = path;
         gPrimaryDBPath = path;

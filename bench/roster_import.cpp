@@ -126,19 +126,15 @@ bool prepare(QString& error)
         error = failure;
         return ready;
     }
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    const auto run = [&](const QString& program, const QStringList& args) {
-        QProcess p;
-        p.start(bin + u'/' + program, args);
-        if (p.waitForFinished(300000) && p.exitCode() == 0)
-            return true;
-        failure = program + QStringLiteral(": ") + QString::fromUtf8(p.readAllStandardError());
-        return false;
-    };
-    if (!run(QStringLiteral("mkdb"),
-            {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"),
-                workPath()})
-        || !run(QStringLiteral("hqsim"), {QStringLiteral("--export"), workPath(), folder().filePath(QStringLiteral("hq"))})) {
+    failure = benchprogram::makeSample(workPath());
+    if (failure.isEmpty()) {
+        QProcess hqsim;
+        hqsim.start(benchprogram::binFolder() + QStringLiteral("hqsim"),
+            {QStringLiteral("--export"), workPath(), folder().filePath(QStringLiteral("hq"))});
+        if (!hqsim.waitForFinished(300000) || hqsim.exitCode() != 0)
+            failure = QStringLiteral("hqsim: ") + QString::fromUtf8(hqsim.readAllStandardError());
+    }
+    if (!failure.isEmpty()) {
         error = failure;
         return false;
     }
@@ -151,7 +147,7 @@ bool prepare(QString& error)
     gJobs = read(QStringLiteral("jobcodes.dat"));
     gRoster = withChanges(exported);
     const QString ref = folder().filePath(QStringLiteral("hqref.mdb"));
-    QFile::copy(bin + QStringLiteral("/hqref.mdb"), ref);
+    QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
     kb::gRefDB = jet::OpenDatabase(ref, false, true, kb::SystemConnect());
     setGlobals();
     // One import of the roster as exported brings the sample to what an

@@ -47,15 +47,11 @@ struct Sample {
 
     Sample()
     {
-        const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+        const QString bin = benchprogram::binFolder();
         const QString db = folder.filePath(QStringLiteral("DBGWS.mdb"));
-        QProcess mkdb;
-        mkdb.start(bin + QStringLiteral("mkdb"),
-            {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"), db});
-        if (!mkdb.waitForFinished(300000) || mkdb.exitCode() != 0) {
-            error = QStringLiteral("mkdb failed: ") + QString::fromLocal8Bit(mkdb.readAllStandardError());
+        error = benchprogram::makeSample(db);
+        if (!error.isEmpty())
             return;
-        }
         kb::gCurDBPath = db;
         kb::gDataFolder = folder.path() + u'/';
         kb::gRefDB = jet::OpenDatabase(bin + QStringLiteral("hqref.mdb"), false, true, kb::SystemConnect());

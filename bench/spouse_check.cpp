@@ -45,14 +45,9 @@ bool prepare(QString& error)
         error = failure;
         return ready;
     }
-    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    QProcess mkdb;
-    mkdb.start(bin + QStringLiteral("/mkdb"),
-        {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"),
-            masterPath()});
-    if (!mkdb.waitForFinished(120000) || mkdb.exitCode() != 0) {
-        failure = QString::fromUtf8(mkdb.readAllStandardError());
-        error = failure.isEmpty() ? QStringLiteral("mkdb failed") : failure;
+    failure = benchprogram::makeSample(masterPath());
+    if (!failure.isEmpty()) {
+        error = failure;
         return false;
     }
     kb::gDataFolder = folder().path() + u'/';
