@@ -28,7 +28,7 @@ inline QString gDiagExePath;
 inline QString gDiagLogPath;
 inline QString gHelpFile;
 inline QString gVersionText;
-inline int gMMYearIndex = -1;
+inline int gMMYearIndex = 0;
 
 // The user's choices of the Settings menu.
 inline bool gTextButtons = false;
