@@ -6,7 +6,6 @@
 #include "core/ColorTable.h"
 #include "core/DBControl.h"
 #include "core/DBcommon.h"
-#include "core/HelpSupport.h"
 #include "core/MemberRecord.h"
 #include "core/MouseWheel.h"
 #include "core/SharedHelpers.h"
@@ -15,13 +14,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Hourglass.h"
-#include "platform/ui/KeyCodes.h"
-#include "platform/ui/Twips.h"
 
-#include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,55 +22,19 @@
 
 namespace kb {
 
-namespace {
-
-// The tool strip's height when its controls need no more.
-constexpr int kStripTwips = 636;
-
-} // namespace
-
 EducationGrid::EducationGrid(const QString& name, const QString& designCaption, const QString& loadContext,
     long helpContext, QWidget* parent)
-    : QDialog(parent)
+    : GridWindow(name, designCaption, helpContext, parent)
     , loadContext_(loadContext)
-    , helpContext_(helpContext)
 {
-    setObjectName(name);
-    setWindowTitle(designCaption);
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    strip_ = new QHBoxLayout(Picture1);
-    strip_->setContentsMargins(4, 2, 4, 2);
-    strip_->setSpacing(6);
-    cmdClose = addButton(Picture1, QStringLiteral("<Main"), QStringLiteral("Return to main screen"));
-    strip_->addWidget(cmdClose);
-    Frame1 = addFrame(QStringLiteral("Search"));
-    txtFind = new QLineEdit(Frame1);
-    txtFind->setObjectName(QStringLiteral("txtFind"));
     txtFind->setToolTip(QStringLiteral("Search last name"));
-    txtFind->setFixedWidth(110);
-    Frame1->layout()->addWidget(txtFind);
-    lblTag = new QLabel(QStringLiteral("0000"));
-    lblTag->setObjectName(QStringLiteral("lblTag"));
     Label1 = new QLabel(Picture1);
     Label1->setObjectName(QStringLiteral("Label1"));
 
-    Grid = new FlexGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    // With the program's own wheel scrolling on, only the hook scrolls.
-    Grid->setWheelScrolling(!gMouseWheel);
-    EditText = new QLineEdit(this);
-    EditText->setObjectName(QStringLiteral("EditText"));
-    EditText->setFrame(false);
-    EditText->setVisible(false);
-
     connect(Grid, &FlexGrid::RowColChange, this, [this] { Grid_RowColChange(); });
-    connect(Grid, &FlexGrid::SelChange, this, [this] { Grid_SelChange(); });
     connect(Grid, &FlexGrid::MouseUp, this,
         [this](int button, int shift, float, float) { Grid_MouseUp(button, shift); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    connect(txtFind, &QLineEdit::textChanged, this, [this] { txtFind_Change(); });
     txtFind->installEventFilter(this);
     EditText->installEventFilter(this);
 }
@@ -87,56 +44,16 @@ EducationGrid::~EducationGrid()
     Form_Unload();
 }
 
-QGroupBox* EducationGrid::addFrame(const QString& caption)
-{
-    auto* frame = new QGroupBox(caption, Picture1);
-    auto* layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(4, 0, 4, 2);
-    layout->setSpacing(2);
-    strip_->addWidget(frame);
-    return frame;
-}
 
-QPushButton* EducationGrid::addButton(QWidget* parent, const QString& caption, const QString& tip)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setToolTip(tip);
-    // Enter in the find box or the edit box must never press a button.
-    button->setAutoDefault(false);
-    return button;
-}
 
 void EducationGrid::addTagFrame(const char* tagThreeTip)
 {
-    Frame2 = addFrame(QStringLiteral("Tagged Records"));
-    const struct {
-        int index;
-        const char* caption;
-        const char* tip;
-    } buttons[] = {{1, "TA", "Tag all records"}, {2, "CA", "Clear all tags"}, {3, "C2T", tagThreeTip},
-        {4, "IT", "Invert tags"}, {6, "T", "Tag / Untag current record."}};
-    for (const auto& b : buttons) {
-        QPushButton* button = addButton(Frame2, QString::fromLatin1(b.caption), QString::fromLatin1(b.tip));
-        button->setFixedWidth(std::max(34, button->sizeHint().width() - 30));
-        cmdTag[b.index] = button;
-        Frame2->layout()->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, i = b.index] { cmdTag_Click(i); });
-    }
-    lblTag->setParent(Frame2);
-    Frame2->layout()->addWidget(lblTag);
+    Frame2 = GridWindow::addTagFrame(QStringLiteral("Tagged Records"),
+        {{1, "TA", "Tag all records"}, {2, "CA", "Clear all tags"}, {3, "C2T", tagThreeTip}, {4, "IT", "Invert tags"},
+            {6, "T", "Tag / Untag current record."}});
 }
 
-void EducationGrid::placeStrip()
-{
-    const int height = std::max(toPixelsY(kStripTwips), Picture1->sizeHint().height());
-    Picture1->setGeometry(0, 0, width(), height);
-}
 
-void EducationGrid::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    placeStrip();
-}
 
 bool EducationGrid::Form_Load()
 {
@@ -210,23 +127,7 @@ void EducationGrid::Form_Unload()
     hide();
 }
 
-void EducationGrid::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    event->accept();
-}
 
-void EducationGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (KeyCodeOf(event->key()) == vbKeyF1) {
-        ShowHelpTopic(this, helpContext_);
-        return;
-    }
-    // Enter and Escape neither press a button nor close the grid.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
-}
 
 bool EducationGrid::eventFilter(QObject* watched, QEvent* event)
 {
@@ -331,26 +232,9 @@ void EducationGrid::cmdClose_Click()
     Form_Unload();
 }
 
-void EducationGrid::cmdTag_Click(int Index)
-{
-    TagCommand(this, gRS, Grid, colTag, colId, Index);
-    SetTagButton(Grid, cmdTag[6], colTag);
-}
 
-void EducationGrid::txtFind_Change()
-{
-    Grid->setTopRow(FindInGrid(this, colName));
-}
 
-void EducationGrid::txtFind_Click()
-{
-    txtFind->clear();
-}
 
-void EducationGrid::Grid_SelChange()
-{
-    CollapseRowSel(Grid);
-}
 
 void EducationGrid::Grid_MouseUp(int Button, int)
 {
@@ -367,10 +251,6 @@ void EducationGrid::Grid_MouseUp(int Button, int)
     SortByHeader(column);
 }
 
-void EducationGrid::MouseWheel(long rotation)
-{
-    Grid->setTopRow(ScrollGrid(rotation));
-}
 
 void EducationGrid::ToggleTag()
 {

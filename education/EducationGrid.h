@@ -6,53 +6,20 @@
 // toggle through the edit box, the header sort, the program's mouse wheel,
 // closing and unloading. Each grid adds its columns, sorts and tools.
 
-#include "core/GridCommon.h"
+#include "core/GridWindow.h"
 #include "core/PaintBack.h"
 
-#include <QDialog>
 #include <QHash>
-#include <array>
-
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace kb {
 
-class FlexGrid;
-
-class EducationGrid : public QDialog {
+class EducationGrid : public GridWindow {
     Q_OBJECT
 public:
-    enum FixedColumn { colId = 0, colSquadron = 1, colName = 2, colCert = 3, colTag = 4 };
-
     ~EducationGrid() override;
 
-    QWidget* Picture1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLineEdit* txtFind = nullptr;
     QGroupBox* Frame2 = nullptr;
-    std::array<QPushButton*, 7> cmdTag {}; // indexes 1, 2, 3, 4 and 6
-    QLabel* lblTag = nullptr;
-    QPushButton* cmdClose = nullptr;
     QLabel* Label1 = nullptr;
-    QLineEdit* EditText = nullptr;
-    FlexGrid* Grid = nullptr;
-
-    // Ready and found flags, Mem_ID of each row, width samples, the
-    // last-sort-was-by-date flag (Resorted) and the right-button flag.
-    GridState State;
-    QString MemberSQL;
-    QString OrderText;
-    // Per column: header caption and the Members column shown.
-    QStringList Captions;
-    QStringList FieldNames;
-    bool FirstActivation = false;
-    // Header sort: the first sort of an opened window runs descending.
-    bool SortAscending = false;
-    long LastSortCol = 0;
     // The cell under the edit box: its text, column and row.
     QString EditCellText;
     int EditCol = 0;
@@ -62,14 +29,9 @@ public:
     // after the error box when that failed (the window then closes).
     bool Form_Load();
     void Form_Activate();
-    void Form_Unload();
+    void Form_Unload() override;
     void cmdClose_Click();
-    void cmdTag_Click(int Index);
-    void txtFind_Change();
-    void txtFind_Click();
-    void Grid_SelChange();
     void Grid_MouseUp(int Button, int Shift);
-    Q_INVOKABLE void MouseWheel(long rotation);
 
     // Toggles the current row's tag through the edit box, as Enter or a
     // double-click on the Tag column does.
@@ -94,10 +56,8 @@ protected:
     // Runs first at unload.
     virtual void BeforeUnload() { }
 
-    QGroupBox* addFrame(const QString& caption);
-    QPushButton* addButton(QWidget* parent, const QString& caption, const QString& tip);
+    // The "Tagged Records" frame; the third button's tip is the window's.
     void addTagFrame(const char* tagThreeTip);
-    QHBoxLayout* strip() const { return strip_; }
 
     // Reads the squadron names of a look-up of AllSquadrons rows, for the
     // rows' "Squadron" column.
@@ -120,21 +80,14 @@ protected:
     void FinishFill();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
     // The window's load ran and its unload has not.
     bool Loaded = false;
     bool LoadFailed = false;
 
 private:
-    void placeStrip();
-
     QString loadContext_;
-    long helpContext_;
-    QHBoxLayout* strip_ = nullptr;
     QHash<long, QString> squadronNames_;
 };
 

@@ -4,7 +4,6 @@
 
 #include "core/DBControl.h"
 #include "core/DBcommon.h"
-#include "core/HelpSupport.h"
 #include "core/MemberRecord.h"
 #include "core/MouseWheel.h"
 #include "core/SharedHelpers.h"
@@ -17,11 +16,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/KeyFilter.h"
-#include "platform/ui/Twips.h"
 
-#include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,48 +25,12 @@
 
 namespace kb {
 
-namespace {
-
-// The tool strip's height when its controls need no more.
-constexpr int kStripTwips = 636;
-
-} // namespace
-
 MemberGrid::MemberGrid(const QString& name, const QString& context, const QString& designCaption,
     long helpContext, QWidget* parent)
-    : QDialog(parent)
+    : GridWindow(name, designCaption, helpContext, parent)
     , context_(context)
-    , helpContext_(helpContext)
 {
-    setObjectName(name);
-    setWindowTitle(designCaption);
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    strip_ = new QHBoxLayout(Picture1);
-    strip_->setContentsMargins(4, 2, 4, 2);
-    strip_->setSpacing(6);
-    cmdClose = addButton(Picture1, QStringLiteral("<Main"), QStringLiteral("Return to main screen"));
-    strip_->addWidget(cmdClose);
-    Frame1 = addFrame(QStringLiteral("Search"));
-    txtFind = new QLineEdit(Frame1);
-    txtFind->setObjectName(QStringLiteral("txtFind"));
-    txtFind->setFixedWidth(110);
-    Frame1->layout()->addWidget(txtFind);
-    lblTag = new QLabel(QStringLiteral("0000"));
-    lblTag->setObjectName(QStringLiteral("lblTag"));
-
-    Grid = new FlexGrid(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    // With the program's own wheel scrolling on, only the hook scrolls.
-    Grid->setWheelScrolling(!gMouseWheel);
-    EditText = new QLineEdit(this);
-    EditText->setObjectName(QStringLiteral("EditText"));
-    EditText->setFrame(false);
-    EditText->setVisible(false);
-
     connect(Grid, &FlexGrid::RowColChange, this, [this] { Grid_RowColChange(); });
-    connect(Grid, &FlexGrid::SelChange, this, [this] { Grid_SelChange(); });
     connect(Grid, &FlexGrid::KeyPress, this, [this](int& key) { Grid_KeyPress(key); });
     connect(Grid, &FlexGrid::DblClick, this, [this] { Grid_DblClick(); });
     connect(Grid, &FlexGrid::MouseDown, this,
@@ -79,7 +38,6 @@ MemberGrid::MemberGrid(const QString& name, const QString& context, const QStrin
     connect(Grid, &FlexGrid::MouseUp, this,
         [this](int button, int shift, float, float) { Grid_MouseUp(button, shift); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    connect(txtFind, &QLineEdit::textChanged, this, [this] { txtFind_Change(); });
     txtFind->installEventFilter(this);
     setKeyFilter(EditText, [this](int& key) { EditText_KeyPress(key); });
     EditText->installEventFilter(this);
@@ -90,51 +48,10 @@ MemberGrid::~MemberGrid()
     Form_Unload();
 }
 
-QGroupBox* MemberGrid::addFrame(const QString& caption)
-{
-    auto* frame = new QGroupBox(caption, Picture1);
-    auto* layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(4, 0, 4, 2);
-    layout->setSpacing(2);
-    strip_->addWidget(frame);
-    return frame;
-}
 
-QGroupBox* MemberGrid::addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons)
-{
-    QGroupBox* frame = addFrame(caption);
-    for (const TagButton& b : buttons) {
-        QPushButton* button = addButton(frame, QString::fromLatin1(b.caption), QString::fromLatin1(b.tip));
-        button->setFixedWidth(std::max(34, button->sizeHint().width() - 30));
-        cmdTag[b.index] = button;
-        frame->layout()->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, i = b.index] { cmdTag_Click(i); });
-    }
-    lblTag->setParent(frame);
-    frame->layout()->addWidget(lblTag);
-    return frame;
-}
 
-QPushButton* MemberGrid::addButton(QWidget* parent, const QString& caption, const QString& tip)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setToolTip(tip);
-    // Enter in the find box or the edit box must never press a button.
-    button->setAutoDefault(false);
-    return button;
-}
 
-void MemberGrid::placeStrip()
-{
-    const int height = std::max(toPixelsY(kStripTwips), Picture1->sizeHint().height());
-    Picture1->setGeometry(0, 0, width(), height);
-}
 
-void MemberGrid::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    placeStrip();
-}
 
 void MemberGrid::StartLoad()
 {
@@ -361,10 +278,6 @@ void MemberGrid::Form_Unload()
     hide();
 }
 
-void MemberGrid::Grid_SelChange()
-{
-    CollapseRowSel(Grid);
-}
 
 void MemberGrid::Grid_MouseDown(int Button, int)
 {
@@ -386,21 +299,8 @@ void MemberGrid::Grid_MouseUp(int Button, int)
     Grid_RowColChange();
 }
 
-void MemberGrid::txtFind_Change()
-{
-    Grid->setTopRow(FindInGrid(this, colName));
-}
 
-void MemberGrid::txtFind_Click()
-{
-    txtFind->clear();
-}
 
-void MemberGrid::cmdTag_Click(int Index)
-{
-    TagCommand(this, gRS, Grid, colTag, colId, Index);
-    SetTagButton(Grid, cmdTag[6], colTag);
-}
 
 void MemberGrid::cmdClose_Click()
 {
@@ -408,10 +308,6 @@ void MemberGrid::cmdClose_Click()
     Form_Unload();
 }
 
-void MemberGrid::MouseWheel(long rotation)
-{
-    Grid->setTopRow(ScrollGrid(rotation));
-}
 
 void MemberGrid::CancelEdit()
 {
@@ -567,23 +463,7 @@ bool MemberGrid::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void MemberGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpTopic(this, helpContext_);
-        return;
-    }
-    // Enter and Escape neither press a button nor close the grid.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
-}
 
-void MemberGrid::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    event->accept();
-}
 
 void MemberGrid::showEvent(QShowEvent* event)
 {

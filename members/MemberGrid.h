@@ -7,56 +7,22 @@
 // mouse wheel, closing and unloading. Each grid adds its own columns,
 // checks and tools in its own files.
 
-#include "core/GridCommon.h"
+#include "core/GridWindow.h"
 #include "core/PaintBack.h"
 
-#include <QDialog>
 #include <QHash>
-#include <array>
-
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace kb {
 
-class FlexGrid;
-
-class MemberGrid : public QDialog {
+class MemberGrid : public GridWindow {
     Q_OBJECT
 public:
-    // The columns every member grid starts with.
-    enum FixedColumn { colId = 0, colSquadron = 1, colName = 2, colCert = 3, colTag = 4 };
-
     ~MemberGrid() override;
 
-    QWidget* Picture1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLineEdit* txtFind = nullptr;
-    std::array<QPushButton*, 7> cmdTag {}; // indexes 1 to 6 as each grid has them
-    QLabel* lblTag = nullptr;
-    QPushButton* cmdClose = nullptr;
-    QLineEdit* EditText = nullptr;
-    FlexGrid* Grid = nullptr;
-
-    // Grid state of the shared grid procedures: ready flag, found flag,
-    // member SQL (the row selection's work text), Mem_ID per row, width
-    // strings per column, right-button flag.
-    GridState State;
-    QString MemberSQL;
-    QString OrderText;
-    // Per column: caption, Members column shown, type code ("T" and the
-    // longest text the edit box takes; anything else: no limit).
-    QStringList Captions;
-    QStringList FieldNames;
+    // Per column, beside caption and Members column: the type code ("T" and
+    // the longest text the edit box takes; anything else: no limit).
     QStringList TypeCodes;
     QString FormatString;
-    bool FirstActivation = false;
-    // Header sort: ascending when true; the first sort runs descending.
-    bool SortAscending = false;
-    long LastSortCol = 0;
     // The cell the edit box (or a toggle) was opened on, and its text then.
     QString EntryText;
     int EntryCol = 0;
@@ -70,17 +36,12 @@ public:
     bool LoadFailed = false;
 
     void Form_Activate();
-    void Form_Unload();
-    void Grid_SelChange();
+    void Form_Unload() override;
     void Grid_MouseDown(int Button, int Shift);
     void Grid_MouseUp(int Button, int Shift);
-    void txtFind_Change();
-    void txtFind_Click();
-    void cmdTag_Click(int Index);
     void cmdClose_Click();
     void EditText_DblClick();
     void EditText_LostFocus();
-    Q_INVOKABLE void MouseWheel(long rotation);
 
     // Widens a column's width string to take a text.
     void ColWidthTest(const QString& text, int column);
@@ -104,19 +65,6 @@ protected:
     MemberGrid(const QString& name, const QString& context, const QString& designCaption, long helpContext,
         QWidget* parent);
     const QString& context() const { return context_; }
-
-    // Puts the tag buttons named by their indexes (with captions and tool
-    // tips) and lblTag into a new frame of the strip.
-    struct TagButton {
-        int index;
-        const char* caption;
-        const char* tip;
-    };
-    QGroupBox* addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons);
-    QGroupBox* addFrame(const QString& caption);
-    QPushButton* addButton(QWidget* parent, const QString& caption, const QString& tip);
-    QHBoxLayout* strip() const { return strip_; }
-    void placeStrip();
 
     // The first steps of every grid's load: hourglass, size over the main
     // window, the tool strip, the colour scheme.
@@ -190,16 +138,11 @@ protected:
     static QString Signed(long number);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void restoreFocus();
     QString context_;
-    long helpContext_;
-    QHBoxLayout* strip_ = nullptr;
     // Squad_No to Squad_Name of the squadron look-up, read once per fill.
     QHash<long, QString> squadronNames_;
 };

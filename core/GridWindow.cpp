@@ -1,0 +1,153 @@
+// The shared frame of the member-row grid windows: tool strip, find box,
+// tag buttons, edit box and the handlers every such window has alike.
+#include "core/GridWindow.h"
+
+#include "core/DBcommon.h"
+#include "core/HelpSupport.h"
+#include "core/MouseWheel.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kb {
+
+namespace {
+
+// The tool strip's height when its controls need no more.
+constexpr int kStripTwips = 636;
+
+} // namespace
+
+GridWindow::GridWindow(const QString& name, const QString& designCaption, long helpContext, QWidget* parent)
+    : QDialog(parent)
+    , helpContext_(helpContext)
+{
+    setObjectName(name);
+    setWindowTitle(designCaption);
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAutoFillBackground(true);
+    strip_ = new QHBoxLayout(Picture1);
+    strip_->setContentsMargins(4, 2, 4, 2);
+    strip_->setSpacing(6);
+    cmdClose = addButton(Picture1, QStringLiteral("<Main"), QStringLiteral("Return to main screen"));
+    strip_->addWidget(cmdClose);
+    Frame1 = addFrame(QStringLiteral("Search"));
+    txtFind = new QLineEdit(Frame1);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setFixedWidth(110);
+    Frame1->layout()->addWidget(txtFind);
+    lblTag = new QLabel(QStringLiteral("0000"));
+    lblTag->setObjectName(QStringLiteral("lblTag"));
+
+    Grid = new FlexGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    // With the program's own wheel scrolling on, only the hook scrolls.
+    Grid->setWheelScrolling(!gMouseWheel);
+    EditText = new QLineEdit(this);
+    EditText->setObjectName(QStringLiteral("EditText"));
+    EditText->setFrame(false);
+    EditText->setVisible(false);
+
+    connect(Grid, &FlexGrid::SelChange, this, [this] { Grid_SelChange(); });
+    connect(txtFind, &QLineEdit::textChanged, this, [this] { txtFind_Change(); });
+}
+
+QGroupBox* GridWindow::addFrame(const QString& caption)
+{
+    auto* frame = new QGroupBox(caption, Picture1);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(4, 0, 4, 2);
+    layout->setSpacing(2);
+    strip_->addWidget(frame);
+    return frame;
+}
+
+QGroupBox* GridWindow::addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons)
+{
+    QGroupBox* frame = addFrame(caption);
+    for (const TagButton& b : buttons) {
+        QPushButton* button = addButton(frame, QString::fromLatin1(b.caption), QString::fromLatin1(b.tip));
+        button->setFixedWidth(std::max(34, button->sizeHint().width() - 30));
+        cmdTag[b.index] = button;
+        frame->layout()->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, i = b.index] { cmdTag_Click(i); });
+    }
+    lblTag->setParent(frame);
+    frame->layout()->addWidget(lblTag);
+    return frame;
+}
+
+QPushButton* GridWindow::addButton(QWidget* parent, const QString& caption, const QString& tip)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setToolTip(tip);
+    // Enter in the find box or the edit box must never press a button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void GridWindow::placeStrip()
+{
+    const int height = std::max(toPixelsY(kStripTwips), Picture1->sizeHint().height());
+    Picture1->setGeometry(0, 0, width(), height);
+}
+
+void GridWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeStrip();
+}
+
+void GridWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        ShowHelpTopic(this, helpContext_);
+        return;
+    }
+    // Enter and Escape neither press a button nor close the grid.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void GridWindow::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void GridWindow::cmdTag_Click(int Index)
+{
+    TagCommand(this, gRS, Grid, colTag, colId, Index);
+    SetTagButton(Grid, cmdTag[6], colTag);
+}
+
+void GridWindow::txtFind_Change()
+{
+    Grid->setTopRow(FindInGrid(this, colName));
+}
+
+void GridWindow::txtFind_Click()
+{
+    txtFind->clear();
+}
+
+void GridWindow::Grid_SelChange()
+{
+    CollapseRowSel(Grid);
+}
+
+void GridWindow::MouseWheel(long rotation)
+{
+    Grid->setTopRow(ScrollGrid(rotation));
+}
+
+} // namespace kb

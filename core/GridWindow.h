@@ -1,0 +1,86 @@
+#pragma once
+
+// The frame every grid window of member rows shares (the roster,
+// communications and boat grids, the grade and history grids): the tool
+// strip with its find box and tag buttons, the grid whose first columns are
+// the hidden Mem_ID, "Squadron", "Name", "Cert. No." and "Tag", the edit
+// box, the find, tag, selection and wheel handlers, F1 and closing. Each
+// window adds its columns, fills, sorts and tools.
+
+#include "core/GridCommon.h"
+
+#include <QDialog>
+#include <array>
+#include <initializer_list>
+
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kb {
+
+class FlexGrid;
+
+class GridWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum FixedColumn { colId = 0, colSquadron = 1, colName = 2, colCert = 3, colTag = 4 };
+
+    QWidget* Picture1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* txtFind = nullptr;
+    std::array<QPushButton*, 7> cmdTag {}; // indexes 1 to 6 as each window has them
+    QLabel* lblTag = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QLineEdit* EditText = nullptr;
+    FlexGrid* Grid = nullptr;
+
+    // Ready and found flags, Mem_ID of each row, width samples, the
+    // last-sort-was-by-date flag (Resorted) and the right-button flag.
+    GridState State;
+    QString MemberSQL;
+    QString OrderText;
+    // Per column: header caption and the Members column shown.
+    QStringList Captions;
+    QStringList FieldNames;
+    bool FirstActivation = false;
+    // Header sort: ascending when true; the first sort runs descending.
+    bool SortAscending = false;
+    long LastSortCol = 0;
+
+    virtual void Form_Unload() = 0;
+    void cmdTag_Click(int Index);
+    void txtFind_Change();
+    void txtFind_Click();
+    void Grid_SelChange();
+    Q_INVOKABLE void MouseWheel(long rotation);
+
+protected:
+    // name: the window's class name; helpContext: its F1 topic.
+    GridWindow(const QString& name, const QString& designCaption, long helpContext, QWidget* parent);
+
+    struct TagButton {
+        int index;
+        const char* caption;
+        const char* tip;
+    };
+    // Puts the tag buttons named by their indexes (with captions and tool
+    // tips) and lblTag into a new frame of the strip.
+    QGroupBox* addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons);
+    QGroupBox* addFrame(const QString& caption);
+    static QPushButton* addButton(QWidget* parent, const QString& caption, const QString& tip);
+    QHBoxLayout* strip() const { return strip_; }
+    void placeStrip();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    long helpContext_;
+    QHBoxLayout* strip_ = nullptr;
+};
+
+} // namespace kb
