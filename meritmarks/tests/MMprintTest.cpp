@@ -11,48 +11,17 @@
 #include "platform/print/PreviewPane.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/PrintDialog.h"
+#include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 
 using namespace kb;
 using mmtest::MMTest;
-
-namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Prints to a PDF file through the program's printer while it lives.
-class PdfPrinter {
-public:
-    explicit PdfPrinter(const QString& path)
-        : saved_(programPrinter().outputFileName())
-    {
-        programPrinter().setOutputFileName(path);
-    }
-    ~PdfPrinter()
-    {
-        Printer().KillDoc();
-        programPrinter().setOutputFileName(saved_);
-    }
-
-private:
-    QString saved_;
-};
-
-} // namespace
 
 TEST(WrapMemoTest, WrapsAtFortyCharactersAndBreaksOverlongWords)
 {
@@ -252,19 +221,17 @@ TEST_F(MMprintTest, ThePreviewAndThePrintedPdfShowTheReport)
     kbtest::keepShot(w->PicPage->image(), "mm-print-detail-full");
 
     const QString pdf = path("report.pdf");
-    PdfPrinter printer(pdf);
+    kbtest::PdfPrinter printer(pdf);
     kbtest::DialogScript script;
     script.printer("Print");
     w->Button1_Click(6);
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+3\\n")));
-    const QString text = run("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_EQ(kbtest::pdfPages(pdf), 3);
+    const QString text = kbtest::pdfText(pdf);
     EXPECT_TRUE(text.contains("Substantial Service Performed"));
     EXPECT_TRUE(text.contains("MR003, Ann"));
     for (int page = 1; page <= 3; ++page) {
-        const QString png = path(QStringLiteral("page"));
-        run("pdftoppm", {"-png", "-r", "60", "-f", QString::number(page), "-l", QString::number(page), pdf, png});
-        const QImage image(png + QStringLiteral("-%1.png").arg(page));
+        const QImage image = kbtest::pdfPage(pdf, page, 60, path(QStringLiteral("page")));
         ASSERT_FALSE(image.isNull());
         kbtest::keepShot(image, QStringLiteral("mm-print-pdf-page%1").arg(page));
     }

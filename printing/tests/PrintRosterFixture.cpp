@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 
 namespace printtest {
 
@@ -26,34 +25,6 @@ bool PageText::operator==(const PageText& other) const
 void PrintTo(const PageText& text, std::ostream* os)
 {
     *os << '"' << text.Text.toStdString() << "\" at " << text.X << ", " << text.Y;
-}
-
-PdfPrinter::PdfPrinter(const QString& path)
-    : saved_(programPrinter().outputFileName())
-{
-    programPrinter().setOutputFileName(path);
-}
-
-PdfPrinter::~PdfPrinter()
-{
-    Printer().KillDoc();
-    programPrinter().setOutputFileName(saved_);
-}
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QImage pdfPage(const QString& pdf, int page, int dpi, const QString& scratch)
-{
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                        QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                        QString::number(page), QStringLiteral("-singlefile"), pdf, scratch});
-    return QImage(scratch + QStringLiteral(".png"));
 }
 
 QString wholeRoster()

@@ -7,6 +7,7 @@
 #include "platform/print/SurfaceRecording.h"
 #include "printing/PrintRoster.h"
 #include "testsupport/KbTest.h"
+#include "testsupport/print/PdfTools.h"
 
 #include <QImage>
 #include <QString>
@@ -29,22 +30,8 @@ struct PageText {
 
 void PrintTo(const PageText& text, std::ostream* os);
 
-// Prints to a PDF file through the program's printer while it lives.
-class PdfPrinter {
-public:
-    explicit PdfPrinter(const QString& path);
-    ~PdfPrinter();
-    PdfPrinter(const PdfPrinter&) = delete;
-    PdfPrinter& operator=(const PdfPrinter&) = delete;
-
-private:
-    QString saved_;
-};
-
-// Runs a program and returns what it wrote.
-QString run(const QString& program, const QStringList& arguments);
-// Page `page` of a PDF file as a picture at `dpi`, drawn by pdftoppm.
-QImage pdfPage(const QString& pdf, int page, int dpi, const QString& scratch);
+using kbtest::PdfPrinter;
+using kbtest::pdfPage;
 
 // The statement the main window's "Complete Roster" opens.
 QString wholeRoster();

@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -308,17 +306,14 @@ TEST_F(PrintRosterTest, PrintsARosterTableToAPdfFile)
     script.printer(QStringLiteral("Print"));
     form->PrintBut_Click(1);
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(kbtest::pdfPages(pdf), 2);
+    const QString text = kbtest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Gullwing Sound")));
     EXPECT_TRUE(text.contains(QStringLiteral("Member001, Pat")));
     EXPECT_TRUE(text.contains(QStringLiteral("Member028, Pat")));
     EXPECT_TRUE(text.contains(QStringLiteral("Printed for the watch")));
     const QString png = path(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("1"), pdf, png});
-    const QImage page(png + QStringLiteral("-1.png"));
+    const QImage page = pdfPage(pdf, 1, 60, png);
     ASSERT_FALSE(page.isNull());
     kbtest::keepShot(page, QStringLiteral("printroster-pdf-page1"));
 }

@@ -8,6 +8,7 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/PrintDialog.h"
+#include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/PrintODform.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,14 +32,6 @@ const RecordedOp* find(const std::vector<RecordedOp>& texts, const QString& text
             return &op;
     }
     return nullptr;
-}
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -74,22 +66,17 @@ protected:
     void printAllToPdf(const char* watch, int pages, const QString& shot)
     {
         const QString pdf = path(shot + QStringLiteral(".pdf"));
-        const QString saved = programPrinter().outputFileName();
-        programPrinter().setOutputFileName(pdf);
         {
+            kbtest::PdfPrinter printer(pdf);
             kbtest::DialogScript script;
             auto form = open(watch);
             script.printer(QStringLiteral("Print"));
             form->cmdPrintall_Click();
         }
-        programPrinter().setOutputFileName(saved);
         ASSERT_TRUE(QFile::exists(pdf));
-        EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(
-            QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
-        const QString png = path(shot);
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), pdf, png});
+        EXPECT_EQ(kbtest::pdfPages(pdf), pages);
         for (int p = 1; p <= pages; ++p) {
-            const QImage page(png + QStringLiteral("-%1.png").arg(p));
+            const QImage page = kbtest::pdfPage(pdf, p, 100, path(shot));
             ASSERT_FALSE(page.isNull()) << p;
             kbtest::keepShot(page, shot + QStringLiteral("-page%1").arg(p));
         }

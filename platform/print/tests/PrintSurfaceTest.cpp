@@ -4,12 +4,12 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/KbTest.h"
+#include "testsupport/print/PdfTools.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 
 using namespace kb;
 using namespace kbtest;
@@ -38,40 +38,6 @@ QFontMetricsF referenceMetrics(double points, int dpi)
     font.setHintingPreference(QFont::PreferNoHinting);
     return QFontMetricsF(font, &device);
 }
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// Prints to a PDF file through the program's printer for as long as it
-// lives, and leaves the printer as it found it.
-class PdfPrinter {
-public:
-    explicit PdfPrinter(const QString& path)
-        : saved_(programPrinter().outputFileName())
-    {
-        programPrinter().setOutputFileName(path);
-    }
-    ~PdfPrinter()
-    {
-        Printer().KillDoc();
-        programPrinter().setOutputFileName(saved_);
-    }
-
-private:
-    QString saved_;
-};
 
 } // namespace
 
@@ -424,21 +390,18 @@ TEST_F(PrinterPdf, PagesReachTheFileWithTheirTexts)
 
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(pdfPages(pdf), 2);
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("MERIT MARK RECOMMENDATIONS FOR YEAR 2026"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Name (Last, First MI)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Second page")));
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
 
-    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    const QString fonts = runTool(QStringLiteral("pdffonts"), {pdf});
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSerif"))) << fonts.toStdString();
 
     // The page as a person sees it.
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-                                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("1"), pdf, path(QStringLiteral("page"))});
-    const QImage page(path(QStringLiteral("page-1.png")));
+    const QImage page = pdfPage(pdf, 1, 50, path(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
     kbtest::keepShot(page, QStringLiteral("print_surface_pdf_page1"));
     // The rule across the page at 1 inch: black at the middle of the sheet.
