@@ -1,10 +1,10 @@
 #include "core/GridCommon.h"
 #include "core/DBcommon.h"
-#include "core/HelpSupport.h"
 #include "core/MemberRecord.h"
 #include "core/MouseWheel.h"
 #include "core/ProgramPaths.h"
 #include "core/tests/CoreDbFixture.h"
+#include "core/tests/HelpCatcher.h"
 #include "core/tests/MemberGridForm.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
@@ -402,19 +402,8 @@ TEST_F(GridFormTest, F1ShowsTheFormsTopicOwnedByTheForm)
 {
     addThree();
     open();
-    QWidget* owner = nullptr;
-    long context = 0;
-    HelpViewers viewers = platformHelpViewers();
-    viewers.htmlHelp = [&](QWidget* parent, const QString&, long, long data) {
-        owner = parent;
-        context = data;
-        return 1L;
-    };
-    gHelp = std::make_unique<RoboHelp_CSH>(viewers);
-    gHelpFile = QStringLiteral("Keelbook.chm");
+    kbtest::HelpCatcher help;
     QTest::keyClick(form->Grid, Qt::Key_F1);
-    gHelp.reset();
-    gHelpFile.clear();
-    EXPECT_EQ(owner, form.get());
-    EXPECT_EQ(context, MemberGridForm::kHelpContext);
+    EXPECT_EQ(help.owner, form.get());
+    EXPECT_EQ(help.context, MemberGridForm::kHelpContext);
 }

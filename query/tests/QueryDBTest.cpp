@@ -4,8 +4,8 @@
 #include "query/QueryDB.h"
 
 #include "core/DBcommon.h"
-#include "core/HelpSupport.h"
 #include "core/ProgramPaths.h"
+#include "core/tests/HelpCatcher.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/MsgBox.h"
@@ -519,27 +519,16 @@ TEST_F(QueryDBTest, ExportAndPrintWorkOnTheLastFindAndFindAgainAfter)
 
 TEST_F(QueryDBTest, F1ShowsEachWindowsHelpTopic)
 {
-    QWidget* owner = nullptr;
-    long context = 0;
-    HelpViewers viewers = platformHelpViewers();
-    viewers.htmlHelp = [&](QWidget* parent, const QString&, long, long data) {
-        owner = parent;
-        context = data;
-        return 1L;
-    };
-    gHelp = std::make_unique<RoboHelp_CSH>(viewers);
-    gHelpFile = QStringLiteral("Keelbook.chm");
+    kbtest::HelpCatcher help;
     gQuerySQL = QueryBaseSQL;
     QueryDB builder;
     builder.show();
     QTest::keyClick(builder.txtSQL, Qt::Key_F1);
-    EXPECT_EQ(owner, &builder);
-    EXPECT_EQ(context, 3001);
+    EXPECT_EQ(help.owner, &builder);
+    EXPECT_EQ(help.context, 3001);
     ExportCSV exporter;
     exporter.show();
     QTest::keyClick(exporter.List1, Qt::Key_F1);
-    EXPECT_EQ(owner, &exporter);
-    EXPECT_EQ(context, 3503);
-    gHelp.reset();
-    gHelpFile.clear();
+    EXPECT_EQ(help.owner, &exporter);
+    EXPECT_EQ(help.context, 3503);
 }

@@ -3,8 +3,8 @@
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
-#include "core/HelpSupport.h"
 #include "core/ProgramPaths.h"
+#include "core/tests/HelpCatcher.h"
 #include "members/MemberFlags.h"
 #include "platform/settings/Settings.h"
 #include "shell/Artwork.h"
@@ -229,20 +229,10 @@ TEST_F(MainWindowTest, ClosingAGridRecomputesStaleFillsUnlessTheDatabaseIsEmpty)
 
 TEST_F(MainWindowTest, F1ShowsTheMainWindowTopicThroughContextHelp)
 {
-    QString file;
-    long context = 0;
-    HelpViewers viewers;
-    viewers.htmlHelp = [&](QWidget*, const QString& f, long, long data) {
-        file = f;
-        context = data;
-        return 1L;
-    };
-    gHelp = std::make_unique<RoboHelp_CSH>(viewers);
-    gHelpFile = path(QStringLiteral("Keelbook.chm"));
+    kbtest::HelpCatcher help(path(QStringLiteral("Keelbook.chm")));
     QTest::keyClick(&window(), Qt::Key_F1);
-    gHelp.reset();
-    EXPECT_EQ(file, gHelpFile);
-    EXPECT_EQ(context, 3);
+    EXPECT_EQ(help.file, gHelpFile);
+    EXPECT_EQ(help.context, 3);
 }
 
 TEST_F(MainWindowTest, SetUpCombosSizeTheirListToTheWindowBottomWhenOpened)

@@ -1,9 +1,9 @@
 #include "watch/tests/WatchFixture.h"
 
 #include "core/DBcommon.h"
-#include "core/HelpSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/MainGlobals.h"
+#include "core/tests/HelpCatcher.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
@@ -172,18 +172,9 @@ TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
     EXPECT_LE(pic->y(), 0);
     QTest::mouseRelease(pic, Qt::LeftButton);
 
-    long topic = 0;
-    HelpViewers viewers = platformHelpViewers();
-    viewers.htmlHelp = [&](QWidget*, const QString&, long, long data) {
-        topic = data;
-        return 1L;
-    };
-    gHelp = std::make_unique<RoboHelp_CSH>(viewers);
-    gHelpFile = QStringLiteral("Keelbook.chm");
+    kbtest::HelpCatcher help;
     QTest::keyClick(form->cmdNext, Qt::Key_F1);
-    gHelp.reset();
-    gHelpFile.clear();
-    EXPECT_EQ(topic, 3508);
+    EXPECT_EQ(help.context, 3508);
 }
 
 TEST_F(PrintODformTest, ADistrictListingHasFourPagesAndTheHoldersSquadrons)
