@@ -3,6 +3,7 @@
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/MemberRecord.h"
+#include "core/tests/MemberRows.h"
 #include "platform/Installation.h"
 #include "tools/mkdb/Builder.h"
 
@@ -84,17 +85,7 @@ void CoreDbTest::TearDown()
 
 long CoreDbTest::addMember(const QVariantMap& values)
 {
-    jet::DatabasePtr db = jet::OpenDatabase(dbPath, false, false, kb::SystemConnect());
-    jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("Members"));
-    rs->AddNew();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        rs->Fields(it.key()) = it.value();
-    rs->Update();
-    rs->setBookmark(rs->LastModified());
-    const long id = rs->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
-    db->Execute(QStringLiteral("INSERT INTO UserFields (Mem_ID) VALUES (%1)").arg(id));
-    db->Close();
-    return id;
+    return kbtest::addMemberRow(dbPath, values);
 }
 
 QVariant CoreDbTest::column(long memId, const QString& name)

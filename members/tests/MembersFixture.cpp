@@ -4,6 +4,7 @@
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
 #include "core/MemberRecord.h"
+#include "core/tests/MemberRows.h"
 #include "education/RankPick.h"
 #include "members/MemberFlags.h"
 #include "platform/Error.h"
@@ -96,21 +97,7 @@ void MembersTest::TearDown()
 
 long MembersTest::addMember(const QVariantMap& values)
 {
-    const jet::DatabasePtr db = jet::OpenDatabase(dbPath, false, false, SystemConnect());
-    const jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("Members"));
-    rs->AddNew();
-    // Yes/No columns start False, as the engine's own do.
-    for (const char* flag : {"Tag", "BDUchange", "SB_Status", "NickOK", "Seascout", "Partner", "Xcheck"})
-        rs->Fields(QString::fromLatin1(flag)) = false;
-    rs->Fields(QStringLiteral("Squadron")) = QStringLiteral("412");
-    for (auto it = values.begin(); it != values.end(); ++it)
-        rs->Fields(it.key()) = it.value();
-    rs->Update();
-    rs->setBookmark(rs->LastModified());
-    const long id = rs->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
-    db->Execute(QStringLiteral("INSERT INTO UserFields (Mem_ID) VALUES (%1)").arg(id));
-    db->Close();
-    return id;
+    return kbtest::addSquadronMember(dbPath, values);
 }
 
 void MembersTest::addSailors(int count, const QString& prefix)

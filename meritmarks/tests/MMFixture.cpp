@@ -12,6 +12,7 @@
 #include "platform/ui/DialogService.h"
 #include "core/ColorTable.h"
 #include "core/ProgramPaths.h"
+#include "core/tests/MemberRows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -154,13 +155,7 @@ long MMTest::addMember(const QVariantMap& values)
     for (auto it = values.begin(); it != values.end(); ++it)
         row[it.key()] = it.value();
     const jet::DatabasePtr db = openFile(dbPath);
-    const jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("Members"));
-    rs->AddNew();
-    for (auto it = row.begin(); it != row.end(); ++it)
-        rs->Fields(it.key()) = it.value();
-    rs->Update();
-    rs->setBookmark(rs->LastModified());
-    const long id = rs->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
+    const long id = kbtest::writeMemberRow(*db, row);
     db->Close();
     return id;
 }

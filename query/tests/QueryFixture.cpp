@@ -2,6 +2,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/tests/MemberRows.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/Colors.h"
 #include "printing/PrintRoster.h"
@@ -85,18 +86,7 @@ void QueryDbTest::becomeDistrict(long squadron)
 
 long QueryDbTest::addMember(const QVariantMap& values)
 {
-    const jet::DatabasePtr db = jet::OpenDatabase(dbPath, false, false, SystemConnect());
-    const jet::RecordsetPtr members = db->OpenRecordset(QStringLiteral("Members"), jet::dbOpenDynaset);
-    members->AddNew();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        members->Fields(it.key()) = it.value();
-    members->Update();
-    members->setBookmark(members->LastModified());
-    const long id = members->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
-    members->Close();
-    db->Execute(QStringLiteral("INSERT INTO UserFields (Mem_ID) VALUES (%1)").arg(id));
-    db->Close();
-    return id;
+    return kbtest::addMemberRow(dbPath, values);
 }
 
 void QueryDbTest::exec(const QString& sql)
