@@ -1,6 +1,9 @@
 #include "platform/jet/DaoRecordsetCore.h"
 #include "platform/jet/JetSql.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace jet {
 
 namespace detail {
@@ -34,43 +37,80 @@ ColumnTest currencyFields(const RecordsetCore& rs)
     };
 }
 
-// The statement that finds a criterion's rows by their keys. A name in the
+// The statements that find a criterion's rows by their keys. A name in the
 // criterion means the recordset's field of that name: its column in its
-// table, or the expression that computes it. A loop searches for the same
-// criterion again and again, so each is translated once per recordset.
-const QString& keyedFind(RecordsetCore& rs, const QString& criteria)
+// table, or the expression that computes it. Where every name is a field of
+// one keyed table, the search runs over that table alone and the rows found
+// lead to the recordset's rows through their keys: a dynaset holds the rows
+// it was opened with, whatever joined them then, and a search over every
+// table of a join steps through all their pairs. A loop searches for the
+// same criterion again and again, so each is translated once per recordset.
+const KeyedFind& keyedFind(RecordsetCore& rs, const QString& criteria)
 {
     if (const auto known = rs.keyedFinds.constFind(criteria); known != rs.keyedFinds.constEnd())
         return *known;
-    const ColumnNamer namer = [&rs](const QString& qualifier, const QString& name) {
+    QSet<int> named;
+    bool elsewhere = false;
+    const ColumnNamer namer = [&](const QString& qualifier, const QString& name) {
         const int c = fieldOf(rs, qualifier, name);
-        if (c < 0)
-            return writtenName(qualifier, name);
-        const RsColumn& col = rs.columns[c];
-        if (col.source >= 0)
-            return quoteName(rs.sources[col.source].reference) + QLatin1Char('.')
-                + quoteName(col.sourceField);
-        if (!col.expression.isEmpty())
-            return QLatin1Char('(') + col.expression + QLatin1Char(')');
+        if (c >= 0 && rs.columns[c].source >= 0) {
+            const RsColumn& col = rs.columns[c];
+            named.insert(col.source);
+            return quoteName(rs.sources[col.source].reference) + QLatin1Char('.') + quoteName(col.sourceField);
+        }
+        if (c >= 0 && !rs.columns[c].expression.isEmpty()) {
+            elsewhere = true;
+            return QLatin1Char('(') + rs.columns[c].expression + QLatin1Char(')');
+        }
+        const auto source = std::find_if(rs.sources.begin(), rs.sources.end(),
+            [&](const RsSource& s) { return s.reference.compare(qualifier, Qt::CaseInsensitive) == 0; });
+        if (c < 0 && source != rs.sources.end())
+            named.insert(int(source - rs.sources.begin()));
+        else
+            elsewhere = true;
         return writtenName(qualifier, name);
     };
+    const QString condition = translateCriteria(criteria, namer, currencyFields(rs));
+    KeyedFind find;
     QStringList keys;
     for (const auto& source : rs.sources)
         keys << quoteName(source.reference) + QStringLiteral(".rowid");
-    return *rs.keyedFinds.insert(criteria,
-        QStringLiteral("SELECT %1 FROM %2 WHERE (%3)")
-            .arg(keys.join(QStringLiteral(", ")), rs.fromClause,
-                translateCriteria(criteria, namer, currencyFields(rs))));
+    find.overAll = QStringLiteral("SELECT %1 FROM %2 WHERE (%3)")
+                       .arg(keys.join(QStringLiteral(", ")), rs.fromClause, condition);
+    if (named.size() == 1 && !elsewhere && rs.sources.size() > 1) {
+        find.source = *named.begin();
+        const RsSource& source = rs.sources[find.source];
+        find.overOne = QStringLiteral("SELECT %1.rowid FROM %2 AS %1 WHERE (%3)")
+                           .arg(quoteName(source.reference), quoteName(source.table), condition);
+    }
+    return *rs.keyedFinds.insert(criteria, find);
 }
 
 // The rows of the recordset that meet a criterion, judged on the current
 // values in the base tables.
 std::vector<long> keyedMatches(RecordsetCore& rs, const QString& criteria, const QVariantList& values)
 {
-    Stmt& stmt = rs.statement(keyedFind(rs, criteria));
+    const KeyedFind& find = keyedFind(rs, criteria);
+    std::vector<long> found;
+    if (find.source >= 0) {
+        rs.ensureSourceIndex();
+        if (!rs.sourceMissing[find.source]) {
+            const auto& index = rs.sourceIndex[find.source];
+            Stmt& stmt = rs.statement(find.overOne);
+            stmt.bindAll(values);
+            while (stmt.step()) {
+                const auto [first, last] = index.equal_range(sqlite3_column_int64(stmt.get(), 0));
+                for (auto it = first; it != last; ++it)
+                    if (!rs.rows[it->second].deleted)
+                        found.push_back(it->second);
+            }
+            stmt.reset();
+            return found;
+        }
+    }
+    Stmt& stmt = rs.statement(find.overAll);
     stmt.bindAll(values);
     rs.ensureKeyIndex();
-    std::vector<long> found;
     std::vector<qint64> rids(rs.sources.size());
     while (stmt.step()) {
         for (int k = 0; k < int(rids.size()); ++k)

@@ -217,6 +217,8 @@ void RecordsetCore::fill()
     pos = rows.empty() ? -1 : 0;
     keyIndex.clear();
     keyIndexReady = false;
+    sourceIndex.clear();
+    sourceIndexReady = false;
     editMode = dbEditNone;
     // Bookmarks and LastModified name rows of one filling only.
     serial = nextSerial++;
@@ -659,6 +661,38 @@ void RecordsetCore::ensureKeyIndex()
     for (long i = long(rows.size()) - 1; i >= 0; --i)
         keyIndex.insert(keyOf(rids(i), int(sources.size())), i);
     keyIndexReady = true;
+}
+
+void RecordsetCore::ensureSourceIndex()
+{
+    if (sourceIndexReady)
+        return;
+    sourceIndex.assign(sources.size(), {});
+    sourceMissing.assign(sources.size(), false);
+    for (auto& index : sourceIndex)
+        index.reserve(rows.size());
+    for (long i = 0; i < long(rows.size()); ++i)
+        addToSourceIndex(i);
+    sourceIndexReady = true;
+}
+
+void RecordsetCore::addToSourceIndex(long row)
+{
+    for (int s = 0; s < int(sources.size()); ++s) {
+        const qint64 rid = rids(row)[s];
+        if (rid == kNoRow)
+            sourceMissing[s] = true;
+        else
+            sourceIndex[s].emplace(rid, row);
+    }
+}
+
+void RecordsetCore::indexRow(long row)
+{
+    if (keyIndexReady)
+        keyIndex.insert(keyOf(rids(row), int(sources.size())), row);
+    if (sourceIndexReady)
+        addToSourceIndex(row);
 }
 
 long RecordsetCore::firstLive(long from, int step) const

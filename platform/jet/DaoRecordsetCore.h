@@ -111,6 +111,15 @@ QByteArray keyOf(const qint64* rids, int count);
 // The key of a base table's row in a statement's column; kNoRow for Null.
 qint64 ridAt(sqlite3_stmt* stmt, int column);
 
+// A criterion's search by keys: over the recordset's whole FROM clause, and
+// where the criterion names the fields of one keyed table only, over that
+// table alone (source: its place in sources; -1 when there is no such).
+struct KeyedFind {
+    QString overAll;
+    QString overOne;
+    int source = -1;
+};
+
 struct RsRow {
     qint64 packed = 0; // in the recordset's RowStore
     qint64 version = 0;
@@ -149,12 +158,18 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     bool noMatch = false;
     QHash<QByteArray, long> keyIndex;
     bool keyIndexReady = false;
+    // Each source's keys to the rows that hold them, and whether a row holds
+    // none of that source (an outer join's missing side, a row added
+    // without it).
+    std::vector<std::unordered_multimap<qint64, long>> sourceIndex;
+    std::vector<bool> sourceMissing;
+    bool sourceIndexReady = false;
 
     FieldCollection fields;
     std::vector<FieldPtr> fieldList;
     std::unordered_map<QString, Stmt> statements;
     bool sequenceTable = false; // the file's sqlite_sequence was seen
-    QHash<QString, QString> keyedFinds; // a criterion's keyed search, by criterion
+    QHash<QString, KeyedFind> keyedFinds; // by criterion
 
     void check() const;
     bool updatable() const;
@@ -193,6 +208,10 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     void setValue(int column, const QVariant& value);
     int column(const QString& name) const;
     void ensureKeyIndex();
+    void ensureSourceIndex();
+    void addToSourceIndex(long row);
+    // Enters a row added through the recordset in the indexes built.
+    void indexRow(long row);
     void moveTo(long index);
     long firstLive(long from, int step) const;
     void cancelEdit() { editMode = dbEditNone; }

@@ -166,8 +166,7 @@ void Recordset::Update()
         rs.keys.insert(rs.keys.end(), rids.begin(), rids.end());
         const long index = long(rs.rows.size()) - 1;
         ++rs.live;
-        if (rs.keyIndexReady)
-            rs.keyIndex.insert(detail::keyOf(rs.rids(index), sourceCount), index);
+        rs.indexRow(index);
         rs.keep(index, rs.buffer);
         rs.lastModified = index;
         rs.editMode = dbEditNone;

@@ -424,6 +424,59 @@ TEST_F(DaoRecordset, JoinedSelectIsUpdatableThroughEachBaseTable)
         QVariant(QStringLiteral("Gull")));
 }
 
+// Find on a joined dynaset finds the rows the set holds and only those:
+// rows its WHERE left out stay out, a held row that no longer meets the
+// WHERE or the join is still found, rows added and deleted through the set
+// come and go, and an outer join's missing side reads as Null.
+TEST_F(DaoRecordset, FindOnAJoinSearchesTheRowsTheSetHolds)
+{
+    const auto lastFound = [](const jet::RecordsetPtr& rs) {
+        return rs->NoMatch() ? QString() : rs->Fields(QStringLiteral("Last")).Value().toString();
+    };
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members, UserFields WHERE Members.Mem_ID = "
+                                               "UserFields.Mem_ID AND Last <> 'Brown' ORDER BY Last"));
+    rs->FindFirst(QStringLiteral("Members.Mem_ID = ?"), {3});
+    EXPECT_EQ(lastFound(rs), QString());
+    rs->FindFirst(QStringLiteral("Members.Mem_ID = ?"), {2});
+    EXPECT_EQ(lastFound(rs), QStringLiteral("Jones"));
+    rs->Edit();
+    rs->Fields(QStringLiteral("Last")) = QStringLiteral("Brown");
+    rs->Update();
+    rs->MoveFirst();
+    rs->FindNext(QStringLiteral("Last = 'brown'"));
+    EXPECT_EQ(lastFound(rs), QStringLiteral("Brown"));
+    rs->FindFirst(QStringLiteral("Rank = 'R' AND Last = 'Smith'"));
+    EXPECT_EQ(lastFound(rs), QStringLiteral("Smith"));
+
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Last")) = QStringLiteral("Evans");
+    rs->Fields(QStringLiteral("UserFields.Mem_ID")) = rs->Fields(QStringLiteral("Members.Mem_ID")).Value();
+    rs->Fields(QStringLiteral("Boat")) = QStringLiteral("Tern");
+    rs->Update();
+    rs->FindFirst(QStringLiteral("Boat = 'tern'"));
+    EXPECT_EQ(lastFound(rs), QStringLiteral("Evans"));
+    rs->FindFirst(QStringLiteral("Last = 'Smith'"));
+    rs->Delete();
+    rs->FindFirst(QStringLiteral("Members.Mem_ID = 1"));
+    EXPECT_TRUE(rs->NoMatch());
+
+    auto joined = db->OpenRecordset(QStringLiteral(
+        "SELECT * FROM Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID ORDER BY Last"));
+    db->Execute(QStringLiteral("UPDATE UserFields SET Mem_ID = 99 WHERE Boat = 'Boat Adams'"));
+    joined->FindLast(QStringLiteral("Members.Mem_ID = 4"));
+    EXPECT_EQ(lastFound(joined), QStringLiteral("Adams"));
+
+    db->Execute(QStringLiteral("INSERT INTO Members (Cert, Last, Tag) VALUES ('A000009', 'Ford', False)"));
+    auto outer = db->OpenRecordset(QStringLiteral(
+        "SELECT * FROM Members LEFT JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID ORDER BY Last"));
+    outer->FindFirst(QStringLiteral("Boat IS NULL"));
+    EXPECT_EQ(lastFound(outer), QStringLiteral("Adams"));
+    outer->FindNext(QStringLiteral("Boat IS NULL"));
+    EXPECT_EQ(lastFound(outer), QStringLiteral("Ford"));
+    outer->FindFirst(QStringLiteral("Boat LIKE 'boat j*'"));
+    EXPECT_EQ(lastFound(outer), QStringLiteral("Brown"));
+}
+
 TEST_F(DaoRecordset, TableTypeSeeksOnItsIndex)
 {
     db->Execute(QStringLiteral("CREATE INDEX ByName ON Members (Last, First)"));
