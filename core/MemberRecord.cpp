@@ -1,3 +1,5 @@
+// The member record: its fixed-width texts, the table of its fields and
+// the clearing and copying of whole records.
 #include "core/MemberRecord.h"
 
 #include "core/TextHelpers.h"
@@ -104,12 +106,34 @@ const MemberField& MemberFieldNamed(const QString& name)
     return *field;
 }
 
+namespace {
+
+// Cleared texts of the widths fields have, shared by every cleared field:
+// clearing a record then allocates nothing.
+constexpr int kSharedWidths = 64;
+
+void clearText(FixedText& text)
+{
+    static const std::vector<QString> cleared = [] {
+        std::vector<QString> texts;
+        for (int width = 0; width <= kSharedWidths; ++width)
+            texts.emplace_back(width, QChar(0));
+        return texts;
+    }();
+    if (text.width() >= 0 && text.width() <= kSharedWidths)
+        text = cleared[size_t(text.width())];
+    else
+        text.clear();
+}
+
+} // namespace
+
 void ClearMemberRecord(MemberRecord& record)
 {
     for (const MemberField& field : MemberFields()) {
         switch (field.kind) {
         case MemberFieldKind::Text:
-            (record.*field.text).clear();
+            clearText(record.*field.text);
             break;
         case MemberFieldKind::Long:
             record.*field.longValue = 0;

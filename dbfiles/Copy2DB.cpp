@@ -8,6 +8,7 @@
 #include "core/MainGlobals.h"
 #include "core/MemberRecord.h"
 #include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
 #include "dbfiles/DbFileSupport.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int kHelpTopic = 3009;
 const QString kTitle = QStringLiteral("Copy to another DB");
+constexpr int kCertWidth = 7;
 
 QString dateCopied()
 {
@@ -326,6 +328,16 @@ void Copy2DB::cmdCopy_Click()
     try {
         target = OpenOtherDatabase(ResolveFileName(targetPath_));
         const jet::RecordsetPtr home = target->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+        if (IsEmptyRS(home)) {
+            // Without its unit the copy cannot tell members from affiliates.
+            home->Close();
+            target->Close();
+            setHourglass(false);
+            MsgBox(targetName_ + QStringLiteral(" does not say which unit it belongs to, so nothing was copied.\n")
+                    + QStringLiteral("Open it once as the current database to set its unit, then copy again."),
+                vbOKOnly | vbExclamation, kTitle);
+            return;
+        }
         const long targetNo = leadingNumber(FieldText(home, QStringLiteral("Home_No")));
         const long targetDistrict = leadingNumber(FieldText(home, QStringLiteral("Home_Dist")));
         home->Close();
@@ -361,6 +373,7 @@ void Copy2DB::prepareColumns(const jet::DatabasePtr& target, const jet::Recordse
     for (const jet::FieldPtr& field : target->TableDefs(QStringLiteral("Members"))->Fields())
         targetSizes.insert(field->Name().toLower(), field->Size());
     columns_.clear();
+    certColumn_ = gRS->Fields(QStringLiteral("Cert")).OrdinalPosition();
     for (const jet::FieldPtr& field : gDB->TableDefs(QStringLiteral("Members"))->Fields()) {
         if (field->Name().compare(QStringLiteral("Mem_ID"), Qt::CaseInsensitive) == 0)
             continue;
@@ -384,8 +397,7 @@ long Copy2DB::copyTagged(const jet::RecordsetPtr& target, long targetNo, bool di
     const int option = copyOption();
     long count = 0;
     for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
-        LoadMemberRecord();
-        target->FindFirst(QStringLiteral("Cert = ?"), {gMemOrig.Cert.trimmed()});
+        target->FindFirst(QStringLiteral("Cert = ?"), {sourceCert()});
         const bool match = !target->NoMatch();
         bool sameUnit = targetNo == unitNo_ || targetNo == 6466 || districtFlag;
         if (match && option != 2)
@@ -402,6 +414,15 @@ long Copy2DB::copyTagged(const jet::RecordsetPtr& target, long targetNo, bool di
         ++count;
     }
     return count;
+}
+
+QString Copy2DB::sourceCert() const
+{
+    // As the member record holds it: trimmed, in its seven characters. The
+    // rest of the record plays no part in the copy, and loading all of it
+    // for every row would cost more than writing the row.
+    const QVariant value = gRS->Fields(certColumn_).Value();
+    return TrimBlanks(TrimBlanks(value.isNull() ? QString() : value.toString()).left(kCertWidth));
 }
 
 void Copy2DB::FieldScan(const jet::RecordsetPtr& target, bool sameUnit)

@@ -84,6 +84,9 @@ private:
     // into this target.
     void prepareColumns(const jet::DatabasePtr& target, const jet::RecordsetPtr& members);
     long copyTagged(const jet::RecordsetPtr& target, long targetNo, bool districtFlag);
+    // The certificate of gRS's current row, by which the target's record
+    // is matched.
+    QString sourceCert() const;
     void FieldScan(const jet::RecordsetPtr& target, bool sameUnit);
     void ChangeDBField(const jet::RecordsetPtr& target, const QVariant& value, const SourceColumn& column);
 
@@ -94,6 +97,7 @@ private:
     // For the copy being made: the columns copied with each record, and the
     // affiliation given to records copied as affiliates.
     std::vector<SourceColumn> columns_;
+    int certColumn_ = -1;
     QString affiliation_;
     bool busy_ = false;
     bool activated_ = false;

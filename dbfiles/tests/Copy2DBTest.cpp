@@ -4,6 +4,7 @@
 
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
+#include "core/MemberRecord.h"
 #include "dbfiles/Copy2DB.h"
 #include "platform/jet/Dao.h"
 #include "testsupport/ui/DialogScript.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +139,83 @@ TEST_F(Copy2DBTest, AFailedCopyLeavesTheTargetAsItWasAndNamesIt)
     EXPECT_EQ(rows(file, QStringLiteral("SELECT Cert, City FROM Members ORDER BY Cert")), before);
     EXPECT_EQ(rows(dataFolder() + QStringLiteral("DBTNH.bak"), QStringLiteral("SELECT Cert, City FROM Members")), before);
     copyTo(form, QStringLiteral("DBBAD.mdb"), 2);
+}
+
+// Every column of a copied row holds its source's value, Nulls included:
+// the overwritten row loses what the target held.
+TEST_F(Copy2DBTest, ACopiedRowHoldsItsSourceValuesColumnByColumn)
+{
+    QStringList columns;
+    {
+        const jet::DatabasePtr db = jet::OpenDatabase(source, false, false, SystemConnect());
+        const jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members WHERE Mem_ID = 10"));
+        rs->Edit();
+        int n = 0;
+        for (const jet::FieldPtr& field : db->TableDefs(QStringLiteral("Members"))->Fields()) {
+            const QString name = field->Name();
+            if (name == QStringLiteral("Mem_ID"))
+                continue;
+            columns << name;
+            if (name == QStringLiteral("Cert") || name == QStringLiteral("Tag"))
+                continue;
+            QVariant value;
+            if (++n % 7 == 0)
+                value = QVariant();
+            else if (field->Type() == jet::dbText)
+                value = (name + QStringLiteral("-value")).left(std::max(1, int(field->Size()) - n % 3));
+            else if (field->Type() == jet::dbBoolean)
+                value = name != QStringLiteral("Partner");
+            else
+                value = n * 101;
+            rs->Fields(name) = value;
+        }
+        rs->Update();
+        db->Close();
+    }
+    const QString file = target("DBGWS_copy.mdb", 412, 4);
+    exec(file, QStringLiteral("UPDATE Members SET Phone = '555', TotYrs = 9, Nickname = 'Old' WHERE Mem_ID = 7"));
+    Copy2DB form;
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Complete, 2 records copied."));
+    copyTo(form, QStringLiteral("DBGWS_copy.mdb"), 2);
+
+    const jet::DatabasePtr from = jet::OpenDatabase(source, false, true, SystemConnect());
+    const jet::DatabasePtr into = jet::OpenDatabase(file, false, true, SystemConnect());
+    for (const char* cert : {"C000001", "C000002"}) {
+        const QString where = QStringLiteral(" FROM Members WHERE Cert = '%1'").arg(QLatin1String(cert));
+        const jet::RecordsetPtr a = from->OpenRecordset(QStringLiteral("SELECT *") + where);
+        const jet::RecordsetPtr b = into->OpenRecordset(QStringLiteral("SELECT *") + where);
+        ASSERT_FALSE(b->EOF_()) << cert;
+        for (const QString& name : columns) {
+            // Texts arrive filled with blanks to their column's width.
+            QVariant want = a->Fields(name).Value();
+            if (want.typeId() == QMetaType::QString) {
+                QString text = want.toString();
+                PadToWidth(text, int(b->Fields(name).Size()));
+                want = text;
+            }
+            const QVariant got = b->Fields(name).Value();
+            EXPECT_TRUE(want.isNull() ? got.isNull() : got == want)
+                << cert << " " << name.toStdString() << ": " << got.toString().toStdString() << " for "
+                << want.toString().toStdString();
+        }
+    }
+    from->Close();
+    into->Close();
+}
+
+// A target that does not say its unit cannot be copied into; the user is
+// told in words and the target is left alone.
+TEST_F(Copy2DBTest, ATargetWithoutItsUnitIsRefusedWithAMessage)
+{
+    const QString file = target("DBTNH.mdb", 418, 4);
+    exec(file, QStringLiteral("DELETE FROM HomeSquad"));
+    Copy2DB form;
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("DBTNH.MDB does not say which unit it belongs to, so nothing was copied."));
+    copyTo(form, QStringLiteral("DBTNH.mdb"), 2);
+    EXPECT_EQ(rows(file, QStringLiteral("SELECT Cert, [Last], City FROM Members")),
+        QStringList {QStringLiteral("C000001|Kept|Old")});
 }
 
 TEST_F(Copy2DBTest, TargetsAreListedAndDescribed)

@@ -65,6 +65,26 @@ void checkRequired(const RecordsetCore& rs, int c)
                 .arg(col.sourceTable, col.sourceField));
 }
 
+// Writes a row: one statement is atomic by itself, the statements for a
+// row of several tables run under one savepoint.
+template<class F> void writeRow(DatabaseCore& db, int statements, F&& body)
+{
+    if (statements == 1)
+        body();
+    else
+        atomically(db, "kbupdate", body);
+}
+
+// Binds the buffer's values of a source's columns that the statement
+// writes (shape), in order from the first parameter.
+void bindWritten(Stmt& stmt, const RecordsetCore& rs, const RsSource& source, const std::vector<bool>& shape)
+{
+    int parameter = 0;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i])
+            stmt.bind(++parameter, rs.buffer[size_t(source.columns[i])]);
+}
+
 } // namespace
 
 void RecordsetCore::setValue(int column, const QVariant& value)
@@ -123,20 +143,16 @@ void Recordset::Update()
 
     if (rs.editMode == dbEditAdd) {
         std::vector<qint64> rids(size_t(sourceCount), detail::kNoRow);
-        detail::atomically(db, "kbupdate", [&] {
+        detail::writeRow(db, sourceCount, [&] {
             for (int s = 0; s < sourceCount; ++s) {
                 detail::RsSource& source = rs.sources[s];
                 std::vector<bool> shape;
                 shape.reserve(source.columns.size());
-                QVariantList values;
                 bool touched = sourceCount == 1;
                 for (int c : source.columns) {
                     touched = touched || rs.dirty[c];
                     detail::checkRequired(rs, c);
-                    const bool written = rs.dirty[c] || !rs.buffer[c].isNull();
-                    shape.push_back(written);
-                    if (written)
-                        values << rs.buffer[c];
+                    shape.push_back(rs.dirty[c] || !rs.buffer[c].isNull());
                 }
                 if (!touched)
                     continue;
@@ -156,7 +172,7 @@ void Recordset::Update()
                                   marks.join(QStringLiteral(", ")));
                 }
                 detail::Stmt& stmt = rs.statement(source.insertSql);
-                stmt.bindAll(values);
+                detail::bindWritten(stmt, rs, source, shape);
                 stmt.step();
                 stmt.reset();
                 rids[s] = sqlite3_last_insert_rowid(db.db);
@@ -174,22 +190,21 @@ void Recordset::Update()
     }
 
     const qint64* rids = rs.rids(rs.pos);
-    detail::atomically(db, "kbupdate", [&] {
+    detail::writeRow(db, sourceCount, [&] {
         for (int s = 0; s < sourceCount; ++s) {
             detail::RsSource& source = rs.sources[s];
             std::vector<bool> shape;
             shape.reserve(source.columns.size());
-            QVariantList values;
+            int written = 0;
             for (int c : source.columns) {
                 shape.push_back(rs.dirty[c]);
                 if (!rs.dirty[c])
                     continue;
                 detail::checkRequired(rs, c);
-                values << rs.buffer[c];
+                ++written;
             }
-            if (values.isEmpty() || rids[s] == detail::kNoRow)
+            if (written == 0 || rids[s] == detail::kNoRow)
                 continue;
-            values << QVariant(qlonglong(rids[s]));
             if (source.updateSql.isEmpty() || shape != source.updateShape) {
                 QStringList sets;
                 for (size_t i = 0; i < shape.size(); ++i)
@@ -200,7 +215,8 @@ void Recordset::Update()
                                        .arg(detail::quoteName(source.table), sets.join(QStringLiteral(", ")));
             }
             detail::Stmt& stmt = rs.statement(source.updateSql);
-            stmt.bindAll(values);
+            detail::bindWritten(stmt, rs, source, shape);
+            stmt.bind(written + 1, QVariant(qlonglong(rids[s])));
             stmt.step();
             stmt.reset();
         }

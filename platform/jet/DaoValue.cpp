@@ -2,6 +2,7 @@
 #include "platform/jet/JetFunctions.h"
 
 #include <QLocale>
+#include <QStringEncoder>
 #include <cmath>
 
 namespace jet::detail {
@@ -66,8 +67,15 @@ void Stmt::bind(int index, const QVariant& value)
         break;
     }
     default: {
-        const QByteArray text = v.toString().toUtf8();
-        rc = sqlite3_bind_text64(stmt_, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        // Encoded straight into memory that SQLite takes over, so the text
+        // is not copied a second time.
+        const QString text = v.toString();
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        char* bytes = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(text.size())) + 1));
+        if (!bytes)
+            raiseSqlite(db_, SQLITE_NOMEM);
+        const char* end = utf8.appendToBuffer(bytes, text);
+        rc = sqlite3_bind_text64(stmt_, index, bytes, sqlite3_uint64(end - bytes), sqlite3_free, SQLITE_UTF8);
     }
     }
     if (rc == SQLITE_RANGE)
