@@ -395,9 +395,9 @@ void PrintRoster::buildTextPosition()
     const std::array<QLabel*, 4> values = {Label5, Label6, Label7, Label13};
     for (int i = 0; i < 4; ++i) {
         const int top = 1140 + i * 285;
-        place(names[i], 60, top, 780, 255);
+        place(names[i], 60, top, 900, 255);
         names[i]->setAutoFillBackground(true);
-        place(bars[i], 870, top, 700, 255);
+        place(bars[i], 990, top, 600, 255);
         place(values[i], 1620, top, 420, 255);
     }
     Label11 = make<QLabel>(Frame3, QStringLiteral("Label11"), QStringLiteral("|< inches from edge"));
