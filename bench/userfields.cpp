@@ -1,0 +1,568 @@
+// The user fields on the 10,000-member sample squadron, each against the raw
+// work it stands on:
+// - UserGrid.FillGrid with the sample's own user fields, against the same
+//   Members and UserFields rows stepped through SQLite (the columns the grid
+//   shows taken as text) and the same texts written into a FlexGrid (target
+//   at most 2x);
+// - RefreshUserFields with one bound field of each refreshed kind, against
+//   the same reads and, field by field in one transaction each, the same
+//   keyed writes of the same values (at most 3x);
+// - a 10,000-line one-field CSV import into an existing field (the import
+//   command's reopening of the grid's recordsets and ImportFile), against
+//   the same bound updates by key in one transaction (at most 2x).
+// Each side works on its own copy of the sample and checks what its last run
+// left there, so a run that failed cannot pass for a fast one. Makes its
+// sample with the mkdb program of the same build tree (build everything
+// first).
+#include "bench/BenchProgram.h"
+#include "core/DBcommon.h"
+#include "core/ProgramPaths.h"
+#include "members/MemberFlags.h"
+#include "platform/jet/Dao.h"
+#include "platform/jet/JetSql.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "userfields/UserFieldFills.h"
+#include "userfields/UserGrid.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+// One bound field of each kind the refresh recomputes: a name format, the
+// member's and the spouse's course lists, the merit mark, the mailing-list
+// name, the birthday and the four address lines.
+struct Bound {
+    const char* name;
+    const char* sqlType;
+    const char* code;
+    int option;
+};
+const Bound kBound[] = {{"Badge", "TEXT(50)", "T50", 2}, {"Courses", "TEXT(50)", "T50", 14},
+    {"Spouse Courses", "TEXT(50)", "T50", 17}, {"Merit", "YESNO", "B", 20}, {"Mail Name", "TEXT(50)", "T50", 21},
+    {"Born", "TEXT(5)", "T5", 23}, {"Street", "TEXT(60)", "T60", 27}, {"Town", "TEXT(50)", "T50", 28},
+    {"Other Street", "TEXT(60)", "T60", 24}, {"Other Town", "TEXT(50)", "T50", 25}};
+constexpr int kImportLines = 10000;
+
+// A raw connection with the layer's collation and functions (the files'
+// indexes and triggers use them); every statement checked.
+struct Raw {
+    sqlite3* db = nullptr;
+    explicit Raw(const QString& path, bool readOnly = false)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+            readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+        jet::registerJetFunctions(db);
+    }
+    ~Raw() { sqlite3_close(db); }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+    sqlite3_stmt* prepare(const QString& sql) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db));
+        return stmt;
+    }
+    void exec(const QString& sql) const
+    {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db));
+    }
+    qint64 number(const QString& sql) const
+    {
+        sqlite3_stmt* stmt = prepare(sql);
+        const qint64 n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return n;
+    }
+    static void step(sqlite3_stmt* stmt)
+    {
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            qFatal("%s: %s", sqlite3_sql(stmt), sqlite3_errmsg(sqlite3_db_handle(stmt)));
+        sqlite3_reset(stmt);
+    }
+};
+
+QString text(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+        sqlite3_column_bytes(stmt, column));
+}
+
+// The indexes of named columns of a statement.
+std::vector<int> columnsOf(sqlite3_stmt* stmt, const QStringList& names)
+{
+    std::vector<int> index;
+    for (const QString& name : names) {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            if (name.compare(QString::fromUtf8(sqlite3_column_name(stmt, i)), Qt::CaseInsensitive) == 0)
+                index.push_back(i);
+        }
+    }
+    return index;
+}
+
+// Steps a SELECT, taking the named columns of every row (all when none are
+// named) as text; the number of rows.
+int readRows(const Raw& raw, const QString& sql, const QStringList& names = {})
+{
+    sqlite3_stmt* stmt = raw.prepare(sql);
+    std::vector<int> index = columnsOf(stmt, names);
+    if (names.isEmpty()) {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+            index.push_back(i);
+    }
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i : index)
+            benchmark::DoNotOptimize(text(stmt, i));
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+// What a refresh writes: per bound field the values by Mem_ID, in the
+// order the raw run writes them.
+struct FieldWrites {
+    QString name;
+    std::vector<std::pair<qint64, QVariant>> values;
+};
+
+struct Sample {
+    QTemporaryDir folder;
+    QString error;
+    QString lastMessage;
+    QString pristine, grid, refresh, import, importFile;
+    int members = 0;
+    // The refresh: the writes of one program run, and the sum that a run
+    // leaves over the bound fields (values held, their total length).
+    std::vector<FieldWrites> refreshWrites;
+    QString refreshLeft;
+    // The import: members whose row the file updates.
+    qint64 importMatched = 0;
+
+    Sample()
+    {
+        pristine = folder.filePath(QStringLiteral("pristine.mdb"));
+        grid = folder.filePath(QStringLiteral("DBGWS.mdb"));
+        refresh = folder.filePath(QStringLiteral("refresh.mdb"));
+        import = folder.filePath(QStringLiteral("import.mdb"));
+        importFile = folder.filePath(QStringLiteral("Import Note.csv"));
+        error = benchprogram::makeSample(pristine);
+        if (!error.isEmpty())
+            return;
+        for (const QString& copy : {grid, refresh, import})
+            QFile::copy(pristine, copy);
+        setGlobals();
+        addBoundFields();
+        writeImportFile();
+        members = int(Raw(grid, true).number(QStringLiteral("SELECT Count(*) FROM Members")));
+        captureRefresh();
+    }
+
+    void setGlobals()
+    {
+        const QString ref = folder.filePath(QStringLiteral("hqref.mdb"));
+        QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
+        kb::gRefDB = jet::OpenDatabase(ref, false, true, kb::SystemConnect());
+        kb::gDataFolder = folder.path() + u'/';
+        kb::gUnitName = QStringLiteral("Gullwing Sound");
+        kb::MemberAddressFlags.Resize(30000);
+        // The import's question is answered yes; any other box is kept, to
+        // tell why a run did not do its work.
+        kb::setDialogHandler([this](const kb::DialogRequest& request) {
+            if (!request.text.startsWith(QStringLiteral("Field ")))
+                lastMessage = request.text;
+            kb::DialogAnswer answer;
+            answer.accepted = true;
+            answer.button = kb::vbYes;
+            return answer;
+        });
+    }
+
+    void addBoundFields() const
+    {
+        Raw raw(refresh);
+        int order = 10;
+        for (const Bound& b : kBound) {
+            raw.exec(QStringLiteral("ALTER TABLE UserFields ADD COLUMN [%1] %2").arg(b.name, b.sqlType));
+            raw.exec(QStringLiteral("INSERT INTO FieldNames (MyFieldName, UserFieldName, FieldTable, GridLocation, "
+                                    "GridOrder, BDUType, StufferIndex) VALUES ('%1', '%1', 'UserFields', 'User', "
+                                    "%2, '%3', %4)")
+                         .arg(b.name)
+                         .arg(++order)
+                         .arg(b.code)
+                         .arg(b.option));
+        }
+    }
+
+    // The one-field file of 10,000 members' certificates with a note each,
+    // and its field in the import copy.
+    void writeImportFile()
+    {
+        Raw raw(import);
+        raw.exec(QStringLiteral("ALTER TABLE UserFields ADD COLUMN [Import Note] TEXT(20)"));
+        raw.exec(QStringLiteral("INSERT INTO FieldNames (MyFieldName, UserFieldName, FieldTable, GridLocation, "
+                                "GridOrder, BDUType) VALUES ('Import Note', 'Import Note', 'UserFields', 'User', 40, "
+                                "'T20')"));
+        QByteArray file = "\"Import Note\",10,20,\"T20\",\"\"\r\n";
+        sqlite3_stmt* certs = raw.prepare(
+            QStringLiteral("SELECT Cert FROM Members WHERE Cert IS NOT NULL AND Cert <> '' ORDER BY Mem_ID LIMIT %1")
+                .arg(kImportLines));
+        for (int i = 0; sqlite3_step(certs) == SQLITE_ROW; ++i)
+            file += "\"" + text(certs, 0).toLatin1() + "\",\"note " + QByteArray::number(i) + "\"\r\n";
+        sqlite3_finalize(certs);
+        QFile out(importFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            error = QStringLiteral("cannot write ") + importFile;
+        importMatched = raw.number(QStringLiteral("SELECT Count(*) FROM UserFields WHERE Mem_ID IN (SELECT Mem_ID "
+                                                  "FROM Members WHERE Cert IS NOT NULL AND Cert <> '' ORDER BY "
+                                                  "Mem_ID LIMIT %1)")
+                                       .arg(kImportLines));
+    }
+
+    // One program refresh on emptied fields; what it wrote, as the raw run
+    // writes it: every member's row of each field (the birthday only where
+    // the member has one; the merit mark only while a mark is accepted).
+    void captureRefresh()
+    {
+        use(refresh);
+        clearBound();
+        bool unprotected = false;
+        kb::OpenCurrentDB(unprotected);
+        kb::RefreshUserFields();
+        kb::CloseDBObjects();
+        Raw raw(refresh, true);
+        const bool anyMerit
+            = raw.number(QStringLiteral("SELECT Count(*) FROM MeritMarks WHERE MM_Prec = 'A'")) > 0;
+        for (const Bound& b : kBound) {
+            if (b.option == 20 && !anyMerit)
+                continue;
+            FieldWrites writes {QString::fromLatin1(b.name), {}};
+            QString sql = QStringLiteral("SELECT u.Mem_ID, u.[%1] FROM UserFields u JOIN Members m ON m.Mem_ID = "
+                                         "u.Mem_ID")
+                              .arg(writes.name);
+            if (b.option == 23)
+                sql += QStringLiteral(" WHERE Trim(m.Birthday) <> ''");
+            sqlite3_stmt* stmt = raw.prepare(sql);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                QVariant value;
+                if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER)
+                    value = sqlite3_column_int64(stmt, 1);
+                else if (sqlite3_column_type(stmt, 1) != SQLITE_NULL)
+                    value = text(stmt, 1);
+                writes.values.emplace_back(sqlite3_column_int64(stmt, 0), value);
+            }
+            sqlite3_finalize(stmt);
+            refreshWrites.push_back(std::move(writes));
+        }
+        refreshLeft = boundLeft();
+    }
+
+    // Empties the bound fields, so a refresh computes every member's values.
+    void clearBound() const
+    {
+        QStringList sets;
+        for (const Bound& b : kBound)
+            sets << QStringLiteral("[%1] = %2").arg(QString::fromLatin1(b.name),
+                b.option == 20 ? QStringLiteral("0") : QStringLiteral("NULL"));
+        Raw(refresh).exec(QStringLiteral("UPDATE UserFields SET ") + sets.join(QStringLiteral(", ")));
+    }
+
+    // The values the bound fields hold and their total length.
+    QString boundLeft() const
+    {
+        QStringList parts;
+        for (const Bound& b : kBound)
+            parts << QStringLiteral("Count([%1]) || '/' || Total(Length([%1]))").arg(QString::fromLatin1(b.name));
+        Raw raw(refresh, true);
+        sqlite3_stmt* stmt = raw.prepare(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" || ' ' || "))
+            + QStringLiteral(" FROM UserFields"));
+        const QString left = sqlite3_step(stmt) == SQLITE_ROW ? text(stmt, 0) : QString();
+        sqlite3_finalize(stmt);
+        return left;
+    }
+
+    qint64 importLeft() const
+    {
+        return Raw(import, true).number(QStringLiteral("SELECT Count(*) FROM UserFields WHERE [Import Note] LIKE 'note %'"));
+    }
+
+    // The program's globals on one copy, nothing of another left open.
+    void use(const QString& path)
+    {
+        kb::CloseDBObjects();
+        kb::gCurDBPath = path;
+        kb::gPrimaryDBPath = path;
+        lastMessage.clear();
+    }
+};
+
+Sample& sample()
+{
+    static Sample s;
+    return s;
+}
+
+bool ready(benchmark::State& state)
+{
+    if (sample().error.isEmpty())
+        return true;
+    state.SkipWithError(qPrintable(sample().error));
+    return false;
+}
+
+void fail(benchmark::State& state, const QString& what)
+{
+    state.SkipWithError(qPrintable(what + QStringLiteral("; last message: ") + sample().lastMessage));
+}
+
+void UserGridFillGrid(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    sample().use(sample().grid);
+    kb::UserGrid form;
+    form.resize(1200, 700);
+    for (auto _ : state) {
+        form.FillGrid();
+        benchmark::DoNotOptimize(form.Grid->TextMatrix(form.Grid->Rows() - 1, form.Grid->Cols() - 1));
+    }
+    state.counters["rows"] = form.Grid->Rows() - kb::UserGrid::rowFirstMember;
+    state.counters["cols"] = form.Grid->Cols();
+    if (form.Grid->Rows() - kb::UserGrid::rowFirstMember != sample().members)
+        fail(state, QStringLiteral("the grid does not show every member"));
+}
+BENCHMARK(UserGridFillGrid)->Unit(benchmark::kMillisecond);
+
+// The texts of one fill, so the raw run writes the same strings.
+std::vector<QString> gridTexts(int& rows, int& cols)
+{
+    sample().use(sample().grid);
+    kb::UserGrid form;
+    form.FillGrid();
+    rows = form.Grid->Rows();
+    cols = form.Grid->Cols();
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(rows) * cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            texts.push_back(form.Grid->TextMatrix(r, c));
+    form.Form_Unload();
+    kb::CloseDBObjects();
+    return texts;
+}
+
+// The Members columns the grid shows (the fixed columns and the two further
+// squadrons).
+const QStringList kGridColumns = {QStringLiteral("Mem_ID"), QStringLiteral("Squadron"), QStringLiteral("Last"),
+    QStringLiteral("First"), QStringLiteral("Cert"), QStringLiteral("MemTypeStat"), QStringLiteral("Tag"),
+    QStringLiteral("Squad1"), QStringLiteral("Squad2")};
+
+void RawUserSelectIntoGrid(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    int rows = 0;
+    int cols = 0;
+    const std::vector<QString> texts = gridTexts(rows, cols);
+    Raw raw(sample().grid, true);
+    int members = 0;
+    for (auto _ : state) {
+        members = readRows(raw, QStringLiteral("SELECT * FROM Members ORDER BY Last, First"), kGridColumns);
+        readRows(raw, QStringLiteral("SELECT * FROM UserFields"));
+        kb::FlexGrid grid;
+        grid.setRedraw(false);
+        grid.setCols(cols);
+        grid.setRows(rows);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                grid.setTextMatrix(r, c, texts[static_cast<size_t>(r) * cols + c]);
+        grid.setRedraw(true);
+        benchmark::DoNotOptimize(grid.TextMatrix(rows - 1, cols - 1));
+    }
+    state.counters["rows"] = members;
+    state.counters["cols"] = cols;
+    if (members != sample().members || rows - kb::UserGrid::rowFirstMember != members)
+        fail(state, QStringLiteral("the raw read does not see every member"));
+}
+BENCHMARK(RawUserSelectIntoGrid)->Unit(benchmark::kMillisecond);
+
+// Each refresh must leave what the first one did.
+void checkRefresh(benchmark::State& state)
+{
+    qint64 writes = 0;
+    for (const FieldWrites& field : sample().refreshWrites)
+        writes += qint64(field.values.size());
+    state.counters["writes"] = double(writes);
+    if (sample().boundLeft() != sample().refreshLeft)
+        fail(state, QStringLiteral("the bound fields hold %1, not %2").arg(sample().boundLeft(), sample().refreshLeft));
+}
+
+void RefreshUserFieldsAll(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    sample().use(sample().refresh);
+    for (auto _ : state) {
+        state.PauseTiming();
+        kb::CloseDBObjects();
+        sample().clearBound();
+        bool unprotected = false;
+        kb::OpenCurrentDB(unprotected);
+        state.ResumeTiming();
+        kb::RefreshUserFields();
+    }
+    kb::CloseDBObjects();
+    checkRefresh(state);
+}
+BENCHMARK(RefreshUserFieldsAll)->Unit(benchmark::kMillisecond);
+
+// The columns the fills read of each member.
+const QStringList kFillColumns = {QStringLiteral("Mem_ID"), QStringLiteral("Cert"), QStringLiteral("Last"),
+    QStringLiteral("First"), QStringLiteral("Nickname"), QStringLiteral("NickOK"), QStringLiteral("Grade"),
+    QStringLiteral("SquadRank"), QStringLiteral("MemTypeStat"), QStringLiteral("OtherMember"),
+    QStringLiteral("Spouse"), QStringLiteral("SpoCert"), QStringLiteral("Birthday"), QStringLiteral("CertDate"),
+    QStringLiteral("Address"), QStringLiteral("Address2"), QStringLiteral("City"), QStringLiteral("State"),
+    QStringLiteral("Zip"), QStringLiteral("SB_Address"), QStringLiteral("SB_Address2"), QStringLiteral("SB_City"),
+    QStringLiteral("SB_State"), QStringLiteral("SB_Zip"), QStringLiteral("GH_S"), QStringLiteral("GH_P"),
+    QStringLiteral("GH_AP"), QStringLiteral("GH_JN"), QStringLiteral("GH_N"), QStringLiteral("GH_CP"),
+    QStringLiteral("GH_EM"), QStringLiteral("ID_001"), QStringLiteral("GH_IQ"), QStringLiteral("GH_IT"),
+    QStringLiteral("GH_IA"), QStringLiteral("GH_ME"), QStringLiteral("GH_Sail"), QStringLiteral("GH_W"),
+    QStringLiteral("GH_OT")};
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+    } else if (value.typeId() == QMetaType::LongLong) {
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+    } else {
+        const QByteArray bytes = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+}
+
+void RawRefreshReadsAndWrites(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    sample().use(sample().refresh);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sample().clearBound();
+        state.ResumeTiming();
+        Raw raw(sample().refresh);
+        readRows(raw, QStringLiteral("SELECT * FROM Members ORDER BY Last, First"), kFillColumns);
+        readRows(raw, QStringLiteral("SELECT Mem_ID FROM MeritMarks WHERE MM_Prec = 'A'"));
+        readRows(raw, QStringLiteral("SELECT * FROM UserFields"));
+        for (const FieldWrites& field : sample().refreshWrites) {
+            raw.exec(QStringLiteral("BEGIN"));
+            sqlite3_stmt* update
+                = raw.prepare(QStringLiteral("UPDATE UserFields SET [%1] = ? WHERE Mem_ID = ?").arg(field.name));
+            for (const auto& [id, value] : field.values) {
+                bindValue(update, 1, value);
+                sqlite3_bind_int64(update, 2, id);
+                Raw::step(update);
+            }
+            sqlite3_finalize(update);
+            raw.exec(QStringLiteral("COMMIT"));
+        }
+    }
+    checkRefresh(state);
+}
+BENCHMARK(RawRefreshReadsAndWrites)->Unit(benchmark::kMillisecond);
+
+void clearImported()
+{
+    Raw(sample().import).exec(QStringLiteral("UPDATE UserFields SET [Import Note] = NULL"));
+}
+
+void checkImport(benchmark::State& state)
+{
+    const qint64 left = sample().importLeft();
+    state.counters["updated"] = double(left);
+    if (left != sample().importMatched)
+        fail(state, QStringLiteral("%1 of %2 members updated").arg(left).arg(sample().importMatched));
+}
+
+// The import command's work after its file dialog: the grid's recordsets
+// opened again and the file imported.
+void UserGridImport(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    sample().use(sample().import);
+    for (auto _ : state) {
+        state.PauseTiming();
+        kb::CloseDBObjects();
+        clearImported();
+        auto form = std::make_unique<kb::UserGrid>();
+        state.ResumeTiming();
+        form->LoadDB();
+        form->ImportFile(sample().importFile);
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+    kb::CloseDBObjects();
+    checkImport(state);
+}
+BENCHMARK(UserGridImport)->Unit(benchmark::kMillisecond);
+
+void RawImportUpdates(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    sample().use(sample().import);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearImported();
+        state.ResumeTiming();
+        Raw raw(sample().import);
+        QHash<QString, qint64> byCert;
+        sqlite3_stmt* members = raw.prepare(QStringLiteral("SELECT Cert, Mem_ID FROM Members"));
+        while (sqlite3_step(members) == SQLITE_ROW)
+            byCert.insert(text(members, 0).toLower(), sqlite3_column_int64(members, 1));
+        sqlite3_finalize(members);
+        QFile file(sample().importFile);
+        file.open(QIODevice::ReadOnly);
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        raw.exec(QStringLiteral("BEGIN"));
+        sqlite3_stmt* update = raw.prepare(QStringLiteral("UPDATE UserFields SET [Import Note] = ? WHERE Mem_ID = ?"));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> parts = lines[i].trimmed().split(',');
+            if (parts.size() < 2)
+                continue;
+            const QByteArray value = parts[1].mid(1, parts[1].size() - 2);
+            const auto id = byCert.constFind(QString::fromLatin1(parts[0].mid(1, parts[0].size() - 2)).toLower());
+            if (id == byCert.constEnd())
+                continue;
+            sqlite3_bind_text(update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(update, 2, *id);
+            Raw::step(update);
+        }
+        sqlite3_finalize(update);
+        raw.exec(QStringLiteral("COMMIT"));
+    }
+    checkImport(state);
+}
+BENCHMARK(RawImportUpdates)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchprogram::run(argc, argv, [] {}, [] {
+        kb::CloseDBObjects();
+        kb::gRefDB.reset();
+    });
+}
