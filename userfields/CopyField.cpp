@@ -11,6 +11,7 @@
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
+#include "platform/ui/DropDownCombo.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "userfields/UserFieldNames.h"
@@ -110,7 +111,9 @@ CopyField::~CopyField()
 void CopyField::buildControls()
 {
     Frame2 = new QGroupBox(QStringLiteral("Select data to copy"), this);
-    cmbFrom = new QComboBox(Frame2);
+    auto* from = new DropDownCombo(Frame2);
+    connect(from, &DropDownCombo::DropDown, this, [this] { SizeComboList(Frame2, this, cmbFrom); });
+    cmbFrom = from;
     cmbFrom->setObjectName(QStringLiteral("cmbFrom"));
     chkMM = new QCheckBox(QStringLiteral("Include merit mark fields."), Frame2);
     Label8 = new QLabel(Frame2);
@@ -144,7 +147,9 @@ void CopyField::buildControls()
     fresh->addWidget(Label4, 2, 0, 1, 4);
 
     Frame3 = new QGroupBox(this);
-    cmbTo = new QComboBox(Frame3);
+    auto* to = new DropDownCombo(Frame3);
+    connect(to, &DropDownCombo::DropDown, this, [this] { SizeComboList(Frame3, this, cmbTo); });
+    cmbTo = to;
     cmbTo->setObjectName(QStringLiteral("cmbTo"));
     Label5 = new QLabel(Frame3);
     Label6 = new QLabel(Frame3);

@@ -6,6 +6,8 @@
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
 #include "core/PaintBack.h"
+#include "core/SharedHelpers.h"
+#include "platform/ui/DropDownCombo.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
@@ -20,7 +22,7 @@ namespace kb {
 ListUserField::ListUserField(QWidget* parent)
     : QDialog(parent)
     , Frame1(new QGroupBox(QStringLiteral("Select User Name Field"), this))
-    , cmbFieldlist(new QComboBox(Frame1))
+    , cmbFieldlist(new DropDownCombo(Frame1))
     , cmdOK(new QPushButton(QStringLiteral("OK"), this))
     , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
@@ -37,6 +39,8 @@ ListUserField::ListUserField(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     layout->addLayout(buttons);
+    connect(static_cast<DropDownCombo*>(cmbFieldlist), &DropDownCombo::DropDown, this,
+        [this] { SizeComboList(Frame1, this, cmbFieldlist); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     Form_Load();

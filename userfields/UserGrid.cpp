@@ -9,6 +9,7 @@
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
+#include "platform/ui/DropDownCombo.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
@@ -115,7 +116,9 @@ void UserGrid::buildFillFrame()
     layout->setContentsMargins(4, 0, 4, 2);
     layout->setHorizontalSpacing(4);
     layout->setVerticalSpacing(0);
-    cmbOpt = new QComboBox(Frame3);
+    auto* options = new DropDownCombo(Frame3);
+    connect(options, &DropDownCombo::DropDown, this, [this] { SizeComboList(Frame3, this, cmbOpt); });
+    cmbOpt = options;
     cmbOpt->setObjectName(QStringLiteral("cmbOpt"));
     cmbOpt->setMinimumWidth(toPixelsX(2600));
     cmdFill = addButton(Frame3, QStringLiteral("OK"), QStringLiteral("Fill selected column with data"));

@@ -148,6 +148,8 @@ public:
     bool RenameImport(QString& name, bool isMembersField);
 
 protected:
+    // A double click in the edit box is its Enter: a memo stays open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SortByHeader(int column) override;
     void BeforeUnload() override;
 

@@ -14,6 +14,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <limits>
@@ -112,6 +113,16 @@ void UserGrid::EditText_KeyPress(int& KeyAscii)
     } else if (code == QLatin1String("C")) {
         KeyDecimal(EditText->text(), KeyAscii);
     }
+}
+
+bool UserGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditText && event->type() == QEvent::MouseButtonDblClick) {
+        int key = kKeyEnter;
+        EditText_KeyPress(key);
+        return true;
+    }
+    return MemberGrid::eventFilter(watched, event);
 }
 
 void UserGrid::cmdEndMemo_Click()

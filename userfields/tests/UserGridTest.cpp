@@ -5,9 +5,12 @@
 #include "testsupport/ui/DialogScript.h"
 #include "userfields/tests/UserFieldsFixture.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kb;
 using userfieldstest::UserFieldsTest;
@@ -163,6 +166,10 @@ TEST_F(UserGridTest, MemoTakesEnterAndEndsWithCloseEscapeWritesNothing)
     type(form->EditText, QStringLiteral("long note"));
     press(form->EditText, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_TRUE(form->EditText->isVisible());
+    // A double click is Enter: it selects in a memo and ends nothing.
+    QTest::mouseDClick(form->EditText, Qt::LeftButton);
+    EXPECT_TRUE(form->EditText->isVisible());
+    EXPECT_TRUE(user(id, "Remarks").isNull());
     EXPECT_TRUE(form->cmdEndMemo->isEnabled());
     EXPECT_FALSE(form->cmdOptions->isEnabled());
     form->cmdEndMemo->click();
@@ -176,6 +183,26 @@ TEST_F(UserGridTest, MemoTakesEnterAndEndsWithCloseEscapeWritesNothing)
     press(form->EditText, Qt::Key_Escape);
     EXPECT_TRUE(user(id, "Note").isNull());
     EXPECT_EQ(form->Grid->TextMatrix(2, 12), QString());
+
+    press(form->Grid, Qt::Key_Return, QStringLiteral("\r"));
+    type(form->EditText, QStringLiteral("abc"));
+    QTest::mouseDClick(form->EditText, Qt::LeftButton);
+    EXPECT_FALSE(form->EditText->isVisible());
+    EXPECT_EQ(user(id, "Note").toString(), QStringLiteral("abc"));
+}
+
+TEST_F(UserGridTest, TheFillOptionsListReachesNearTheFormsBottom)
+{
+    addMember({{"Last", "Avery"}});
+    const auto form = open<UserGrid>();
+    form->resize(form->width(), 900);
+    form->cmbOpt->showPopup();
+    const int rows = form->cmbOpt->maxVisibleItems();
+    form->cmbOpt->hidePopup();
+    const int top = form->cmbOpt->mapTo(form.get(), QPoint(0, 0)).y();
+    const int row = form->cmbOpt->view()->sizeHintForRow(0);
+    EXPECT_GT(rows, 10);
+    EXPECT_LE(rows * row, form->height() - top);
 }
 
 TEST_F(UserGridTest, ATextFieldRefusesCharactersBeyondItsSize)
