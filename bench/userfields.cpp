@@ -7,9 +7,11 @@
 // - RefreshUserFields with one bound field of each refreshed kind, against
 //   the same reads and, field by field in one transaction each, the same
 //   keyed writes of the same values (at most 3x);
-// - a 10,000-line one-field CSV import into an existing field (the import
-//   command's reopening of the grid's recordsets and ImportFile), against
-//   the same bound updates by key in one transaction (at most 2x).
+// - a 10,000-line one-field CSV import into an existing field (ImportFile,
+//   and apart from it the import command's reopening of the grid's
+//   recordsets before it), against the look-up of the members by
+//   certificate and the same bound updates by key in one transaction (at
+//   most 2x).
 // Each side works on its own copy of the sample and checks what its last run
 // left there, so a run that failed cannot pass for a fast one. Makes its
 // sample with the mkdb program of the same build tree (build everything
@@ -494,9 +496,10 @@ void checkImport(benchmark::State& state)
         fail(state, QStringLiteral("%1 of %2 members updated").arg(left).arg(sample().importMatched));
 }
 
-// The import command's work after its file dialog: the grid's recordsets
-// opened again and the file imported.
-void UserGridImport(benchmark::State& state)
+// The import: ImportFile on the grid's recordsets as the import command
+// leaves them (opened again before its file dialog); with `reload`, that
+// reopening is timed too.
+void importRuns(benchmark::State& state, bool reload)
 {
     if (!ready(state))
         return;
@@ -506,8 +509,11 @@ void UserGridImport(benchmark::State& state)
         kb::CloseDBObjects();
         clearImported();
         auto form = std::make_unique<kb::UserGrid>();
+        if (!reload)
+            form->LoadDB();
         state.ResumeTiming();
-        form->LoadDB();
+        if (reload)
+            form->LoadDB();
         form->ImportFile(sample().importFile);
         state.PauseTiming();
         form.reset();
@@ -516,7 +522,18 @@ void UserGridImport(benchmark::State& state)
     kb::CloseDBObjects();
     checkImport(state);
 }
-BENCHMARK(UserGridImport)->Unit(benchmark::kMillisecond);
+
+void UserGridImportFile(benchmark::State& state)
+{
+    importRuns(state, false);
+}
+BENCHMARK(UserGridImportFile)->Unit(benchmark::kMillisecond);
+
+void UserGridImportWithReload(benchmark::State& state)
+{
+    importRuns(state, true);
+}
+BENCHMARK(UserGridImportWithReload)->Unit(benchmark::kMillisecond);
 
 void RawImportUpdates(benchmark::State& state)
 {

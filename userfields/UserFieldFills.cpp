@@ -3,11 +3,15 @@
 #include "userfields/UserFieldFills.h"
 
 #include "core/DBcommon.h"
+#include "core/TextHelpers.h"
 #include "members/MemberFlags.h"
 #include "members/SpouseCheck.h"
 #include "platform/Error.h"
+#include "platform/jet/JetFunctions.h"
+#include "userfields/UserFieldNames.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace kb {
 
@@ -16,12 +20,77 @@ namespace {
 const std::array<const char*, kCourses> kCourseColumns = {"GH_S", "GH_P", "GH_AP", "GH_JN", "GH_N", "GH_CP",
     "GH_EM", "ID_001", "GH_IQ", "GH_IT", "GH_IA", "GH_ME", "GH_Sail", "GH_W", "GH_OT"};
 
-// The text of a column of gRS's current row; empty when the recordset has
-// no such column.
-QString columnText(const QString& column)
+// The columns the fills read of a member, by their place in FillColumns.
+enum FillColumn {
+    fcId, fcCert, fcLast, fcFirst, fcNickname, fcGrade, fcSquadRank, fcMemTypeStat, fcOtherMember, fcSpouse,
+    fcSpoCert, fcBirthday, fcCertDate, fcAddress, fcAddress2, fcCity, fcState, fcZip, fcSbAddress, fcSbAddress2,
+    fcSbCity, fcSbState, fcSbZip, fcNickOK, fcFirstCourse
+};
+const char* const kFillColumns[fcFirstCourse] = {"Mem_ID", "Cert", "Last", "First", "Nickname", "Grade",
+    "SquadRank", "MemTypeStat", "OtherMember", "Spouse", "SpoCert", "Birthday", "CertDate", "Address", "Address2",
+    "City", "State", "Zip", "SB_Address", "SB_Address2", "SB_City", "SB_State", "SB_Zip", "NickOK"};
+
+// Where each of those columns is among gRS's fields; -1 for one it lacks.
+using FillPlaces = std::array<int, fcFirstCourse + kCourses>;
+
+FillPlaces fillPlaces()
 {
+    FillPlaces at;
+    at.fill(-1);
     const jet::FieldCollection& fields = gRS->Fields();
-    return fields.Contains(column) ? FieldText(gRS, column) : QString();
+    const int count = fields.Count();
+    for (size_t c = 0; c < at.size(); ++c) {
+        const QString name = QString::fromLatin1(
+            c < fcFirstCourse ? kFillColumns[c] : kCourseColumns[c - fcFirstCourse]);
+        for (int f = 0; f < count && at[c] < 0; ++f) {
+            if (fields(f)->Name().compare(name, Qt::CaseInsensitive) == 0)
+                at[c] = f;
+        }
+    }
+    return at;
+}
+
+// The value of a column of gRS's current row; a column the recordset must
+// have raises its missing-field error.
+QVariant placeValue(const FillPlaces& at, FillColumn column)
+{
+    const int place = at[column];
+    return place >= 0 ? gRS->Fields(place).Value() : gRS->Fields(QString::fromLatin1(kFillColumns[column])).Value();
+}
+
+// The trimmed text of a column of gRS's current row; empty for Null and
+// when the recordset has no such column.
+QString placeText(const FillPlaces& at, size_t column)
+{
+    if (at[column] < 0)
+        return {};
+    const QVariant value = gRS->Fields(at[column]).Value();
+    return value.isNull() ? QString() : TrimBlanks(value.toString());
+}
+
+// Reads gRS's current row into `m`; the stored SpoCert as it is.
+QVariant readMember(const FillPlaces& at, FillMember& m)
+{
+    m.id = static_cast<long>(placeValue(at, fcId).toLongLong());
+    QString* const texts[] = {nullptr, &m.cert, &m.last, &m.first, &m.nickname, &m.grade, &m.squadRank,
+        &m.memTypeStat, &m.otherMember, &m.spouse, nullptr, &m.birthday, &m.certDate, &m.address, &m.address2,
+        &m.city, &m.state, &m.zip, &m.sbAddress, &m.sbAddress2, &m.sbCity, &m.sbState, &m.sbZip};
+    for (size_t c = fcCert; c < fcNickOK; ++c) {
+        if (texts[c])
+            *texts[c] = placeText(at, c);
+    }
+    const QVariant spoCert = at[fcSpoCert] < 0 ? QVariant() : gRS->Fields(at[fcSpoCert]).Value();
+    m.spoCert = spoCert.isNull() ? QString() : TrimBlanks(spoCert.toString());
+    const QVariant nickOK = placeValue(at, fcNickOK);
+    m.nickOK = !nickOK.isNull() && nickOK.toBool();
+    for (size_t i = 0; i < kCourses; ++i)
+        m.courses[i] = !placeText(at, fcFirstCourse + i).isEmpty();
+    return spoCert;
+}
+
+bool jetTextBefore(const std::pair<QString, long>& a, const std::pair<QString, long>& b)
+{
+    return jet::compareJetText(a.first, b.first) < 0;
 }
 
 bool isNameFormat(int option)
@@ -152,34 +221,7 @@ const std::array<const char*, kCourses>& CourseCodes()
 FillMember FillMembers::Read()
 {
     FillMember m;
-    m.id = static_cast<long>(gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong());
-    m.bookmark = gRS->Bookmark();
-    m.cert = columnText(QStringLiteral("Cert"));
-    m.last = columnText(QStringLiteral("Last"));
-    m.first = columnText(QStringLiteral("First"));
-    m.nickname = columnText(QStringLiteral("Nickname"));
-    m.grade = columnText(QStringLiteral("Grade"));
-    m.squadRank = columnText(QStringLiteral("SquadRank"));
-    m.memTypeStat = columnText(QStringLiteral("MemTypeStat"));
-    m.otherMember = columnText(QStringLiteral("OtherMember"));
-    m.spouse = columnText(QStringLiteral("Spouse"));
-    m.spoCert = columnText(QStringLiteral("SpoCert"));
-    m.birthday = columnText(QStringLiteral("Birthday"));
-    m.certDate = columnText(QStringLiteral("CertDate"));
-    m.address = columnText(QStringLiteral("Address"));
-    m.address2 = columnText(QStringLiteral("Address2"));
-    m.city = columnText(QStringLiteral("City"));
-    m.state = columnText(QStringLiteral("State"));
-    m.zip = columnText(QStringLiteral("Zip"));
-    m.sbAddress = columnText(QStringLiteral("SB_Address"));
-    m.sbAddress2 = columnText(QStringLiteral("SB_Address2"));
-    m.sbCity = columnText(QStringLiteral("SB_City"));
-    m.sbState = columnText(QStringLiteral("SB_State"));
-    m.sbZip = columnText(QStringLiteral("SB_Zip"));
-    const QVariant nickOK = gRS->Fields(QStringLiteral("NickOK")).Value();
-    m.nickOK = !nickOK.isNull() && nickOK.toBool();
-    for (int i = 0; i < kCourses; ++i)
-        m.courses[static_cast<size_t>(i)] = !columnText(QString::fromLatin1(kCourseColumns[static_cast<size_t>(i)])).isEmpty();
+    readMember(fillPlaces(), m);
     return m;
 }
 
@@ -188,16 +230,22 @@ void FillMembers::Load()
     rows_.clear();
     ids_.clear();
     certs_.clear();
+    spouseCerts_.clear();
     if (IsEmptyRS(gRS))
         return;
+    const FillPlaces at = fillPlaces();
     for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
         const int index = static_cast<int>(rows_.size());
-        rows_.push_back(Read());
-        ids_.insert(rows_.back().id, index);
-        const QString cert = rows_.back().cert.toLower();
+        FillMember& m = rows_.emplace_back();
+        const QVariant spoCert = readMember(at, m);
+        ids_.insert(m.id, index);
+        const QString cert = m.cert.toLower();
         if (!cert.isEmpty() && !certs_.contains(cert))
             certs_.insert(cert, index);
+        if (!spoCert.isNull())
+            spouseCerts_.emplace_back(spoCert.toString(), m.id);
     }
+    std::sort(spouseCerts_.begin(), spouseCerts_.end(), jetTextBefore);
 }
 
 const FillMember* FillMembers::byId(long id) const
@@ -210,6 +258,15 @@ const FillMember* FillMembers::byCert(const QString& cert) const
 {
     const auto it = certs_.constFind(cert.toLower());
     return it == certs_.constEnd() ? nullptr : &rows_[static_cast<size_t>(*it)];
+}
+
+bool FillMembers::listedAsSpouse(const FillMember& member) const
+{
+    if (member.cert.isEmpty())
+        return false;
+    const auto [from, to]
+        = std::equal_range(spouseCerts_.begin(), spouseCerts_.end(), std::pair(member.cert, 0L), jetTextBefore);
+    return std::any_of(from, to, [&](const std::pair<QString, long>& entry) { return entry.second != member.id; });
 }
 
 QString NameFormat(int option, const QString& last, const QString& first, const QString& grade,
@@ -260,8 +317,7 @@ QString MailListName(const FillMember& member, const FillMembers& members)
     const QString type = member.memTypeStat;
     const QString prefix = type.left(2);
     if (prefix == QLatin1String("WC") || type.isEmpty()) {
-        gRS->setBookmark(member.bookmark);
-        if (IsListedAsSpouse())
+        if (members.listedAsSpouse(member))
             return {};
     } else if (prefix == QLatin1String("AC")) {
         if ((type == QLatin1String("AC11") || type == QLatin1String("AC12")) && member.otherMember.isEmpty())
@@ -427,13 +483,10 @@ QString RefreshNameFormat(int option, const QString& present, const FillMember& 
 void RefreshUserFields()
 {
     skipErrors([] {
-        gUserRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM UserFields"));
-    });
-    skipErrors([] {
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Last, First "));
     });
     const QSet<long> meritMarks = acceptedMeritMarks();
-    const std::vector<BoundField> fields = gUserRS && gRS ? readBoundFields() : std::vector<BoundField>();
+    const std::vector<BoundField> fields = gRS ? readBoundFields() : std::vector<BoundField>();
     FillMembers members;
     if (!fields.empty())
         skipErrors([&] { members.Load(); });
@@ -443,21 +496,27 @@ void RefreshUserFields()
         if (field.option == 20 && meritMarks.isEmpty())
             continue;
         // Each field's writes are one change, so a stop leaves whole fields.
+        // The field is read with its key alone, so that no row is read again
+        // after another field's write.
+        if (gUserRS)
+            skipErrors([] { gUserRS->Close(); });
         ws.BeginTrans();
         try {
-            for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext()) {
-                const FillMember* member
-                    = members.byId(static_cast<long>(gUserRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()));
+            gUserRS = gDB->OpenRecordset(
+                QStringLiteral("SELECT Mem_ID, %1 FROM UserFields").arg(FieldColumn(field.name)));
+            for (; !gUserRS->EOF_(); gUserRS->MoveNext()) {
+                const FillMember* member = members.byId(static_cast<long>(gUserRS->Fields(0).Value().toLongLong()));
                 if (!member)
                     continue;
                 skipErrors([&] {
-                    const QString present = FieldText(gUserRS, field.name);
+                    const QVariant stored = gUserRS->Fields(1).Value();
+                    const QString present = stored.isNull() ? QString() : TrimBlanks(stored.toString());
                     const std::optional<QVariant> value
                         = refreshedValue(field, present, *member, members, meritMarks);
                     if (!value)
                         return;
                     gUserRS->Edit();
-                    gUserRS->Fields(field.name) = *value;
+                    gUserRS->Fields(1) = *value;
                     gUserRS->Update();
                 });
                 if (gUserRS->EditMode() != jet::dbEditNone)

@@ -19,10 +19,9 @@ inline constexpr int kGradeCourses = 5;
 inline constexpr int kCourses = 15;
 
 // One member as the fills read it: the trimmed texts of the columns they
-// use, and the member's position in the recordset it was read from.
+// use.
 struct FillMember {
     long id = 0;
-    QVariant bookmark;
     QString cert, last, first, nickname, grade, squadRank, memTypeStat, otherMember, spouse, spoCert;
     QString birthday, certDate;
     QString address, address2, city, state, zip;
@@ -45,11 +44,18 @@ public:
     static FillMember Read();
     const FillMember* byId(long id) const;
     const FillMember* byCert(const QString& cert) const;
+    // Whether another member of the set gives this member's certificate as
+    // the spouse's, compared as the database compares texts: what
+    // IsListedAsSpouse finds on gRS, without a search per member.
+    bool listedAsSpouse(const FillMember& member) const;
 
 private:
     std::vector<FillMember> rows_;
     QHash<long, int> ids_;
     QHash<QString, int> certs_;
+    // Each stored SpoCert with its member's Mem_ID, in the database's text
+    // order.
+    std::vector<std::pair<QString, long>> spouseCerts_;
 };
 
 // A name in one of the name formats (fill options 2 to 11 and 22); an

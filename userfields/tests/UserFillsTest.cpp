@@ -1,5 +1,6 @@
 #include "core/DBcommon.h"
 #include "members/MemberFlags.h"
+#include "members/SpouseCheck.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
 #include "userfields/UserFieldFills.h"
@@ -127,6 +128,34 @@ TEST_F(UserFillsTest, MailingListNamesJoinTheCouple)
     EXPECT_EQ(mailName(bill), QStringLiteral("Bill & Sue Hale"));
     EXPECT_EQ(mailName(lone), QStringLiteral("Carl Reed"));
     EXPECT_EQ(mailName(family), QString());
+}
+
+TEST_F(UserFillsTest, ListedAsSpouseFindsWhatTheSearchOnTheMembersFinds)
+{
+    // Case and trailing blanks do not count, a hyphen and a leading blank
+    // do, and a member naming himself is not listed.
+    const struct {
+        const char* cert;
+        const char* spoCert;
+    } rows[] = {{"B7", nullptr}, {"X1", "b7"}, {"C8", nullptr}, {"X2", "C8  "}, {"D9", "D9"}, {"G3", nullptr},
+        {"X3", "G-3"}, {"E1", nullptr}, {"X4", " E1"}, {"H5", nullptr}, {"X5", "H5"}, {"X6", "H5"}};
+    for (const auto& r : rows) {
+        QVariantMap values {{QStringLiteral("Last"), QStringLiteral("Pine")}, {QStringLiteral("Cert"), r.cert}};
+        if (r.spoCert)
+            values.insert(QStringLiteral("SpoCert"), r.spoCert);
+        addMember(values);
+    }
+    loadMembers();
+    QStringList listed;
+    for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
+        const FillMember* member = members.byId(static_cast<long>(gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()));
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(members.listedAsSpouse(*member), IsListedAsSpouse()) << member->cert.toStdString();
+        if (members.listedAsSpouse(*member))
+            listed << member->cert;
+    }
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"B7", "C8", "H5"}));
 }
 
 TEST_F(UserFillsTest, CourseListsByKind)
