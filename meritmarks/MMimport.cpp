@@ -132,14 +132,6 @@ void MMimport::Form_Load()
         Paintcontrols();
     if (gUnitName == QStringLiteral("MM Only"))
         OptAddNo[2]->setChecked(true);
-    try {
-        // Only what matching, adding a candidate and tagging use: reading
-        // every column of every member would cost more than the import.
-        memberRS_ = Opened(gDB).OpenRecordset(QStringLiteral(
-            "SELECT Mem_ID, Cert, Last, First, District, Squadron, OtherMember, Tag FROM Members "));
-    } catch (const Error&) {
-        GeneralError(QStringLiteral("MM Import, form load"));
-    }
 }
 
 void MMimport::Form_Unload()
@@ -237,18 +229,33 @@ void MMimport::indexRows()
     mmByID_.clear();
     squadByName_.clear();
     squadDistricts_.clear();
-    jet::Recordset& members = Opened(memberRS_);
-    if (!IsEmptyRS(memberRS_)) {
-        for (members.MoveFirst(); !members.EOF_(); members.MoveNext()) {
-            const QString cert = FieldText(memberRS_, QStringLiteral("Cert"));
-            if (!cert.isEmpty() && !memberByCert_.contains(cert.toUpper()))
-                memberByCert_.insert(cert.toUpper(), members.Bookmark());
+    // Two columns only, which the certificate index holds: the members'
+    // rows are not read. Where members share a certificate the first one
+    // added (the lowest Mem_ID) matches.
+    const jet::RecordsetPtr certs = Opened(gDB).OpenRecordset(
+        QStringLiteral("SELECT Mem_ID, Cert FROM Members WHERE Cert IS NOT NULL"), jet::dbOpenSnapshot);
+    if (!IsEmptyRS(certs)) {
+        jet::Field& idField = certs->Fields(QStringLiteral("Mem_ID"));
+        jet::Field& certField = certs->Fields(QStringLiteral("Cert"));
+        memberByCert_.reserve(certs->RecordCount());
+        for (certs->MoveFirst(); !certs->EOF_(); certs->MoveNext()) {
+            const QString cert = TrimBlanks(certField.Value().toString()).toUpper();
+            if (cert.isEmpty())
+                continue;
+            const long id = static_cast<long>(idField.Value().toLongLong());
+            const auto known = memberByCert_.find(cert);
+            if (known == memberByCert_.end())
+                memberByCert_.insert(cert, id);
+            else if (id < *known)
+                *known = id;
         }
     }
+    certs->Close();
     jet::Recordset& mm = Opened(gMMRS);
     if (!IsEmptyRS(gMMRS)) {
+        jet::Field& idField = mm.Fields(QStringLiteral("Mem_ID"));
         for (mm.MoveFirst(); !mm.EOF_(); mm.MoveNext()) {
-            const long id = mm.Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
+            const long id = static_cast<long>(idField.Value().toLongLong());
             if (!mmByID_.contains(id))
                 mmByID_.insert(id, mm.Bookmark());
         }
@@ -280,7 +287,8 @@ bool MMimport::ReadMMFile(const QByteArray& data)
             workspace.CommitTrans();
         } catch (const Error&) {
             for (const jet::RecordsetPtr& rs : {gMMRS, memberRS_})
-                skipErrors([&] { rs->CancelUpdate(); });
+                if (rs)
+                    skipErrors([&] { rs->CancelUpdate(); });
             skipErrors([&] { workspace.Rollback(); });
             setHourglass(false);
             GeneralError(QStringLiteral("MM Import, ImportMM: record %1 was not imported; the records before it were.")
@@ -356,8 +364,7 @@ void MMimport::ImportRecord(const QByteArray& record)
     bool noWrite = false;
     const auto match = memberByCert_.constFind(gNewMM.Cert.toUpper());
     if (match != memberByCert_.constEnd()) {
-        memberRS_->setBookmark(match.value());
-        RecordMemID = static_cast<long>(memberRS_->Fields(QStringLiteral("Mem_ID")).Value().toLongLong());
+        RecordMemID = match.value();
         if (RecordMemID == gMMOfficerID || ExcludeFromImport())
             return;
     } else {
@@ -432,12 +439,16 @@ bool MMimport::ExcludeFromImport()
 void MMimport::GetCurMM()
 {
     skipErrors([] {
+        // The counts are whole-number fields: read as numbers, Null as 0.
+        const auto count = [](const QString& field) {
+            return static_cast<long>(gMMRS->Fields(field).Value().toLongLong());
+        };
         gCurMM.MM_C1name = FixedText(FieldText(gMMRS, QStringLiteral("MM_C1name")), kMMCourseWidth);
         gCurMM.MM_C2name = FixedText(FieldText(gMMRS, QStringLiteral("MM_C2name")), kMMCourseWidth);
-        gCurMM.MM_C1taught = countOf(FieldText(gMMRS, QStringLiteral("MM_C1taught")));
-        gCurMM.MM_C2taught = countOf(FieldText(gMMRS, QStringLiteral("MM_C2taught")));
-        gCurMM.MM_C1proct = countOf(FieldText(gMMRS, QStringLiteral("MM_C1proct")));
-        gCurMM.MM_C2proct = countOf(FieldText(gMMRS, QStringLiteral("MM_C2proct")));
+        gCurMM.MM_C1taught = count(QStringLiteral("MM_C1taught"));
+        gCurMM.MM_C2taught = count(QStringLiteral("MM_C2taught"));
+        gCurMM.MM_C1proct = count(QStringLiteral("MM_C1proct"));
+        gCurMM.MM_C2proct = count(QStringLiteral("MM_C2proct"));
         gCurMM.MM_Memo = FieldText(gMMRS, QStringLiteral("MM_Memo"));
     });
 }
@@ -454,22 +465,30 @@ void MMimport::WriteRoster()
     const std::pair<const char*, QString> fields[] = {{"Cert", gNewMM.Cert}, {"Last", TrimBlanks(gNewMM.Last)},
         {"First", TrimBlanks(gNewMM.First)}, {"District", district}, {"Squadron", squadron},
         {"OtherMember", QStringLiteral("MM Candidate")}};
-    memberRS_->AddNew();
+    jet::Recordset& members = memberRows();
+    members.AddNew();
     for (const auto& [column, value] : fields) {
         if (!value.isEmpty()) {
             const QString name = QString::fromLatin1(column);
-            const long size = memberRS_->Fields(name).Size();
-            memberRS_->Fields(name) = size > 0 ? value.left(size) : value;
+            const long size = members.Fields(name).Size();
+            members.Fields(name) = size > 0 ? value.left(size) : value;
             gFieldChanged = true;
         }
     }
-    memberRS_->Update();
-    const QVariant added = memberRS_->LastModified();
-    memberRS_->setBookmark(added);
-    RecordMemID = static_cast<long>(memberRS_->Fields(QStringLiteral("Mem_ID")).Value().toLongLong());
+    members.Update();
+    members.setBookmark(members.LastModified());
+    RecordMemID = static_cast<long>(members.Fields(QStringLiteral("Mem_ID")).Value().toLongLong());
     gMemID = RecordMemID;
-    memberByCert_.insert(gNewMM.Cert.toUpper(), added);
+    memberByCert_.insert(gNewMM.Cert.toUpper(), RecordMemID);
     gDBchanged = true;
+}
+
+jet::Recordset& MMimport::memberRows()
+{
+    if (!memberRS_)
+        memberRS_ = Opened(gDB).OpenRecordset(QStringLiteral(
+            "SELECT Mem_ID, Cert, Last, First, District, Squadron, OtherMember, Tag FROM Members"));
+    return *memberRS_;
 }
 
 void MMimport::mmChangeField(const QVariant& value, const QString& field)
@@ -502,11 +521,13 @@ void MMimport::WriteDB(bool NoWrite)
 
 void MMimport::tagMember()
 {
-    const QVariant row = memberByCert_.value(gNewMM.Cert.toUpper());
-    memberRS_->setBookmark(row);
-    memberRS_->Edit();
-    memberRS_->Fields(QStringLiteral("Tag")) = true;
-    memberRS_->Update();
+    jet::Recordset& members = memberRows();
+    members.FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(RecordMemID)});
+    if (members.NoMatch())
+        throw Error(3021, QStringLiteral("No current record."));
+    members.Edit();
+    members.Fields(QStringLiteral("Tag")) = true;
+    members.Update();
 }
 
 void MMimport::AppendRecord(bool CoursesDiffer, bool MemoDiffer)

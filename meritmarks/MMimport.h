@@ -83,15 +83,18 @@ public:
 private:
     void buildControls();
     void indexRows();
+    jet::Recordset& memberRows();
     void mmChangeField(const QVariant& value, const QString& field);
     bool skipUnmatched();
     void tagMember();
 
+    // The members, for adding candidates and tagging; opened at the first
+    // of these, as most imports do neither.
     jet::RecordsetPtr memberRS_;
-    // Bookmarks of the member rows by certificate number (trimmed, upper
-    // case, as the engine compares text), and of the
-    // merit-mark rows by Mem_ID, so that matching does not scan.
-    QHash<QString, QVariant> memberByCert_;
+    // Mem_ID of the members by certificate number (trimmed, upper case, as
+    // the engine compares text), and bookmarks of the merit-mark rows by
+    // Mem_ID, so that matching does not scan.
+    QHash<QString, long> memberByCert_;
     QHash<long, QVariant> mmByID_;
     // The squadron list by trimmed name: the first row's number and district,
     // and every district a name occurs in.

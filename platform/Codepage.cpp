@@ -25,14 +25,12 @@ char encodeChar(char16_t ch)
 
 QString decodeWindows1252(const QByteArray& bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    // Written in place: files of many records are decoded whole.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0 && High[b - 0x80] != 0)
-            text += QChar(High[b - 0x80]);
-        else
-            text += QChar(b);
+        *out++ = b >= 0x80 && b < 0xA0 && High[b - 0x80] != 0 ? High[b - 0x80] : char16_t(b);
     }
     return text;
 }

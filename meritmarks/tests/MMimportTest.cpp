@@ -324,6 +324,16 @@ TEST_F(MMimportTest, CertificatesAreBoundNamesNeedNoCommaAndBlankCertificatesAre
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM MeritMarks").toInt(), 2);
 }
 
+TEST_F(MMimportTest, ASharedCertificateMatchesTheMemberAddedFirst)
+{
+    crew();
+    const long twin = addMember({{"Last", "Able"}, {"First", "Twin"}, {"Cert", "b100001"}});
+    const QString path = writeFile({mmRecord("S", "Able, Ann", "Gullwing Sound", "B100001", "", "shared")});
+    import(path, [](MMimport& w) { w.OptOverwrite->setChecked(true); });
+    EXPECT_EQ(mm(able, "MM_Memo").toString().trimmed(), "shared");
+    EXPECT_EQ(mm(twin, "MM_Memo").toString(), "<no row>");
+}
+
 TEST_F(MMimportTest, AFailingRecordIsUndoneWholeAndNamedWhileEarlierOnesStay)
 {
     crew();

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <chrono>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace jet::detail {
@@ -114,6 +115,7 @@ struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
     quint64 processCommitsSeen = 0;
     std::chrono::steady_clock::time_point lastLook;
     std::vector<std::weak_ptr<RecordsetCore>> recordsets;
+    std::unordered_map<QString, Stmt> controls;
 
     void check() const;
     void close();
@@ -126,6 +128,9 @@ struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
     // few milliseconds (a look reads the file's header).
     void noticeCommits();
     void exec(const QString& sql, const QVariantList& values = {});
+    // Runs a transaction statement (SAVEPOINT, RELEASE, ROLLBACK TO): a
+    // few texts run around every write, so each is prepared once and kept.
+    void control(const QString& sql);
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // The stored name of a table or view, matched case-insensitively; empty
     // when there is none.
@@ -144,15 +149,15 @@ struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
 template<class F> void atomically(DatabaseCore& core, const char* savepoint, F&& body)
 {
     const QString name = QLatin1String(savepoint);
-    core.exec(QStringLiteral("SAVEPOINT ") + name);
+    core.control(QStringLiteral("SAVEPOINT ") + name);
     try {
         body();
     } catch (...) {
-        core.exec(QStringLiteral("ROLLBACK TO ") + name);
-        core.exec(QStringLiteral("RELEASE ") + name);
+        core.control(QStringLiteral("ROLLBACK TO ") + name);
+        core.control(QStringLiteral("RELEASE ") + name);
         throw;
     }
-    core.exec(QStringLiteral("RELEASE ") + name);
+    core.control(QStringLiteral("RELEASE ") + name);
 }
 
 // The moment a system-table record is written, as it keeps it.

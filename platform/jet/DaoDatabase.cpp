@@ -161,6 +161,7 @@ void DatabaseCore::close()
         if (auto rs = weak.lock())
             closeRecordsetCore(*rs);
     recordsets.clear();
+    controls.clear();
     if (db)
         sqlite3_close_v2(db);
     db = nullptr;
@@ -197,6 +198,16 @@ void DatabaseCore::exec(const QString& sql, const QVariantList& values)
     Stmt stmt(db, sql);
     stmt.bindAll(values);
     while (stmt.step()) { }
+}
+
+void DatabaseCore::control(const QString& sql)
+{
+    auto it = controls.find(sql);
+    if (it == controls.end())
+        it = controls.emplace(sql, Stmt(db, sql)).first;
+    Stmt& stmt = it->second;
+    stmt.step();
+    stmt.reset();
 }
 
 QVariant DatabaseCore::scalar(const QString& sql, const QVariantList& values)
@@ -512,7 +523,7 @@ void Workspace::BeginTrans()
     for (const auto& core : liveCores(open_)) {
         if (core->txDepth != depth_ - 1)
             continue;
-        core->exec(QStringLiteral("SAVEPOINT kbtx%1").arg(depth_));
+        core->control(QStringLiteral("SAVEPOINT kbtx%1").arg(depth_));
         core->txDepth = depth_;
     }
 }
@@ -524,7 +535,7 @@ void Workspace::CommitTrans()
     for (const auto& core : liveCores(open_)) {
         if (core->txDepth != depth_)
             continue;
-        core->exec(QStringLiteral("RELEASE kbtx%1").arg(depth_));
+        core->control(QStringLiteral("RELEASE kbtx%1").arg(depth_));
         core->txDepth = depth_ - 1;
     }
     --depth_;
@@ -537,8 +548,8 @@ void Workspace::Rollback()
     for (const auto& core : liveCores(open_)) {
         if (core->txDepth != depth_)
             continue;
-        core->exec(QStringLiteral("ROLLBACK TO kbtx%1").arg(depth_));
-        core->exec(QStringLiteral("RELEASE kbtx%1").arg(depth_));
+        core->control(QStringLiteral("ROLLBACK TO kbtx%1").arg(depth_));
+        core->control(QStringLiteral("RELEASE kbtx%1").arg(depth_));
         core->txDepth = depth_ - 1;
         ++core->rollbacks;
         core->schemaChanged();

@@ -524,6 +524,46 @@ TEST_F(DaoRecordset, FailedUpdateInATransactionLeavesTheRecordsetUsable)
         QVariant(QStringLiteral("After")));
 }
 
+// The transaction statements are kept per connection and run again: nested
+// levels still commit and undo exactly their own writes, round after round,
+// also after a failed write undid its own savepoint.
+TEST_F(DaoRecordset, NestedTransactionsRunAgainKeepEachLevelsWrites)
+{
+    db->Execute(QStringLiteral("CREATE UNIQUE INDEX ByCert ON Members (Cert)"));
+    auto& workspace = jet::DBEngine::Workspaces(0);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members"));
+    const auto add = [&](const QString& cert) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Cert")) = cert;
+        rs->Fields(QStringLiteral("Last")) = QStringLiteral("Nested");
+        rs->Update();
+    };
+    const auto certs = [&] {
+        return column(db->OpenRecordset(QStringLiteral("SELECT Cert FROM Members WHERE Last = 'Nested' ORDER BY Cert")),
+            QStringLiteral("Cert"));
+    };
+    for (const bool keepRound : {false, true, true}) {
+        const QString round = QString::number(certs().size());
+        workspace.BeginTrans();
+        for (const char* level : {"a", "b", "c"}) {
+            workspace.BeginTrans();
+            add(round + QLatin1String(level));
+            if (QLatin1String(level) == QLatin1String("b")) {
+                EXPECT_EQ(errorOf([&] { add(QStringLiteral("A000001")); }), 3022);
+                rs->CancelUpdate();
+                workspace.Rollback();
+            } else {
+                workspace.CommitTrans();
+            }
+        }
+        if (keepRound)
+            workspace.CommitTrans();
+        else
+            workspace.Rollback();
+    }
+    EXPECT_EQ(certs(), (QStringList {"0a", "0c", "2a", "2c"}));
+}
+
 TEST_F(DaoRecordset, BadSourcesGiveTheEngineErrors)
 {
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Nowhere")); }), 3078);
