@@ -6,10 +6,8 @@
 
 #include "core/MemberRecord.h"
 #include "core/TextHelpers.h"
-#include "platform/Clock.h"
 
 #include <QCheckBox>
-#include <QDate>
 
 namespace kb {
 
@@ -39,10 +37,9 @@ void ImportRoster::ParseRecord()
     if (v[64].isEmpty() || v[64] == QLatin1String("0"))
         v[64] = QStringLiteral("0000000000");
     v[64] = PhoneLayout(v[64]);
-    const int currentYear = Clock::today().year() % 100;
-    v[17] = FormatDate(v[17], currentYear, false, 0);
+    v[17] = FormatDate(v[17], rosterYear_, false, 0);
     const int certYear = int(Val(v[17].mid(2, 2)));
-    v[18] = FormatDate(v[18], currentYear, true, certYear);
+    v[18] = FormatDate(v[18], rosterYear_, true, certYear);
     PadToWidth(v[2], 25);
     PadToWidth(v[3], 16);
     mergeLine(v);

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <vector>
 
 class QCheckBox;
@@ -167,6 +168,9 @@ private:
     bool firstActivation_ = true;
     bool unloaded_ = false;
 
+    // The year (two digits) that two-digit years of the roster are read
+    // against: the day of the run.
+    int rosterYear_ = 0;
     // The reference tables of the run.
     QHash<QString, QString> rankAbr_;
     jet::RecordsetPtr homeRS_;
@@ -187,6 +191,14 @@ private:
     int pastIndex(long id) const;
     void runImport(const QStringList& lines, double fileSize);
     void mergeLine(RosterValues& values);
+    // A roster line whose certificate no member has merges into the first
+    // affiliate (OtherMember set) of its name. The affiliates are listed once
+    // by their position in gRS, with their trimmed names, and kept current as
+    // the run writes members, instead of searching every member per line.
+    std::map<long, std::pair<QString, QString>> affiliates_;
+    void listAffiliates();
+    void noteAffiliate();
+    bool findAffiliate(const QString& last, const QString& first);
     void reopenMembers();
 };
 

@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/jet/JetFunctions.h"
 #include "platform/ui/MsgBox.h"
 #include "watch/OfficerUpload.h"
 
@@ -66,7 +67,7 @@ void ImportRoster::NewImport()
         }
         bool unprotected = false;
         OpenCurrentDB(unprotected);
-        gRS = gDB->OpenRecordset(kMembersSQL);
+        gRS = gDB->OpenRecordset(QStringLiteral("SELECT TOP 1 Mem_ID FROM Members"));
         HadMembers = !IsEmptyRS(gRS);
         CloseDBObjects();
         if (HadMembers) {
@@ -144,11 +145,13 @@ void ImportRoster::runImport(const QStringList& lines, double fileSize)
 {
     qint64 bytesRead = 0;
     LineNumber = 0;
+    rosterYear_ = Clock::today().year() % 100;
     setProgress(0.0);
     {
         // The members written back get their UserFields rows once, after
         // the last line, rather than by a scan of every member after each.
         const UserFieldRowsAtEnd userFieldRows;
+        listAffiliates();
         for (const QString& line : lines) {
             CurrentLine = line;
             bytesRead += line.size();
@@ -193,19 +196,44 @@ void ImportRoster::runImport(const QStringList& lines, double fileSize)
     homeRS_->Update();
 }
 
+void ImportRoster::listAffiliates()
+{
+    affiliates_.clear();
+    if (IsEmptyRS(gRS))
+        return;
+    for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
+        noteAffiliate();
+}
+
+void ImportRoster::noteAffiliate()
+{
+    const long position = gRS->AbsolutePosition();
+    const QVariant last = gRS->Fields(QStringLiteral("Last")).Value();
+    const QVariant first = gRS->Fields(QStringLiteral("First")).Value();
+    if (gRS->Fields(QStringLiteral("OtherMember")).Value().isNull() || last.isNull() || first.isNull())
+        affiliates_.erase(position);
+    else
+        affiliates_[position] = {TrimBlanks(last.toString()), TrimBlanks(first.toString())};
+}
+
+bool ImportRoster::findAffiliate(const QString& last, const QString& first)
+{
+    for (const auto& [position, name] : affiliates_) {
+        if (jet::compareJetText(name.first, last) == 0 && jet::compareJetText(name.second, first) == 0) {
+            gRS->setAbsolutePosition(position);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ImportRoster::mergeLine(RosterValues& values)
 {
     bool isNew = true;
     if (!IsEmptyRS(gRS)) {
         gRS->MoveFirst();
         gRS->FindFirst(QStringLiteral("Cert = ?"), {TrimBlanks(values[1])});
-        if (!gRS->NoMatch()) {
-            isNew = false;
-        } else {
-            gRS->FindFirst(QStringLiteral("OtherMember IS NOT NULL AND Trim(Last) = ? AND Trim(First) = ?"),
-                {TrimBlanks(values[2]), TrimBlanks(values[3])});
-            isNew = gRS->NoMatch();
-        }
+        isNew = gRS->NoMatch() && !findAffiliate(TrimBlanks(values[2]), TrimBlanks(values[3]));
     }
     UpdateCommon(values, isNew);
 }
@@ -218,13 +246,17 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
         Newdat2NewArray(values, true);
         if (!UpdateDB(true, kSectionFull))
             throw Error(3146, QStringLiteral("The new member could not be stored."));
+        noteAffiliate();
         return;
     }
     LoadMemberRecord();
     CopyMemberToEdit();
     Newdat2NewArray(values, false);
-    if (IsMemberChanged() && !UpdateDB(false, kSectionFull))
-        throw Error(3146, QStringLiteral("The member could not be stored."));
+    if (IsMemberChanged()) {
+        if (!UpdateDB(false, kSectionFull))
+            throw Error(3146, QStringLiteral("The member could not be stored."));
+        noteAffiliate();
+    }
     gMemID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toInt();
 }
 

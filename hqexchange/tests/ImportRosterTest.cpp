@@ -82,6 +82,32 @@ TEST_F(ImportTest, RosterValuesBecomeMemberFields)
         QDir(dataFolder()).entryList({QStringLiteral("*.mdb")}).filter(QStringLiteral("070426")).isEmpty());
 }
 
+TEST_F(ImportTest, NewCertificatesTakeAffiliatesOfTheirNameOneEach)
+{
+    openUnit(5);
+    // Two affiliates of one name as Jet compares it (case, blanks at the
+    // ends), the one with the lower certificate first; a member of that
+    // name who is no affiliate.
+    exec(db,
+        QStringLiteral("UPDATE Members SET Cert = 'Z000000', OtherMember = 'Friend', Last = ' KEEL', "
+                       "First = 'avery  ' WHERE Mem_ID = 30"));
+    exec(db,
+        QStringLiteral("UPDATE Members SET Cert = 'A000000', OtherMember = 'Friend', Last = 'keel', "
+                       "First = 'Avery' WHERE Mem_ID = 40"));
+    exec(db, QStringLiteral("UPDATE Members SET Last = 'Keel', First = 'Avery' WHERE Mem_ID = 50"));
+    const QString keel = QStringLiteral("Keel");
+    const QString avery = QStringLiteral("Avery");
+    runImport(rosterLine(QStringLiteral("N900001"), keel, avery)
+        + rosterLine(QStringLiteral("N900002"), QStringLiteral("KEEL"), avery)
+        + rosterLine(QStringLiteral("N900003"), keel, avery));
+    // Each affiliate becomes a member once; the third line is a new member.
+    EXPECT_EQ(member(QStringLiteral("N900001"), QStringLiteral("Mem_ID")), QStringLiteral("40"));
+    EXPECT_EQ(member(QStringLiteral("N900002"), QStringLiteral("Mem_ID")), QStringLiteral("30"));
+    EXPECT_GT(member(QStringLiteral("N900003"), QStringLiteral("Mem_ID")).toLong(), 50);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Members WHERE OtherMember IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Members")), 6);
+}
+
 TEST_F(ImportTest, KnownMembersKeepWhatTheOptionsLeaveThem)
 {
     openUnit(4);

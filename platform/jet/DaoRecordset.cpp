@@ -191,6 +191,9 @@ void RecordsetCore::fill()
     }
     const int count = int(columns.size());
     const int keyCount = int(sources.size());
+    // A commit made just before (by this program too) is noticed now, not
+    // at the first move, which would find every row just read out of date.
+    noticeCommits();
     const qint64 version = db->dataVersion();
     rows.reserve(previous);
     keys.clear();
