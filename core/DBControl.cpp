@@ -230,8 +230,15 @@ void FlagBDUchange()
 
 bool IsMemberChanged()
 {
-    for (const char* name : kRosterFields) {
-        if (MemberFieldNamed(QString::fromLatin1(name)).differs(gMemEdit, gMemOrig))
+    // Looked up once: a roster import asks this for every member.
+    static const std::vector<const MemberField*> fields = [] {
+        std::vector<const MemberField*> list;
+        for (const char* name : kRosterFields)
+            list.push_back(&MemberFieldNamed(QString::fromLatin1(name)));
+        return list;
+    }();
+    for (const MemberField* field : fields) {
+        if (field->differs(gMemEdit, gMemOrig))
             return true;
     }
     gFieldChanged = false;

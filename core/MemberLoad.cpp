@@ -22,9 +22,13 @@ qint64 roundToWhole(double value, qint64 low, qint64 high)
 void loadField(const MemberField& field, const QVariant& value)
 {
     switch (field.kind) {
-    case MemberFieldKind::Text:
-        gMemOrig.*field.text = TrimBlanks(value.isNull() ? QString() : value.toString());
+    case MemberFieldKind::Text: {
+        // The field fills its width with blanks again, so only a text that
+        // starts with a blank needs a trimmed copy.
+        const QString text = value.toString();
+        gMemOrig.*field.text = text.startsWith(u' ') ? TrimBlanks(text) : text;
         break;
+    }
     case MemberFieldKind::Long:
         if (field.name == QStringLiteral("Mem_ID")) {
             if (!value.isNull())

@@ -9,35 +9,40 @@ namespace kb {
 
 QStringList SplitLine(const QString& line, int count)
 {
+    // The values are read in place, from a position that moves along the
+    // line: copying the rest of the line for each value would make a line's
+    // cost grow with the square of its length.
     QStringList values;
-    QString rest = line;
+    values.reserve(count);
+    const qsizetype size = line.size();
+    qsizetype at = 0;
     for (int k = 1; k <= count; ++k) {
         QString value;
-        if (rest.startsWith(u'"')) {
-            const qsizetype close = rest.indexOf(QStringLiteral("\","), 1);
+        if (at < size && line[at] == u'"') {
+            const qsizetype close = line.indexOf(QStringLiteral("\","), at + 1);
             if (close >= 0) {
-                value = rest.mid(1, close - 1);
-                rest = rest.mid(close + 2);
+                value = line.mid(at + 1, close - at - 1);
+                at = close + 2;
             } else {
                 // The last value: up to its closing quote, or to the CR.
-                qsizetype end = rest.indexOf(u'"', 1);
+                qsizetype end = line.indexOf(u'"', at + 1);
                 if (end < 0)
-                    end = rest.indexOf(u'\r', 1);
+                    end = line.indexOf(u'\r', at + 1);
                 if (end < 0)
-                    end = rest.size();
-                value = rest.mid(1, end - 1);
-                rest.clear();
+                    end = size;
+                value = line.mid(at + 1, end - at - 1);
+                at = size;
             }
-        } else {
-            qsizetype end = rest.indexOf(u',');
+        } else if (at < size) {
+            qsizetype end = line.indexOf(u',', at);
             if (end < 0)
-                end = rest.indexOf(u'\r');
+                end = line.indexOf(u'\r', at);
             if (end >= 0) {
-                value = rest.left(end);
-                rest = rest.mid(end + 1);
+                value = line.mid(at, end - at);
+                at = end + 1;
             } else {
-                value = rest;
-                rest.clear();
+                value = line.mid(at);
+                at = size;
             }
         }
         values << value;

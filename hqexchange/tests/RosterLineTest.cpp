@@ -19,6 +19,11 @@ TEST(RosterLine, ValuesSplitAtCommasAndQuotes)
         {"\"B1\",\"AP-104\",\"20240101\"\r", {"B1", "AP-104", "20240101", ""}},
         {"a,,b\r", {"a", "", "b", ""}},
         {"\r", {"", "", "", ""}},
+        {"a,\"b,c\",d\r", {"a", "b,c", "d", ""}},
+        // Without its CR, or without the closing quote of its last value.
+        {"a,b", {"a", "b", "", ""}},
+        {"a,\"b\r", {"a", "b", "", ""}},
+        {"a,\"b", {"a", "b", "", ""}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitLine(QString::fromLatin1(c.line), 4), c.values) << c.line;
