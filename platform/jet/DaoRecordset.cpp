@@ -194,7 +194,7 @@ void RecordsetCore::fill()
     // A commit made just before (by this program too) is noticed now, not
     // at the first move, which would find every row just read out of date.
     noticeCommits();
-    const qint64 version = db->dataVersion();
+    const qint64 version = rowsVersion();
     rows.reserve(previous);
     keys.clear();
     keys.reserve(previous * size_t(keyCount));
@@ -278,7 +278,7 @@ Stmt& RecordsetCore::statement(const QString& text)
 void RecordsetCore::reread(long index)
 {
     RsRow& row = rows[index];
-    const qint64 version = db->dataVersion();
+    const qint64 version = rowsVersion();
     if (type == dbOpenSnapshot || sources.empty() || row.deleted) {
         row.version = version;
         return;
@@ -309,6 +309,12 @@ void RecordsetCore::reread(long index)
         stmt.reset();
     }
     row.version = version;
+}
+
+void RecordsetCore::countOwnWrite(qint64 before)
+{
+    if (sqlite3_total_changes64(db->db) - before == 1)
+        ++ownChanges;
 }
 
 void RecordsetCore::keep(long index, const std::vector<QVariant>& values)

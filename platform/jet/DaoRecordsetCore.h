@@ -149,6 +149,10 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     std::vector<qint64> keys; // each row's keys, one per source
     long live = 0;
     long pos = -1;
+    // Rows changed by this recordset's own writes, each a single row (no
+    // trigger or cascade changed others with it). The rows it wrote are read
+    // again; its other rows stay current through such writes.
+    qint64 ownChanges = 0;
     quint64 serial = 0;
 
     int editMode = dbEditNone;
@@ -187,13 +191,19 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
         return rows[pos];
     }
     qint64* rids(long row) { return keys.data() + row * long(sources.size()); }
+    // What the rows were read at: the database's data version less this
+    // recordset's own single-row writes.
+    qint64 rowsVersion() const { return db->dataVersion() - ownChanges; }
     // Values are current: a row is read again when rows may have changed
     // since it was read.
     void refresh(long row)
     {
-        if (rows[row].version != db->dataVersion())
+        if (rows[row].version != rowsVersion())
             reread(row);
     }
+    // Counts a write of one row made through this recordset, if that write
+    // (changes since `before`) changed that row only.
+    void countOwnWrite(qint64 before);
     void reread(long row);
     // Before moving: a dynaset notices commits made since, also elsewhere.
     void noticeCommits();

@@ -141,6 +141,7 @@ void Recordset::Update()
     detail::DatabaseCore& db = *rs.db;
     const int sourceCount = int(rs.sources.size());
 
+    const qint64 changesBefore = sqlite3_total_changes64(db.db);
     if (rs.editMode == dbEditAdd) {
         std::vector<qint64> rids(size_t(sourceCount), detail::kNoRow);
         detail::writeRow(db, sourceCount, [&] {
@@ -184,6 +185,7 @@ void Recordset::Update()
         ++rs.live;
         rs.indexRow(index);
         rs.keep(index, rs.buffer);
+        rs.countOwnWrite(changesBefore);
         rs.lastModified = index;
         rs.editMode = dbEditNone;
         return;
@@ -222,6 +224,7 @@ void Recordset::Update()
         }
     });
     rs.keep(rs.pos, rs.buffer);
+    rs.countOwnWrite(changesBefore);
     rs.lastModified = rs.pos;
     rs.editMode = dbEditNone;
 }

@@ -350,6 +350,54 @@ TEST_F(DaoRecordset, ValuesStayCurrentWithChangesMadeElsewhere)
     EXPECT_EQ(last(), QStringLiteral("Outside"));
 }
 
+// A dynaset's own writes need not make it read its other rows again, but a
+// row that a trigger changed with such a write, or that another statement
+// changed before or after it, shows its new values.
+TEST_F(DaoRecordset, OwnWritesLeaveOtherChangesVisible)
+{
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &outside), SQLITE_OK);
+    jet::registerJetFunctions(outside);
+    ASSERT_EQ(sqlite3_exec(outside,
+                  "CREATE TRIGGER follow AFTER UPDATE OF Last ON Members WHEN NEW.Mem_ID = 1 "
+                  "BEGIN UPDATE Members SET First = 'Trig' WHERE Mem_ID = 2; END",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(outside);
+
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Mem_ID"));
+    const auto field = [&](const char* name) { return rs->Fields(QLatin1String(name)).Value().toString(); };
+    const auto rename = [&](long position, const QString& last) {
+        rs->setAbsolutePosition(position);
+        rs->Edit();
+        rs->Fields(QStringLiteral("Last")) = last;
+        rs->Update();
+    };
+    rename(2, QStringLiteral("Own"));
+    rs->MoveNext();
+    EXPECT_EQ(field("Last"), QStringLiteral("Adams"));
+    rs->MovePrevious();
+    EXPECT_EQ(field("Last"), QStringLiteral("Own"));
+
+    db->Execute(QStringLiteral("UPDATE Members SET Last = 'Before' WHERE Mem_ID = 4"));
+    rename(2, QStringLiteral("Own again"));
+    rs->MoveNext();
+    EXPECT_EQ(field("Last"), QStringLiteral("Before"));
+
+    rename(0, QStringLiteral("Fires"));
+    rs->MoveNext();
+    EXPECT_EQ(field("First"), QStringLiteral("Trig"));
+
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Last")) = QStringLiteral("New");
+    rs->Update();
+    db->Execute(QStringLiteral("UPDATE Members SET Last = 'After' WHERE Mem_ID = 3"));
+    rs->setAbsolutePosition(2);
+    EXPECT_EQ(field("Last"), QStringLiteral("After"));
+    rs->MoveLast();
+    EXPECT_EQ(field("Last"), QStringLiteral("New"));
+}
+
 // Every kind of stored value reads back as written, Null apart from empty
 // text; a change made elsewhere renews a row's table columns and keeps its
 // computed ones.
