@@ -2,9 +2,12 @@
 #include "platform/jet/DaoCore.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace jet::detail {
@@ -25,6 +28,21 @@ bool sameFile(int fd, const QByteArray& path)
         && open.st_ino == named.st_ino;
 }
 
+// A holder that closes takes the lock exclusively for a moment to see
+// whether it was the last one, and so does `DatabaseInUse`: an open that
+// meets such a moment waits it out for a while instead of failing.
+bool lockWithGrace(int fd, int operation)
+{
+    constexpr int attempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        if (flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK || attempt == attempts)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 } // namespace
 
 // The lock file is removed by the last holder. A holder that finds, after
@@ -39,7 +57,7 @@ void LockFile::acquire(const QString& databasePath, bool exclusive)
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
             return; // a read-only folder: no lock file, as the engine allows
-        if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        if (!lockWithGrace(fd, exclusive ? LOCK_EX : LOCK_SH)) {
             ::close(fd);
             if (exclusive)
                 raise(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(databasePath));

@@ -4,8 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -142,6 +145,25 @@ TEST_F(DaoDatabase, ExclusiveAndSharedOpensSeeEachOtherAcrossProcesses)
     EXPECT_EQ(openInChild(true), 0);
     EXPECT_FALSE(QFileInfo::exists(path("unit.ldb")));
     EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+}
+
+// Every closing holder takes the lock file exclusively for a moment to see
+// whether it was the last; opens that meet that moment must not fail.
+TEST_F(DaoDatabase, OpensWaitOutAMomentaryExclusiveLock)
+{
+    makeDatabase()->Close();
+    for (const bool exclusive : {false, true}) {
+        const QByteArray lockFile = QFile::encodeName(path("unit.ldb"));
+        const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        std::thread closer([fd, lockFile] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ::unlink(lockFile.constData());
+            ::close(fd);
+        });
+        EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath(), exclusive, false)->Close(); }), 0) << exclusive;
+        closer.join();
+    }
 }
 
 TEST_F(DaoDatabase, CompactingKeepsDataAndPasswordMark)
