@@ -2,7 +2,7 @@
 // All") on the 10,000-member sample, against one raw SQLite query that joins
 // the same members and assignments and writes the same lines.
 
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
 #include "organization/CSVorg.h"
@@ -13,9 +13,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
-#include <QProcess>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -38,24 +36,9 @@ const char* const kRawSql
       "LEFT JOIN CommPos p ON p.Pos_Code = j.Position "
       "ORDER BY m.Last, m.First, m.Mem_ID, j.SDN, j.rowid";
 
-struct Sample {
-    QTemporaryDir dir;
-    QString path;
-    QString ref;
-    bool ready = false;
-
-    Sample()
-        : path(dir.filePath(QStringLiteral("DBGWS.mdb")))
-        , ref(dir.filePath(QStringLiteral("hqref.mdb")))
-    {
-        ready = benchprogram::makeSample(path).isEmpty()
-            && QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
-    }
-};
-
-Sample& sample()
+benchprogram::SampleUnit& sample()
 {
-    static Sample s;
+    static benchprogram::SampleUnit s;
     return s;
 }
 
@@ -107,7 +90,7 @@ QByteArray rawExport()
         out += rawLine(stmt);
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
-    QFile file(sample().dir.filePath(QStringLiteral("raw.csv")));
+    QFile file(sample().filePath(QStringLiteral("raw.csv")));
     file.open(QIODevice::WriteOnly);
     file.write(out);
     return out;
@@ -122,10 +105,8 @@ QByteArray sortedLines(const QByteArray& text)
 
 void BM_RawQueryAndWrite(benchmark::State& state)
 {
-    if (!sample().ready) {
-        state.SkipWithError("mkdb --sample 10000 failed");
+    if (!sample().ready(state))
         return;
-    }
     for (auto _ : state)
         benchmark::DoNotOptimize(rawExport());
 }
@@ -133,14 +114,8 @@ BENCHMARK(BM_RawQueryAndWrite)->Unit(benchmark::kMillisecond);
 
 void BM_CSVorgByNameIncludeAll(benchmark::State& state)
 {
-    if (!sample().ready) {
-        state.SkipWithError("mkdb --sample 10000 failed");
+    if (!sample().ready(state))
         return;
-    }
-    kb::gCurDBPath = sample().path;
-    kb::gDataFolder = sample().dir.path() + u'/';
-    kb::gUnitName = QStringLiteral("Gullwing Sound");
-    kb::gRefDB = jet::OpenDatabase(sample().ref, false, false, kb::SystemConnect());
     kb::gFormResult = QStringLiteral("M");
     kb::CSVorg form;
     form.optSort[1]->setChecked(true);
@@ -148,7 +123,7 @@ void BM_CSVorgByNameIncludeAll(benchmark::State& state)
     form.optLevel[3]->setChecked(true);
     for (const QString& caption : kCaptions)
         form.List2->addItem(caption);
-    const QString out = sample().dir.filePath(QStringLiteral("org.csv"));
+    const QString out = sample().filePath(QStringLiteral("org.csv"));
     for (auto _ : state)
         form.WriteFile(out);
     QFile file(out);
@@ -157,7 +132,6 @@ void BM_CSVorgByNameIncludeAll(benchmark::State& state)
     if (sortedLines(written) != sortedLines(rawExport()))
         state.SkipWithError("the export and the raw lines differ");
     state.counters["lines"] = written.count('\n');
-    kb::gRefDB->Close();
 }
 BENCHMARK(BM_CSVorgByNameIncludeAll)->Unit(benchmark::kMillisecond);
 

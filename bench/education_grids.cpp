@@ -4,7 +4,7 @@
 // shows, row by row. On the 10,000-member sample of `mkdb` (build
 // everything first: the benchmark runs the build tree's mkdb).
 
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "education/GradeGrid.h"
@@ -14,38 +14,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-// The sample database, the reference database and the program's state.
-struct Sample {
-    QTemporaryDir folder;
-    QString error;
-
-    Sample()
-    {
-        const QString bin = benchprogram::binFolder();
-        const QString db = folder.filePath(QStringLiteral("DBGWS.mdb"));
-        error = benchprogram::makeSample(db);
-        if (!error.isEmpty())
-            return;
-        kb::gCurDBPath = db;
-        kb::gPrimaryDBPath = db;
-        kb::gDataFolder = folder.path() + u'/';
-        kb::gRefDB = jet::OpenDatabase(bin + QStringLiteral("hqref.mdb"), false, true, kb::SystemConnect());
-        kb::gUnitName = QStringLiteral("Gullwing Sound");
-        kb::gDistrict = 4;
-        kb::gColorScheme = QStringLiteral("mono");
-    }
-};
-
-Sample& sample()
+benchprogram::SampleUnit& sample()
 {
-    static Sample s;
+    static benchprogram::SampleUnit s;
     return s;
 }
 
@@ -108,19 +84,15 @@ QStringList shownColumns(const QStringList& fieldNames, int first, const QString
 
 void GradeGridAllData(benchmark::State& state)
 {
-    if (!sample().error.isEmpty()) {
-        state.SkipWithError(qPrintable(sample().error));
+    if (!sample().ready(state))
         return;
-    }
     FillThroughWindow(state, allDataGrid());
 }
 
 void GradeGridAllDataLayer(benchmark::State& state)
 {
-    if (!sample().error.isEmpty()) {
-        state.SkipWithError(qPrintable(sample().error));
+    if (!sample().ready(state))
         return;
-    }
     QString sql;
     QStringList columns;
     {
@@ -136,19 +108,15 @@ void GradeGridAllDataLayer(benchmark::State& state)
 
 void HistoryGridFill(benchmark::State& state)
 {
-    if (!sample().error.isEmpty()) {
-        state.SkipWithError(qPrintable(sample().error));
+    if (!sample().ready(state))
         return;
-    }
     FillThroughWindow(state, openedGrid<kb::HistoryGrid>());
 }
 
 void HistoryGridLayer(benchmark::State& state)
 {
-    if (!sample().error.isEmpty()) {
-        state.SkipWithError(qPrintable(sample().error));
+    if (!sample().ready(state))
         return;
-    }
     QString sql;
     QStringList columns;
     {

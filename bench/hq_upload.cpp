@@ -4,7 +4,7 @@
 // FillGrid against filling a QStandardItemModel with the same texts read by
 // raw SQLite (at most 3x). Makes its sample with the mkdb program of the
 // same build tree (build everything first).
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "hqexchange/ExportNat.h"
@@ -14,58 +14,36 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace {
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString samplePath()
-{
-    return folder().filePath(QStringLiteral("DBGWS.mdb"));
-}
-
-bool prepare(QString& error)
-{
-    static bool ready = false;
-    static QString failure;
-    if (ready || !failure.isEmpty()) {
-        error = failure;
-        return ready;
+// The sample with every member marked changed, a recent roster download and
+// an updater signed in.
+struct Sample : benchprogram::SampleUnit {
+    Sample()
+    {
+        if (!error.isEmpty())
+            return;
+        kb::gUpdater = true;
+        kb::gUserID = QStringLiteral("B100001 ");
+        kb::gUserPW = QStringLiteral("UPDATER8");
+        const jet::DatabasePtr db = jet::OpenDatabase(path, false, false, kb::SystemConnect());
+        db->Execute(QStringLiteral("UPDATE Members SET BDUchange = True"));
+        // A recent roster download: the review asks nothing at opening.
+        db->Execute(QStringLiteral("UPDATE HomeSquad SET LastBDUdown = '%1'")
+                        .arg(QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"))));
+        db->Close();
     }
-    failure = benchprogram::makeSample(samplePath());
-    if (!failure.isEmpty()) {
-        error = failure;
-        return false;
-    }
-    const QString ref = folder().filePath(QStringLiteral("hqref.mdb"));
-    QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
-    kb::gRefDB = jet::OpenDatabase(ref, false, true, kb::SystemConnect());
-    kb::gDataFolder = folder().path() + u'/';
-    kb::gCurDBPath = samplePath();
-    kb::gPrimaryDBPath = samplePath();
-    kb::gUnitName = QStringLiteral("Gullwing Sound");
-    kb::gUnitKind = QStringLiteral("GWS");
-    kb::gUpdater = true;
-    kb::gUserID = QStringLiteral("B100001 ");
-    kb::gUserPW = QStringLiteral("UPDATER8");
-    const jet::DatabasePtr db = jet::OpenDatabase(samplePath(), false, false, kb::SystemConnect());
-    db->Execute(QStringLiteral("UPDATE Members SET BDUchange = True"));
-    // A recent roster download: the review asks nothing at opening.
-    db->Execute(QStringLiteral("UPDATE HomeSquad SET LastBDUdown = '%1'")
-                    .arg(QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"))));
-    db->Close();
-    ready = true;
-    return true;
+};
+
+Sample& sample()
+{
+    static Sample s;
+    return s;
 }
 
 // The raw side opens the file itself, with the engine's text collation
@@ -73,7 +51,7 @@ bool prepare(QString& error)
 sqlite3* openRaw()
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(samplePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(sample().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
         const int c = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), qMin(n1, n2));
         return c != 0 ? c : n1 - n2;
@@ -89,11 +67,8 @@ QString text(sqlite3_stmt* stmt, int column)
 
 void ExportNatMakeUpload(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     kb::ExportNat form;
     for (auto _ : state)
         form.MakeUpload();
@@ -105,11 +80,8 @@ BENCHMARK(ExportNatMakeUpload)->Unit(benchmark::kMillisecond);
 // quoted text, the file written whole.
 void RawUploadFile(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     sqlite3* db = openRaw();
     const char* sql = "SELECT Cert, Last, First, Memsex, Address, Address2, City, State, Zip, Birthday, Phone, "
                       "BusPhone, BusExt, Phonetag, Fax, Email, BoatType, BoatName, BoatPort, Spouse, Sposex, "
@@ -130,7 +102,7 @@ void RawUploadFile(benchmark::State& state)
             out += record;
         }
         sqlite3_finalize(stmt);
-        QSaveFile file(folder().filePath(QStringLiteral("raw.bdu")));
+        QSaveFile file(sample().filePath(QStringLiteral("raw.bdu")));
         file.open(QIODevice::WriteOnly);
         file.write(out.toLatin1() + char(26));
         file.commit();
@@ -141,11 +113,8 @@ BENCHMARK(RawUploadFile)->Unit(benchmark::kMillisecond);
 
 void ExportNatFillGrid(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     kb::ExportNat form;
     form.LoadFields();
     for (auto _ : state) {
@@ -158,11 +127,8 @@ BENCHMARK(ExportNatFillGrid)->Unit(benchmark::kMillisecond);
 
 void RawSelectIntoModel(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     sqlite3* db = openRaw();
     const char* sql = "SELECT Last, First, Cert, Nickname, NickOK, SquadRank, Address, Address2, City, State, Zip, "
                       "Phone, BusPhone, BusExt, Phonetag, Fax, CellPhone, Email, CallSign, mmsinum, Memsex, "

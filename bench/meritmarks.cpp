@@ -4,7 +4,7 @@
 // shows; "Add All" on an empty list against adding the same rows in one
 // transaction; the merit-mark file against writing the same bytes from the
 // same query. Runs mkdb of the same build tree (build everything first).
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMGrid.h"
@@ -16,8 +16,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -28,28 +26,11 @@ constexpr int kMeritMarks = 2000;
 
 const QString kEligibleOrder = QStringLiteral("ORDER BY Last, First ");
 
-struct Sample {
-    QTemporaryDir dir;
-    QString path;
-    QString ref;
-    bool ok = false;
-
+struct Sample : benchprogram::SampleUnit {
     Sample()
     {
-        path = dir.filePath(QStringLiteral("DBGWS.mdb"));
-        ref = dir.filePath(QStringLiteral("hqref.mdb"));
-        if (!benchprogram::makeSample(path).isEmpty()
-            || !QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref))
-            return;
-        gCurDBPath = path;
-        gPrimaryDBPath = path;
-        gDataFolder = dir.path() + u'/';
-        gUnitName = QStringLiteral("Gullwing Sound");
-        gUnitKind = QStringLiteral("GWS");
         gMMFilePath = gDataFolder + QStringLiteral("MMGWS.dat");
         gMMBackupPath = gDataFolder + QStringLiteral("MMGWS.bak");
-        gRefDB = jet::OpenDatabase(ref, false, false, SystemConnect());
-        ok = true;
     }
 
     // The first 2,000 eligible members (by name) get a worksheet row.
@@ -99,8 +80,8 @@ DialogAnswer refuseDialogs(const DialogRequest& request)
 
 void WorksheetFill(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     sample().listMeritMarks();
     MMGrid grid;
     grid.Form_Activate();
@@ -111,8 +92,8 @@ void WorksheetFill(benchmark::State& state)
 
 void EngineReadOfTheShownColumns(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     sample().listMeritMarks();
     const char* const marksColumns[]
         = {"MM_Prec", "MM_C1name", "MM_C1taught", "MM_C1proct", "MM_C2name", "MM_C2taught", "MM_C2proct",
@@ -139,8 +120,8 @@ void EngineReadOfTheShownColumns(benchmark::State& state)
 
 void WorksheetAddAll(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     MMGrid grid;
     grid.Form_Activate();
     for ([[maybe_unused]] auto _ : state) {
@@ -155,8 +136,8 @@ void WorksheetAddAll(benchmark::State& state)
 
 void EngineAddInOneTransaction(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     const jet::DatabasePtr db = jet::OpenDatabase(sample().path, false, false, SystemConnect());
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
@@ -179,8 +160,8 @@ void EngineAddInOneTransaction(benchmark::State& state)
 
 void MakeMMfileRun(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     sample().listMeritMarks();
     for ([[maybe_unused]] auto _ : state)
         MakeMMfile(false, {}, false);
@@ -189,13 +170,13 @@ void MakeMMfileRun(benchmark::State& state)
 
 void EngineWriteOfTheSameBytes(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     sample().listMeritMarks();
     const QString sql = QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, "
                                        "MeritMarks.* FROM Members, MeritMarks WHERE Members.Mem_ID = "
                                        "MeritMarks.Mem_ID ORDER BY Last, First ");
-    const QString out = sample().dir.filePath(QStringLiteral("plain.dat"));
+    const QString out = sample().filePath(QStringLiteral("plain.dat"));
     const auto piece = [](const QString& text, int width) { return text.leftJustified(width, u' ', true); };
     const auto count = [](const QString& text) { return text == QStringLiteral("0") ? QString() : text; };
     for ([[maybe_unused]] auto _ : state) {

@@ -6,7 +6,7 @@
 // report to a PDF file against drawing the same texts and rules straight on
 // the print surface into a PDF file (target: at most 2x). Runs mkdb of the
 // same build tree (build everything first).
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMGrid.h"
@@ -21,9 +21,7 @@
 
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -40,33 +38,20 @@ struct Parsed {
     int c1taught = 0, c1proct = 0, c2taught = 0, c2proct = 0;
 };
 
-struct Sample {
-    QTemporaryDir dir;
-    QString path;
-    QString file; // the 2,000-record merit-mark file
-    QString pdf;
+struct Sample : benchprogram::SampleUnit {
+    QString file = filePath(QStringLiteral("MMGWS_in.dat")); // the 2,000-record merit-mark file
+    QString pdf = filePath(QStringLiteral("report.pdf"));
     std::vector<Parsed> parsed;
     std::deque<RecordedOp> printed; // what "Print All" draws
-    bool ok = false;
 
     Sample()
     {
-        path = dir.filePath(QStringLiteral("DBGWS.mdb"));
-        const QString ref = dir.filePath(QStringLiteral("hqref.mdb"));
-        if (!benchprogram::makeSample(path).isEmpty()
-            || !QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref))
+        if (!error.isEmpty())
             return;
-        gCurDBPath = path;
-        gPrimaryDBPath = path;
-        gDataFolder = dir.path() + u'/';
-        gUnitName = QStringLiteral("Gullwing Sound");
-        gUnitKind = QStringLiteral("GWS");
         gMMFilePath = gDataFolder + QStringLiteral("MMGWS.dat");
         gMMBackupPath = gDataFolder + QStringLiteral("MMGWS.bak");
-        gRefDB = jet::OpenDatabase(ref, false, false, SystemConnect());
-        file = gDataFolder + QStringLiteral("MMGWS_in.dat");
-        pdf = dir.filePath(QStringLiteral("report.pdf"));
-        ok = listAndWriteFile();
+        if (!listAndWriteFile())
+            error = QStringLiteral("cannot list the worksheet or write the merit-mark file");
     }
 
     // The first 2,000 members with a certificate (by name) get a worksheet
@@ -147,8 +132,8 @@ DialogAnswer answer(const DialogRequest& request)
 
 void ImportOverwrite(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     MMGrid grid;
     grid.Form_Activate();
     for ([[maybe_unused]] auto _ : state) {
@@ -163,8 +148,8 @@ void ImportOverwrite(benchmark::State& state)
 
 void EngineWriteOfParsedRecords(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     const jet::DatabasePtr db = jet::OpenDatabase(sample().path, false, false, SystemConnect());
     for ([[maybe_unused]] auto _ : state) {
         const jet::RecordsetPtr marks = db->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks"));
@@ -190,8 +175,8 @@ void EngineWriteOfParsedRecords(benchmark::State& state)
 
 void PrintAllToPdf(benchmark::State& state)
 {
-    if (!sample().ok)
-        return state.SkipWithError("no sample database");
+    if (!sample().ready(state))
+        return;
     MMprint window;
     window.show();
     QCoreApplication::processEvents();
@@ -246,9 +231,9 @@ void drawRecorded(PrintSurface& target)
 
 void SurfaceDrawingOfTheSameTexts(benchmark::State& state)
 {
-    if (!sample().ok || sample().printed.empty())
+    if (!sample().error.isEmpty() || sample().printed.empty())
         return state.SkipWithError("no recorded report (run PrintAllToPdf first)");
-    const QString pdf = sample().dir.filePath(QStringLiteral("plain.pdf"));
+    const QString pdf = sample().filePath(QStringLiteral("plain.pdf"));
     programPrinter().setOutputFileName(pdf);
     for ([[maybe_unused]] auto _ : state)
         drawRecorded(Printer());

@@ -5,7 +5,7 @@
 // writing the same bytes. On the 10,000-member sample of `mkdb` (build
 // everything first: the benchmark runs the build tree's mkdb).
 
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "platform/Codepage.h"
 #include "platform/jet/Dao.h"
@@ -20,8 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -34,26 +32,12 @@ const QStringList ExportCaptions {QStringLiteral("Last Name"), QStringLiteral("F
     QStringLiteral("District"), QStringLiteral("Spouse"), QStringLiteral("Cell Phone"), QStringLiteral("Boat Name"),
     QStringLiteral("MM")};
 
-// The sample database, the reference database and the program's state.
-struct Sample {
-    QTemporaryDir folder;
-    QString csvPath;
-    QString error;
+// The sample, with every save dialog choosing the export file.
+struct Sample : benchprogram::SampleUnit {
+    QString csvPath = filePath(QStringLiteral("members.csv"));
 
     Sample()
     {
-        const QString bin = benchprogram::binFolder();
-        const QString db = folder.filePath(QStringLiteral("DBGWS.mdb"));
-        error = benchprogram::makeSample(db);
-        if (!error.isEmpty())
-            return;
-        kb::gCurDBPath = db;
-        kb::gDataFolder = folder.path() + u'/';
-        kb::gRefDB = jet::OpenDatabase(bin + QStringLiteral("hqref.mdb"), false, true, kb::SystemConnect());
-        kb::gUnitName = QStringLiteral("Gullwing Sound");
-        kb::gDistrict = 4;
-        kb::gColorScheme = QStringLiteral("mono");
-        csvPath = folder.filePath(QStringLiteral("members.csv"));
         // Every save dialog chooses the file; every box says yes.
         kb::setDialogHandler([this](const kb::DialogRequest&) {
             kb::DialogAnswer answer;
@@ -82,10 +66,8 @@ std::unique_ptr<kb::QueryDB> findWindow()
 
 void FindThroughWindow(benchmark::State& state)
 {
-    if (!sample().error.isEmpty()) {
-        state.SkipWithError(qPrintable(sample().error));
+    if (!sample().ready(state))
         return;
-    }
     const auto form = findWindow();
     for ([[maybe_unused]] auto _ : state)
         form->Button1_Click(2);
@@ -94,10 +76,8 @@ void FindThroughWindow(benchmark::State& state)
 
 void FindThroughLayer(benchmark::State& state)
 {
-    if (!sample().error.isEmpty()) {
-        state.SkipWithError(qPrintable(sample().error));
+    if (!sample().ready(state))
         return;
-    }
     QString sql;
     {
         const auto form = findWindow();
@@ -140,10 +120,8 @@ std::unique_ptr<kb::ExportCSV> exportWindow()
 
 void ExportThroughWindow(benchmark::State& state)
 {
-    if (!sample().error.isEmpty()) {
-        state.SkipWithError(qPrintable(sample().error));
+    if (!sample().ready(state))
         return;
-    }
     const auto form = exportWindow();
     for ([[maybe_unused]] auto _ : state)
         form->MakeFile();
@@ -152,10 +130,8 @@ void ExportThroughWindow(benchmark::State& state)
 
 void ExportThroughLayer(benchmark::State& state)
 {
-    if (!sample().error.isEmpty()) {
-        state.SkipWithError(qPrintable(sample().error));
+    if (!sample().ready(state))
         return;
-    }
     const auto form = exportWindow();
     // The columns behind the captions, and which of them are written bare.
     const jet::RecordsetPtr names = kb::gDB->OpenRecordset(QStringLiteral("SELECT * FROM FieldNames"));

@@ -3,7 +3,7 @@
 // through SQLite and the same texts written into a FlexGrid. The roster
 // should take at most twice as long. Makes its sample with the mkdb program
 // of the same build tree (build everything first).
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/RosterGrid.h"
@@ -12,56 +12,21 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace {
 
-QTemporaryDir& folder()
+benchprogram::SampleUnit& sample()
 {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString samplePath()
-{
-    return folder().filePath(QStringLiteral("DBGWS.mdb"));
-}
-
-// The sample squadron and the reference database, made once per run.
-bool prepare(QString& error)
-{
-    static bool ready = false;
-    static QString failure;
-    if (ready || !failure.isEmpty()) {
-        error = failure;
-        return ready;
-    }
-    failure = benchprogram::makeSample(samplePath());
-    if (!failure.isEmpty()) {
-        error = failure;
-        return false;
-    }
-    const QString ref = folder().filePath(QStringLiteral("hqref.mdb"));
-    QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
-    kb::gRefDB = jet::OpenDatabase(ref, false, true, kb::SystemConnect());
-    kb::gDataFolder = folder().path() + u'/';
-    kb::gCurDBPath = samplePath();
-    kb::gPrimaryDBPath = samplePath();
-    kb::gUnitName = QStringLiteral("Gullwing Sound");
-    ready = true;
-    return true;
+    static benchprogram::SampleUnit s;
+    return s;
 }
 
 void RosterFillGrid(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     kb::RosterGrid form;
     form.resize(1200, 700);
     for (auto _ : state) {
@@ -96,16 +61,13 @@ const char* const kReadColumns[]
 
 void RawSelectIntoGrid(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     int rows = 0;
     int cols = 0;
     const std::vector<QString> texts = rosterTexts(rows, cols);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(samplePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(sample().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const char* sql = "SELECT * FROM Members ORDER BY Last COLLATE NOCASE, First COLLATE NOCASE";
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;

@@ -12,7 +12,7 @@
 // The straight drawings replay what a recording printer kept of the
 // window's own job, so both draw the same texts at the same places.
 
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/PrintSurface.h"
@@ -27,9 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPrinter>
-#include <QProcess>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -40,29 +38,17 @@ constexpr int Assignments = 2000;
 
 // The sample database with 2,000 offices held, the reference database and
 // the program's state.
-struct Sample {
-    QTemporaryDir folder;
-    QString pdf;
-    QString error;
+struct Sample : benchprogram::SampleUnit {
+    QString pdf = filePath(QStringLiteral("pages.pdf"));
 
     Sample()
     {
-        const QString bin = benchprogram::binFolder();
-        const QString db = folder.filePath(QStringLiteral("DBGWS.mdb"));
-        error = benchprogram::makeSample(db);
         if (!error.isEmpty())
             return;
-        kb::gCurDBPath = db;
-        kb::gDataFolder = folder.path() + u'/';
-        kb::gRefDB = jet::OpenDatabase(bin + QStringLiteral("hqref.mdb"), false, true, kb::SystemConnect());
-        kb::gUnitName = QStringLiteral("Gullwing Sound");
-        kb::gDistrict = 4;
         kb::gSquadNo = 412;
-        kb::gColorScheme = QStringLiteral("mono");
         kb::gQuerySQL = QStringLiteral(
             "SELECT * FROM Members, Userfields WHERE Members.Mem_ID = UserFields.Mem_ID ORDER BY Last, First ");
         assignOffices();
-        pdf = folder.filePath(QStringLiteral("pages.pdf"));
         kb::programPrinter().setOutputFileName(pdf);
         // The printer dialog prints one copy; every box says yes.
         kb::setDialogHandler([](const kb::DialogRequest&) {
@@ -108,14 +94,6 @@ Sample& sample()
 {
     static Sample s;
     return s;
-}
-
-bool ready(benchmark::State& state)
-{
-    if (sample().error.isEmpty())
-        return true;
-    state.SkipWithError(qPrintable(sample().error));
-    return false;
 }
 
 // The printer window over the whole roster: a three-column roster table of
@@ -207,7 +185,7 @@ long replay(const Job& job)
 
 void RosterTablePrintToEnd(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     const auto form = rosterTable();
     for ([[maybe_unused]] auto _ : state)
@@ -217,7 +195,7 @@ void RosterTablePrintToEnd(benchmark::State& state)
 
 void RosterTableDrawnStraight(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     Job job;
     {
@@ -233,7 +211,7 @@ void RosterTableDrawnStraight(benchmark::State& state)
 
 void RosterTableCountPages(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     const auto form = rosterTable();
     for ([[maybe_unused]] auto _ : state)
@@ -243,7 +221,7 @@ void RosterTableCountPages(benchmark::State& state)
 
 void RosterRowsOnePass(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     long rows = 0;
     for ([[maybe_unused]] auto _ : state) {
@@ -262,7 +240,7 @@ void RosterRowsOnePass(benchmark::State& state)
 
 void LabelsPrintToEnd(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     const auto form = labelSheets();
     for ([[maybe_unused]] auto _ : state)
@@ -272,7 +250,7 @@ void LabelsPrintToEnd(benchmark::State& state)
 
 void LabelsDrawnStraight(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     Job job;
     {
@@ -296,7 +274,7 @@ std::unique_ptr<kb::PrintRoster> organizationTable()
 
 void OrgTableBuild(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     const auto form = organizationTable();
     for ([[maybe_unused]] auto _ : state)
@@ -306,7 +284,7 @@ void OrgTableBuild(benchmark::State& state)
 
 void OrgRowsOnePass(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     QString sql;
     {

@@ -4,7 +4,7 @@
 // bound SQLite queries on the same file. The cross-check should take at
 // most three times as long. Makes its sample with the mkdb program of the
 // same build tree (build everything first).
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/SpouseCheck.h"
@@ -14,71 +14,48 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace {
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
+// The sample kept as made, with the program working on a copy beside it;
+// every box says yes.
+struct Sample : benchprogram::SampleUnit {
+    QString workPath = filePath(QStringLiteral("DBGWS.mdb"));
 
-QString masterPath()
-{
-    return folder().filePath(QStringLiteral("sample.mdb"));
-}
-
-QString workPath()
-{
-    return folder().filePath(QStringLiteral("DBGWS.mdb"));
-}
-
-bool prepare(QString& error)
-{
-    static bool ready = false;
-    static QString failure;
-    if (ready || !failure.isEmpty()) {
-        error = failure;
-        return ready;
+    Sample()
+        : SampleUnit(QStringLiteral("sample.mdb"))
+    {
+        kb::gCurDBPath = workPath;
+        kb::gPrimaryDBPath = workPath;
+        kb::setDialogHandler([](const kb::DialogRequest&) {
+            kb::DialogAnswer yes;
+            yes.accepted = true;
+            yes.button = kb::vbYes;
+            return yes;
+        });
     }
-    failure = benchprogram::makeSample(masterPath());
-    if (!failure.isEmpty()) {
-        error = failure;
-        return false;
-    }
-    kb::gDataFolder = folder().path() + u'/';
-    kb::gCurDBPath = workPath();
-    kb::gPrimaryDBPath = workPath();
-    kb::gUnitName = QStringLiteral("Gullwing Sound");
-    kb::setDialogHandler([](const kb::DialogRequest&) {
-        kb::DialogAnswer yes;
-        yes.accepted = true;
-        yes.button = kb::vbYes;
-        return yes;
-    });
-    ready = true;
-    return true;
+};
+
+Sample& sample()
+{
+    static Sample s;
+    return s;
 }
 
 // A fresh copy of the sample: the check marks every row it handles.
 void freshCopy()
 {
-    QFile::remove(workPath());
-    QFile::copy(masterPath(), workPath());
-    QFile::setPermissions(workPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(sample().workPath);
+    QFile::copy(sample().path, sample().workPath);
+    QFile::setPermissions(sample().workPath, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void SpouseCrossCheck(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         freshCopy();
@@ -96,14 +73,11 @@ QString textAt(sqlite3_stmt* stmt, int column)
 
 void RawCertificateLookups(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     freshCopy();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(workPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(sample().workPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* rows = nullptr;
     sqlite3_prepare_v2(db,
         "SELECT Mem_ID, PCert, Cert, SpoCert, Xcheck, Partner FROM Members "
