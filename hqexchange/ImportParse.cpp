@@ -1,13 +1,20 @@
 // ImportRoster's roster lines: one line split into its 69 values and
 // normalised (ParseRecord, GetRankAbr), and the values copied into the
 // member edit record (Newdat2NewArray): the fields headquarters keeps
-// always, the discretionary groups only for a new member or a checked box.
+// always, the discretionary groups only for a new member or a checked box;
+// and the same values compared with a member's stored row
+// (RosterFieldsDiffer), so that a line that changes nothing costs no load of
+// the whole member record.
 #include "hqexchange/ImportRoster.h"
 
+#include "core/DBcommon.h"
 #include "core/MemberRecord.h"
 #include "core/TextHelpers.h"
 
+#include "platform/Error.h"
+
 #include <QCheckBox>
+#include <cmath>
 
 namespace kb {
 
@@ -22,7 +29,7 @@ void ImportRoster::GetRankAbr(QString& code)
     code = rankAbr_.value(code.toUpper());
 }
 
-void ImportRoster::ParseRecord()
+RosterValues ImportRoster::RosterLineValues()
 {
     RosterValues v;
     const QStringList split = SplitLine(CurrentLine, 69);
@@ -42,12 +49,25 @@ void ImportRoster::ParseRecord()
     v[18] = FormatDate(v[18], rosterYear_, true, certYear);
     PadToWidth(v[2], 25);
     PadToWidth(v[3], 16);
+    return v;
+}
+
+void ImportRoster::ParseRecord()
+{
+    RosterValues v = RosterLineValues();
     mergeLine(v);
 }
 
-void ImportRoster::Newdat2NewArray(const RosterValues& v, bool isNew)
+namespace {
+
+// Where the values of a roster line go in a member record: put(member,
+// value) for each field the line sets, the address and contact groups and
+// the discretionary ones only where take(group) allows. One list serves
+// both the copy into the edit record and the comparison with a stored row,
+// so the two cannot disagree on a field.
+template<class Take, class Put> void rosterFields(const RosterValues& v, Take take, Put put)
 {
-    MemberRecord& m = gMemEdit;
+    using M = MemberRecord;
     const auto trimmed = [&](int k) { return TrimBlanks(v[size_t(k)]); };
     const auto zeroEmpty
         = [&](int k) { return v[size_t(k)] == QLatin1String("0") ? QString() : v[size_t(k)]; };
@@ -60,86 +80,194 @@ void ImportRoster::Newdat2NewArray(const RosterValues& v, bool isNew)
         return RoundedValue(v[size_t(k)], min, max, value) ? value : 0;
     };
 
-    m.Cert = trimmed(1);
-    m.Last = trimmed(2);
-    m.First = trimmed(3);
-    m.Rank = trimmed(4);
-    m.Grade = trimmed(5) == QLatin1String("FC") ? QStringLiteral("SN") : trimmed(5);
-    m.District = v[6];
-    m.Squadron = noZeros(7, 4);
-    m.MemTypeStat = v[8];
-    m.CertDate = v[17];
-    m.GH_Senior = zeroEmpty(19);
-    m.GH_Life = zeroEmpty(20);
-    m.PCert = v[27];
-    m.PD = noZeros(31, 2);
-    m.PS = noZeros(32, 4);
-    m.OD = noZeros(33, 2);
-    m.OS = noZeros(34, 4);
-    m.TotYrs = qint16(number(35, -32768, 32767));
-    m.GH_Merit = qint16(number(36, -32768, 32767));
-    FixedText* grades[] = {&m.GH_S, &m.GH_P, &m.GH_AP, &m.GH_JN, &m.GH_N, &m.GH_EM, &m.GH_IQ, &m.GH_ME,
-        &m.GH_Sail, &m.GH_W, &m.GH_IT, &m.GH_IA, &m.GH_OT, &m.GH_CP};
+    put(&M::Cert, trimmed(1));
+    put(&M::Last, trimmed(2));
+    put(&M::First, trimmed(3));
+    put(&M::Rank, trimmed(4));
+    put(&M::Grade, trimmed(5) == QLatin1String("FC") ? QStringLiteral("SN") : trimmed(5));
+    put(&M::District, v[6]);
+    put(&M::Squadron, noZeros(7, 4));
+    put(&M::MemTypeStat, v[8]);
+    put(&M::CertDate, v[17]);
+    put(&M::GH_Senior, zeroEmpty(19));
+    put(&M::GH_Life, zeroEmpty(20));
+    put(&M::PCert, v[27]);
+    put(&M::PD, noZeros(31, 2));
+    put(&M::PS, noZeros(32, 4));
+    put(&M::OD, noZeros(33, 2));
+    put(&M::OS, noZeros(34, 4));
+    put(&M::TotYrs, qint16(number(35, -32768, 32767)));
+    put(&M::GH_Merit, qint16(number(36, -32768, 32767)));
+    FixedText M::*const grades[] = {&M::GH_S, &M::GH_P, &M::GH_AP, &M::GH_JN, &M::GH_N, &M::GH_EM, &M::GH_IQ,
+        &M::GH_ME, &M::GH_Sail, &M::GH_W, &M::GH_IT, &M::GH_IA, &M::GH_OT, &M::GH_CP};
     for (int k = 0; k < 14; ++k)
-        *grades[k] = zeroEmpty(43 + k);
-    m.LastBDU = zeroEmpty(57);
-    m.LastHQ = zeroEmpty(58);
-    m.EmailOK = v[59];
-    m.Nickname = v[60];
-    m.NickOK = v[61] == QLatin1String("Y");
-    m.PinNumber = v[65];
-    m.PinQuest = qint32(number(66, INT32_MIN, INT32_MAX));
-    m.PinAns = v[67];
-    m.Transfer = zeroEmpty(68);
-    m.Seascout = v[69] == QLatin1String("Y");
-    m.OtherMember = QString();
+        put(grades[k], zeroEmpty(43 + k));
+    put(&M::LastBDU, zeroEmpty(57));
+    put(&M::LastHQ, zeroEmpty(58));
+    put(&M::EmailOK, v[59]);
+    put(&M::Nickname, v[60]);
+    put(&M::NickOK, v[61] == QLatin1String("Y"));
+    put(&M::PinNumber, v[65]);
+    put(&M::PinQuest, qint32(number(66, INT32_MIN, INT32_MAX)));
+    put(&M::PinAns, v[67]);
+    put(&M::Transfer, zeroEmpty(68));
+    put(&M::Seascout, v[69] == QLatin1String("Y"));
+    put(&M::OtherMember, QString());
 
-    const auto take = [&](int group) {
-        if (!isNew && chkUpdate[size_t(group)]->checkState() == Qt::Unchecked)
-            return false;
-        return group > 1 || !gMemOrig.SB_Status;
-    };
     if (take(0)) {
-        m.Address = trimmed(11);
-        m.Address2 = trimmed(12);
-        m.City = trimmed(13);
-        m.State = trimmed(14);
+        put(&M::Address, trimmed(11));
+        put(&M::Address2, trimmed(12));
+        put(&M::City, trimmed(13));
+        put(&M::State, trimmed(14));
         QString zip = trimmed(15).left(10);
         if (zip.size() < 10) {
             DigitsOnly(zip);
             FormatZip(zip);
         }
-        m.Zip = zip;
+        put(&M::Zip, zip);
     }
     if (take(1)) {
-        m.Phone = v[21];
-        m.BusPhone = v[22];
-        m.BusExt = v[23];
-        m.Phonetag = v[24].left(1).toUpper();
-        m.Fax = v[25];
-        m.Email = v[26];
-        m.mmsinum = qint32(number(62, INT32_MIN, INT32_MAX));
-        m.CallSign = v[63];
-        m.CellPhone = v[64];
+        put(&M::Phone, v[21]);
+        put(&M::BusPhone, v[22]);
+        put(&M::BusExt, v[23]);
+        put(&M::Phonetag, v[24].left(1).toUpper());
+        put(&M::Fax, v[25]);
+        put(&M::Email, v[26]);
+        put(&M::mmsinum, qint32(number(62, INT32_MIN, INT32_MAX)));
+        put(&M::CallSign, v[63]);
+        put(&M::CellPhone, v[64]);
     }
     if (take(2))
-        m.SquadRank = trimmed(40);
+        put(&M::SquadRank, trimmed(40));
     if (take(3)) {
-        m.BoatType = v[28];
-        m.BoatName = trimmed(29);
-        m.BoatPort = trimmed(30);
+        put(&M::BoatType, v[28]);
+        put(&M::BoatName, trimmed(29));
+        put(&M::BoatPort, trimmed(30));
     }
     if (take(4)) {
-        m.Memsex = v[10];
-        m.Birthday = v[18];
-        m.Spouse = trimmed(37);
-        m.SpoCert = v[38];
-        m.Sposex = v[39];
+        put(&M::Memsex, v[10]);
+        put(&M::Birthday, v[18]);
+        put(&M::Spouse, trimmed(37));
+        put(&M::SpoCert, v[38]);
+        put(&M::Sposex, v[39]);
     }
     if (take(5)) {
-        m.Squad1 = v[41];
-        m.Squad2 = v[42];
+        put(&M::Squad1, v[41]);
+        put(&M::Squad2, v[42]);
     }
+}
+
+// Where a field lies in the member record: the key that finds its column.
+template<class T> qsizetype placeOf(T MemberRecord::*member)
+{
+    return reinterpret_cast<const char*>(&(gMemOrig.*member)) - reinterpret_cast<const char*>(&gMemOrig);
+}
+
+qsizetype placeOf(const MemberField& field)
+{
+    switch (field.kind) {
+    case MemberFieldKind::Text:
+        return placeOf(field.text);
+    case MemberFieldKind::Long:
+        return placeOf(field.longValue);
+    case MemberFieldKind::Integer:
+        return placeOf(field.integer);
+    case MemberFieldKind::Flag:
+        return placeOf(field.flag);
+    }
+    return -1;
+}
+
+// Whether two texts are the same once each is cut or filled with blanks to
+// the width, as a fixed-width field holds them.
+bool sameAtWidth(const QString& a, const QString& b, int width)
+{
+    for (qsizetype i = 0; i < width; ++i) {
+        const QChar ca = i < a.size() ? a[i] : QChar(u' ');
+        const QChar cb = i < b.size() ? b[i] : QChar(u' ');
+        if (ca != cb)
+            return false;
+    }
+    return true;
+}
+
+// Whether a stored value loads into the member record as the value would be
+// put there; a value that would not load cleanly counts as different.
+bool loadsAs(const QVariant& stored, const QString& value, int width)
+{
+    const QString text = stored.toString();
+    return sameAtWidth(text.startsWith(u' ') ? TrimBlanks(text) : text, value, width);
+}
+
+bool loadsAs(const QVariant& stored, qint64 value, qint64 low, qint64 high)
+{
+    const double rounded = std::nearbyint(Val(stored.toString()));
+    return std::isfinite(rounded) && rounded >= double(low) && rounded <= double(high) && qint64(rounded) == value;
+}
+
+} // namespace
+
+bool ImportRoster::takesGroup(int group, bool isNew, bool away) const
+{
+    if (!isNew && chkUpdate[size_t(group)]->checkState() == Qt::Unchecked)
+        return false;
+    return group > 1 || !away;
+}
+
+void ImportRoster::Newdat2NewArray(const RosterValues& values, bool isNew)
+{
+    rosterFields(
+        values, [&](int group) { return takesGroup(group, isNew, gMemOrig.SB_Status); },
+        [](auto member, const auto& value) { gMemEdit.*member = value; });
+}
+
+void ImportRoster::mapRosterColumns()
+{
+    rosterColumns_.assign(size_t(sizeof(MemberRecord)), -1);
+    mappedRS_ = gRS;
+    jet::FieldCollection& columns = gRS->Fields();
+    for (const MemberField& field : MemberFields()) {
+        skipErrors([&] {
+            const jet::Field* named = &gRS->Fields(field.name);
+            for (int c = 0; c < columns.Count(); ++c) {
+                if (&gRS->Fields(c) == named)
+                    rosterColumns_[size_t(placeOf(field))] = c;
+            }
+        });
+    }
+}
+
+bool ImportRoster::RosterFieldsDiffer(const RosterValues& values)
+{
+    if (mappedRS_.lock() != gRS)
+        mapRosterColumns();
+    const auto stored = [&](qsizetype place) {
+        const int column = rosterColumns_[size_t(place)];
+        if (column < 0)
+            throw Error(3265, QStringLiteral("Item not found in this collection."));
+        return gRS->Fields(column).Value();
+    };
+    bool differs = false;
+    const auto compare = [&](auto member, const auto& value) {
+        if (differs)
+            return;
+        const QVariant here = stored(placeOf(member));
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, QString>)
+            differs = !loadsAs(here, value, (gMemOrig.*member).width());
+        else if constexpr (std::is_same_v<Value, bool>)
+            differs = (!here.isNull() && here.toBool()) != value;
+        else
+            differs = !loadsAs(here, value, std::numeric_limits<Value>::min(), std::numeric_limits<Value>::max());
+    };
+    try {
+        const QVariant away = stored(placeOf(&MemberRecord::SB_Status));
+        const bool isAway = !away.isNull() && away.toBool();
+        rosterFields(values, [&](int group) { return takesGroup(group, false, isAway); }, compare);
+    } catch (const Error&) {
+        return true;
+    }
+    return differs;
 }
 
 } // namespace kb

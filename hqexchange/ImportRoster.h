@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -99,8 +100,16 @@ public:
     // The run.
     void NewImport();
     void ParseRecord();
+    // The values of CurrentLine as the merge takes them (dates, phones,
+    // ranks and names brought to their stored form).
+    RosterValues RosterLineValues();
     void UpdateCommon(RosterValues& values, bool& isNew);
     void Newdat2NewArray(const RosterValues& values, bool isNew);
+    // Whether the line would change any field of the member gRS stands on:
+    // the comparison the member record makes, read straight from the row.
+    // True as well when a stored value would not load cleanly, which leaves
+    // the decision to the member record.
+    bool RosterFieldsDiffer(const RosterValues& values);
     void GetRankAbr(QString& code);
 
     // The job codes.
@@ -197,9 +206,18 @@ private:
     // the run writes members, instead of searching every member per line.
     std::map<long, std::pair<QString, QString>> affiliates_;
     void listAffiliates();
-    void noteAffiliate();
+    void noteAffiliate(long position);
     bool findAffiliate(const QString& last, const QString& first);
     void reopenMembers();
+    // Whether a roster group is taken into a member: a new member takes
+    // every group, a known one the checked groups, and one with an away
+    // address keeps the address and contact groups.
+    bool takesGroup(int group, bool isNew, bool away) const;
+    // The column of gRS (as mapped) for each field of the member record, by
+    // the field's place in the record; -1 for none.
+    std::vector<int> rosterColumns_;
+    std::weak_ptr<jet::Recordset> mappedRS_;
+    void mapRosterColumns();
 };
 
 } // namespace kb

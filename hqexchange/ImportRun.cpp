@@ -201,16 +201,19 @@ void ImportRoster::listAffiliates()
     affiliates_.clear();
     if (IsEmptyRS(gRS))
         return;
+    // The position counted along the walk: asking the recordset for it
+    // would count every row before it again.
+    long position = 0;
     for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
-        noteAffiliate();
+        noteAffiliate(position++);
 }
 
-void ImportRoster::noteAffiliate()
+void ImportRoster::noteAffiliate(long position)
 {
-    const long position = gRS->AbsolutePosition();
-    const QVariant last = gRS->Fields(QStringLiteral("Last")).Value();
-    const QVariant first = gRS->Fields(QStringLiteral("First")).Value();
-    if (gRS->Fields(QStringLiteral("OtherMember")).Value().isNull() || last.isNull() || first.isNull())
+    const QVariant other = gRS->Fields(QStringLiteral("OtherMember")).Value();
+    const QVariant last = other.isNull() ? QVariant() : gRS->Fields(QStringLiteral("Last")).Value();
+    const QVariant first = other.isNull() ? QVariant() : gRS->Fields(QStringLiteral("First")).Value();
+    if (other.isNull() || last.isNull() || first.isNull())
         affiliates_.erase(position);
     else
         affiliates_[position] = {TrimBlanks(last.toString()), TrimBlanks(first.toString())};
@@ -246,7 +249,14 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
         Newdat2NewArray(values, true);
         if (!UpdateDB(true, kSectionFull))
             throw Error(3146, QStringLiteral("The new member could not be stored."));
-        noteAffiliate();
+        noteAffiliate(gRS->AbsolutePosition());
+        return;
+    }
+    // Most lines of a roster repeat what the member holds: those are told
+    // from the row itself, without loading and comparing the whole record.
+    if (!RosterFieldsDiffer(values)) {
+        gFieldChanged = false;
+        gMemID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toInt();
         return;
     }
     LoadMemberRecord();
@@ -255,7 +265,7 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
     if (IsMemberChanged()) {
         if (!UpdateDB(false, kSectionFull))
             throw Error(3146, QStringLiteral("The member could not be stored."));
-        noteAffiliate();
+        noteAffiliate(gRS->AbsolutePosition());
     }
     gMemID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toInt();
 }

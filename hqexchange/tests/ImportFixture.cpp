@@ -3,6 +3,7 @@
 #include "core/DBcommon.h"
 #include "hqexchange/ExchangeState.h"
 #include "platform/Clock.h"
+#include "platform/jet/JetFunctions.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -73,11 +74,18 @@ QString ImportTest::tables()
     QString out;
     sqlite3* raw = nullptr;
     sqlite3_open_v2(db.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    // Text columns order by the program's own collation.
+    sqlite3_create_collation(raw, "JETTEXT", SQLITE_UTF8, nullptr,
+        [](void*, int la, const void* a, int lb, const void* b) {
+            return jet::compareJetTextUtf8(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
+        });
     for (const char* table :
         {"Members", "UserFields", "MemberCom", "ODupload", "FieldNames", "HomeSquad", "MeritMarks"}) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(
-            raw, (QByteArray("SELECT * FROM ") + table + " ORDER BY 1, 2").constData(), -1, &stmt, nullptr);
+        EXPECT_EQ(sqlite3_prepare_v2(raw, (QByteArray("SELECT * FROM ") + table + " ORDER BY 1").constData(),
+                      -1, &stmt, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(raw);
         out += QLatin1String(table) + u'\n';
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(stmt); ++c)

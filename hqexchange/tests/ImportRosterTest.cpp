@@ -4,6 +4,7 @@
 // the window's options and files.
 #include "hqexchange/tests/ImportFixture.h"
 
+#include "core/DBControl.h"
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
@@ -160,6 +161,93 @@ TEST_F(ImportTest, KnownMembersKeepWhatTheOptionsLeaveThem)
     EXPECT_EQ(tables().remove(QRegularExpression(QStringLiteral("\\d\\d-\\d\\d-2026"))),
         QString(before).remove(QRegularExpression(QStringLiteral("\\d\\d-\\d\\d-2026"))));
     EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("B070426GWS.mdb")));
+}
+
+TEST_F(ImportTest, AMemberIsWrittenOnlyWhenALineChangesARosterField)
+{
+    openUnit(1);
+    const std::map<int, QString> base {{5, "JN"}, {6, "04"}, {7, "0412"}, {8, "AC"}, {9, "10"}, {10, "F"},
+        {11, "1 Main St"}, {13, "Harbor"}, {14, "ME"}, {15, "04101"}, {16, "1234"}, {17, "070415"},
+        {18, "010180"}, {21, "2075551234"}, {26, "ann@x.org"}, {35, "12.5"}, {44, "202001"}, {60, "Annie"},
+        {61, "Y"}};
+    const auto line = [&](const std::map<int, QString>& changes) {
+        std::map<int, QString> values = base;
+        for (const auto& [k, value] : changes)
+            values[k] = value;
+        return rosterLine(QStringLiteral("C000001"), QStringLiteral("Sailor10"), QStringLiteral("Ann"), values);
+    };
+    // One roster field differs at most, in the line or in the stored row.
+    struct Case {
+        const char* name;
+        std::map<int, QString> changes;
+        const char* stored;
+        bool addressUnchecked;
+        bool differs;
+        // The row holds what the record would not load: the record decides.
+        bool leftToRecord = false;
+    } cases[] = {
+        {"nothing", {}, nullptr, false, false},
+        {"a text", {{13, "Harbour"}}, nullptr, false, true},
+        {"a text stored in capitals", {}, "City = 'HARBOR'", false, true},
+        {"a text stored with blanks after it", {}, "City = 'Harbor   '", false, false},
+        {"a text stored with a blank before it", {}, "City = ' Harbor'", false, false},
+        {"a text with blanks after it in the line", {{60, "Annie  "}}, nullptr, false, false},
+        {"a certificate stored in small letters", {}, "Cert = 'c000001'", false, true},
+        {"a date", {{17, "070416"}}, nullptr, false, true},
+        {"no birthday, none stored", {{18, "999999"}}, "Birthday = NULL", false, false},
+        {"a grade", {{44, "202002"}}, nullptr, false, true},
+        {"a grade of 0, none stored", {{45, "0"}}, nullptr, false, false},
+        {"a zip stored without its dash", {}, "Zip = '041011234'", false, true},
+        {"a phone stored without its layout", {}, "Phone = '2075551234'", false, true},
+        {"a whole number", {{35, "13"}}, nullptr, false, true},
+        {"a number rounding to the stored one", {{35, "12.4"}}, nullptr, false, false},
+        {"no number, none stored", {{35, ""}}, "TotYrs = NULL", false, false},
+        {"a number stored beyond its field", {{35, ""}}, "TotYrs = 99999", false, false, true},
+        {"a flag", {{61, "N"}}, nullptr, false, true},
+        {"an address group left unchecked", {{11, "2 Main St"}}, nullptr, true, false},
+        {"an away address", {{11, "2 Main St"}}, "SB_Status = TRUE", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two safety copies a case: a day's letters would run out.
+        for (const QString& copy : QDir(dataFolder()).entryList({QStringLiteral("?070426GWS.mdb")}))
+            QFile::remove(dataFolder() + copy);
+        exec(db, QStringLiteral("UPDATE Members SET Cert = 'C000001', SB_Status = FALSE"));
+        const auto first = runImport(line({}));
+        if (c.stored)
+            exec(db, QStringLiteral("UPDATE Members SET %1").arg(QLatin1String(c.stored)));
+        const QByteArray changed = line(c.changes);
+
+        // The row read straight decides as the whole member record does.
+        first->chkUpdate[0]->setChecked(!c.addressUnchecked);
+        first->CurrentLine = QString::fromLatin1(changed.chopped(1));
+        const RosterValues values = first->RosterLineValues();
+        gRS->MoveFirst();
+        gRS->FindFirst(QStringLiteral("Cert = ?"), {QStringLiteral("C000001")});
+        ASSERT_FALSE(gRS->NoMatch());
+        const bool direct = first->RosterFieldsDiffer(values);
+        LoadMemberRecord();
+        CopyMemberToEdit();
+        first->Newdat2NewArray(values, false);
+        EXPECT_EQ(IsMemberChanged(), c.differs);
+        EXPECT_EQ(direct, c.differs || c.leftToRecord);
+        first->cmdClose_Click();
+
+        // And the run writes the member exactly then; one it leaves alone
+        // is not listed either.
+        const auto stripped = [](QString dump) {
+            return dump.remove(QRegularExpression(QStringLiteral("\\d\\d-\\d\\d-2026")));
+        };
+        const QString before = stripped(tables());
+        auto form = window(changed);
+        form->chkUpdate[0]->setChecked(!c.addressUnchecked);
+        form->cmdImport_Click();
+        EXPECT_EQ(stripped(tables()) != before, c.differs);
+        if (!c.differs) {
+            EXPECT_EQ(form->Label4->text(), QStringLiteral("Updated records = 0"));
+        }
+        form->cmdClose_Click();
+    }
 }
 
 TEST_F(ImportTest, CourseModulesFillTheirColumnsAndMakeNewOnes)
