@@ -436,23 +436,36 @@ QHash<long, QString> ImportRoster::districtSquadrons() const
     return squadrons;
 }
 
-QString ImportRoster::squadronText(const QHash<long, QString>& squadrons) const
+QHash<long, ImportRoster::ListedMember> ImportRoster::listedMembers() const
 {
-    const QString number = FieldText(gRS, QStringLiteral("Squadron"));
-    return squadrons.value(long(Val(number)), number);
+    // Read apart from the member list: after the import's commit every row
+    // of that list would be read again, one by one, at its first look.
+    QHash<long, ListedMember> members;
+    const jet::RecordsetPtr rs = gDB->OpenRecordset(
+        QStringLiteral("SELECT Mem_ID, Squadron, Last, First, Cert, MemTypeStat FROM Members"), jet::dbOpenSnapshot);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const QString cert = FieldText(rs, QStringLiteral("Cert"));
+        members.insert(rs->Fields(QStringLiteral("Mem_ID")).Value().toInt(),
+            {FieldText(rs, QStringLiteral("Squadron")),
+                FieldText(rs, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(rs, QStringLiteral("First")),
+                cert,
+                // As the member grids show it: a cadet's in small letters.
+                FieldText(rs, QStringLiteral("MemTypeStat")) == QLatin1String("ST10") ? cert.toLower() : cert});
+    }
+    rs->Close();
+    return members;
 }
 
-void ImportRoster::fillGridRow(FlexGrid* grid, int row, long id, const QHash<long, QString>& squadrons)
+void ImportRoster::fillGridRow(FlexGrid* grid, int row, long id, const QHash<long, QString>& squadrons,
+    const QHash<long, ListedMember>& members)
 {
-    gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {QVariant::fromValue(id)});
-    if (gRS->NoMatch())
+    const auto member = members.constFind(id);
+    if (member == members.constEnd())
         return;
     grid->setTextMatrix(row, 0, QString::number(id));
-    grid->setTextMatrix(row, 1, squadronText(squadrons));
-    grid->setTextMatrix(row, 2,
-        FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ")
-            + FieldText(gRS, QStringLiteral("First")));
-    grid->setTextMatrix(row, 3, grid == Grid1 ? CertText() : FieldText(gRS, QStringLiteral("Cert")));
+    grid->setTextMatrix(row, 1, squadrons.value(long(Val(member->squadron)), member->squadron));
+    grid->setTextMatrix(row, 2, member->name);
+    grid->setTextMatrix(row, 3, grid == Grid1 ? member->shownCert : member->cert);
 }
 
 void ImportRoster::Grid1Headers()
@@ -482,9 +495,10 @@ void ImportRoster::FillGrid1()
     }
     skipErrors([&] {
         const QHash<long, QString> squadrons = districtSquadrons();
+        const QHash<long, ListedMember> members = listedMembers();
         for (int k = 1; k <= count; ++k) {
             grid1Ids_[size_t(k)] = ChangedList[size_t(k)];
-            skipErrors([&] { fillGridRow(Grid1, k, ChangedList[size_t(k)], squadrons); });
+            skipErrors([&] { fillGridRow(Grid1, k, ChangedList[size_t(k)], squadrons, members); });
             drawProgress(k, count);
         }
     });

@@ -193,8 +193,16 @@ private:
     void setProgress(double fraction);
     void drawProgress(qint64 done, qint64 total);
     QHash<long, QString> districtSquadrons() const;
-    QString squadronText(const QHash<long, QString>& squadrons) const;
-    void fillGridRow(FlexGrid* grid, int row, long id, const QHash<long, QString>& squadrons);
+    // What a row of the two lists shows of a member, by Mem_ID.
+    struct ListedMember {
+        QString squadron;
+        QString name;
+        QString cert;
+        QString shownCert;
+    };
+    QHash<long, ListedMember> listedMembers() const;
+    void fillGridRow(FlexGrid* grid, int row, long id, const QHash<long, QString>& squadrons,
+        const QHash<long, ListedMember>& members);
     void toggleGrid1Tag();
     void toggleGrid2Mark();
     int pastIndex(long id) const;

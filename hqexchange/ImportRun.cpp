@@ -129,7 +129,6 @@ void ImportRoster::NewImport()
     try {
         EnableControls(this, Frame4, true);
         EnableControls(this, Frame6, true);
-        reopenMembers();
         FillGrid1();
         showStatus(Label3, QStringLiteral("Finding Past Members"));
         ListPastMembers();

@@ -37,16 +37,20 @@ void ImportRoster::ListPastMembers()
     PastList.assign(1, 0);
     DeleteMarks.assign(1, false);
     setProgress(0.0);
-    if (IsEmptyRS(gRS))
+    // Three columns of each member, in the member list's order: a list of
+    // them alone fills far faster than the member list with every column.
+    const jet::RecordsetPtr members = gDB->OpenRecordset(
+        QStringLiteral("SELECT Mem_ID, Cert, OtherMember FROM Members ORDER BY Cert"), jet::dbOpenSnapshot);
+    if (IsEmptyRS(members))
         return;
-    gRS->MoveLast();
-    const long total = gRS->RecordCount();
+    members->MoveLast();
+    const long total = members->RecordCount();
     long done = 0;
-    for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
-        const QString cert = FieldText(gRS, QStringLiteral("Cert"));
-        gMemID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toInt();
+    for (members->MoveFirst(); !members->EOF_(); members->MoveNext()) {
+        const QString cert = FieldText(members, QStringLiteral("Cert"));
+        gMemID = members->Fields(QStringLiteral("Mem_ID")).Value().toInt();
         if (!roster.contains(cert.toUpper()) && gMemID > 0
-            && FieldText(gRS, QStringLiteral("OtherMember")).isEmpty()) {
+            && FieldText(members, QStringLiteral("OtherMember")).isEmpty()) {
             PastList.push_back(gMemID);
             DeleteMarks.push_back(false);
         }
@@ -80,10 +84,11 @@ void ImportRoster::FillGrid2()
     }
     skipErrors([&] {
         const QHash<long, QString> squadrons = districtSquadrons();
+        const QHash<long, ListedMember> members = listedMembers();
         for (int k = 1; k <= count; ++k) {
             const long id = PastList[size_t(k)];
             grid2Ids_[size_t(k)] = id;
-            skipErrors([&] { fillGridRow(Grid2, k, id, squadrons); });
+            skipErrors([&] { fillGridRow(Grid2, k, id, squadrons, members); });
             Grid2->setTextMatrix(k, 4,
                 InactiveDone ? QStringLiteral("InAct")
                              : (DeleteMarks[size_t(k)] ? QStringLiteral("Yes") : QStringLiteral("No")));
