@@ -201,6 +201,13 @@ bool loadsAs(const QVariant& stored, const QString& value, int width)
 
 bool loadsAs(const QVariant& stored, qint64 value, qint64 low, qint64 high)
 {
+    // A whole number as stored reads as itself; anything else as the record
+    // reads it, through its text.
+    const int type = stored.typeId();
+    if (type == QMetaType::LongLong || type == QMetaType::Int) {
+        const qint64 number = stored.toLongLong();
+        return number >= low && number <= high && number == value;
+    }
     const double rounded = std::nearbyint(Val(stored.toString()));
     return std::isfinite(rounded) && rounded >= double(low) && rounded <= double(high) && qint64(rounded) == value;
 }
