@@ -25,6 +25,20 @@
 
 namespace kb {
 
+namespace {
+
+// A whole-number field of the member selection as Val(FieldText()) reads
+// it; a stored number is taken as it is, without making its text.
+long wholeNumber(const QString& column)
+{
+    const QVariant value = Opened(gRS).Fields(column).Value();
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+        return static_cast<long>(value.toLongLong());
+    return static_cast<long>(Val(value.isNull() ? QString() : TrimBlanks(value.toString())));
+}
+
+} // namespace
+
 MemberGrid::MemberGrid(const QString& name, const QString& context, const QString& designCaption,
     long helpContext, QWidget* parent)
     : GridWindow(name, designCaption, helpContext, parent)
@@ -167,11 +181,10 @@ void MemberGrid::StartFill(int count)
 
 void MemberGrid::FillFixedColumns(int r)
 {
-    const long id = static_cast<long>(Val(FieldText(gRS, QStringLiteral("Mem_ID"))));
+    const long id = wholeNumber(QStringLiteral("Mem_ID"));
     State.MemIDs[r] = id;
     Grid->setTextMatrix(r, colId, QString::number(id));
-    const QString squadron
-        = squadronNames_.value(static_cast<long>(Val(FieldText(gRS, QStringLiteral("Squadron")))));
+    const QString squadron = squadronNames_.value(wholeNumber(QStringLiteral("Squadron")));
     Grid->setTextMatrix(r, colSquadron, squadron);
     ColWidthTest(squadron, colSquadron);
     const QString name = FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ")

@@ -224,7 +224,7 @@ QString UserGrid::CellText(const QVariant& value, const QString& typeCode)
 {
     if (value.isNull())
         return {};
-    const QString letter = typeCode.left(1);
+    const QChar letter = typeCode.isEmpty() ? QChar() : typeCode.front();
     const QString text = TrimBlanks(value.toString());
     if (letter == u'T' || letter == u'M')
         return text;
@@ -262,12 +262,14 @@ void UserGrid::readUserRows()
     }
     if (IsEmptyRS(gUserRS))
         return;
+    const jet::Field& memId = gUserRS->Fields(QStringLiteral("Mem_ID"));
+    userRows_.reserve(gUserRS->RecordCount());
     for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext()) {
         QVariantList values;
         values.reserve(at.size());
         for (int index : std::as_const(at))
             values << (index < 0 ? QVariant() : gUserRS->Fields(index).Value());
-        userRows_.insert(static_cast<long>(gUserRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()), values);
+        userRows_.insert(static_cast<long>(memId.Value().toLongLong()), values);
     }
 }
 

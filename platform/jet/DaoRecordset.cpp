@@ -489,30 +489,32 @@ QVariant RowStore::typedPresent(qint64 row, int column, int type) const
     return typedValue(variantOf(v.kind, v.data, v.size), type);
 }
 
-void RowStore::take(int column, sqlite3_stmt* stmt, int from)
+// The value of a statement's column, read as column_text and its kin read
+// it (they read the same result value), with one call to reach it.
+inline void RowStore::take(int column, sqlite3_value* value)
 {
     Piece& piece = pieces_[column];
-    piece.kind = sqlite3_column_type(stmt, from);
+    piece.kind = sqlite3_value_type(value);
     switch (piece.kind) {
     case SQLITE_INTEGER:
-        numbers_[column] = sqlite3_column_int64(stmt, from);
+        numbers_[column] = sqlite3_value_int64(value);
         piece.data = reinterpret_cast<const char*>(&numbers_[column]);
         piece.size = 8;
         break;
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(stmt, from);
+        const double d = sqlite3_value_double(value);
         memcpy(&numbers_[column], &d, 8);
         piece.data = reinterpret_cast<const char*>(&numbers_[column]);
         piece.size = 8;
         break;
     }
     case SQLITE_TEXT:
-        piece.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, from));
-        piece.size = size_t(sqlite3_column_bytes(stmt, from));
+        piece.data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        piece.size = size_t(sqlite3_value_bytes(value));
         break;
     case SQLITE_BLOB:
-        piece.data = static_cast<const char*>(sqlite3_column_blob(stmt, from));
-        piece.size = size_t(sqlite3_column_bytes(stmt, from));
+        piece.data = static_cast<const char*>(sqlite3_value_blob(value));
+        piece.size = size_t(sqlite3_value_bytes(value));
         break;
     default:
         piece.size = 0;
@@ -531,6 +533,12 @@ qint64 RowStore::pack()
             ++present;
             size += piece.size;
         }
+    return pack(present, size);
+}
+
+// The same, told how many pieces hold a value and their total size.
+qint64 RowStore::pack(int present, size_t size)
+{
     const size_t header = size_t(bitmapBytes()) + size_t(present + 1) * 4;
     if (header + size >= (size_t(1) << 29))
         raise(3035, QStringLiteral("System resource exceeded."));
@@ -542,41 +550,55 @@ qint64 RowStore::pack()
     char* p = block.data.get() + block.used;
     block.used += size;
 
-    memset(p, 0, size_t(bitmapBytes()));
     char* entry = p + bitmapBytes();
     quint32 offset = quint32(header);
     const quint32 first = offset << 3;
     memcpy(entry, &first, 4);
+    quint64 word = 0;
     for (int c = 0; c < count_; ++c) {
         const Piece& piece = pieces_[c];
-        if (piece.kind == SQLITE_NULL)
-            continue;
-        quint64 word = 0;
-        memcpy(&word, p + (c >> 6) * 8, 8);
-        word |= quint64(1) << (c & 63);
-        memcpy(p + (c >> 6) * 8, &word, 8);
-        if (piece.size > 0)
-            memcpy(p + offset, piece.data, piece.size);
-        offset += quint32(piece.size);
-        entry += 4;
-        const quint32 end = offset << 3 | quint32(piece.kind);
-        memcpy(entry, &end, 4);
+        if (piece.kind != SQLITE_NULL) {
+            word |= quint64(1) << (c & 63);
+            if (piece.size > 0)
+                memcpy(p + offset, piece.data, piece.size);
+            offset += quint32(piece.size);
+            entry += 4;
+            const quint32 end = offset << 3 | quint32(piece.kind);
+            memcpy(entry, &end, 4);
+        }
+        if ((c & 63) == 63) {
+            memcpy(p + (c >> 6) * 8, &word, 8);
+            word = 0;
+        }
     }
+    if (count_ & 63)
+        memcpy(p + (count_ >> 6) * 8, &word, 8);
     return row;
 }
 
 qint64 RowStore::add(sqlite3_stmt* stmt)
 {
-    for (int c = 0; c < count_; ++c)
-        take(c, stmt, c);
-    return pack();
+    // The connection's mutex (none where it is opened without one) is held
+    // while the result values are read through their sqlite3_value.
+    const Held held(stmt);
+    int present = 0;
+    size_t size = 0;
+    for (int c = 0; c < count_; ++c) {
+        take(c, sqlite3_column_value(stmt, c));
+        if (pieces_[c].kind != SQLITE_NULL) {
+            ++present;
+            size += pieces_[c].size;
+        }
+    }
+    return pack(present, size);
 }
 
 qint64 RowStore::merge(qint64 old, sqlite3_stmt* stmt, const std::vector<int>& slot)
 {
+    const Held held(stmt);
     for (int c = 0; c < count_; ++c) {
         if (slot[c] >= 0)
-            take(c, stmt, slot[c]);
+            take(c, sqlite3_column_value(stmt, slot[c]));
         else
             pieces_[c] = stored(old, c);
     }

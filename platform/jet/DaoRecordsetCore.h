@@ -96,8 +96,21 @@ private:
     QVariant typedPresent(qint64 row, int column, int type) const;
     const char* at(qint64 row) const { return blocks_[size_t(row >> 32)].data.get() + (row & 0xffffffff); }
     int bitmapBytes() const { return (count_ + 63) / 64 * 8; }
-    void take(int column, sqlite3_stmt* stmt, int from);
+    void take(int column, sqlite3_value* value);
+    // Holds a statement's connection mutex for as long as it lives.
+    struct Held {
+        explicit Held(sqlite3_stmt* stmt)
+            : mutex(sqlite3_db_mutex(sqlite3_db_handle(stmt)))
+        {
+            sqlite3_mutex_enter(mutex);
+        }
+        ~Held() { sqlite3_mutex_leave(mutex); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        sqlite3_mutex* mutex;
+    };
     qint64 pack();
+    qint64 pack(int present, size_t size);
     void release();
 
     std::vector<Block> blocks_;

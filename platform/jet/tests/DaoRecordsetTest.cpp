@@ -441,6 +441,75 @@ TEST_F(DaoRecordset, StoredValuesReadBackByKind)
     EXPECT_EQ(value("M").toString(), QStringLiteral("F\u00e4hre \u2693"));
 }
 
+// Rows of many columns (Nulls on both sides of the 64th) and values larger
+// than the store's blocks read back as written: when the set is filled,
+// after its own writes, and after a change made elsewhere renews the row.
+TEST_F(DaoRecordset, WideRowsAndLargeValuesReadBackThroughWritesAndRereads)
+{
+    constexpr int kColumns = 70;
+    QStringList columns;
+    for (int c = 1; c <= kColumns; ++c)
+        columns << QStringLiteral("C%1 TEXT(20)").arg(c);
+    db->Execute(QStringLiteral("CREATE TABLE Wide (ID COUNTER PRIMARY KEY, %1, N LONG, Big MEMO, Bin LONGBINARY)")
+                    .arg(columns.join(QStringLiteral(", "))));
+    const QString big = QString(1500000, QChar(u'\u00e9')) + QStringLiteral("end");
+    QByteArray bin(1200000, '\0');
+    for (qsizetype i = 0; i < bin.size(); ++i)
+        bin[i] = char(i % 251);
+    // Column c holds a text where c is not a multiple of three.
+    const auto expected = [](int c) { return c % 3 ? QVariant(QStringLiteral("v%1").arg(c)) : QVariant(); };
+    auto table = db->OpenRecordset(QStringLiteral("Wide"), jet::dbOpenTable);
+    table->AddNew();
+    for (int c = 1; c <= kColumns; ++c)
+        table->Fields(QStringLiteral("C%1").arg(c)) = expected(c);
+    table->Fields(QStringLiteral("N")) = -3;
+    table->Fields(QStringLiteral("Big")) = big;
+    table->Fields(QStringLiteral("Bin")) = bin;
+    table->Update();
+    table->AddNew();
+    table->Update();
+    table->AddNew();
+    table->Fields(QStringLiteral("C64")) = QStringLiteral("last");
+    table->Update();
+
+    for (const char* sql : {"SELECT * FROM Wide ORDER BY ID", "SELECT *, N * 2 AS Twice FROM Wide ORDER BY ID"}) {
+        SCOPED_TRACE(sql);
+        auto rs = db->OpenRecordset(QLatin1String(sql));
+        const auto value = [&](const QString& name) { return rs->Fields(name).Value(); };
+        const auto checkFirst = [&](const QString& c64) {
+            for (int c = 1; c <= kColumns; ++c)
+                EXPECT_EQ(value(QStringLiteral("C%1").arg(c)), c == 64 ? QVariant(c64) : expected(c)) << c;
+            EXPECT_EQ(value(QStringLiteral("N")), QVariant(-3));
+            EXPECT_EQ(value(QStringLiteral("Big")).toString(), big);
+            EXPECT_EQ(value(QStringLiteral("Bin")).toByteArray(), bin);
+        };
+        checkFirst(QStringLiteral("v64"));
+        rs->MoveNext();
+        for (int f = 1; f < rs->Fields().Count(); ++f)
+            EXPECT_TRUE(rs->Fields(f).Value().isNull()) << f;
+        rs->MoveNext();
+        EXPECT_EQ(value(QStringLiteral("C64")).toString(), QStringLiteral("last"));
+        EXPECT_TRUE(value(QStringLiteral("C65")).isNull());
+
+        rs->MoveFirst();
+        rs->Edit();
+        rs->Fields(QStringLiteral("C64")) = QStringLiteral("edited");
+        rs->Update();
+        checkFirst(QStringLiteral("edited"));
+        auto other = jet::OpenDatabase(dbPath());
+        other->Execute(QStringLiteral("UPDATE Wide SET C64 = 'v64', C65 = 'outside' WHERE ID = 3"));
+        other->Close();
+        rs->MoveLast();
+        EXPECT_EQ(value(QStringLiteral("C64")).toString(), QStringLiteral("v64"));
+        EXPECT_EQ(value(QStringLiteral("C65")).toString(), QStringLiteral("outside"));
+        EXPECT_TRUE(value(QStringLiteral("C63")).isNull());
+        rs->MoveFirst();
+        checkFirst(QStringLiteral("edited"));
+        db->Execute(QStringLiteral("UPDATE Wide SET C64 = 'v64' WHERE ID = 1"));
+        db->Execute(QStringLiteral("UPDATE Wide SET C64 = 'last', C65 = NULL WHERE ID = 3"));
+    }
+}
+
 TEST_F(DaoRecordset, JoinedSelectIsUpdatableThroughEachBaseTable)
 {
     auto rs = db->OpenRecordset(QStringLiteral(
