@@ -126,7 +126,8 @@ TEST_F(ImportTest, KnownMembersKeepWhatTheOptionsLeaveThem)
         = rosterLine(QStringLiteral("C000001"), QStringLiteral("Sailor10"), QStringLiteral("Ann"), newStreet)
         + rosterLine(QStringLiteral("C000002"), QStringLiteral("Sailor20"), QStringLiteral("Ann"), newStreet)
         + rosterLine(QStringLiteral("N900001"), QStringLiteral("Keel"), QStringLiteral("Avery"), newStreet)
-        + rosterLine(QStringLiteral("C000004"), QStringLiteral("Sailor40"), QStringLiteral("Ann"));
+        + rosterLine(QStringLiteral("C000004"), QStringLiteral("Sailor40"), QStringLiteral("Ann"),
+            {{8, "ST"}, {9, "10"}});
     auto form = window(roster);
     form->chkUpdate[0]->setChecked(false);
     form->cmdImport_Click();
@@ -147,6 +148,9 @@ TEST_F(ImportTest, KnownMembersKeepWhatTheOptionsLeaveThem)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserFields WHERE Mem_ID = 30")), 1);
     EXPECT_EQ(form->Label4->text(), QStringLiteral("Roster Updates = 4"));
     EXPECT_EQ(form->Grid1->TextMatrix(1, 3), QStringLiteral("C000001"));
+    // The list names the member and shows a cadet's certificate in small letters.
+    EXPECT_EQ(form->Grid1->TextMatrix(4, 2), QStringLiteral("Sailor40, Ann"));
+    EXPECT_EQ(form->Grid1->TextMatrix(4, 3), QStringLiteral("c000004"));
     EXPECT_EQ(form->Label5->text(), QStringLiteral("Non-Listed Members = 0"));
     // The safety copy of the database as it was.
     EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("A070426GWS.mdb")));
