@@ -7,7 +7,7 @@
 // prepared). The safety copy and the window's lists are timed apart, so the
 // run can be told without them (target: at most 3x the raw work). Makes its
 // sample with mkdb and hqsim of the same build tree (build everything first).
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/MainGlobals.h"
@@ -20,27 +20,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace {
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString pristinePath()
-{
-    return folder().filePath(QStringLiteral("pristine.mdb"));
-}
-
-QString workPath()
-{
-    return folder().filePath(QStringLiteral("DBGWS.mdb"));
-}
 
 QByteArray gRoster, gModules, gJobs;
 // Certificates of the changed and of the new lines, with the new street.
@@ -85,22 +68,6 @@ QByteArray withChanges(const QByteArray& exported)
     return out;
 }
 
-void setGlobals()
-{
-    kb::gDataFolder = folder().path() + u'/';
-    kb::gCurDBPath = workPath();
-    kb::gPrimaryDBPath = workPath();
-    kb::gUnitName = QStringLiteral("Gullwing Sound");
-    kb::gUnitKind = QStringLiteral("GWS");
-    kb::gDBSection = QStringLiteral("DBGWS");
-    kb::gSquadNo = 412;
-    kb::gDistrict = 4;
-    kb::gUpdater = false;
-    kb::gRosterFileName = QStringLiteral("NEWGWS");
-    kb::gCourseFileName = QStringLiteral("SQUADGWS");
-    kb::gJobCodeFileName = QStringLiteral("JobcdGWS");
-}
-
 void runImport(const QByteArray& roster)
 {
     const QByteArray end(2, '\0');
@@ -111,68 +78,69 @@ void runImport(const QByteArray& roster)
     form.cmdImport_Click();
 }
 
-void removeBackups()
-{
-    for (const QString& name : QDir(folder().path()).entryList({QStringLiteral("?*GWS.mdb")}))
-        if (name != QLatin1String("DBGWS.mdb"))
-            QFile::remove(folder().filePath(name));
-}
+// The sample with hqsim's export of it, brought by one import of the roster
+// as exported to what an import stores, and kept as it is then; the measured
+// import then finds only the changes.
+struct Sample : benchprogram::SampleUnit {
+    QString pristine = filePath(QStringLiteral("pristine.mdb"));
 
-bool prepare(QString& error)
-{
-    static bool ready = false;
-    static QString failure;
-    if (ready || !failure.isEmpty()) {
-        error = failure;
-        return ready;
-    }
-    failure = benchprogram::makeSample(workPath());
-    if (failure.isEmpty()) {
+    Sample()
+    {
+        if (!error.isEmpty())
+            return;
         QProcess hqsim;
         hqsim.start(benchprogram::binFolder() + QStringLiteral("hqsim"),
-            {QStringLiteral("--export"), workPath(), folder().filePath(QStringLiteral("hq"))});
-        if (!hqsim.waitForFinished(300000) || hqsim.exitCode() != 0)
-            failure = QStringLiteral("hqsim: ") + QString::fromUtf8(hqsim.readAllStandardError());
+            {QStringLiteral("--export"), path, filePath(QStringLiteral("hq"))});
+        if (!hqsim.waitForFinished(300000) || hqsim.exitCode() != 0) {
+            error = QStringLiteral("hqsim: ") + QString::fromUtf8(hqsim.readAllStandardError());
+            return;
+        }
+        const QByteArray exported = download(QStringLiteral("roster.dat"));
+        gModules = download(QStringLiteral("modules.cc"));
+        gJobs = download(QStringLiteral("jobcodes.dat"));
+        gRoster = withChanges(exported);
+        kb::gDBSection = QStringLiteral("DBGWS");
+        kb::gSquadNo = 412;
+        kb::gUpdater = false;
+        kb::gRosterFileName = QStringLiteral("NEWGWS");
+        kb::gCourseFileName = QStringLiteral("SQUADGWS");
+        kb::gJobCodeFileName = QStringLiteral("JobcdGWS");
+        runImport(exported);
+        removeBackups();
+        QFile::copy(path, pristine);
     }
-    if (!failure.isEmpty()) {
-        error = failure;
-        return false;
-    }
-    const auto read = [](const QString& name) {
-        QFile file(folder().filePath(QStringLiteral("hq/0412/")) + name);
+
+    QByteArray download(const QString& name) const
+    {
+        QFile file(filePath(QStringLiteral("hq/0412/")) + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray exported = read(QStringLiteral("roster.dat"));
-    gModules = read(QStringLiteral("modules.cc"));
-    gJobs = read(QStringLiteral("jobcodes.dat"));
-    gRoster = withChanges(exported);
-    const QString ref = folder().filePath(QStringLiteral("hqref.mdb"));
-    QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
-    kb::gRefDB = jet::OpenDatabase(ref, false, true, kb::SystemConnect());
-    setGlobals();
-    // One import of the roster as exported brings the sample to what an
-    // import stores; the measured import then finds only the changes.
-    runImport(exported);
-    removeBackups();
-    QFile::copy(workPath(), pristinePath());
-    ready = true;
-    return true;
+    }
+
+    void removeBackups() const
+    {
+        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("?*GWS.mdb")}))
+            if (name != QLatin1String("DBGWS.mdb"))
+                QFile::remove(filePath(name));
+    }
+};
+
+Sample& sample()
+{
+    static Sample s;
+    return s;
 }
 
 void restore()
 {
-    QFile::remove(workPath());
-    QFile::copy(pristinePath(), workPath());
-    removeBackups();
+    QFile::remove(sample().path);
+    QFile::copy(sample().pristine, sample().path);
+    sample().removeBackups();
 }
 
 void ImportRosterRun(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         restore();
@@ -186,15 +154,12 @@ BENCHMARK(ImportRosterRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The safety copy the run makes of the database.
 void SafetyCopy(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
-    const QString copy = folder().filePath(QStringLiteral("copy.mdb"));
+    const QString copy = sample().filePath(QStringLiteral("copy.mdb"));
     for (auto _ : state) {
         QFile::remove(copy);
-        QFile::copy(pristinePath(), copy);
+        QFile::copy(sample().pristine, copy);
     }
 }
 BENCHMARK(SafetyCopy)->Unit(benchmark::kMillisecond);
@@ -203,11 +168,8 @@ BENCHMARK(SafetyCopy)->Unit(benchmark::kMillisecond);
 // members and their list.
 void ImportLists(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     restore();
     const QByteArray end(2, '\0');
     kb::gRosterBytes = gRoster + end;
@@ -247,17 +209,14 @@ void bindText(sqlite3_stmt* stmt, int index, const QString& text)
 // user-field rows, and the job codes' office rows erased and written again.
 void RawImport(benchmark::State& state)
 {
-    QString error;
-    if (!prepare(error)) {
-        state.SkipWithError(error.toUtf8().constData());
+    if (!sample().ready(state))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         restore();
         state.ResumeTiming();
         Raw raw;
-        sqlite3_open_v2(workPath().toUtf8().constData(), &raw.db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(sample().path.toUtf8().constData(), &raw.db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_create_collation(raw.db, "JETTEXT", SQLITE_UTF8, nullptr,
             [](void*, int n1, const void* a, int n2, const void* b) {
                 const int c = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), qMin(n1, n2));
