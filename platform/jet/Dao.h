@@ -449,6 +449,16 @@ private:
     mutable quint64 loaded_ = 0;
 };
 
+// One field of a row copied by Recordset::CopyFields: the source
+// recordset's field and the target's, by ordinal position. fit: a text is
+// written as fixed-width records keep it: an empty one as Null, any other
+// filled with blanks to the target field's size, or cut to it.
+struct FieldCopy {
+    int source = -1;
+    int target = -1;
+    bool fit = false;
+};
+
 // A set of rows from a table or a SELECT. Dynaset (default): the rows are
 // fixed when it opens (their keys), a row shows its current values when the
 // recordset moves to it, whoever changed them (a row deleted elsewhere is
@@ -498,6 +508,13 @@ public:
     void Update();
     void CancelUpdate();
     void Delete();
+    // Puts the values of source's current row into this recordset's row
+    // being added or edited (AddNew or Edit first, else 3020), pair by pair
+    // as map gives them, as assigning each field its source field's Value
+    // would; a value whose stored type the target field has already is
+    // taken as it is. A value a field refuses (3163, 3164, 3349, 3421)
+    // leaves that field as it was. Gives the target fields that refused.
+    std::vector<int> CopyFields(const Recordset& source, const std::vector<FieldCopy>& map);
     int EditMode() const;
     bool Updatable() const;
 
