@@ -372,20 +372,30 @@ void Copy2DB::prepareColumns(const jet::DatabasePtr& target, const jet::Recordse
     QHash<QString, long> targetSizes;
     for (const jet::FieldPtr& field : target->TableDefs(QStringLiteral("Members"))->Fields())
         targetSizes.insert(field->Name().toLower(), field->Size());
-    columns_.clear();
+    copied_.clear();
+    copiedButAffiliation_.clear();
+    affiliationColumn_ = {};
     certColumn_ = gRS->Fields(QStringLiteral("Cert")).OrdinalPosition();
     for (const jet::FieldPtr& field : gDB->TableDefs(QStringLiteral("Members"))->Fields()) {
         if (field->Name().compare(QStringLiteral("Mem_ID"), Qt::CaseInsensitive) == 0)
             continue;
         SourceColumn column {field->Name(), field->Type()};
         column.source = gRS->Fields(column.name).OrdinalPosition();
-        column.affiliation = column.name.compare(QStringLiteral("OtherMember"), Qt::CaseInsensitive) == 0;
         const auto size = targetSizes.constFind(column.name.toLower());
         if (size != targetSizes.constEnd()) {
             column.size = *size;
             skipErrors([&] { column.target = members->Fields(column.name).OrdinalPosition(); });
         }
-        columns_.push_back(column);
+        const bool affiliation = column.name.compare(QStringLiteral("OtherMember"), Qt::CaseInsensitive) == 0;
+        if (affiliation)
+            affiliationColumn_ = column;
+        if (column.target < 0)
+            continue;
+        // Texts are written as the member record keeps them.
+        const jet::FieldCopy pair {column.source, column.target, column.type == jet::dbText};
+        copied_.push_back(pair);
+        if (!affiliation)
+            copiedButAffiliation_.push_back(pair);
     }
     affiliation_ = cmbAffil->currentText().trimmed();
     if (affiliation_.isEmpty())
@@ -427,15 +437,14 @@ QString Copy2DB::sourceCert() const
 
 void Copy2DB::FieldScan(const jet::RecordsetPtr& target, bool sameUnit)
 {
-    const bool keepAffiliation = chkKeepAffil->isChecked();
-    for (const SourceColumn& column : columns_) {
-        QVariant value = gRS->Fields(column.source).Value();
-        if (!sameUnit && column.affiliation) {
-            const QString existing = value.isNull() ? QString() : value.toString().trimmed();
-            value = keepAffiliation && !existing.isEmpty() ? existing : affiliation_;
-        }
-        ChangeDBField(target, value, column);
-    }
+    // A value a column refuses is left out.
+    target->CopyFields(*gRS, sameUnit ? copied_ : copiedButAffiliation_);
+    if (sameUnit || affiliationColumn_.source < 0)
+        return;
+    const QVariant value = gRS->Fields(affiliationColumn_.source).Value();
+    const QString existing = value.isNull() ? QString() : value.toString().trimmed();
+    ChangeDBField(target, chkKeepAffil->isChecked() && !existing.isEmpty() ? existing : affiliation_,
+        affiliationColumn_);
 }
 
 void Copy2DB::ChangeDBField(const jet::RecordsetPtr& target, const QVariant& value, const SourceColumn& column)

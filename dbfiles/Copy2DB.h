@@ -71,11 +71,10 @@ private:
     // target lacks it) and that field's size.
     struct SourceColumn {
         QString name;
-        int type;
+        int type = 0;
         int source = -1;
         int target = -1;
         long size = 0;
-        bool affiliation = false; // OtherMember
     };
 
     void fillTargets();
@@ -94,9 +93,12 @@ private:
     long unitNo_ = 0;
     QString targetName_;
     QString targetPath_;
-    // For the copy being made: the columns copied with each record, and the
-    // affiliation given to records copied as affiliates.
-    std::vector<SourceColumn> columns_;
+    // For the copy being made: the fields copied with each record, with
+    // and without its affiliation (OtherMember), which records copied as
+    // affiliates are given instead.
+    std::vector<jet::FieldCopy> copied_;
+    std::vector<jet::FieldCopy> copiedButAffiliation_;
+    SourceColumn affiliationColumn_;
     int certColumn_ = -1;
     QString affiliation_;
     bool busy_ = false;

@@ -18,6 +18,8 @@ namespace jet::detail {
 // Error raising with the engine's numbers and words.
 [[noreturn]] void raise(long number, const QString& description);
 [[noreturn]] void raiseNoCurrentRecord();
+// 3020: a row written or filled without AddNew or Edit.
+[[noreturn]] void raiseNoEdit();
 // 3167: the current row was deleted.
 [[noreturn]] void raiseDeleted();
 [[noreturn]] void raiseClosed();

@@ -100,6 +100,11 @@ void raiseNoCurrentRecord()
     raise(3021, QStringLiteral("No current record."));
 }
 
+void raiseNoEdit()
+{
+    raise(3020, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+}
+
 void raiseDeleted()
 {
     raise(3167, QStringLiteral("Record is deleted."));

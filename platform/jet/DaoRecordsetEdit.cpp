@@ -13,11 +13,6 @@ void requireUpdatable(const RecordsetCore& rs)
         raise(3027, QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
-[[noreturn]] void raiseNoEdit()
-{
-    raise(3020, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
-}
-
 // A field's default value, as its kept expression gives it.
 QVariant defaultOf(DatabaseCore& core, const RsColumn& col)
 {
