@@ -59,8 +59,21 @@ public:
     QVariant raw(int column) const;
 
 private:
+    int bindText(int index, const QString& text);
+    // Memory for the texts bound until the next reset, which SQLite reads
+    // in place: a statement run row after row binds its texts without an
+    // allocation each. A room never moves while it is bound; the last,
+    // largest one is kept for the next round.
+    char* room(size_t size);
+    struct Room {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+    };
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<Room> rooms_;
+    size_t used_ = 0; // of the last room
 };
 
 using sql::quoteName;

@@ -53,17 +53,20 @@ QVariant fitted(QString text, long width)
 // The value a target column takes for a source value as it is kept, when
 // the two fields' types agree so that the typed assignment would give it
 // back unchanged; nothing when the typed assignment must decide.
-std::optional<QVariant> direct(const QVariant& stored, int from, const RsColumn& to, bool fit)
+std::optional<QVariant> direct(QVariant& stored, int from, const RsColumn& to, bool fit)
 {
     if (stored.isNull())
         return QVariant();
     const int kind = stored.typeId();
     if (isTextType(from) && isTextType(to.type) && kind == QMetaType::QString) {
+        // The text is taken out of the value read, so that fitting it
+        // changes it in place.
+        QString& text = *static_cast<QString*>(stored.data());
         if (fit && from == dbText)
-            return fitted(stored.toString(), sizeOfType(FieldType(to.type), int(to.size)));
-        if (to.type == dbText && to.size > 0 && stored.toString().size() > to.size)
+            return fitted(std::move(text), sizeOfType(FieldType(to.type), int(to.size)));
+        if (to.type == dbText && to.size > 0 && text.size() > to.size)
             raiseTooLong();
-        return stored;
+        return std::move(stored);
     }
     const bool whole = kind == QMetaType::Int || kind == QMetaType::LongLong;
     if (whole && wholeNumberType(from) && wholeNumberType(to.type)) {
@@ -90,7 +93,7 @@ QVariant copied(const RecordsetCore& from, qint64 packed, const FieldCopy& pair,
     if (from.editMode != dbEditNone) {
         value = from.buffer[size_t(pair.source)];
     } else {
-        const QVariant stored = from.store.value(packed, pair.source);
+        QVariant stored = from.store.value(packed, pair.source);
         if (std::optional<QVariant> taken = direct(stored, type, to, pair.fit))
             return std::move(*taken);
         value = typedValue(stored, type);

@@ -29,6 +29,8 @@ Stmt::Stmt(sqlite3* db, const QString& sql)
 Stmt::Stmt(Stmt&& other) noexcept
     : db_(other.db_)
     , stmt_(std::exchange(other.stmt_, nullptr))
+    , rooms_(std::move(other.rooms_))
+    , used_(std::exchange(other.used_, 0))
 {
 }
 
@@ -38,6 +40,8 @@ Stmt& Stmt::operator=(Stmt&& other) noexcept
         sqlite3_finalize(stmt_);
         db_ = other.db_;
         stmt_ = std::exchange(other.stmt_, nullptr);
+        rooms_ = std::move(other.rooms_);
+        used_ = std::exchange(other.used_, 0);
     }
     return *this;
 }
@@ -47,36 +51,79 @@ Stmt::~Stmt()
     sqlite3_finalize(stmt_);
 }
 
-void Stmt::bind(int index, const QVariant& value)
+namespace {
+
+// Texts longer than this are bound from memory of their own, so that a
+// statement does not keep a large room for the rest of its life.
+constexpr size_t kLargestRoomText = 64 * 1024;
+
+} // namespace
+
+char* Stmt::room(size_t size)
 {
-    const QVariant v = storageValue(value);
-    int rc = SQLITE_OK;
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        rc = sqlite3_bind_null(stmt_, index);
-        break;
-    case QMetaType::LongLong:
-        rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
-        break;
-    case QMetaType::Double:
-        rc = sqlite3_bind_double(stmt_, index, v.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-        break;
+    if (rooms_.empty() || used_ + size > rooms_.back().size) {
+        const size_t next = std::max(size, rooms_.empty() ? size_t(1024) : rooms_.back().size * 2);
+        rooms_.push_back({std::make_unique_for_overwrite<char[]>(next), next});
+        used_ = 0;
     }
-    default: {
-        // Encoded straight into memory that SQLite takes over, so the text
-        // is not copied a second time.
-        const QString text = v.toString();
-        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        char* bytes = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(text.size())) + 1));
-        if (!bytes)
-            raiseSqlite(db_, SQLITE_NOMEM);
+    char* place = rooms_.back().data.get() + used_;
+    used_ += size;
+    return place;
+}
+
+int Stmt::bindText(int index, const QString& text)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const size_t most = size_t(utf8.requiredSpace(text.size())) + 1;
+    if (most <= kLargestRoomText) {
+        char* bytes = room(most);
         const char* end = utf8.appendToBuffer(bytes, text);
-        rc = sqlite3_bind_text64(stmt_, index, bytes, sqlite3_uint64(end - bytes), sqlite3_free, SQLITE_UTF8);
+        return sqlite3_bind_text64(stmt_, index, bytes, sqlite3_uint64(end - bytes), SQLITE_STATIC, SQLITE_UTF8);
     }
+    // Encoded straight into memory that SQLite takes over, so the text is
+    // not copied a second time.
+    char* bytes = static_cast<char*>(sqlite3_malloc64(most));
+    if (!bytes)
+        raiseSqlite(db_, SQLITE_NOMEM);
+    const char* end = utf8.appendToBuffer(bytes, text);
+    return sqlite3_bind_text64(stmt_, index, bytes, sqlite3_uint64(end - bytes), sqlite3_free, SQLITE_UTF8);
+}
+
+void Stmt::bind(int index, const QVariant& given)
+{
+    // The kinds nearly every write binds go in as they are; the others are
+    // first made what the file keeps (storageValue), which binds the same.
+    const int kind = given.typeId();
+    const bool asGiven = given.isNull() || kind == QMetaType::QString || kind == QMetaType::Int
+        || kind == QMetaType::LongLong || kind == QMetaType::Bool || kind == QMetaType::Double;
+    const QVariant kept = asGiven ? QVariant() : storageValue(given);
+    const QVariant& value = asGiven ? given : kept;
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::QString:
+            rc = bindText(index, *static_cast<const QString*>(value.constData()));
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt_, index, value.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            rc = bindText(index, value.toString());
+        }
     }
     if (rc == SQLITE_RANGE)
         raise(3061,
@@ -110,6 +157,10 @@ void Stmt::reset()
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    // Nothing is bound from the rooms any longer.
+    if (rooms_.size() > 1)
+        rooms_.erase(rooms_.begin(), rooms_.end() - 1);
+    used_ = 0;
 }
 
 QVariant Stmt::raw(int column) const
