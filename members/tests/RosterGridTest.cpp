@@ -94,6 +94,23 @@ TEST_F(RosterGridTest, ADistrictWithASquadronChosenListsOnlyThatSquadron)
     EXPECT_EQ(form->Grid->TextMatrix(1, RosterGrid::colSquadron), QStringLiteral("Tern Harbor"));
 }
 
+// The squadron column finds its name by the stored text's number as Val
+// reads it: blanks and leading zeros apart, up to the first other character.
+TEST_F(RosterGridTest, TheSquadronIsNamedByTheNumberItsTextBeginsWith)
+{
+    const std::pair<const char*, const char*> cases[] = {{"418", "Tern Harbor"}, {" 418", "Tern Harbor"},
+        {"0418", "Tern Harbor"}, {"4 18", "Tern Harbor"}, {"418x", "Tern Harbor"}, {"41", ""}, {"x418", ""},
+        {"", ""}};
+    std::vector<std::pair<long, QString>> members;
+    for (const auto& [stored, name] : cases)
+        members.emplace_back(addMember({{"Last", QLatin1String(stored) + QStringLiteral("|")},
+                                 {"Squadron", QLatin1String(stored)}}),
+            QLatin1String(name));
+    const auto form = open<RosterGrid>();
+    for (const auto& [id, name] : members)
+        EXPECT_EQ(form->Grid->TextMatrix(rowOf(form->Grid, id), RosterGrid::colSquadron), name) << id;
+}
+
 TEST_F(RosterGridTest, AnEmptySelectionIsToldAndTheRosterCloses)
 {
     kbtest::DialogScript script;
