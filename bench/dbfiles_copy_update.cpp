@@ -6,7 +6,7 @@
 // database of another squadron, made from the template. Each benchmark
 // counts what its last run left in the file.
 
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "dbfiles/Copy2DB.h"
@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -35,38 +34,29 @@ const char* const kDistrictColumns[] = {"Address", "Address2", "City", "State", 
     "Busphone", "CellPhone", "BusExt", "Rank", "Grade", "Spouse", "Boatname", "GH_Senior", "GH_Life",
     "Nickname", "NickOK"};
 
-struct Sample {
-    QTemporaryDir folder;
-    QString bin;
-    QString sample;
-    QString district;
-    QString directory;
-    QString target;
-    QString error;
+// The sample kept aside (every member tagged), the district file with a
+// tenth of its members changed, and the names of the directory and of the
+// copy's target; every question is answered yes, every message closed.
+struct Sample : benchprogram::SampleUnit {
+    QString district = filePath(QStringLiteral("dbd4.mdb"));
+    QString directory = filePath(QStringLiteral("DB4D.mdb"));
+    QString target = filePath(QStringLiteral("DBQQQ.mdb"));
     QString lastMessage;
 
     Sample()
+        : SampleUnit(QStringLiteral("sample.keep"))
     {
-        bin = benchprogram::binFolder();
-        sample = folder.filePath(QStringLiteral("sample.keep"));
-        error = benchprogram::makeSample(sample);
         if (!error.isEmpty())
             return;
-        district = folder.filePath(QStringLiteral("dbd4.mdb"));
-        directory = folder.filePath(QStringLiteral("DB4D.mdb"));
-        target = folder.filePath(QStringLiteral("DBQQQ.mdb"));
-        QFile::copy(sample, district);
+        QFile::copy(path, district);
         if (!exec(district, "UPDATE Members SET City = 'Changed Town', Email = 'changed@example.org' "
                             "WHERE Mem_ID % 10 = 0")
-            || !exec(sample, "UPDATE Members SET Tag = -1")) {
+            || !exec(path, "UPDATE Members SET Tag = -1")) {
             error = QStringLiteral("the sample could not be prepared");
             return;
         }
-        kb::gDataFolder = folder.path() + u'/';
-        kb::gRefDB = jet::OpenDatabase(bin + QStringLiteral("hqref.mdb"), false, true, kb::SystemConnect());
-        kb::gDistrict = 4;
-        kb::gColorScheme = QStringLiteral("mono");
-        // Every question is answered yes, every message closed.
+        // Each benchmark names its own current database, with no primary.
+        kb::gPrimaryDBPath.clear();
         kb::setDialogHandler([this](const kb::DialogRequest& request) {
             lastMessage = request.text;
             kb::DialogAnswer answer;
@@ -110,7 +100,7 @@ struct Sample {
     void fresh(const QString& path) const
     {
         QFile::remove(path);
-        QFile::copy(sample, path);
+        QFile::copy(this->path, path);
         for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("?121*.mdb"), QStringLiteral("*.bak")}))
             QFile::remove(folder.filePath(name));
     }
@@ -120,7 +110,7 @@ struct Sample {
     void emptyTarget() const
     {
         QFile::remove(target);
-        QFile::copy(bin + QStringLiteral("KeelbookMT.mdb"), target);
+        QFile::copy(benchprogram::binFolder() + QStringLiteral("KeelbookMT.mdb"), target);
         exec(target, "INSERT INTO HomeSquad (Home_Name, Home_Code, Home_No, Home_Dist) "
                      "VALUES ('Quarry Quay', 'QQQ', 9999, 4)");
     }
@@ -136,7 +126,7 @@ Sample& sample()
 // target, or its time means nothing.
 void checkCopied(benchmark::State& state)
 {
-    const long tagged = Sample::count(sample().sample, "SELECT Count(*) FROM Members WHERE Tag <> 0");
+    const long tagged = Sample::count(sample().path, "SELECT Count(*) FROM Members WHERE Tag <> 0");
     const long copied = Sample::count(sample().target, "SELECT Count(*) FROM Members");
     state.counters["copied"] = double(copied);
     if (copied != tagged)
@@ -146,17 +136,9 @@ void checkCopied(benchmark::State& state)
                                            .arg(sample().lastMessage)));
 }
 
-bool ready(benchmark::State& state)
-{
-    if (sample().error.isEmpty())
-        return true;
-    state.SkipWithError(qPrintable(sample().error));
-    return false;
-}
-
 void UpdateThroughCommand(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     kb::KV_Main main;
     kb::gCurDBPath = sample().directory;
@@ -175,7 +157,7 @@ void UpdateThroughCommand(benchmark::State& state)
 // own transaction.
 void UpdateThroughRawSqlite(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     QByteArray select = "SELECT m.Mem_ID";
     QByteArray update = "UPDATE Members SET Tag = -1";
@@ -224,10 +206,10 @@ void UpdateThroughRawSqlite(benchmark::State& state)
 
 void CopyThroughWindow(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
-    const QString source = sample().folder.filePath(QStringLiteral("DBGWS.mdb"));
-    QFile::copy(sample().sample, source);
+    const QString source = sample().filePath(QStringLiteral("DBGWS.mdb"));
+    QFile::copy(sample().path, source);
     kb::gCurDBPath = source;
     kb::gUnitKind = QStringLiteral("GWS");
     kb::gUnitName = QStringLiteral("Gullwing Sound");
@@ -247,14 +229,14 @@ void CopyThroughWindow(benchmark::State& state)
 // The same rows inserted with one prepared statement in one transaction.
 void CopyThroughRawSqlite(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         sample().emptyTarget();
         state.ResumeTiming();
         sqlite3* raw = Sample::open(sample().target);
-        sqlite3_exec(raw, ("ATTACH '" + QFile::encodeName(sample().sample) + "' AS source").constData(), nullptr,
+        sqlite3_exec(raw, ("ATTACH '" + QFile::encodeName(sample().path) + "' AS source").constData(), nullptr,
             nullptr, nullptr);
         sqlite3_stmt* columns = nullptr;
         sqlite3_prepare_v2(raw, "SELECT name FROM pragma_table_info('Members') WHERE name <> 'Mem_ID'", -1, &columns,

@@ -16,7 +16,7 @@
 // left there, so a run that failed cannot pass for a fast one. Makes its
 // sample with the mkdb program of the same build tree (build everything
 // first).
-#include "bench/BenchProgram.h"
+#include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/MemberFlags.h"
@@ -30,7 +30,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -138,11 +137,12 @@ struct FieldWrites {
     std::vector<std::pair<qint64, QVariant>> values;
 };
 
-struct Sample {
-    QTemporaryDir folder;
-    QString error;
+struct Sample : benchprogram::SampleUnit {
     QString lastMessage;
-    QString pristine, grid, refresh, import, importFile;
+    QString grid = filePath(QStringLiteral("DBGWS.mdb"));
+    QString refresh = filePath(QStringLiteral("refresh.mdb"));
+    QString import = filePath(QStringLiteral("import.mdb"));
+    QString importFile = filePath(QStringLiteral("Import Note.csv"));
     int members = 0;
     // The refresh: the writes of one program run, and the sum that a run
     // leaves over the bound fields (values held, their total length).
@@ -152,17 +152,12 @@ struct Sample {
     qint64 importMatched = 0;
 
     Sample()
+        : SampleUnit(QStringLiteral("pristine.mdb"))
     {
-        pristine = folder.filePath(QStringLiteral("pristine.mdb"));
-        grid = folder.filePath(QStringLiteral("DBGWS.mdb"));
-        refresh = folder.filePath(QStringLiteral("refresh.mdb"));
-        import = folder.filePath(QStringLiteral("import.mdb"));
-        importFile = folder.filePath(QStringLiteral("Import Note.csv"));
-        error = benchprogram::makeSample(pristine);
         if (!error.isEmpty())
             return;
         for (const QString& copy : {grid, refresh, import})
-            QFile::copy(pristine, copy);
+            QFile::copy(path, copy);
         setGlobals();
         addBoundFields();
         writeImportFile();
@@ -172,11 +167,6 @@ struct Sample {
 
     void setGlobals()
     {
-        const QString ref = folder.filePath(QStringLiteral("hqref.mdb"));
-        QFile::copy(benchprogram::binFolder() + QStringLiteral("hqref.mdb"), ref);
-        kb::gRefDB = jet::OpenDatabase(ref, false, true, kb::SystemConnect());
-        kb::gDataFolder = folder.path() + u'/';
-        kb::gUnitName = QStringLiteral("Gullwing Sound");
         kb::MemberAddressFlags.Resize(30000);
         // The import's question is answered yes; any other box is kept, to
         // tell why a run did not do its work.
@@ -314,14 +304,6 @@ Sample& sample()
     return s;
 }
 
-bool ready(benchmark::State& state)
-{
-    if (sample().error.isEmpty())
-        return true;
-    state.SkipWithError(qPrintable(sample().error));
-    return false;
-}
-
 void fail(benchmark::State& state, const QString& what)
 {
     state.SkipWithError(qPrintable(what + QStringLiteral("; last message: ") + sample().lastMessage));
@@ -329,7 +311,7 @@ void fail(benchmark::State& state, const QString& what)
 
 void UserGridFillGrid(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     sample().use(sample().grid);
     kb::UserGrid form;
@@ -371,7 +353,7 @@ const QStringList kGridColumns = {QStringLiteral("Mem_ID"), QStringLiteral("Squa
 
 void RawUserSelectIntoGrid(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     int rows = 0;
     int cols = 0;
@@ -411,7 +393,7 @@ void checkRefresh(benchmark::State& state)
 
 void RefreshUserFieldsAll(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     sample().use(sample().refresh);
     for (auto _ : state) {
@@ -455,7 +437,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
 
 void RawRefreshReadsAndWrites(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     sample().use(sample().refresh);
     for (auto _ : state) {
@@ -501,7 +483,7 @@ void checkImport(benchmark::State& state)
 // reopening is timed too.
 void importRuns(benchmark::State& state, bool reload)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     sample().use(sample().import);
     for (auto _ : state) {
@@ -537,7 +519,7 @@ BENCHMARK(UserGridImportWithReload)->Unit(benchmark::kMillisecond);
 
 void RawImportUpdates(benchmark::State& state)
 {
-    if (!ready(state))
+    if (!sample().ready(state))
         return;
     sample().use(sample().import);
     for (auto _ : state) {
