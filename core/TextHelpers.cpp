@@ -3,6 +3,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace kb {
@@ -198,6 +199,16 @@ bool IsEmailValid(const QString& address)
 
 double Val(const QString& text)
 {
+    // Most texts read as numbers are a few plain digits (member and
+    // squadron numbers): those are read without the copies the general
+    // rule below makes.
+    if (!text.isEmpty() && text.size() <= 9
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        long number = 0;
+        for (QChar c : text)
+            number = number * 10 + (c.unicode() - u'0');
+        return double(number);
+    }
     QString t;
     for (QChar c : text) {
         if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')

@@ -22,31 +22,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
 
 namespace kb {
 
 namespace {
 
 // A whole-number field of the member selection as Val(FieldText()) reads
-// it; a stored number, or a text of a few digits only, is read without
-// making a copy of its text.
+// it; a stored number is taken as it is, without a text made of it.
 long wholeNumber(const QString& column)
 {
     const QVariant value = Opened(gRS).Fields(column).Value();
     if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
         return static_cast<long>(value.toLongLong());
-    if (value.isNull())
-        return 0;
-    const QString text = value.toString();
-    if (!text.isEmpty() && text.size() <= 9
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        long number = 0;
-        for (QChar c : text)
-            number = number * 10 + (c.unicode() - u'0');
-        return number;
-    }
-    return static_cast<long>(Val(TrimBlanks(text)));
+    return static_cast<long>(Val(value.toString()));
 }
 
 } // namespace
