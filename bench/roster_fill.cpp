@@ -4,6 +4,7 @@
 // should take at most twice as long. Makes its sample with the mkdb program
 // of the same build tree (build everything first).
 #include "bench/BenchSample.h"
+#include "bench/GridTexts.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/RosterGrid.h"
@@ -43,14 +44,7 @@ std::vector<QString> rosterTexts(int& rows, int& cols)
 {
     kb::RosterGrid form;
     form.FillGrid();
-    rows = form.Grid->Rows();
-    cols = form.Grid->Cols();
-    std::vector<QString> texts;
-    texts.reserve(static_cast<size_t>(rows) * cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            texts.push_back(form.Grid->TextMatrix(r, c));
-    return texts;
+    return benchprogram::cellTexts(*form.Grid, rows, cols);
 }
 
 // The columns the roster reads for each row.

@@ -17,6 +17,7 @@
 // sample with the mkdb program of the same build tree (build everything
 // first).
 #include "bench/BenchSample.h"
+#include "bench/GridTexts.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/MemberFlags.h"
@@ -333,13 +334,7 @@ std::vector<QString> gridTexts(int& rows, int& cols)
     sample().use(sample().grid);
     kb::UserGrid form;
     form.FillGrid();
-    rows = form.Grid->Rows();
-    cols = form.Grid->Cols();
-    std::vector<QString> texts;
-    texts.reserve(static_cast<size_t>(rows) * cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            texts.push_back(form.Grid->TextMatrix(r, c));
+    std::vector<QString> texts = benchprogram::cellTexts(*form.Grid, rows, cols);
     form.Form_Unload();
     kb::CloseDBObjects();
     return texts;

@@ -1,0 +1,24 @@
+// The texts a filled grid shows, cell by cell, so that a benchmark's raw side
+// writes the very same strings into its own grid.
+#pragma once
+
+#include "platform/ui/FlexGrid.h"
+
+#include <QString>
+#include <vector>
+
+namespace benchprogram {
+
+inline std::vector<QString> cellTexts(const kb::FlexGrid& grid, int& rows, int& cols)
+{
+    rows = grid.Rows();
+    cols = grid.Cols();
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(rows) * cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            texts.push_back(grid.TextMatrix(r, c));
+    return texts;
+}
+
+} // namespace benchprogram
