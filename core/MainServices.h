@@ -66,6 +66,16 @@ void ClearAllTags(KV_Main& main);
 void RepaintMain(KV_Main& main);
 bool& PrimaryChanged(KV_Main& main);
 
+// The File menu's save and discard of the changes since start-up or the
+// last save: the backup becomes a copy of the current file, or the current
+// file goes back to the backup. Asks unless `NoAsk`; `Cancel` is set when
+// the user cancels. A failure is told and leaves gDBchanged raised.
+void SaveCurrentChanges(bool& Cancel, bool NoAsk);
+
+// Puts the backup back in place of the current database file. False, after
+// telling the user, when the file is in use or the copy failed.
+bool RestoreBackupOverCurrent();
+
 // Paints the section of the main window's picture under `target` as its
 // background; nothing while there is no main window.
 void PaintFormBackground(QWidget& target);

@@ -3,8 +3,10 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/GridCommon.h"
 #include "core/HelpSupport.h"
+#include "core/MainServices.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/WebShell.h"
@@ -15,8 +17,6 @@
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
-#include "shell/SaveChanges.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

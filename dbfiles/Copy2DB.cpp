@@ -3,10 +3,11 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/HelpSupport.h"
-#include "core/ProgramPaths.h"
 #include "core/MainGlobals.h"
 #include "core/MemberRecord.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "dbfiles/DbFileSupport.h"
@@ -15,7 +16,6 @@
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,6 +4,7 @@
 #include "dbfiles/DatabaseFileCommands.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/ExchangeServices.h"
 #include "core/MainServices.h"
 #include "core/ProgramPaths.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "shell/DatabaseFiles.h"
 
 #include <QFile>
 #include <memory>

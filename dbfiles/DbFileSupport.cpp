@@ -2,10 +2,10 @@
 #include "dbfiles/DbFileSupport.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "platform/Error.h"
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
 
 #include <QFileInfo>
 

@@ -3,6 +3,7 @@
 // district's own database, and tags the members whose record changed.
 #include "core/DBControl.h"
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/MainServices.h"
 #include "core/MemberRecord.h"
 #include "core/SharedHelpers.h"
@@ -13,7 +14,6 @@
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
 
 #include <QFile>
 

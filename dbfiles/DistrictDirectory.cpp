@@ -3,6 +3,7 @@
 #include "dbfiles/DistrictDirectory.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/MainServices.h"
 #include "core/SharedHelpers.h"
 #include "dbfiles/DatabaseFileCommands.h"
@@ -11,7 +12,6 @@
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
 
 #include <QFile>
 

@@ -4,6 +4,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/ExchangeServices.h"
 #include "core/HelpSupport.h"
 #include "core/MainServices.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "shell/DatabaseFiles.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,11 +3,12 @@
 
 #include "core/DBcommon.h"
 #include "core/HelpSupport.h"
+#include "core/MainServices.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
-#include "core/WebShell.h"
-#include "core/MainServices.h"
 #include "core/TextHelpers.h"
+#include "core/WebLinks.h"
+#include "core/WebShell.h"
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/ExportNat.h"
 #include "hqexchange/GetMQ.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "shell/KV_Main.h"
-#include "shell/WebLinks.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,12 +2,12 @@
 #include "hqexchange/GetMQ.h"
 
 #include "core/PaintBack.h"
+#include "core/WebLinks.h"
 #include "platform/Installation.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/WebLinks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/WebLinks.h"
 #include "hqexchange/ExchangeState.h"
 #include "meritmarks/MMDialog.h"
 #include "meritmarks/MeritMarkFile.h"
@@ -21,10 +22,9 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/InputBox.h"
-#include "platform/ui/PasswordBox.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/PasswordBox.h"
 #include "platform/ui/Twips.h"
-#include "shell/WebLinks.h"
 
 #include <QComboBox>
 #include <QGridLayout>

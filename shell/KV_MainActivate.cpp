@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/MainGlobals.h"
 #include "core/SharedHelpers.h"
 #include "hqexchange/ExchangeState.h"
@@ -8,7 +9,6 @@
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
 #include "shell/Mainsub.h"
 
 #include <QFile>

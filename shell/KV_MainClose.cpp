@@ -1,7 +1,9 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/HelpSupport.h"
+#include "core/MainServices.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "hqexchange/ExchangeState.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
-#include "shell/SaveChanges.h"
 
 #include <QAction>
 #include <QFile>

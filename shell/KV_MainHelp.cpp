@@ -4,12 +4,12 @@
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
 #include "core/TextHelpers.h"
+#include "core/WebLinks.h"
 #include "core/WebShell.h"
 #include "platform/Error.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/WebLinks.h"
 
 #include <QAction>
 #include <QFile>

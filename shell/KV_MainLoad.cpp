@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/ProgramPaths.h"
 #include "core/ScratchField.h"
 #include "core/SharedHelpers.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
-#include "shell/DatabaseFiles.h"
 #include "shell/Mainsub.h"
 
 #include <QCoreApplication>

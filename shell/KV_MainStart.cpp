@@ -1,6 +1,7 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/GridCommon.h"
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
@@ -9,7 +10,6 @@
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
 
 #include <QAction>
 #include <QComboBox>

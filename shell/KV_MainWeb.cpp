@@ -2,6 +2,7 @@
 
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
+#include "core/WebLinks.h"
 #include "platform/Error.h"
 #include "platform/Installation.h"
 #include "platform/jet/Dao.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "shell/EditURL.h"
-#include "shell/WebLinks.h"
 
 #include <QAction>
 #include <QUrl>
@@ -53,23 +53,6 @@ bool fitsUnitWeb(const QString& address)
 }
 
 } // namespace
-
-QString WebAddress(const QString& address)
-{
-    const QString text = address.trimmed();
-    if (text.isEmpty())
-        return {};
-    const bool schemeGiven = text.contains(QStringLiteral("://"));
-    // "mailto:..." and the like name a scheme without "//": not a web page.
-    if (!schemeGiven && !QUrl(text).scheme().isEmpty())
-        return {};
-    const QUrl url(schemeGiven ? text : QStringLiteral("http://") + text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
-    return url.toString(QUrl::FullyEncoded);
-}
 
 void KV_Main::LoadURL()
 {

@@ -1,6 +1,7 @@
-#include "shell/SaveChanges.h"
+#include "core/MainServices.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/SharedHelpers.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "meritmarks/MeritMarkGlobals.h"
@@ -8,7 +9,6 @@
 #include "platform/jet/Dao.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/DatabaseFiles.h"
 
 #include <QFile>
 

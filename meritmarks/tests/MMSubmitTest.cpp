@@ -2,6 +2,7 @@
 // content of each type, and the hand-over to the web pages with its checks.
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
+#include "core/WebLinks.h"
 #include "hqexchange/ExchangeState.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMSubmit.h"
@@ -11,9 +12,8 @@
 #include "platform/settings/Keyring.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/InputBox.h"
-#include "platform/ui/PasswordBox.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/WebLinks.h"
+#include "platform/ui/PasswordBox.h"
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
 

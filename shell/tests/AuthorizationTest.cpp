@@ -3,12 +3,12 @@
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/ProgramPaths.h"
+#include "core/WebLinks.h"
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/Password.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/WebLinks.h"
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
 

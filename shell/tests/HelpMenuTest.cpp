@@ -3,10 +3,10 @@
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
+#include "core/WebLinks.h"
 #include "hqexchange/ScriptHook.h"
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/WebLinks.h"
 #include "testsupport/PageServer.h"
 #include "testsupport/ui/OpenedUrls.h"
 

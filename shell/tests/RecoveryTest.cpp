@@ -5,13 +5,13 @@
 
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
+#include "core/MainServices.h"
 #include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
 #include "platform/jet/DaoRecovery.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
-#include "shell/SaveChanges.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
+#include "core/WebLinks.h"
 #include "platform/Installation.h"
 #include "platform/settings/Settings.h"
 #include "shell/EditURL.h"
-#include "shell/WebLinks.h"
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Whole-file steps on database files: a sibling name, a rename over, a copy
+// that never leaves a part-written target.
+
 #include <QString>
 
 namespace kb {

@@ -1,5 +1,8 @@
 #pragma once
 
+// The organization's web addresses that the main window loads and the
+// subsystems open, and the check of an address before it goes to a browser.
+
 #include <QString>
 
 namespace kb {

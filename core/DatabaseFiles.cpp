@@ -1,4 +1,5 @@
-#include "shell/DatabaseFiles.h"
+// Whole-file steps on database files (see DatabaseFiles.h).
+#include "core/DatabaseFiles.h"
 
 #include "platform/jet/DaoRecovery.h"
 
