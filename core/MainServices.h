@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QTimer;
 class QWidget;
 
 namespace kb {
@@ -75,6 +76,22 @@ void SaveCurrentChanges(bool& Cancel, bool NoAsk);
 // Puts the backup back in place of the current database file. False, after
 // telling the user, when the file is in use or the copy failed.
 bool RestoreBackupOverCurrent();
+
+// What the headquarters exchange asks of the main window: its timer (Timer1),
+// whose ticks run the exchange's steps; the File menu's Save and Discard
+// items, raised after a change; the Help menu's MQ-logging items (on: the
+// item offers "Disable MQ Logging" and the log can be viewed and sent); the
+// File and Upload menus, closed while an exchange runs; the clean-up after
+// a roster import changed the database and after an officer upload.
+QTimer& ExchangeTimer(KV_Main& main);
+void EnableSaveDiscard(KV_Main& main);
+bool MQLoggingMenuOn(KV_Main& main);
+void SetMQLoggingMenus(KV_Main& main, bool on);
+void SetFileExportMenusEnabled(KV_Main& main, bool enabled);
+void SetExportMenuEnabled(KV_Main& main, bool enabled);
+void AfterNewUpdate(KV_Main& main);
+bool UploadIsCurrent(KV_Main& main);
+void DeleteOD(KV_Main& main, bool& IsCurrent);
 
 // Paints the section of the main window's picture under `target` as its
 // background; nothing while there is no main window.

@@ -16,9 +16,7 @@
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "shell/KV_Main.h"
 
-#include <QAction>
 #include <QFile>
 #include <QTimer>
 
@@ -26,14 +24,14 @@ namespace kb {
 
 bool ExchangeUnderway(KV_Main& main)
 {
-    return gExchangeRunning || main.Timer1->isActive() || MQrunningInstance() != nullptr;
+    return gExchangeRunning || ExchangeTimer(main).isActive() || MQrunningInstance() != nullptr;
 }
 
 void StartExchange(KV_Main& main)
 {
     gMQState = mqInitialize;
     ShowMQrunning(main);
-    main.Timer1->start();
+    ExchangeTimer(main).start();
 }
 
 void mnuUpdate_Click(KV_Main& main)
@@ -50,12 +48,11 @@ void mnuExportBDU_Click(KV_Main& main)
     if (ExchangeUnderway(main))
         return;
     {
-        ExportNat form(&main);
+        ExportNat form(&MainWidget(main));
         showModal(&form);
     }
     if (gDBchanged) {
-        main.mnuFileSaveCur->setEnabled(true);
-        main.mnuFileDiscardCur->setEnabled(true);
+        EnableSaveDiscard(main);
         SetupDatabase(main);
     }
     if (gNoUploadFile)
@@ -71,19 +68,15 @@ void mnuExportBDU_Click(KV_Main& main)
 void mnuHelpMQloggingED_Click(KV_Main& main)
 {
     try {
-        if (main.mnuHelpMQloggingED->text() == QStringLiteral("Enable MQ Logging")) {
-            main.mnuHelpMQloggingED->setText(QStringLiteral("Disable MQ Logging"));
+        if (!MQLoggingMenuOn(main)) {
+            SetMQLoggingMenus(main, true);
             QFile::remove(gMQLogPath);
             QFile::remove(gMQViewLogPath);
             SetLogging(-1);
-            main.mnuHelpMQloggingView->setEnabled(true);
-            main.mnuHelpMQloggingEmail->setEnabled(true);
             gMQLogging = true;
         } else {
-            main.mnuHelpMQloggingED->setText(QStringLiteral("Enable MQ Logging"));
+            SetMQLoggingMenus(main, false);
             SetLogging(0);
-            main.mnuHelpMQloggingView->setEnabled(false);
-            main.mnuHelpMQloggingEmail->setEnabled(false);
             gMQLogging = false;
         }
     } catch (const Error&) {
@@ -118,7 +111,7 @@ void mnuHelpMQloggingEmail_Click(KV_Main&)
 
 void mnuHelpMQloggingHelp_Click(KV_Main& main)
 {
-    ShowHelpTopic(&main, 7);
+    ShowHelpTopic(&MainWidget(main), 7);
 }
 
 void mnuGetMQ_Click(KV_Main&)

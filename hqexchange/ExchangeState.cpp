@@ -12,7 +12,6 @@
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "shell/KV_Main.h"
 
 #include <QDate>
 #include <QFile>
@@ -183,11 +182,11 @@ void finished(KV_Main& main)
     if (gMQMode) {
         EndMQSession(main);
         {
-            ImportRoster form(&main);
+            ImportRoster form(&MainWidget(main));
             showModal(&form);
         }
         if (gDBchanged)
-            main.AfterNewUpdate();
+            AfterNewUpdate(main);
         gMQEnding = false;
         return;
     }
@@ -203,8 +202,8 @@ void finished(KV_Main& main)
         DeleteHQ();
     if (officersSent) {
         gODUploadDone = true;
-        bool watch = main.UploadIsCurrent;
-        main.DeleteOD(watch);
+        bool watch = UploadIsCurrent(main);
+        DeleteOD(main, watch);
     }
     gMQEnding = false;
 }

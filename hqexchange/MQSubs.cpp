@@ -13,9 +13,8 @@
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
-#include "shell/KV_Main.h"
+#include "core/MainServices.h"
 
-#include <QAction>
 #include <QFile>
 #include <QLibrary>
 #include <QTimer>
@@ -249,14 +248,13 @@ void ConnectMQ(KV_Main& main)
 
 void EnableMQMenus(KV_Main& main, bool enabled)
 {
-    main.mnuFile->setEnabled(enabled);
-    main.mnuExport->setEnabled(enabled);
+    SetFileExportMenusEnabled(main, enabled);
 }
 
 void EndMQSession(KV_Main& main)
 {
     gMQEnding = true;
-    main.Timer1->stop();
+    ExchangeTimer(main).stop();
     gMQState = mqInitialize;
     if (bound())
         gMQResult = postline().Disconnect();
@@ -265,7 +263,7 @@ void EndMQSession(KV_Main& main)
     ODUploadPending = false;
     EnableMQMenus(main, true);
     if (!gUpdater) {
-        main.mnuExport->setEnabled(false);
+        SetExportMenuEnabled(main, false);
         SaveSetting(gAppName, gDBSection, QStringLiteral("Updater"), QStringLiteral("False"));
     }
     UnloadMQrunning();

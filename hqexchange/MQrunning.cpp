@@ -6,7 +6,7 @@
 #include "hqexchange/MQSubs.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Twips.h"
-#include "shell/KV_Main.h"
+#include "core/MainServices.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ const char* const kStateNames[] = {
 } // namespace
 
 MQrunning::MQrunning(KV_Main& main)
-    : QDialog(&main, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QDialog(&MainWidget(main), Qt::Tool | Qt::WindowStaysOnTopHint)
     , main_(main)
 {
     setObjectName(QStringLiteral("MQrunning"));
@@ -71,7 +71,7 @@ void MQrunning::Form_Load()
         Picture1->setPalette(palette);
     }
     adjustSize();
-    const QRect frame = main_.frameGeometry();
+    const QRect frame = MainWidget(main_).frameGeometry();
     move(frame.left() + toPixelsX(150), frame.top() + frame.height() - frameGeometry().height() - toPixelsY(300));
     started_.start();
     Label2->setText(QStringLiteral("00.00"));

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QTimer>
 
 namespace kb {
 
@@ -108,6 +109,55 @@ void RepaintMain(KV_Main& main)
 bool& PrimaryChanged(KV_Main& main)
 {
     return main.PrimaryChanged;
+}
+
+QTimer& ExchangeTimer(KV_Main& main)
+{
+    return *main.Timer1;
+}
+
+void EnableSaveDiscard(KV_Main& main)
+{
+    main.mnuFileSaveCur->setEnabled(true);
+    main.mnuFileDiscardCur->setEnabled(true);
+}
+
+bool MQLoggingMenuOn(KV_Main& main)
+{
+    return main.mnuHelpMQloggingED->text() != QStringLiteral("Enable MQ Logging");
+}
+
+void SetMQLoggingMenus(KV_Main& main, bool on)
+{
+    main.mnuHelpMQloggingED->setText(on ? QStringLiteral("Disable MQ Logging") : QStringLiteral("Enable MQ Logging"));
+    main.mnuHelpMQloggingView->setEnabled(on);
+    main.mnuHelpMQloggingEmail->setEnabled(on);
+}
+
+void SetFileExportMenusEnabled(KV_Main& main, bool enabled)
+{
+    main.mnuFile->setEnabled(enabled);
+    main.mnuExport->setEnabled(enabled);
+}
+
+void SetExportMenuEnabled(KV_Main& main, bool enabled)
+{
+    main.mnuExport->setEnabled(enabled);
+}
+
+void AfterNewUpdate(KV_Main& main)
+{
+    main.AfterNewUpdate();
+}
+
+bool UploadIsCurrent(KV_Main& main)
+{
+    return main.UploadIsCurrent;
+}
+
+void DeleteOD(KV_Main& main, bool& IsCurrent)
+{
+    main.DeleteOD(IsCurrent);
 }
 
 } // namespace kb
