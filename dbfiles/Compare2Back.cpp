@@ -8,6 +8,7 @@
 #include "core/HelpSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
+#include "core/Transactions.h"
 #include "dbfiles/DbFileSupport.h"
 #include "platform/Error.h"
 #include "platform/shell/FileLookup.h"

@@ -10,6 +10,7 @@
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/Transactions.h"
 #include "dbfiles/DbFileSupport.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"

@@ -17,19 +17,6 @@ void AppendColumn(const QString& table, const QString& column, int type, long si
     definition->Fields().Append(definition->CreateField(column, type, size));
 }
 
-void InOneTransaction(const std::function<void()>& work)
-{
-    jet::Workspace& ws = jet::DBEngine::Workspaces(0);
-    ws.BeginTrans();
-    try {
-        work();
-    } catch (const Error&) {
-        skipErrors([&] { ws.Rollback(); });
-        throw;
-    }
-    ws.CommitTrans();
-}
-
 jet::DatabasePtr OpenOtherDatabase(const QString& path)
 {
     return jet::OpenDatabase(path, false, false, SystemConnect());

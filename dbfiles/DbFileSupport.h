@@ -1,23 +1,18 @@
 #pragma once
 
 // Small procedures that the database-file commands and the schema upgrade
-// share: columns and transactions on gDB, databases other than the current
+// share: columns on gDB, databases other than the current
 // one, and files of the data folder that another program may hold open.
 
 #include "core/PaintBack.h"
 #include "platform/jet/Dao.h"
 
 #include <QString>
-#include <functional>
 
 namespace kb {
 
 // Appends a column to a table of gDB.
 void AppendColumn(const QString& table, const QString& column, int type, long size);
-
-// Runs `work` in one transaction of the default workspace: committed when
-// it returns, rolled back when it throws (the error goes on to the caller).
-void InOneTransaction(const std::function<void()>& work);
 
 // Opens another database of the system (a backup, a copy target, the
 // district database) shared and writable with the system's password.

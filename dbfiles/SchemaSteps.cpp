@@ -3,6 +3,7 @@
 #include "dbfiles/SchemaSteps.h"
 
 #include "core/DBcommon.h"
+#include "core/Transactions.h"
 #include "dbfiles/CommitteeSteps.h"
 #include "dbfiles/DbFileSupport.h"
 #include "dbfiles/FieldNameRows.h"

@@ -3,8 +3,10 @@
 // status pop-up's items and the squadron-name error report.
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
+#include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/Transactions.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMSubmit.h"
 #include "meritmarks/MeritMarkFile.h"
@@ -20,7 +22,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "core/ProgramPaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,30 +124,24 @@ void MMGrid::cmdAddTagged_Click()
 void MMGrid::AddAll(bool TaggedOnly)
 {
     setHourglass(true);
-    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
-    bool inTransaction = false;
     try {
         const bool wasEmpty = IsEmptyRS(gMMRS);
-        workspace.BeginTrans();
-        inTransaction = true;
-        int counter = 1;
-        for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
-            if (!TaggedOnly || tagOf(gRS)) {
-                const qlonglong id = gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
-                if (wasEmpty || !findMemberRow(gMMRS, id))
-                    addRow(gRS);
+        InOneTransaction([&] {
+            int counter = 1;
+            for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
+                if (!TaggedOnly || tagOf(gRS)) {
+                    const qlonglong id = gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
+                    if (wasEmpty || !findMemberRow(gMMRS, id))
+                        addRow(gRS);
+                }
+                ++counter;
+                setWindowTitle(QStringLiteral("Checking database ") + u' ' + QString::number(counter));
             }
-            ++counter;
-            setWindowTitle(QStringLiteral("Checking database ") + u' ' + QString::number(counter));
-        }
-        workspace.CommitTrans();
-        inTransaction = false;
+        });
         FillGrid();
         gDBchanged = true;
         gMMChanged = true;
     } catch (const Error&) {
-        if (inTransaction)
-            skipErrors([&] { workspace.Rollback(); });
         GeneralError(QStringLiteral("MMgrid AddAll, error adding members."));
     }
     setHourglass(false);
@@ -203,8 +198,6 @@ void MMGrid::cmdRemoveAll_Click()
 
 void MMGrid::RemoveEm(const QString& Status)
 {
-    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
-    bool inTransaction = false;
     try {
         const auto matches = [&] { return FieldText(gMMRS, QStringLiteral("MM_Prec")) == Status; };
         int count = 0;
@@ -225,22 +218,18 @@ void MMGrid::RemoveEm(const QString& Status)
             + QStringLiteral(" records from the grid.") + u'\n';
         if (MsgBox(question, vbOKCancel | vbQuestion, QStringLiteral("Remove Records ")) != vbOK)
             return;
-        workspace.BeginTrans();
-        inTransaction = true;
-        for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
-            if (matches())
-                gMMRS->Delete();
-        }
-        workspace.CommitTrans();
-        inTransaction = false;
+        InOneTransaction([&] {
+            for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
+                if (matches())
+                    gMMRS->Delete();
+            }
+        });
         FillGrid();
         gDBchanged = true;
         gMMChanged = true;
         cmbCount->setCurrentIndex(0);
         CountStatus();
     } catch (const Error&) {
-        if (inTransaction)
-            skipErrors([&] { workspace.Rollback(); });
         GeneralError(QStringLiteral("MM grid, Remove Records"));
     }
 }

@@ -4,6 +4,7 @@
 #include "core/GridCommon.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/Transactions.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMimport.h"
 #include "meritmarks/MeritMarkGlobals.h"
@@ -52,12 +53,10 @@ void MMGrid::mnuMMstat_Click(int Index)
 
 void MMGrid::changeAllStatus(const QString& from, const QString& to)
 {
-    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
-    bool inTransaction = false;
     try {
-        workspace.BeginTrans();
-        inTransaction = true;
-        if (!IsEmptyRS(gMMRS)) {
+        InOneTransaction([&] {
+            if (IsEmptyRS(gMMRS))
+                return;
             for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
                 const QString letter = FieldText(gMMRS, QStringLiteral("MM_Prec"));
                 // An empty `from` takes every status but "No Data".
@@ -68,17 +67,13 @@ void MMGrid::changeAllStatus(const QString& from, const QString& to)
                 gMMRS->Fields(QStringLiteral("MM_Prec")) = to;
                 gMMRS->Update();
             }
-        }
-        workspace.CommitTrans();
-        inTransaction = false;
+        });
         FillGrid();
         gDBchanged = true;
         gMMChanged = true;
         cmbCount->setCurrentIndex(0);
         CountStatus();
     } catch (const Error&) {
-        if (inTransaction)
-            skipErrors([&] { workspace.Rollback(); });
         GeneralError(QStringLiteral("MM grid, Change Status"));
     }
 }

@@ -3,6 +3,7 @@
 // is checked before anything is written, and written in one transaction.
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
+#include "core/Transactions.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Codepage.h"
@@ -75,32 +76,26 @@ void MMGrid::mnuSubStatUpdate_Click()
         MsgBox(QStringLiteral("The file chosen is not a valid status update file."), vbOKOnly);
         return;
     }
-    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
-    bool inTransaction = false;
     try {
-        workspace.BeginTrans();
-        inTransaction = true;
-        for (const StatusLine& line : lines) {
-            gRS->FindFirst(QStringLiteral("Cert = ?"), {line.cert});
-            if (gRS->NoMatch())
-                continue;
-            gMMRS->FindFirst(QStringLiteral("Mem_ID = ?"), {gRS->Fields(QStringLiteral("Mem_ID")).Value()});
-            if (gMMRS->NoMatch())
-                continue;
-            gMMRS->Edit();
-            gMMRS->Fields(QStringLiteral("MM_Prec")) = line.letter;
-            gMMRS->Update();
-        }
-        workspace.CommitTrans();
-        inTransaction = false;
+        InOneTransaction([&] {
+            for (const StatusLine& line : lines) {
+                gRS->FindFirst(QStringLiteral("Cert = ?"), {line.cert});
+                if (gRS->NoMatch())
+                    continue;
+                gMMRS->FindFirst(QStringLiteral("Mem_ID = ?"), {gRS->Fields(QStringLiteral("Mem_ID")).Value()});
+                if (gMMRS->NoMatch())
+                    continue;
+                gMMRS->Edit();
+                gMMRS->Fields(QStringLiteral("MM_Prec")) = line.letter;
+                gMMRS->Update();
+            }
+        });
         gDBchanged = true;
         gMMChanged = true;
         FillGrid();
         cmbCount->setCurrentIndex(0);
         CountStatus();
     } catch (const Error&) {
-        if (inTransaction)
-            skipErrors([&] { workspace.Rollback(); });
         GeneralError(QStringLiteral("MM grid, Submission Status Update"));
     }
 }

@@ -6,10 +6,10 @@
 
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
+#include "core/Transactions.h"
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
-#include "query/DataHelpers.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -76,7 +76,7 @@ void ExportCSV::cmdSave_Click()
         QString fieldList;
         for (const QString& caption : ExportFields)
             fieldList += caption + u',';
-        inTransaction([&] {
+        InOneTransaction([&] {
             if (exists)
                 csvRS_->Delete();
             csvRS_->AddNew();

@@ -6,6 +6,7 @@
 
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
+#include "core/Transactions.h"
 #include "platform/Error.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/InputBox.h"
@@ -15,7 +16,6 @@
 #include "printing/PrintRoster.h"
 #include "query/ExportCSV.h"
 #include "query/QuerySelection.h"
-#include "query/DataHelpers.h"
 
 #include <QPushButton>
 
@@ -114,7 +114,7 @@ void QueryDB::SaveQuery()
             if (MsgBox(QStringLiteral("Name already exists, replace."), vbYesNo | vbQuestion, QStringLiteral("Save Query"))
                 != vbYes)
                 return;
-            inTransaction([] {
+            InOneTransaction([] {
                 gDB->QueryDefs().Delete(gQueryName);
                 gDB->CreateQueryDef(gQueryName, gQuerySQL)->Close();
             });
@@ -137,7 +137,7 @@ void QueryDB::Query2Tag()
             + QStringLiteral("INNER JOIN Userfields ON Members.Mem_ID = Userfields.Mem_ID ")
             + QStringLiteral("Where Members.Mem_ID <> 0 ") + squadronCondition() + CriteriaClause);
         if (!IsEmptyRS(rs)) {
-            inTransaction([&] {
+            InOneTransaction([&] {
                 for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
                     rs->Edit();
                     rs->Fields(QStringLiteral("Tag")) = true;

@@ -12,13 +12,13 @@
 #include "core/PaintBack.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/Transactions.h"
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
-#include "query/DataHelpers.h"
 #include "watch/OfficerUpload.h"
 
 #include <QComboBox>
@@ -302,7 +302,7 @@ bool OD_Currentwatch::IsCurrentChanged()
 bool OD_Currentwatch::SaveCurrent()
 {
     try {
-        inTransaction([this] {
+        InOneTransaction([this] {
             gDB->Execute(QStringLiteral("DELETE * FROM ODupload WHERE IsCurrent = TRUE"), jet::dbFailOnError);
             const jet::RecordsetPtr queue = gDB->OpenRecordset(QStringLiteral("SELECT * FROM ODupload"));
             for (const Office& office : Offices) {

@@ -14,6 +14,7 @@
 #include "core/PaintBack.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/Transactions.h"
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
-#include "query/DataHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -505,7 +505,7 @@ void OD_Nextwatch::cmdClear_Click()
         != vbYes)
         return;
     try {
-        inTransaction([this] {
+        InOneTransaction([this] {
             gDB->Execute(QStringLiteral("DELETE FROM MemberCom WHERE NewOD = TRUE"), jet::dbFailOnError);
             saveCOW();
         });

@@ -5,12 +5,12 @@
 
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
+#include "core/Transactions.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
-#include "query/DataHelpers.h"
 #include "watch/OfficerUpload.h"
 
 #include <QLabel>
@@ -227,7 +227,7 @@ void OD_Nextwatch::cmdSave_Click()
         return;
     bool queuedNext = false;
     try {
-        inTransaction([&] {
+        InOneTransaction([&] {
             queuedNext = SaveNextUpload();
             SaveNextCom();
             saveCOW();
@@ -253,7 +253,7 @@ void OD_Nextwatch::cmdClose_Click()
                QStringLiteral("Save Changes"))
             == vbYes) {
         try {
-            inTransaction([this] {
+            InOneTransaction([this] {
                 SaveNextCom();
                 saveCOW();
             });

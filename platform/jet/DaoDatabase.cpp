@@ -515,6 +515,21 @@ std::vector<std::shared_ptr<detail::DatabaseCore>> liveCores(
                        "transaction."));
 }
 
+// Ends a savepoint whose changes were just rolled back. The outermost one
+// ends the file's transaction, and after a commit that failed for a lock
+// its release fails for the same lock: the transaction, now empty, is then
+// ended without writing, so that the file is free and the depth restored.
+void releaseAfterRollback(detail::DatabaseCore& core, int depth)
+{
+    try {
+        core.control(QStringLiteral("RELEASE kbtx%1").arg(depth));
+    } catch (const kb::Error&) {
+        if (depth != 1)
+            throw;
+        core.control(QStringLiteral("ROLLBACK"));
+    }
+}
+
 } // namespace
 
 void Workspace::BeginTrans()
@@ -549,7 +564,7 @@ void Workspace::Rollback()
         if (core->txDepth != depth_)
             continue;
         core->control(QStringLiteral("ROLLBACK TO kbtx%1").arg(depth_));
-        core->control(QStringLiteral("RELEASE kbtx%1").arg(depth_));
+        releaseAfterRollback(*core, depth_);
         core->txDepth = depth_ - 1;
         ++core->rollbacks;
         core->schemaChanged();
