@@ -147,6 +147,8 @@ struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
     // few texts run around every write, so each is prepared once and kept.
     void control(const QString& sql);
     QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // The first column of every row a query gives, as text, in its order.
+    QStringList firstColumn(const QString& sql, const QVariantList& values = {});
     // The stored name of a table or view, matched case-insensitively; empty
     // when there is none.
     QString objectName(const QString& name, const QString& kind = QStringLiteral("table"));

@@ -217,6 +217,16 @@ QVariant DatabaseCore::scalar(const QString& sql, const QVariantList& values)
     return stmt.step() ? stmt.raw(0) : QVariant();
 }
 
+QStringList DatabaseCore::firstColumn(const QString& sql, const QVariantList& values)
+{
+    Stmt stmt(db, sql);
+    stmt.bindAll(values);
+    QStringList texts;
+    while (stmt.step())
+        texts << stmt.raw(0).toString();
+    return texts;
+}
+
 QString DatabaseCore::objectName(const QString& name, const QString& kind)
 {
     return scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE"),
@@ -281,12 +291,8 @@ void upgradeLayout(DatabaseCore& core)
     atomically(core, "kblayout", [&] {
         // Indexes of text hold the order of the collation that made them.
         core.exec(QStringLiteral("REINDEX ") + QLatin1String(kTextCollation));
-        QStringList tables;
-        {
-            Stmt stmt(core.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-            while (stmt.step())
-                tables << stmt.raw(0).toString();
-        }
+        const QStringList tables
+            = core.firstColumn(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         for (const QString& table : std::as_const(tables))
             syncFieldChecks(core, table);
         core.exec(QStringLiteral("PRAGMA user_version = %1").arg(kFileLayout));
@@ -306,12 +312,7 @@ void DatabaseCore::syncTableRecords()
         : QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE "
             "'!' ORDER BY rowid");
-    QStringList names;
-    {
-        Stmt stmt(db, missing);
-        while (stmt.step())
-            names << stmt.raw(0).toString();
-    }
+    const QStringList names = firstColumn(missing);
     if (haveObjects)
         exec(QStringLiteral(
             "DELETE FROM %1 WHERE Kind = 'table' AND Name NOT IN (SELECT name FROM sqlite_master "

@@ -27,15 +27,10 @@ void createTrigger(DatabaseCore& core, const char* kind, const QString& table, c
 
 void dropFieldChecks(DatabaseCore& core, const QString& table)
 {
-    QStringList names;
-    {
-        Stmt stmt(core.db,
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE "
-                           "NOCASE AND name LIKE 'kbcheck!_%' ESCAPE '!'"));
-        stmt.bind(1, table);
-        while (stmt.step())
-            names << stmt.raw(0).toString();
-    }
+    const QStringList names = core.firstColumn(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE "
+                       "NOCASE AND name LIKE 'kbcheck!_%' ESCAPE '!'"),
+        {table});
     for (const QString& name : std::as_const(names))
         core.exec(QStringLiteral("DROP TRIGGER %1").arg(quoteName(name)));
 }

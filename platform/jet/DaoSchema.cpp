@@ -148,27 +148,21 @@ void alterColumn(DatabaseCore& core, const ColumnChange& change)
         throwItemNotFound(change.column);
     if (!keys.isEmpty())
         definitions << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
-    QStringList recreate;
-    {
-        Stmt kept(core.db,
-            QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', "
-                           "'trigger') AND sql IS NOT NULL ORDER BY rowid"));
-        kept.bind(1, table);
-        while (kept.step())
-            recreate << kept.raw(0).toString();
-        Stmt uniques(core.db, QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = 'u'"));
-        uniques.bind(1, table);
-        int n = 0;
-        while (uniques.step()) {
-            QStringList columns;
-            Stmt cols(core.db, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
-            cols.bind(1, uniques.raw(0));
-            while (cols.step())
-                columns << quoteName(cols.raw(0).toString());
-            recreate << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                            .arg(quoteName(sqliteIndexName(table, QStringLiteral("Unique%1").arg(++n))),
-                                quoteName(table), columns.join(QStringLiteral(", ")));
-        }
+    QStringList recreate = core.firstColumn(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', "
+                       "'trigger') AND sql IS NOT NULL ORDER BY rowid"),
+        {table});
+    const QStringList uniques
+        = core.firstColumn(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = 'u'"), {table});
+    int n = 0;
+    for (const QString& unique : uniques) {
+        QStringList columns;
+        for (const QString& column :
+            core.firstColumn(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {unique}))
+            columns << quoteName(column);
+        recreate << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                        .arg(quoteName(sqliteIndexName(table, QStringLiteral("Unique%1").arg(++n))),
+                            quoteName(table), columns.join(QStringLiteral(", ")));
     }
     const QString scratch = QStringLiteral("MSysKbRebuild");
     core.exec(QStringLiteral("SAVEPOINT kbalter"));
