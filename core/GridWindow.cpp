@@ -5,7 +5,10 @@
 #include "core/DBcommon.h"
 #include "core/HelpSupport.h"
 #include "core/MouseWheel.h"
+#include "core/TextHelpers.h"
+#include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Hourglass.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
@@ -22,6 +25,16 @@ namespace {
 
 // The tool strip's height when its controls need no more.
 constexpr int kStripTwips = 636;
+
+// A whole-number field of the member selection as Val(FieldText()) reads
+// it; a stored number is taken as it is, without a text made of it.
+long wholeNumber(const QString& column)
+{
+    const QVariant value = Opened(gRS).Fields(column).Value();
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+        return static_cast<long>(value.toLongLong());
+    return static_cast<long>(Val(value.toString()));
+}
 
 } // namespace
 
@@ -148,6 +161,81 @@ void GridWindow::Grid_SelChange()
 void GridWindow::MouseWheel(long rotation)
 {
     Grid->setTopRow(ScrollGrid(rotation));
+}
+
+void GridWindow::LayOut()
+{
+    SizeToMain(this);
+    placeStrip();
+    if (gColorScheme != QLatin1String("mono"))
+        Paintcontrols();
+}
+
+void GridWindow::ReadSquadronNames(const jet::RecordsetPtr& squadrons)
+{
+    squadronNames_.clear();
+    if (IsEmptyRS(squadrons))
+        return;
+    for (squadrons->MoveFirst(); !squadrons->EOF_(); squadrons->MoveNext()) {
+        const long number = static_cast<long>(Val(FieldText(squadrons, QStringLiteral("Squad_No"))));
+        if (!squadronNames_.contains(number))
+            squadronNames_.insert(number, FieldText(squadrons, QStringLiteral("Squad_Name")));
+    }
+}
+
+bool GridWindow::OpenMemberSelection()
+{
+    if (gRS)
+        skipErrors([] { gRS->Close(); });
+    const bool oneSquadron = gUnitName == QLatin1String("District") && gSquadFilterNo > 0;
+    BuildMemberSQL(oneSquadron ? 5 : 1, MemberSQL, OrderText, 0);
+    gRS = Opened(gDB).OpenRecordset(MemberSQL);
+    if (IsEmptyRS(gRS)) {
+        setHourglass(false);
+        NoRecordsMsg();
+        Form_Unload();
+        return false;
+    }
+    skipErrors([] { gRS->MoveLast(); });
+    return true;
+}
+
+void GridWindow::FillFixedColumns(int r)
+{
+    const long id = wholeNumber(QStringLiteral("Mem_ID"));
+    State.MemIDs[r] = id;
+    Grid->setTextMatrix(r, colId, QString::number(id));
+    Grid->setTextMatrix(r, colSquadron, squadronNames_.value(wholeNumber(QStringLiteral("Squadron"))));
+    Grid->setTextMatrix(
+        r, colName, FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(gRS, QStringLiteral("First")));
+    Grid->setTextMatrix(r, colCert, CertText());
+    Grid->setTextMatrix(r, colTag, TagMark());
+}
+
+void GridWindow::SortOnHeader(int column)
+{
+    if (column == LastSortCol)
+        SortAscending = !SortAscending;
+    LastSortCol = column;
+    gGridRow = 0;
+    SortByHeader(column);
+}
+
+void GridWindow::SelectCurrentMember()
+{
+    State.Found = false;
+    gGridRow = 0;
+    int row = 0;
+    FindMemberRow(State.MemIDs, row, State.Found, State.Ready, Grid, 0);
+    Grid_RowColChange();
+    CollapseRowSel(Grid);
+}
+
+void GridWindow::ShowTagChange()
+{
+    SetTagButton(Grid, cmdTag[6], colTag);
+    CountTags(this, Grid, colTag);
+    Grid->SetFocus();
 }
 
 } // namespace kb

@@ -4,12 +4,15 @@
 // communications and boat grids, the grade and history grids): the tool
 // strip with its find box and tag buttons, the grid whose first columns are
 // the hidden Mem_ID, "Squadron", "Name", "Cert. No." and "Tag", the edit
-// box, the find, tag, selection and wheel handlers, F1 and closing. Each
+// box, the find, tag, selection and wheel handlers, F1 and closing, and
+// the steps every fill shares: the member selection, the squadron names,
+// the fixed columns, the header sort and the current member's row. Each
 // window adds its columns, fills, sorts and tools.
 
 #include "core/GridCommon.h"
 
 #include <QDialog>
+#include <QHash>
 #include <array>
 #include <initializer_list>
 
@@ -51,6 +54,8 @@ public:
     long LastSortCol = 0;
 
     virtual void Form_Unload() = 0;
+    virtual void Paintcontrols() = 0;
+    virtual void Grid_RowColChange() = 0;
     void cmdTag_Click(int Index);
     void txtFind_Change();
     void txtFind_Click();
@@ -73,6 +78,29 @@ protected:
     static QPushButton* addButton(QWidget* parent, const QString& caption, const QString& tip);
     QHBoxLayout* strip() const { return strip_; }
     void placeStrip();
+    // Sized over the main window, the strip placed, the colour scheme on.
+    void LayOut();
+
+    // Reads the squadron names of a look-up of AllSquadrons rows, for the
+    // rows' "Squadron" column.
+    void ReadSquadronNames(const jet::RecordsetPtr& squadrons);
+    // Opens gRS on the window's member selection, at its last row: the
+    // chosen squadron of a district database, else the main window's view.
+    // An empty selection is told and unloads the window (false).
+    bool OpenMemberSelection();
+    // The five fixed cells of gRS's current member into row r.
+    void FillFixedColumns(int r);
+    // A header column chosen for sorting: the same column again turns the
+    // order round; row 1 then holds another member, selected afresh.
+    void SortOnHeader(int column);
+    // Sorts the rows by a header column with the flag SortAscending.
+    virtual void SortByHeader(int column) = 0;
+    // After a fill: the current member's row is selected afresh, even when
+    // its row number is the one selected before.
+    void SelectCurrentMember();
+    // After a row's tag changed: the tag button and count follow, and the
+    // grid takes the focus.
+    void ShowTagChange();
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -81,6 +109,8 @@ protected:
 private:
     long helpContext_;
     QHBoxLayout* strip_ = nullptr;
+    // Squad_No to Squad_Name of the squadron look-up.
+    QHash<long, QString> squadronNames_;
 };
 
 } // namespace kb

@@ -61,10 +61,7 @@ bool EducationGrid::Form_Load()
     LoadFailed = false;
     setHourglass(true);
     try {
-        SizeToMain(this);
-        placeStrip();
-        if (gColorScheme != QLatin1String("mono"))
-            Paintcontrols();
+        LayOut();
         bool unprotected = false;
         OpenCurrentDB(unprotected);
         gGridRow = 0;
@@ -136,35 +133,6 @@ bool EducationGrid::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void EducationGrid::ReadSquadronNames(const jet::RecordsetPtr& squadrons)
-{
-    squadronNames_.clear();
-    if (IsEmptyRS(squadrons))
-        return;
-    for (squadrons->MoveFirst(); !squadrons->EOF_(); squadrons->MoveNext()) {
-        const long number = static_cast<long>(Val(FieldText(squadrons, QStringLiteral("Squad_No"))));
-        if (!squadronNames_.contains(number))
-            squadronNames_.insert(number, FieldText(squadrons, QStringLiteral("Squad_Name")));
-    }
-}
-
-bool EducationGrid::OpenMemberSelection()
-{
-    if (gRS)
-        skipErrors([] { gRS->Close(); });
-    const bool oneSquadron = gUnitName == QLatin1String("District") && gSquadFilterNo > 0;
-    BuildMemberSQL(oneSquadron ? 5 : 1, MemberSQL, OrderText, 0);
-    skipErrors([this] { gRS = Opened(gDB).OpenRecordset(MemberSQL); });
-    if (IsEmptyRS(gRS)) {
-        setHourglass(false);
-        NoRecordsMsg();
-        Form_Unload();
-        return false;
-    }
-    skipErrors([] { gRS->MoveLast(); });
-    return true;
-}
-
 void EducationGrid::StartFill(int count)
 {
     State.MemIDs.assign(static_cast<size_t>(count) + 1, 0);
@@ -195,30 +163,11 @@ void EducationGrid::ColorHeader()
     Grid->setCellForeColor(gColorCellText);
 }
 
-void EducationGrid::FillFixedColumns(int r)
-{
-    const long id = gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
-    State.MemIDs[r] = id;
-    Grid->setTextMatrix(r, colId, QString::number(id));
-    Grid->setTextMatrix(
-        r, colSquadron, squadronNames_.value(static_cast<long>(Val(FieldText(gRS, QStringLiteral("Squadron"))))));
-    Grid->setTextMatrix(
-        r, colName, FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(gRS, QStringLiteral("First")));
-    Grid->setTextMatrix(r, colCert, CertText());
-    Grid->setTextMatrix(r, colTag, TagMark());
-}
-
 void EducationGrid::FinishFill()
 {
     SetDBCaption(this);
     FitColumnWidths(this, Grid, colId, Grid->Cols(), State, 0);
-    State.Found = false;
-    // The rows are new: the current row's member is selected afresh.
-    gGridRow = 0;
-    int row = 0;
-    FindMemberRow(State.MemIDs, row, State.Found, State.Ready, Grid, 0);
-    Grid_RowColChange();
-    CollapseRowSel(Grid);
+    SelectCurrentMember();
     CountTags(this, Grid, colTag);
     Grid->setVisible(true);
     Grid->setTabStop(true);
@@ -243,12 +192,7 @@ void EducationGrid::Grid_MouseUp(int Button, int)
     const int column = Grid->MouseCol();
     Grid->setRow(0);
     Grid->setCol(column);
-    if (column == LastSortCol)
-        SortAscending = !SortAscending;
-    LastSortCol = column;
-    // Row 1 now holds another member: the sort selects it afresh.
-    gGridRow = 0;
-    SortByHeader(column);
+    SortOnHeader(column);
 }
 
 
@@ -259,9 +203,7 @@ void EducationGrid::ToggleTag()
     EditText->setText(StarIfEmpty(Grid));
     EditText->setVisible(false);
     ProcessEditText();
-    SetTagButton(Grid, cmdTag[6], colTag);
-    CountTags(this, Grid, colTag);
-    Grid->SetFocus();
+    ShowTagChange();
 }
 
 void EducationGrid::ProcessEditText()

@@ -9,8 +9,6 @@
 #include "core/GridWindow.h"
 #include "core/PaintBack.h"
 
-#include <QHash>
-
 namespace kb {
 
 class EducationGrid : public GridWindow {
@@ -42,8 +40,6 @@ public:
     // Fills the grid from a fresh member selection; false when the
     // selection was empty and the window closed.
     virtual bool FillGrid() = 0;
-    virtual void Paintcontrols() = 0;
-    virtual void Grid_RowColChange() = 0;
 
 protected:
     EducationGrid(const QString& name, const QString& designCaption, const QString& loadContext,
@@ -51,25 +47,14 @@ protected:
 
     // The window's own load steps after the shared ones.
     virtual void LoadSources() = 0;
-    // Sorts the rows by a header column with the flag SortAscending.
-    virtual void SortByHeader(int column) = 0;
     // Runs first at unload.
     virtual void BeforeUnload() { }
 
     // The "Tagged Records" frame; the third button's tip is the window's.
     void addTagFrame(const char* tagThreeTip);
 
-    // Reads the squadron names of a look-up of AllSquadrons rows, for the
-    // rows' "Squadron" column.
-    void ReadSquadronNames(const jet::RecordsetPtr& squadrons);
-    // Opens gRS on the window's member selection, at its last row: the
-    // chosen squadron of a district database, else the main window's view.
-    // An empty selection is told and closes the window (false).
-    bool OpenMemberSelection();
     // Rows, header captions and the member-id array for `count` members.
     void StartFill(int count);
-    // The five standard cells of gRS's current member into row r.
-    void FillFixedColumns(int r);
     // The columns of gRS named by the column names from `first` on (null
     // below it and where the selection lacks the name), for the fill.
     static std::vector<jet::Field*> MemberColumns(const QStringList& names, int first);
@@ -88,7 +73,6 @@ protected:
 
 private:
     QString loadContext_;
-    QHash<long, QString> squadronNames_;
 };
 
 } // namespace kb

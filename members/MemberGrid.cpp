@@ -25,20 +25,6 @@
 
 namespace kb {
 
-namespace {
-
-// A whole-number field of the member selection as Val(FieldText()) reads
-// it; a stored number is taken as it is, without a text made of it.
-long wholeNumber(const QString& column)
-{
-    const QVariant value = Opened(gRS).Fields(column).Value();
-    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
-        return static_cast<long>(value.toLongLong());
-    return static_cast<long>(Val(value.toString()));
-}
-
-} // namespace
-
 MemberGrid::MemberGrid(const QString& name, const QString& context, const QString& designCaption,
     long helpContext, QWidget* parent)
     : GridWindow(name, designCaption, helpContext, parent)
@@ -70,10 +56,7 @@ MemberGrid::~MemberGrid()
 void MemberGrid::StartLoad()
 {
     setHourglass(true);
-    SizeToMain(this);
-    placeStrip();
-    if (gColorScheme != QLatin1String("mono"))
-        Paintcontrols();
+    LayOut();
 }
 
 void MemberGrid::OpenGridSources(const QString& fieldNamesSQL)
@@ -84,14 +67,7 @@ void MemberGrid::OpenGridSources(const QString& fieldNamesSQL)
     QString squadronSQL;
     BuildMemberSQL(3, squadronSQL, {}, 0);
     gSquadRS = gRefDB->OpenRecordset(squadronSQL);
-    squadronNames_.clear();
-    if (!IsEmptyRS(gSquadRS)) {
-        for (gSquadRS->MoveFirst(); !gSquadRS->EOF_(); gSquadRS->MoveNext()) {
-            const long number = static_cast<long>(Val(FieldText(gSquadRS, QStringLiteral("Squad_No"))));
-            if (!squadronNames_.contains(number))
-                squadronNames_.insert(number, FieldText(gSquadRS, QStringLiteral("Squad_Name")));
-        }
-    }
+    ReadSquadronNames(gSquadRS);
     gGridRow = 0;
 }
 
@@ -145,23 +121,6 @@ void MemberGrid::ReadDictionaryColumns(int first, int last, const QString& gridN
     }
 }
 
-bool MemberGrid::OpenMemberSelection()
-{
-    if (gRS)
-        skipErrors([] { gRS->Close(); });
-    const bool oneSquadron = gUnitName == QLatin1String("District") && gSquadFilterNo > 0;
-    BuildMemberSQL(oneSquadron ? 5 : 1, MemberSQL, OrderText, 0);
-    gRS = gDB->OpenRecordset(MemberSQL);
-    if (IsEmptyRS(gRS)) {
-        setHourglass(false);
-        NoRecordsMsg();
-        Form_Unload();
-        return false;
-    }
-    skipErrors([] { gRS->MoveLast(); });
-    return true;
-}
-
 void MemberGrid::StartFill(int count)
 {
     const int columns = Grid->Cols();
@@ -181,18 +140,9 @@ void MemberGrid::StartFill(int count)
 
 void MemberGrid::FillFixedColumns(int r)
 {
-    const long id = wholeNumber(QStringLiteral("Mem_ID"));
-    State.MemIDs[r] = id;
-    Grid->setTextMatrix(r, colId, QString::number(id));
-    const QString squadron = squadronNames_.value(wholeNumber(QStringLiteral("Squadron")));
-    Grid->setTextMatrix(r, colSquadron, squadron);
-    ColWidthTest(squadron, colSquadron);
-    const QString name = FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ")
-        + FieldText(gRS, QStringLiteral("First"));
-    Grid->setTextMatrix(r, colName, name);
-    ColWidthTest(name, colName);
-    Grid->setTextMatrix(r, colCert, CertText());
-    Grid->setTextMatrix(r, colTag, TagMark());
+    GridWindow::FillFixedColumns(r);
+    ColWidthTest(Grid->TextMatrix(r, colSquadron), colSquadron);
+    ColWidthTest(Grid->TextMatrix(r, colName), colName);
 }
 
 void MemberGrid::ColorHeader(int column, long back, long fore)
@@ -218,14 +168,7 @@ void MemberGrid::PaintRowCells(int r, int first, int last, long color)
 void MemberGrid::FinishFill()
 {
     FitColumnWidths(this, Grid, colId, Grid->Cols(), State, 0);
-    State.Found = false;
-    // The rows are new: the current row's member is selected afresh, even
-    // when its row number is the one selected before.
-    gGridRow = 0;
-    int row = 0;
-    FindMemberRow(State.MemIDs, row, State.Found, State.Ready, Grid, 0);
-    Grid_RowColChange();
-    CollapseRowSel(Grid);
+    SelectCurrentMember();
     SetDBCaption(this);
     CountTags(this, Grid, colTag);
     Grid->setRedraw(true);
@@ -302,13 +245,7 @@ void MemberGrid::Grid_MouseUp(int Button, int)
     // Only a release over a header row sorts.
     if (Button != vbRightButton || Grid->MouseRow() >= Grid->FixedRows() || !State.Ready)
         return;
-    const int column = Grid->MouseCol();
-    if (column == LastSortCol)
-        SortAscending = !SortAscending;
-    LastSortCol = column;
-    // Row 1 gets another member: select it afresh after the sort.
-    gGridRow = 0;
-    SortByHeader(column);
+    SortOnHeader(Grid->MouseCol());
     Grid_RowColChange();
 }
 
@@ -397,9 +334,7 @@ void MemberGrid::ToggleTagCell()
     GridMode();
     ProcessEditText();
     EnableIfCol(Grid, cmdTag[3], colTag);
-    SetTagButton(Grid, cmdTag[6], colTag);
-    CountTags(this, Grid, colTag);
-    Grid->SetFocus();
+    ShowTagChange();
 }
 
 bool MemberGrid::WriteAddressSwap(const QString& uploadQuestion)

@@ -10,8 +10,6 @@
 #include "core/GridWindow.h"
 #include "core/PaintBack.h"
 
-#include <QHash>
-
 namespace kb {
 
 class MemberGrid : public GridWindow {
@@ -49,11 +47,9 @@ public:
     // (Re)opens the selection and fills the grid; false when the selection
     // was empty and the form unloaded.
     virtual bool FillGrid() = 0;
-    virtual void Paintcontrols() = 0;
     virtual void ProcessEditText() = 0;
     // Hides the edit box and enables the record commands again.
     virtual void GridMode() = 0;
-    virtual void Grid_RowColChange() = 0;
     virtual void Grid_KeyPress(int& KeyAscii) = 0;
     virtual void Grid_DblClick() = 0;
     virtual void EditText_KeyPress(int& KeyAscii) = 0;
@@ -81,14 +77,10 @@ protected:
     // and type code. Fewer rows raise an error naming the grid.
     void ReadDictionaryColumns(int first, int last, const QString& gridName, const QString& startAt = {});
 
-    // Opens the member selection into gRS and moves to its last row: the
-    // district's chosen squadron in a district database, else the main
-    // window's view. An empty selection is told and unloads the form
-    // (false).
-    bool OpenMemberSelection();
     // Sizes the rows and the header of a fill.
     void StartFill(int count);
-    // The fixed columns of gRS's current row into grid row r.
+    // The fixed columns of gRS's current row into grid row r, their widths
+    // measured.
     void FillFixedColumns(int r);
     void ColorHeader(int column, long back, long fore = 0);
     // Paints cells first..last of row r.
@@ -97,8 +89,6 @@ protected:
     // tag count, grid shown.
     void FinishFill();
 
-    // Sorts by a header column; the forms give their own sorts.
-    virtual void SortByHeader(int column) = 0;
     // The selection's order for sorters: text sort over [column, last].
     void SortText(int column, int last = 0);
 
@@ -143,8 +133,6 @@ protected:
 private:
     void restoreFocus();
     QString context_;
-    // Squad_No to Squad_Name of the squadron look-up, read once per fill.
-    QHash<long, QString> squadronNames_;
 };
 
 } // namespace kb
