@@ -6,6 +6,7 @@
 #include "core/MemberRecord.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/Transactions.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/Hourglass.h"
@@ -36,19 +37,18 @@ bool findOther(const QString& column, const QString& value, const QVariant& self
 }
 
 // Runs the writes of one couple as one change: all of them or none.
+// A write left half-done on the member selection is cancelled first.
 void inOneTransaction(const std::function<void()>& writes)
 {
-    jet::Workspace& ws = jet::DBEngine::Workspaces(0);
-    ws.BeginTrans();
-    try {
-        writes();
-        ws.CommitTrans();
-    } catch (const Error&) {
-        if (gRS && gRS->EditMode() != jet::dbEditNone)
-            skipErrors([] { gRS->CancelUpdate(); });
-        skipErrors([&] { ws.Rollback(); });
-        throw;
-    }
+    InOneTransaction([&] {
+        try {
+            writes();
+        } catch (const Error&) {
+            if (gRS && gRS->EditMode() != jet::dbEditNone)
+                skipErrors([] { gRS->CancelUpdate(); });
+            throw;
+        }
+    });
 }
 
 struct LinkData {

@@ -7,6 +7,7 @@
 #include "core/FieldNameList.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/Transactions.h"
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
@@ -19,20 +20,6 @@
 namespace kb {
 
 namespace {
-
-// Runs the writes as one change of the database: all of them or none.
-void inOneTransaction(const std::function<void()>& writes)
-{
-    jet::Workspace& ws = jet::DBEngine::Workspaces(0);
-    ws.BeginTrans();
-    try {
-        writes();
-        ws.CommitTrans();
-    } catch (const Error&) {
-        skipErrors([&] { ws.Rollback(); });
-        throw;
-    }
-}
 
 void closeGridRecordsets()
 {
@@ -83,7 +70,7 @@ void UserGrid::AutoResize(const QString& name, long& size)
 {
     closeGridRecordsets();
     try {
-        inOneTransaction([&] {
+        InOneTransaction([&] {
             gDB->Execute(QStringLiteral("ALTER TABLE UserFields ALTER COLUMN %1 TEXT(50)").arg(FieldColumn(name)),
                 jet::dbFailOnError);
             Opened(gFieldRS).FindFirst(QStringLiteral("UserFieldName = ?"), {name});
@@ -121,7 +108,7 @@ void UserGrid::DeleteCurrentCol(long& column)
         return;
     Grid->setVisible(false);
     try {
-        inOneTransaction([&] {
+        InOneTransaction([&] {
             if (column < colFirstUser) {
                 // The squadron columns by their own names: only the members
                 // that had a value go to headquarters with the change.
@@ -218,7 +205,7 @@ void UserGrid::cmdT2C_Click()
 void UserGrid::Tag2Col(const QString& fieldName)
 {
     try {
-        inOneTransaction([&] {
+        InOneTransaction([&] {
             for (int r = rowFirstMember; r < Grid->Rows(); ++r) {
                 if (Grid->TextMatrix(r, colTag) != QLatin1String("*"))
                     continue;
