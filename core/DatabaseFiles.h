@@ -17,7 +17,13 @@ QString WithExtension(const QString& path, const QString& extension);
 bool RenameOver(const QString& from, const QString& to);
 
 // Copies `source` over `target` through a temporary file in the target's
-// folder, so the target is either the old file or a whole copy, never a part.
+// folder, so the target is either the old file or a whole copy, never a part;
+// the copy is its owner's alone.
 bool ReplaceByCopy(const QString& source, const QString& target);
+
+// Settles at start what a killed run may have left in the data folder:
+// staged copies of the database and its backup and the roster import's
+// downloads are removed, the error lists and the databases made owner-only.
+void SettleLeftovers(const QString& dataFolder, const QString& database, const QString& backup);
 
 } // namespace kb

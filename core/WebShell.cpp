@@ -7,6 +7,7 @@
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/inet/Http.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Shell.h"
@@ -249,21 +250,20 @@ void ViewMQLog(bool show)
     }
     const QString separator = text.left(8);
     const QString copyPath = gDataFolder + QStringLiteral("MQlog.txt");
-    QFile::remove(copyPath);
-    QFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly))
-        return;
     // Every piece up to the next date, and the last piece too: the newest
-    // lines of the log are what the user came to see.
+    // lines of the log are what the user came to see. The copy holds roster
+    // lines, so it is the user's alone.
+    QByteArray copy;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype next = text.indexOf(separator, start + 8);
         if (next < 0)
             next = text.size();
-        copy.write(text.mid(start, next - start).toLatin1() + "\r\n");
+        copy += text.mid(start, next - start).toLatin1() + "\r\n";
         start = next;
     }
-    copy.close();
+    if (!skipErrors([&] { WriteWholeFile(copyPath, copy); }))
+        return;
     if (show)
         OpenDocument(copyPath);
 }

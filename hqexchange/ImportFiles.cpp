@@ -6,21 +6,19 @@
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
 #include "hqexchange/ExchangeState.h"
-#include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kb {
 
 namespace {
 
-// Writes the bytes whole or leaves no file; error 75 when that fails.
+// Writes the bytes whole or leaves no file, readable by the user alone (the
+// downloads hold the unit's members).
 void writeDownload(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(75, QStringLiteral("Path/File access error: ") + path, QStringLiteral("ImportRoster"));
+    WriteWholeFile(path, bytes, OwnerOnly, QStringLiteral("ImportRoster"));
 }
 
 } // namespace

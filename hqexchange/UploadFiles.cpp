@@ -1,18 +1,13 @@
 // Writing an upload file of the exchange.
 #include "hqexchange/UploadFiles.h"
 
-#include "platform/Error.h"
-
-#include <QSaveFile>
+#include "platform/WholeFile.h"
 
 namespace kb {
 
 void WriteUploadFile(const QString& path, const QByteArray& bytes, const QString& source)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(75, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString(), source);
+    WriteWholeFile(path, bytes, OwnerOnly, source);
 }
 
 } // namespace kb

@@ -14,6 +14,7 @@
 #include "meritmarks/SubmitOfficer.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/DropDownCombo.h"
@@ -452,7 +453,8 @@ void MMGrid::OpenErrFile()
         errFile_.close();
     QFile::remove(ErrFilePath);
     errFile_.setFileName(ErrFilePath);
-    if (errFile_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The list names members: the user's alone from its creation.
+    if (errFile_.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly)) {
         errFile_.write(AnsiBytes(QStringLiteral("Error Report from ") + gUnitName + QStringLiteral(" District ")
             + QString::number(gDistrict) + kCRLF));
         errFile_.write(AnsiBytes(QStringLiteral("Cannot find squadron name for the following members:") + kCRLF));

@@ -3,15 +3,15 @@
 #include "meritmarks/MeritMarkFile.h"
 
 #include "core/DBcommon.h"
-#include "core/PrivateFiles.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <cstdio>
 
 namespace kb {
 
@@ -19,11 +19,6 @@ namespace {
 
 // Error number of a file that cannot be created, written or replaced.
 constexpr long kFileAccessError = 75;
-
-[[noreturn]] void fileError(const QFileDevice& file, const QString& path)
-{
-    throw Error(kFileAccessError, file.errorString(), path);
-}
 
 QString countText(long count)
 {
@@ -43,7 +38,7 @@ void readCount(long& field, const QString& column)
 }
 
 // Writes the bytes of every row of gMMRS that passes `take` into the file.
-template<typename Take> void writeRows(QSaveFile& file, const QString& path, Take take)
+template<typename Take> void writeRows(WholeFile& file, Take take)
 {
     for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
         FillFileMM();
@@ -51,39 +46,50 @@ template<typename Take> void writeRows(QSaveFile& file, const QString& path, Tak
             continue;
         QString record;
         FileMMToText(record);
-        const QByteArray bytes = AnsiBytes(record);
-        if (file.write(bytes) != bytes.size())
-            fileError(file, path);
+        file.put(AnsiBytes(record));
     }
 }
 
-// Keeps the current file's content as the backup, replacing the old backup
-// only once the copy is complete.
-void keepAsBackup(const QString& current, const QString& backup)
+QByteArray readWhole(const QString& path)
 {
-    QFile source(current);
-    if (!source.open(QIODevice::ReadOnly))
-        fileError(source, current);
-    QSaveFile copy(backup);
-    copy.setDirectWriteFallback(false);
-    if (!copy.open(QIODevice::WriteOnly))
-        fileError(copy, backup);
-    KeepDatabaseMode(copy);
-    const QByteArray bytes = source.readAll();
-    if (copy.write(bytes) != bytes.size() || !copy.commit())
-        fileError(copy, backup);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(kFileAccessError, file.errorString(), path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(kFileAccessError, file.errorString(), path);
+    return bytes;
 }
 
-// With nothing to write the unit's file still moves to the backup.
+// Puts the written file in the unit file's place and the previous file in
+// the backup's, the backup only once the new file is in place. When the
+// backup cannot be replaced the previous file goes back, so a failure leaves
+// both files as they were.
+void replaceKeepingBackup(WholeFile& file, const QString& backupPath)
+{
+    const QByteArray previous = readWhole(file.path());
+    WholeFile backup(backupPath, OwnerOnly, QStringLiteral("MakeMMfile"));
+    backup.create();
+    backup.put(previous);
+    backup.finish();
+    file.commit();
+    try {
+        backup.commit();
+    } catch (const Error&) {
+        skipErrors([&] { WriteWholeFile(file.path(), previous); });
+        throw;
+    }
+}
+
+// With nothing to write the unit's file still moves to the backup, in one
+// rename, so the old backup goes only when the file has taken its place.
 void moveToBackup(const QString& current, const QString& backup)
 {
     if (!QFile::exists(current))
         return;
-    if (QFile::exists(backup) && !QFile::remove(backup))
-        throw Error(kFileAccessError, QStringLiteral("Cannot delete ") + backup, backup);
-    QFile file(current);
-    if (!file.rename(backup))
-        fileError(file, current);
+    if (std::rename(QFile::encodeName(current).constData(), QFile::encodeName(backup).constData()) != 0)
+        throw Error(kFileAccessError, QStringLiteral("Cannot rename ") + current + QStringLiteral(" to ") + backup,
+            backup);
 }
 
 
@@ -181,16 +187,14 @@ MMFileOutcome MakeMMfile(bool usePath, const QString& filePath, bool taggedOnly)
                 moveToBackup(target, gMMBackupPath);
             outcome = MMFileOutcome::NoRows;
         } else {
-            QSaveFile file(target);
-            file.setDirectWriteFallback(false);
-            if (!file.open(QIODevice::WriteOnly))
-                fileError(file, target);
-            KeepDatabaseMode(file);
-            writeRows(file, target, [] { return true; });
+            WholeFile file(target, OwnerOnly, QStringLiteral("MakeMMfile"));
+            file.create();
+            writeRows(file, [] { return true; });
+            file.finish();
             if (!usePath && QFile::exists(target))
-                keepAsBackup(target, gMMBackupPath);
-            if (!file.commit())
-                fileError(file, target);
+                replaceKeepingBackup(file, gMMBackupPath);
+            else
+                file.commit();
             outcome = MMFileOutcome::Written;
         }
     } catch (const Error&) {
@@ -203,19 +207,15 @@ MMFileOutcome MakeMMfile(bool usePath, const QString& filePath, bool taggedOnly)
 bool MakeMMSubmitFile()
 {
     try {
-        QSaveFile file(gMMSubmitPath);
-        file.setDirectWriteFallback(false);
-        if (!file.open(QIODevice::WriteOnly))
-            fileError(file, gMMSubmitPath);
-        KeepDatabaseMode(file);
+        WholeFile file(gMMSubmitPath, OwnerOnly, QStringLiteral("MakeMMSubmitFile"));
+        file.create();
         if (!IsEmptyRS(gMMRS)) {
             // Compared as stored: a lower-case letter is not submitted.
             static const QStringList submitted {
                 QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("V"), QStringLiteral("P")};
-            writeRows(file, gMMSubmitPath, [] { return submitted.contains(gFileMM.MM_Prec); });
+            writeRows(file, [] { return submitted.contains(gFileMM.MM_Prec); });
         }
-        if (!file.commit())
-            fileError(file, gMMSubmitPath);
+        file.commit();
         return true;
     } catch (const Error&) {
         QFile::remove(gMMSubmitPath);

@@ -11,6 +11,7 @@
 #include "organization/OrgPaint.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"

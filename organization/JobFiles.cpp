@@ -14,6 +14,7 @@
 #include "organization/OrgRules.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FlexGrid.h"

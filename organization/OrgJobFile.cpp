@@ -2,12 +2,10 @@
 #include "organization/OrgJobFile.h"
 
 #include "platform/Codepage.h"
-#include "platform/Error.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace kb {
 
@@ -93,14 +91,6 @@ bool ReadJobFile(const QString& path, std::vector<JobRecord>& records, QString& 
     }
     records = std::move(read);
     return true;
-}
-
-void WriteWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" ")
-                + file.errorString());
 }
 
 } // namespace kb

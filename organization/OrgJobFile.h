@@ -48,9 +48,4 @@ bool IsExchangedCommittee(const QString& committee);
 // then.
 bool ReadJobFile(const QString& path, std::vector<JobRecord>& records, QString& problem);
 
-// Writes the text as the whole file, or leaves the file as it was: the text
-// goes to a temporary file that replaces the old one only when complete.
-// Throws kb::Error 75 with the reason when it cannot be written.
-void WriteWholeFile(const QString& path, const QByteArray& bytes);
-
 } // namespace kb

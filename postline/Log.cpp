@@ -5,6 +5,7 @@
 
 #include "postline/PostlineApp.h"
 
+#include "platform/WholeFile.h"
 #include "platform/shell/Shell.h"
 
 #include <QDir>
@@ -42,9 +43,13 @@ int32_t CPostlineApp::WriteLog(const QByteArray& text)
     std::lock_guard lock(logLock_);
     const QString path = logPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The log records roster lines: the user's alone from its creation, and
+    // a log an older run left readable by others is narrowed.
     QFile file(path);
-    if (file.open(QIODevice::Append))
+    if (file.open(QIODevice::Append, kb::OwnerOnly)) {
+        file.setPermissions(kb::OwnerOnly);
         file.write(line);
+    }
     return 1;
 }
 

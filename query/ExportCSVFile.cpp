@@ -6,18 +6,17 @@
 #include "query/ExportCSV.h"
 
 #include "core/DBcommon.h"
-#include "core/PrivateFiles.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kb {
 
@@ -32,10 +31,9 @@ void zipRules(QString& value)
         value.clear();
 }
 
-void writeLine(QSaveFile& file, const QString& line)
+void writeLine(WholeFile& file, const QString& line)
 {
-    if (file.write(encodeWindows1252(line + QStringLiteral("\r\n"))) < 0)
-        throw Error(61, QStringLiteral("Cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString());
+    file.put(encodeWindows1252(line + QStringLiteral("\r\n")));
 }
 
 } // namespace
@@ -167,10 +165,8 @@ void ExportCSV::MakeFile()
         if (QFileInfo::exists(path)
             && MsgBox(QStringLiteral("File already exists, overwrite it?"), vbYesNo | vbQuestion) != vbYes)
             return;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw Error(75, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
-        KeepDatabaseMode(file);
+        WholeFile file(path);
+        file.create();
         setHourglass(true);
         if (ChkHeaders->isChecked()) {
             ExportLine.clear();
@@ -192,10 +188,7 @@ void ExportCSV::MakeFile()
             ExportLine.chop(1);
             writeLine(file, ExportLine);
         }
-        // commit() misses a write error of the last buffered bytes, so the
-        // buffer is flushed and checked first.
-        if (!file.flush() || !file.commit())
-            throw Error(61, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+        file.commit();
         setHourglass(false);
         MsgBox(QStringLiteral("File saved"), vbInformation);
     } catch (const Error&) {

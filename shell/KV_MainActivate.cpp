@@ -13,28 +13,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
 
 namespace kb {
 
 namespace {
-
-// Makes `backup` the file `current` now is, without a moment where either
-// is missing or partly written: a hard link (or a copy) under a temporary
-// name that then replaces the old backup in one rename.
-bool RefreshBackup(const QString& current, const QString& backup)
-{
-    const QString staged = backup + QStringLiteral(".new");
-    QFile::remove(staged);
-    const bool linked
-        = ::link(QFile::encodeName(current).constData(), QFile::encodeName(staged).constData()) == 0;
-    if (!linked && !QFile::copy(current, staged))
-        return false;
-    if (RenameOver(staged, backup))
-        return true;
-    QFile::remove(staged);
-    return false;
-}
 
 void checkOpens(const QString& path)
 {
@@ -122,7 +104,10 @@ void KV_Main::CompactDB()
                 // After a repair or a switch to the backup, a backup there is
                 // the last good copy: it stays until the user saves.
                 const bool keep = KeepBackup && QFileInfo::exists(gBackupDBPath);
-                if (!keep && !RefreshBackup(gCurDBPath, gBackupDBPath))
+                // A copy, never a second name of the file: a kill before the
+                // compacted file takes the name must not leave the backup
+                // changing with the database.
+                if (!keep && !ReplaceByCopy(gCurDBPath, gBackupDBPath))
                     throw Error(75, QStringLiteral("Path/File access error"), gBackupDBPath);
                 if (!RenameOver(temporary, gCurDBPath) && !ReplaceByCopy(temporary, gCurDBPath))
                     throw Error(75, QStringLiteral("Path/File access error"), gCurDBPath);

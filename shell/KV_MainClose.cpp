@@ -38,13 +38,16 @@ void KV_Main::mnuFileDiscardCur_Click()
     gBoatGridKept = false;
     if (!gDBchanged)
         return;
-    if (QFile::exists(gBackupDBPath)) {
-        if (!RestoreBackupOverCurrent())
-            return;
-        gDBchanged = false;
-        mnuFileSaveCur->setEnabled(false);
-        mnuFileDiscardCur->setEnabled(false);
+    if (!QFile::exists(gBackupDBPath)) {
+        MsgBox(QStringLiteral("Cannot comply, backup database file is missing.\nThe changes were not discarded."),
+            vbInformation, QStringLiteral("Change Database"));
+        return;
     }
+    if (!RestoreBackupOverCurrent())
+        return;
+    gDBchanged = false;
+    mnuFileSaveCur->setEnabled(false);
+    mnuFileDiscardCur->setEnabled(false);
     if (!Button1[1]->isEnabled())
         SetupDatabase();
     skipErrors([] { TouchMembersTable(); });

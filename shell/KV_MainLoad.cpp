@@ -63,11 +63,19 @@ QString membersText(long count)
 // Repairs the damaged primary database and adds to `told` what became of
 // it. A repair that could not read every record is no recovery while a
 // whole backup exists: it gives way to the backup (`switchToBackup`), and
-// the result says whether it did.
-bool repairPrimary(QStringList& told, const std::function<bool()>& switchToBackup)
+// the result says whether it did. `unrepairable` is set when the file is
+// damaged beyond what the repair can read.
+bool repairPrimary(QStringList& told, const std::function<bool()>& switchToBackup, bool* unrepairable = nullptr)
 {
     jet::RepairResult repair;
-    skipErrors([&] { repair = jet::RepairDamagedDatabase(gCurDBPath); });
+    try {
+        repair = jet::RepairDamagedDatabase(gCurDBPath);
+    } catch (const Error& e) {
+        // Only damage makes the file unusable; a repair that could not run
+        // (a full disk for its copy) leaves a sound file to the open.
+        if (unrepairable && e.Number() == 3049)
+            *unrepairable = true;
+    }
     if (!repair.rebuilt)
         return false;
     const long readable = memberCount(gCurDBPath);
@@ -105,6 +113,10 @@ bool KV_Main::Form_Load()
 
     for (;;) {
         Assign_Values();
+        // What a killed run left is settled first, unless another Keelbook
+        // holds the database and may still be using it.
+        if (!jet::DatabaseInUse(gCurDBPath))
+            SettleLeftovers(gDataFolder, gCurDBPath, gBackupDBPath);
         if (!LoadHQDB()) {
             Form_Unload();
             return false;
@@ -150,14 +162,13 @@ bool KV_Main::Form_Load()
         gBackupDBPath = gDataFolder + QStringLiteral("newdb.bak");
         gCurDBPath = gPrimaryDBPath;
         QFile::remove(gCurDBPath);
-        if (!QFile::copy(gTemplatePath, gCurDBPath)) {
+        if (!ReplaceByCopy(gTemplatePath, gCurDBPath)) {
             MsgBox(QStringLiteral("Cannot copy template file ") + gTemplatePath + QStringLiteral(" to ")
                     + gCurDBPath + QStringLiteral(". Program ends."),
                 vbCritical);
             Form_Unload();
             return false;
         }
-        QFile::setPermissions(gCurDBPath, QFile::ReadOwner | QFile::WriteOwner);
         NewDatabase = true;
         break;
     }
@@ -205,8 +216,22 @@ bool KV_Main::LoadSQDB(bool& Refused)
     bool repaired = false;
     bool switched = false;
     QStringList told;
+    // Damage inside the records opens like a sound file and shows only when
+    // they are read or written: the whole file is checked before anything
+    // uses it, and a damaged one is repaired (or gives way to its backup)
+    // first, so the program never goes on writing a damaged file.
+    bool unrepairable = false;
+    if (QFileInfo(gCurDBPath).isFile() && !jet::DatabaseInUse(gCurDBPath)) {
+        repaired = true;
+        switched = repairPrimary(told, [&] { return Switch2Backup(); }, &unrepairable);
+        repaired = !switched;
+    }
     for (;;) {
         try {
+            if (unrepairable) {
+                unrepairable = false;
+                throw Error(3049, QStringLiteral("The database %1 is damaged.").arg(gCurDBPath));
+            }
             bool unprotected = false;
             OpenCurrentDB(unprotected);
             if (unprotected) {

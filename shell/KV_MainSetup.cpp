@@ -13,6 +13,7 @@
 #include "meritmarks/MeritMarkFile.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
@@ -27,6 +28,22 @@
 namespace kb {
 
 namespace {
+
+// The backup becomes a copy of the merit-mark file just written, replacing
+// the old backup only once the copy is whole; a failure is told and leaves
+// the old backup.
+void keepMMBackup()
+{
+    if (!QFile::exists(gMMFilePath)) {
+        QFile::remove(gMMBackupPath);
+        return;
+    }
+    try {
+        CopyWholeFile(gMMFilePath, gMMBackupPath, OwnerOnly, QStringLiteral("Make MM file"));
+    } catch (const Error&) {
+        GeneralError(QStringLiteral("Make MM file"));
+    }
+}
 
 // The engine's error for an object no longer set: the set-up starts again.
 struct ObjectNotSet {
@@ -116,9 +133,7 @@ bool KV_Main::SetupDatabase()
                 MMFileOutcome written = MMFileOutcome::Failed;
                 step([&] { written = MakeMMfile(false, QString(), false); });
                 if (written != MMFileOutcome::Failed) {
-                    QFile::remove(gMMBackupPath);
-                    if (QFile::exists(gMMFilePath))
-                        QFile::copy(gMMFilePath, gMMBackupPath);
+                    keepMMBackup();
                     gMMChanged = false;
                 }
             }

@@ -18,11 +18,15 @@ namespace {
 
 const QString Title = QStringLiteral("Change Database");
 
-// Refuses to replace a file that another program of the system holds open.
+// Refuses to replace a file that another program of the system holds open,
+// saying who holds it and that nothing changed.
 void requireFree(const QString& path)
 {
     if (jet::DatabaseInUse(path))
-        throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
+        throw Error(3045,
+            QStringLiteral("Another Keelbook holds the database %1, so it cannot be replaced now; nothing was "
+                           "saved or discarded. Close the other Keelbook and try again.")
+                .arg(path));
 }
 
 void replace(const QString& source, const QString& target)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 
 namespace kbtest {
 
@@ -246,10 +247,17 @@ bool HqSim::start(const QStringList& switches)
     return true;
 }
 
+void HqSim::pause(bool paused)
+{
+    if (process_.state() != QProcess::NotRunning)
+        ::kill(pid_t(process_.processId()), paused ? SIGSTOP : SIGCONT);
+}
+
 void HqSim::stop()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
+    pause(false);
     process_.terminate();
     if (!process_.waitForFinished(5000)) {
         process_.kill();

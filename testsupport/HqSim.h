@@ -33,6 +33,9 @@ public:
     // false with the reason in error() when it does not come up.
     bool start(const QStringList& switches = {});
     void stop();
+    // Stops the simulator where it stands (true) or lets it go on again: a
+    // server that no longer answers while its connections stay open.
+    void pause(bool paused);
     const QString& error() const { return error_; }
 
     int amqpPort() const { return amqpPort_; }

@@ -11,6 +11,7 @@
 #include "core/TextHelpers.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FlexGrid.h"
@@ -19,7 +20,6 @@
 #include "userfields/UserFieldNames.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <limits>
 
 namespace kb {
@@ -241,9 +241,7 @@ void UserGrid::mnuExport_Click()
                 text += LineBuffer + kLineEnd;
             }
             // The file appears whole or not at all.
-            QSaveFile file(dialog.FileName);
-            if (!file.open(QIODevice::WriteOnly) || file.write(encodeWindows1252(text)) < 0 || !file.commit())
-                throw Error(75, QStringLiteral("Path/File access error: %1").arg(dialog.FileName));
+            WriteWholeFile(dialog.FileName, encodeWindows1252(text));
         }
         Grid->setVisible(true);
         MsgBox(QStringLiteral("File complete"), vbOKOnly | vbInformation);

@@ -4,10 +4,10 @@
 #include "core/ExchangeServices.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kb {
 
@@ -34,15 +34,11 @@ QString record(const jet::RecordsetPtr& rs)
 }
 
 // Writes the whole file at once, so that a failed write never leaves a
-// part of it that a caller would send; readable by the user only, since
-// the upload file carries the unit password.
+// part of it that a caller would send; readable by the user only from the
+// start, since the upload file carries the unit password.
 void writeFile(const QString& path, const QString& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.toLatin1()) < 0 || !file.commit())
-        throw Error(75, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString(),
-            QStringLiteral("MakeODupload"));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    WriteWholeFile(path, content.toLatin1(), OwnerOnly, QStringLiteral("MakeODupload"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/OfficerUpload.h"
 
@@ -467,6 +468,7 @@ TEST_F(FailingImportTest, AtTheJobCodes)
         QStringLiteral("importing the job codes"));
 }
 
+// A damaged or empty roster, or one the disk cannot take, imports nothing.
 TEST_F(ImportTest, ADamagedOrEmptyRosterImportsNothing)
 {
     openUnit(2);
@@ -487,7 +489,20 @@ TEST_F(ImportTest, ADamagedOrEmptyRosterImportsNothing)
         EXPECT_EQ(script.pending(), 0u);
         EXPECT_TRUE(form->cmdImport->isEnabled());
     }
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("The downloaded files cannot be saved in the data folder"));
+        kbtest::FullDisk full(100);
+        runImport(one + one);
+    }
     EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("*NEW*")}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // The downloads hold the unit's members: the user's alone from the start.
+    const auto form = window(one);
+    form->MakeRosterFile();
+    EXPECT_EQ(QFile::permissions(form->RosterDownloadFile) & (QFile::ReadGroup | QFile::ReadOther),
+        QFile::Permissions());
 }
 
 TEST_F(ImportTest, OptionsAreStoredOnCloseAndRestoredOnRequest)

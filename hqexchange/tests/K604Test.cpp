@@ -132,17 +132,27 @@ TEST_F(K604Test, ClosingAsksOnlyAfterAChangeAndNoKeepsTheTable)
     EXPECT_EQ(count(QStringLiteral("True")), 1);
     EXPECT_FALSE(gK604Saved);
 
-    // A row without an action is kept without one and offers no upload.
-    {
+    // A row without an action is written without one; the death report
+    // beside it is what offers the upload.
+    const auto saveWithANewRow = [&] {
         K604 form;
         form.show();
         addMember(form, 2);
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("Save changes to K-604 table."), vbYes);
         form.cmdQuit->click();
-    }
+    };
+    saveWithANewRow();
     EXPECT_EQ(count(QStringLiteral("Type IS NULL AND Mem_ID = 30")), 1);
     EXPECT_TRUE(gK604Saved);
+
+    // The only row has no action: it is kept, and no upload is offered.
+    exec(db, QStringLiteral("DELETE FROM K604"));
+    gK604Saved = false;
+    saveWithANewRow();
+    EXPECT_EQ(count(QStringLiteral("True")), 1);
+    EXPECT_EQ(count(QStringLiteral("Type IS NULL AND Mem_ID = 30")), 1);
+    EXPECT_FALSE(gK604Saved);
 }
 
 TEST_F(K604Test, AFailedSaveLosesNoReport)

@@ -10,11 +10,15 @@
 #include "hqexchange/K604Upload.h"
 #include "hqexchange/MQrunning.h"
 #include "hqexchange/OfficerTransfer.h"
+#include "hqexchange/UploadFiles.h"
+#include "platform/Error.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/OfficerUpload.h"
 
 #include <QAction>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace kb;
 using namespace exchangetest;
@@ -139,4 +143,25 @@ TEST_F(UploadTest, AnUploadFileGoneBeforeSendingEndsTheExchangeWithAMessage)
     EXPECT_EQ(MQrunningInstance(), nullptr);
     EXPECT_TRUE(storedUploads().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM K604")), 1);
+}
+
+// An upload file the disk cannot take whole is an error, and the file of the
+// last try stays as it was for the next one.
+TEST(UploadFiles, AFullDiskLeavesTheLastFileAndIsAnError)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("GWS.bdu"));
+    WriteUploadFile(path, "last try", QStringLiteral("MakeUpload"));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    try {
+        kbtest::FullDisk full(20);
+        WriteUploadFile(path, QByteArray(200, 'x'), QStringLiteral("MakeUpload"));
+        ADD_FAILURE() << "a file larger than the disk was written";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Number(), 61);
+        EXPECT_EQ(error.Source(), QStringLiteral("MakeUpload"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("last try"));
 }

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace kb;
 using mmtest::MMTest;
@@ -226,4 +227,34 @@ TEST_F(MMGridEditTest, AFailedWriteKeepsTheStoredRecordAndShowsIt)
     EXPECT_TRUE(mm(id, QStringLiteral("MM_C1name")).isNull());
     EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 0);
     EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("E"));
+}
+
+// The worksheet's own edit path: a write the database refuses is told, and
+// the cells show what is stored again, not what was typed.
+TEST_F(MMGridEditTest, AWriteRefusedThroughTheGridShowsTheStoredValuesAgain)
+{
+    const long id = openOn({{"MM_Prec", "N"}, {"MM_C1name", "PI"}, {"MM_C1taught", 4},
+                               {"MM_Memo", "Chaired the boat show"}},
+        MMGrid::colMemo);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                  "CREATE TRIGGER refuse_marks BEFORE UPDATE ON MeritMarks BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(raw);
+    const QString status = cell(MMGrid::colStatus);
+
+    enter();
+    grid->EditText->setText(QString());
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("MM grid, UpdateMM"));
+        QTest::keyClick(grid->EditText, Qt::Key_Return);
+    }
+    EXPECT_EQ(cell(MMGrid::colMemo).trimmed(), QStringLiteral("Chaired the boat show"));
+    EXPECT_EQ(cell(MMGrid::colPrec), QStringLiteral("N"));
+    EXPECT_EQ(cell(MMGrid::colStatus), status);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_Memo")).toString().trimmed(), QStringLiteral("Chaired the boat show"));
+    EXPECT_FALSE(gMMChanged);
 }

@@ -7,6 +7,7 @@
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QDir>
@@ -154,7 +155,7 @@ TEST_F(MeritMarkFileTest, AFailedWriteLeavesFileAndBackupAsTheyWere)
 {
     addMM(addMember({{"Last", "Able"}}), {{"MM_Prec", "S"}});
     writeFile(gMMFilePath, "current");
-    // A backup that cannot be replaced stops the rotation before anything moves.
+    // A backup that cannot be replaced undoes the rotation: the new file gives its place back.
     ASSERT_TRUE(QDir().mkpath(gMMBackupPath + QStringLiteral("/inside")));
     {
         kbtest::DialogScript script;
@@ -166,6 +167,32 @@ TEST_F(MeritMarkFileTest, AFailedWriteLeavesFileAndBackupAsTheyWere)
     EXPECT_TRUE(QFileInfo(gMMBackupPath).isDir());
     EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("MMGWS.dat*")}, QDir::Files).size(), 1);
     EXPECT_TRUE(isClosed(gDB));
+}
+
+// The last bytes of each file fail to reach the disk: the failure is told
+// and the unit's file, its backup and the submission file stay as they were.
+TEST_F(MeritMarkFileTest, AFullDiskIsToldAndLeavesEveryFileAsItWas)
+{
+    for (int i = 0; i < 3; ++i)
+        addMM(addMember({{"Last", QStringLiteral("M%1").arg(i)}}), {{"MM_Prec", "S"}});
+    const QString chosen = dataFolder() + QStringLiteral("chosen.dat");
+    for (const QString& file : {gMMFilePath, gMMBackupPath, gMMSubmitPath, chosen})
+        writeFile(file, "as it was");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Make MM file"));
+        script.msgBox(QStringLiteral("Make MM file"));
+        kbtest::FullDisk full(2 * kMMRecordLength);
+        EXPECT_EQ(MakeMMfile(false, {}, false), MMFileOutcome::Failed);
+        EXPECT_EQ(MakeMMfile(true, chosen, false), MMFileOutcome::Failed);
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
+        gMMRS = gDB->OpenRecordset(MMFileSql({}));
+        EXPECT_FALSE(MakeMMSubmitFile());
+    }
+    for (const QString& file : {gMMFilePath, gMMBackupPath, chosen})
+        EXPECT_EQ(readAll(file), "as it was") << file.toStdString();
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".dat.")), QStringList());
 }
 
 TEST_F(MeritMarkFileTest, ALockedDatabaseIsToldAndWritesNothing)

@@ -5,6 +5,7 @@
 #include "organization/CSVorg.h"
 #include "organization/tests/OrgFixture.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
@@ -249,6 +250,17 @@ TEST_F(CSVorgTest, SavingAsksBeforeReplacingAFileAndLeavesItOnAFailure)
     script.msgBox(QStringLiteral("File completed"));
     form->cmdMake_Click();
     EXPECT_EQ(written().first(), QStringLiteral("\"Skipper's Boat\"")) << "a caption with an apostrophe finds its column";
+    EXPECT_EQ(QFile::permissions(outPath) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    const QStringList complete = written();
+    script.file(QStringLiteral("Excel Files (*.csv)"), {outPath});
+    script.msgBox(QStringLiteral("File already exists, overwrite it?"), vbYes);
+    script.msgBox(QStringLiteral("CSV org., cmdMake"));
+    {
+        kbtest::FullDisk full(3);
+        form->cmdMake_Click();
+    }
+    EXPECT_EQ(written(), complete) << "a full disk leaves the old file";
 }
 
 TEST_F(CSVorgTest, TheSelectedListIsEditedInPlace)

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QDir>
@@ -72,6 +73,7 @@ TEST_F(JobFilesTest, SaveSquadronWritesTheDocumentedRecordsUnderTheDatedNameOfTh
     // Written by hand from the file's description: certificate, level,
     // department, position, committee number, squadron, each with a comma.
     EXPECT_EQ(readAll(path), QByteArray("C100001,S1001,412,C100002,S2302,412,"));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     script.msgBox(QStringLiteral("GWS_alljobs_030509.org saved"));
     grid.mnuAssignExport_Click();
@@ -102,6 +104,17 @@ TEST_F(JobFilesTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind)
     EXPECT_FALSE(grid.MakeExportFile(1));
     EXPECT_FALSE(QFile::exists(grid.JobFilePath));
     EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("*.org*")}).isEmpty());
+
+    // A full disk: the day's earlier file stays as it was.
+    grid.JobFilePath = dataFolder() + QStringLiteral("GWS_squadjobs_030509.org");
+    writeAll(grid.JobFilePath, "C100009,S1001,412,");
+    script.msgBox(QStringLiteral("JobGrid MakeExportFile"));
+    {
+        kbtest::FullDisk full(5);
+        EXPECT_FALSE(grid.MakeExportFile(1));
+    }
+    EXPECT_EQ(readAll(grid.JobFilePath), QByteArray("C100009,S1001,412,"));
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".org")).size(), 1);
 }
 
 TEST_F(JobFilesTest, AHandWrittenFileOfAnotherUnitIsImportedByCertificate)

@@ -478,11 +478,18 @@ DatabasePtr Workspace::CreateDatabase(const QString& path, const QString&, int)
 {
     detail::requireFreeDestination(path);
     const QFileInfo info(path);
+    // A database holds member data: its owner's alone from the moment it is
+    // made, whatever the umask (the engine would make it readable by all).
+    QFile made(info.absoluteFilePath());
+    if (!made.exists() && !made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        detail::raise(3043, QStringLiteral("Disk or network error."));
+    made.close();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &raw,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(raw);
+        made.remove();
         detail::raise(3043, QStringLiteral("Disk or network error."));
     }
     const QByteArray setup = QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA user_version = %1;")

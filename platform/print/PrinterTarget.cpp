@@ -1,15 +1,15 @@
 // The printer target: documents on a QPrinter, PDF files written whole or
-// not at all.
+// not at all through the one writer of whole files.
 #include "platform/print/PrinterTarget.h"
 
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
-#include <QFileInfo>
+#include <QDir>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <cmath>
-#include <filesystem>
 
 namespace kb {
 
@@ -95,31 +95,42 @@ void PrinterTarget::startDoc(const QString& title)
     if (!printerAvailable(printer_))
         throw noPrinter();
     printer_.setDocName(title.isEmpty() ? QStringLiteral("Keelbook") : title);
-    finalPath_.clear();
-    partPath_.clear();
+    QPaintDevice* device = &printer_;
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        finalPath_ = printer_.outputFileName();
-        const QFileInfo info(finalPath_);
-        QTemporaryFile part(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
-            + QStringLiteral("-XXXXXX.pdf"));
-        part.setAutoRemove(false);
-        if (!info.absoluteDir().exists() || !part.open())
-            throw cannotWrite(finalPath_);
-        partPath_ = part.fileName();
-        part.close();
-        printer_.setOutputFileName(partPath_);
+        startFile();
+        device = pdf_.get();
     }
-    if (!painter_.begin(&printer_)) {
+    if (!painter_.begin(device)) {
+        const bool toFile = pdf_ != nullptr;
+        const QString path = printer_.outputFileName();
         discardFile();
-        throw partPath_.isEmpty() ? printerFailed() : cannotWrite(finalPath_);
+        throw toFile ? cannotWrite(path) : printerFailed();
     }
     geometry_ = printerGeometry(printer_);
     painterBegun();
 }
 
+// A PDF file is drawn by a PDF writer of the printer's page and resolution
+// into a file written whole.
+void PrinterTarget::startFile()
+{
+    file_ = std::make_unique<WholeFile>(printer_.outputFileName(), OwnerOnly, QStringLiteral("Printer"));
+    try {
+        file_->create();
+    } catch (const Error&) {
+        file_.reset();
+        throw cannotWrite(printer_.outputFileName());
+    }
+    pdf_ = std::make_unique<QPdfWriter>(file_.get());
+    pdf_->setResolution(printer_.resolution());
+    pdf_->setPageLayout(printer_.pageLayout());
+    pdf_->setTitle(printer_.docName());
+    pdf_->setCreator(printer_.creator());
+}
+
 void PrinterTarget::newPage()
 {
-    if (!printer_.newPage())
+    if (!(pdf_ ? pdf_->newPage() : printer_.newPage()))
         throw printerFailed();
     geometry_ = printerGeometry(printer_);
 }
@@ -132,40 +143,40 @@ void PrinterTarget::endDoc()
         discardFile();
         throw printerFailed();
     }
-    if (partPath_.isEmpty())
+    if (!file_)
         return;
-    std::error_code failed;
-    std::filesystem::rename(QFile::encodeName(partPath_).toStdString(), QFile::encodeName(finalPath_).toStdString(), failed);
-    const QString path = finalPath_;
-    if (failed) {
-        discardFile();
-        throw cannotWrite(path);
+    pdf_.reset();
+    try {
+        file_->commit();
+    } catch (const Error&) {
+        file_.reset();
+        throw;
     }
-    printer_.setOutputFileName(finalPath_);
-    partPath_.clear();
+    file_.reset();
 }
 
 void PrinterTarget::killDoc()
 {
     if (!painter_.isActive())
         return;
-    printer_.abort();
+    if (!pdf_)
+        printer_.abort();
     painter_.end();
     discardFile();
 }
 
 void PrinterTarget::discardFile()
 {
-    if (partPath_.isEmpty())
-        return;
-    QFile::remove(partPath_);
-    printer_.setOutputFileName(finalPath_);
-    partPath_.clear();
+    pdf_.reset();
+    file_.reset();
 }
 
 void PrinterTarget::setOrientation(int orientation)
 {
-    printer_.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const auto turned = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    printer_.setPageOrientation(turned);
+    if (pdf_)
+        pdf_->setPageOrientation(turned);
 }
 
 int PrinterTarget::orientation() const

@@ -1,17 +1,21 @@
 #pragma once
 
 // The printer as a drawing target: a QPrinter painted through QPainter, one
-// document at a time. A PDF file is written under a temporary name beside
-// the one asked for and renamed when the document ends, so an abandoned or
-// failed document leaves no half-written file.
+// document at a time. A PDF file is written whole when the document ends (an
+// abandoned or failed document, a full disk leave no half-written file) and
+// is readable by its owner alone, as printed pages carry member data.
 
 #include "platform/print/PainterTarget.h"
 
 #include <QPainter>
+#include <memory>
 
+class QPdfWriter;
 class QPrinter;
 
 namespace kb {
+
+class WholeFile;
 
 // The page of a printer in its own dots: the sheet and the printable part of
 // it, as the page layout of the printer (or the PDF file) says.
@@ -31,6 +35,8 @@ public:
     explicit PrinterTarget(QPrinter& printer);
     // An unfinished document is abandoned.
     ~PrinterTarget() override;
+    PrinterTarget(const PrinterTarget&) = delete;
+    PrinterTarget& operator=(const PrinterTarget&) = delete;
 
     QPrinter& printer() { return printer_; }
 
@@ -38,6 +44,7 @@ public:
     PageGeometry geometry() const override;
     // Error 482 without a printer (or when the printer refuses the job),
     // error 75 when the PDF file's folder cannot be written.
+    // endDoc: error 61 when the PDF file cannot be written whole.
     void startDoc(const QString& title) override;
     void newPage() override;
     void endDoc() override;
@@ -53,13 +60,14 @@ protected:
     void closePainter() override { }
 
 private:
+    void startFile();
     void discardFile();
 
     QPrinter& printer_;
     QPainter painter_;
     PageGeometry geometry_;
-    QString finalPath_; // the PDF file asked for
-    QString partPath_; // where it is written until the document ends
+    std::unique_ptr<WholeFile> file_; // the PDF file being written
+    std::unique_ptr<QPdfWriter> pdf_; // draws the pages into it
 };
 
 } // namespace kb

@@ -1,6 +1,8 @@
 // The Hunspell word list, the personal list and the interactive check.
 #include "platform/spell/Spelling.h"
 
+#include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/ShowModal.h"
 
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -97,11 +98,7 @@ void Speller::add(const QString& word)
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The list is written whole or not at all; a failure only loses the
     // word for later runs.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(words.join(u'\n').toUtf8() + '\n');
-        file.commit();
-    }
+    skipErrors([&] { WriteWholeFile(path, words.join(u'\n').toUtf8() + '\n'); });
 }
 
 bool SpellingAvailable()

@@ -328,26 +328,29 @@ TEST_F(PostlineTest, LogLinesOfAnExchange)
 
 TEST_F(PostlineTest, AfterDisconnectTheWordsAreLeftAlone)
 {
-    // The request's wait (1.2 s here) outlasts Disconnect's (0.18 s).
+    // A server that stopped answering keeps the link's close waiting (5 s),
+    // so Disconnect's own wait (0.18 s here) ends while the MQ thread is
+    // still closing: from then on the caller's words are the caller's, and
+    // a Send is refused rather than queued on a link that is going.
     start({QStringLiteral("--silent")});
     ASSERT_EQ(connect(), 1);
-    w.wait = 60;
-    w.length = uint32_t(rightsRequest(kbtest::HqSim::kPassword).size());
-    const QByteArray request = rightsRequest(kbtest::HqSim::kPassword);
-    ASSERT_EQ(x.Send(&w.length, &w.ecb, request.constData(), &w.reply, &w.wait), 1);
-    pump(100);
+    hq->pause(true);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(x.Disconnect(), 1);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 4000);
     w.ecb = 77;
     w.reason = 77;
     w.length = 77;
-    pump(1500);
+    pump(300);
     EXPECT_EQ(read(w.ecb), 77);
     EXPECT_EQ(w.reason, 77);
     EXPECT_EQ(w.length, 77u);
+    const QByteArray request = rightsRequest(kbtest::HqSim::kPassword);
+    w.wait = 60;
+    w.length = uint32_t(request.size());
     EXPECT_EQ(x.Send(&w.length, &w.ecb, request.constData(), &w.reply, &w.wait), 0);
+    hq->pause(false);
 }
 
 TEST_F(PostlineTest, UnloadingEndsAPendingRequest)

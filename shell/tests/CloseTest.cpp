@@ -100,17 +100,31 @@ TEST_F(CloseTest, DiscardRestoresTheBackupAndDisablesTheItems)
     EXPECT_FALSE(window().mnuFileDiscardCur->isEnabled());
 }
 
-TEST_F(CloseTest, FileHeldByAnotherProgramIsNeverReplaced)
+// A second Keelbook holds the database, or the backup is gone: the Discard
+// says it could not discard, and the changes and their flag stay.
+TEST_F(CloseTest, ADiscardThatCannotDiscardSaysSoAndKeepsTheChanges)
 {
     startChanged();
-    const jet::DatabasePtr other = jet::OpenDatabase(db_, false, true, SystemConnect());
+    {
+        const jet::DatabasePtr other = jet::OpenDatabase(db_, false, true, SystemConnect());
+        Boxes boxes;
+        boxes.expect(QStringLiteral("Another Keelbook holds the database"));
+        window().mnuFileDiscardCur_Click();
+        EXPECT_TRUE(boxes.seen.first().contains(QStringLiteral("nothing was saved or discarded")))
+            << boxes.seen.first().toStdString();
+        other->Close();
+    }
+    EXPECT_TRUE(gDBchanged);
+    EXPECT_EQ(members(db_), 3);
+
+    QFile::remove(backup());
     {
         Boxes boxes;
-        boxes.expect(QStringLiteral("file already in use"));
+        boxes.expect(QStringLiteral("The changes were not discarded"));
         window().mnuFileDiscardCur_Click();
     }
     EXPECT_TRUE(gDBchanged);
-    other->Close();
+    EXPECT_TRUE(window().mnuFileDiscardCur->isEnabled());
     EXPECT_EQ(members(db_), 3);
 }
 

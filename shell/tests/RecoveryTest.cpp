@@ -291,3 +291,65 @@ TEST_F(RecoveryTest, RotatedAndCompactedFilesStayOwnerOnly)
     EXPECT_EQ(modeOf(backup()), 0600);
     ::umask(saved);
 }
+
+// A killed run's leftovers: a staged backup, a half copy, the roster
+// import's downloads and an error list, with a database left readable by
+// others. The start settles each, and its rotation leaves the backup a copy
+// of its own, never a second name of the database.
+TEST_F(RecoveryTest, WhatAKilledRunLeftIsSettledAtStartAndTheBackupIsACopy)
+{
+    makeDatabase(3);
+    ASSERT_TRUE(QFile::setPermissions(db(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(::link(QFile::encodeName(db()).constData(), QFile::encodeName(backup() + ".new").constData()), 0);
+    const QStringList removed = {backup() + ".copying", dataFolder() + "NEWGWS.dat", dataFolder() + "SQUADGWS.cc",
+        dataFolder() + "JobcdGWS.dat"};
+    const QString errors = dataFolder() + "SquadErrGWS.txt";
+    for (const QString& file : removed + QStringList {errors}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("member data");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    }
+    startUnit();
+    gRefDB->Close();
+    for (const QString& file : removed + QStringList {backup() + ".new"})
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(modeOf(errors), 0600);
+    EXPECT_EQ(modeOf(db()), 0600);
+    EXPECT_EQ(modeOf(backup()), 0600);
+    struct stat current { }, kept { };
+    ASSERT_EQ(::stat(QFile::encodeName(db()).constData(), &current), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(backup()).constData(), &kept), 0);
+    EXPECT_NE(current.st_ino, kept.st_ino);
+    EXPECT_EQ(kept.st_nlink, 1u);
+    EXPECT_EQ(members(backup()), 3);
+}
+
+// Damage inside the member rows, with no backup: the file opens, so only a
+// check of the whole file finds it. One message names the file and the
+// damage, the repair runs before anything reads or writes the records, and
+// the program goes on with a file that passes the check.
+TEST_F(RecoveryTest, DamageInsideTheRowsIsRepairedBeforeTheStartUsesTheFile)
+{
+    makeDatabase(3);
+    grow([&](const QString& sql) { exec(db(), sql); }, 7);
+    QFile::remove(backup());
+    {
+        QFile file(db());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() / 2 / 4096 * 4096 + 100));
+        file.write(QByteArray(3000, '\xab'));
+    }
+
+    Boxes boxes;
+    boxes.expect(QStringLiteral("was damaged")).expect(QStringLiteral("postline.dll file not found"));
+    start();
+    const QString told = boxes.seen.first();
+    EXPECT_TRUE(told.contains(db())) << told.toStdString();
+    EXPECT_TRUE(told.contains(db() + QStringLiteral(".damaged"))) << told.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(db() + QStringLiteral(".damaged")));
+    CloseDBObjects();
+    gRefDB->Close();
+    EXPECT_FALSE(jet::RepairDamagedDatabase(db()).rebuilt) << "the file in use passes the check";
+    EXPECT_GT(members(db()), 0);
+}

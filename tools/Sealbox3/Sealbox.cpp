@@ -2,12 +2,13 @@
 // in the flag file.
 #include "tools/Sealbox3/Sealbox.h"
 
+#include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/shell/FileLookup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <sodium.h>
 
@@ -38,7 +39,7 @@ bool deriveKey(StreamKey& key, const QByteArray& passphrase, const unsigned char
         == 0;
 }
 
-QString encipher(QFile& in, QSaveFile& out, const QByteArray& passphrase)
+QString encipher(QFile& in, kb::WholeFile& out, const QByteArray& passphrase)
 {
     QByteArray preamble(kPreamble, '\0');
     auto* p = reinterpret_cast<unsigned char*>(preamble.data());
@@ -57,7 +58,7 @@ QString encipher(QFile& in, QSaveFile& out, const QByteArray& passphrase)
     crypto_secretstream_xchacha20poly1305_init_push(&state, header, key.bytes);
     if (out.write(preamble) != preamble.size()
         || out.write(reinterpret_cast<const char*>(header), sizeof header) != qint64(sizeof header))
-        return QStringLiteral("Cannot write ") + out.fileName();
+        return QStringLiteral("Cannot write ") + out.path();
     QByteArray cipher(kCipherPiece, '\0');
     for (;;) {
         const QByteArray piece = in.read(kPiece);
@@ -69,13 +70,13 @@ QString encipher(QFile& in, QSaveFile& out, const QByteArray& passphrase)
             reinterpret_cast<const unsigned char*>(piece.constData()), quint64(piece.size()), p, kPreamble,
             last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
         if (out.write(cipher.constData(), qint64(written)) != qint64(written))
-            return QStringLiteral("Cannot write ") + out.fileName();
+            return QStringLiteral("Cannot write ") + out.path();
         if (last)
             return {};
     }
 }
 
-QString decipher(QFile& in, QSaveFile& out, const QByteArray& passphrase)
+QString decipher(QFile& in, kb::WholeFile& out, const QByteArray& passphrase)
 {
     const QByteArray preamble = in.read(kPreamble);
     unsigned char header[crypto_secretstream_xchacha20poly1305_HEADERBYTES];
@@ -108,7 +109,7 @@ QString decipher(QFile& in, QSaveFile& out, const QByteArray& passphrase)
                 != 0)
             return kCheckSum;
         if (out.write(plain.constData(), qint64(length)) != qint64(length))
-            return QStringLiteral("Cannot write ") + out.fileName();
+            return QStringLiteral("Cannot write ") + out.path();
         if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL)
             return in.atEnd() ? QString() : kCheckSum;
     }
@@ -133,25 +134,23 @@ QString SealFile(const QString& folder, const QString& fileName, const QByteArra
         return QStringLiteral("Cannot read ") + fileName;
     const QString outName
         = named.completeBaseName().toLower() + (enciphering ? QStringLiteral(".dbe") : QStringLiteral(".mdb"));
-    QSaveFile out(kb::ResolveFileName(QDir(folder).filePath(outName)));
-    if (!out.open(QIODevice::WriteOnly))
+    // The directory holds member data: whole or not at all, and the user's
+    // alone from the start.
+    kb::WholeFile out(kb::ResolveFileName(QDir(folder).filePath(outName)));
+    if (!kb::skipErrors([&] { out.create(); }))
         return QStringLiteral("Cannot write ") + outName;
     const QString failure = enciphering ? encipher(in, out, key) : decipher(in, out, key);
-    if (!failure.isEmpty()) {
-        out.cancelWriting();
+    if (!failure.isEmpty())
         return failure;
-    }
-    return out.commit() ? QString() : QStringLiteral("Cannot write ") + outName;
+    return kb::skipErrors([&] { out.commit(); }) ? QString() : QStringLiteral("Cannot write ") + outName;
 }
 
 int RunSealbox(const QString& folder, const QString& fileName, const QByteArray& key)
 {
     const QString failure = SealFile(folder, fileName, key);
-    QSaveFile flag(QDir(folder).filePath(kFlagFile));
-    if (flag.open(QIODevice::WriteOnly)) {
-        flag.write(failure.isEmpty() ? QByteArray("Y") : "N " + failure.toUtf8());
-        flag.commit();
-    }
+    kb::skipErrors([&] {
+        kb::WriteWholeFile(QDir(folder).filePath(kFlagFile), failure.isEmpty() ? QByteArray("Y") : "N " + failure.toUtf8());
+    });
     return failure.isEmpty() ? 0 : 1;
 }
 

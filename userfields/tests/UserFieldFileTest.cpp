@@ -1,11 +1,13 @@
 #include "core/DBcommon.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 #include "userfields/UserFieldNames.h"
 #include "userfields/tests/UserFieldsFixture.h"
 
 #include <QAction>
 #include <QFile>
+#include <sqlite3.h>
 
 using namespace kb;
 using userfieldstest::UserFieldsTest;
@@ -119,6 +121,16 @@ TEST_F(UserFieldFileTest, TheSquadronColumnsMemosAndDeclinedOverwritesWriteNothi
     form->mnuExport->trigger();
     EXPECT_EQ(read(path("old.csv")), QByteArray("old"));
     EXPECT_TRUE(form->Grid->isVisible());
+
+    // A full disk: told, and the old file stays.
+    script.file(QString(), {path("old.csv")})
+        .msgBox(QStringLiteral("File already exists, overwrite it?"), vbYes)
+        .msgBox(QStringLiteral("User grid, mnuExport"));
+    {
+        kbtest::FullDisk full(10);
+        form->mnuExport->trigger();
+    }
+    EXPECT_EQ(read(path("old.csv")), QByteArray("old"));
 }
 
 TEST_F(UserFieldFileTest, AMembersColumnOrTakenNameIsRenamedBeforeTheImport)
@@ -161,6 +173,31 @@ TEST_F(UserFieldFileTest, AnExistingFieldOfTheSameKindIsUpdatedOnlyForListedMemb
     importFile(form.get(), path("head.csv"));
     EXPECT_TRUE(IsTableColumn(QStringLiteral("UserFields"), QStringLiteral("Fresh")));
     EXPECT_TRUE(user(avery, "Fresh").isNull());
+}
+
+// A value the database refuses part way through the members: the import is
+// told and none of the file's values stay, not even those written before.
+TEST_F(UserFieldFileTest, AWriteRefusedPartWayLeavesEveryMemberAsHeWas)
+{
+    addField(QStringLiteral("Count"), QStringLiteral("LONG"), QStringLiteral("L"));
+    addMembers();
+    setUser(avery, "Count", 5);
+    setUser(baker, "Count", 6);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &raw), SQLITE_OK);
+    const QByteArray trigger = "CREATE TRIGGER refuse_clark BEFORE UPDATE ON UserFields WHEN NEW.Mem_ID = "
+        + QByteArray::number(qlonglong(clark)) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    ASSERT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    write(path("count.csv"), "\"Count\",4,4,\"L\",\"\"\r\n\"A111111\",7\r\n\"B222222\",8\r\n\"C333333\",9\r\n");
+    const auto form = open<UserGrid>();
+    importFile(form.get(), path("count.csv"), [](kbtest::DialogScript& script) {
+        script.msgBox(QStringLiteral("Field Count already exists."), vbYes);
+        script.msgBox(QStringLiteral("UserField mnuImport."));
+    });
+    EXPECT_EQ(user(avery, "Count").toInt(), 5);
+    EXPECT_EQ(user(baker, "Count").toInt(), 6);
+    EXPECT_TRUE(user(clark, "Count").isNull());
 }
 
 TEST_F(UserFieldFileTest, AFileWithABadHeaderOrLineIsRefusedWhole)

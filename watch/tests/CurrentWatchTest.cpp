@@ -6,11 +6,13 @@
 
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/OD_Currentwatch.h"
 #include "watch/OfficerUpload.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
@@ -223,6 +225,19 @@ TEST_F(CurrentWatchTest, TheUploadFileKeepsEveryFieldAtItsPlace)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.endsWith("51701    00000000       1\r\n51702202600000000C4001  1\r\n\x1a")) << text.constData();
+    // The file carries the unit password: the user's alone, as is its copy.
+    for (const QString& written : {gODUploadPath, gODUploadLog})
+        EXPECT_EQ(QFile::permissions(written) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // A full disk is told and leaves no part of a file that would be sent.
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(gODUploadPath));
+    {
+        kbtest::FullDisk full(40);
+        MakeODupload(true);
+    }
+    EXPECT_FALSE(QFile::exists(gODUploadPath));
+    EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral(".k6212*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace watchtest

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -86,6 +87,14 @@ TEST_F(DaoDatabase, FileNamesMatchWhateverTheirCase)
     auto db = jet::OpenDatabase(path("UNIT.MDB"));
     EXPECT_EQ(db->Name(), dbPath());
     EXPECT_EQ(errorOf([&] { jet::CreateDatabase(dbPath()); }), 3204);
+}
+
+TEST_F(DaoDatabase, ANewFileIsItsOwnersAloneWhateverTheUmask)
+{
+    const mode_t saved = ::umask(022);
+    jet::CreateDatabase(dbPath())->Close();
+    ::umask(saved);
+    EXPECT_EQ(QFileInfo(dbPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 TEST_F(DaoDatabase, ProtectedFilesNeedTheirPassword)

@@ -4,6 +4,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/KbTest.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/print/PdfTools.h"
 
 #include <QFontMetricsF>
@@ -395,6 +396,8 @@ TEST_F(PrinterPdf, PagesReachTheFileWithTheirTexts)
     EXPECT_TRUE(text.contains(QStringLiteral("Name (Last, First MI)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Second page")));
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+    // Printed pages carry member data: the file is its owner's alone.
+    EXPECT_EQ(QFileInfo(pdf).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     const QString fonts = runTool(QStringLiteral("pdffonts"), {pdf});
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
@@ -408,7 +411,9 @@ TEST_F(PrinterPdf, PagesReachTheFileWithTheirTexts)
     EXPECT_EQ(page.pixel(page.width() / 2, qRound(1.26 * 50)) & 0xFFFFFF, black);
 }
 
-TEST_F(PrinterPdf, AnAbandonedDocumentLeavesNothingAndKeepsTheOldFile)
+// An abandoned document, or one the disk cannot take whole, leaves the old
+// file as it was and no part of the new one.
+TEST_F(PrinterPdf, AnAbandonedOrUnwritableDocumentLeavesNothingAndKeepsTheOldFile)
 {
     const QString pdf = path(QStringLiteral("old.pdf"));
     {
@@ -419,6 +424,16 @@ TEST_F(PrinterPdf, AnAbandonedDocumentLeavesNothingAndKeepsTheOldFile)
     PdfPrinter printing(pdf);
     Printer().Print(QStringLiteral("half a page"));
     Printer().KillDoc();
+
+    Printer().Print(QStringLiteral("a page that does not fit on the disk"));
+    try {
+        kbtest::FullDisk full(500);
+        Printer().EndDoc();
+        ADD_FAILURE() << "a PDF larger than the disk was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), 61) << e.what();
+    }
+    EXPECT_FALSE(Printer().InDocument());
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.pdf")});
     QFile old(pdf);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 // Sealbox3 run as the main program runs it: a file name as the only
 // argument, the key on standard input, the answer in "DataFlag.dqf".
+#include "testsupport/FullDisk.h"
 #include "testsupport/KbTest.h"
 
 #include <QDir>
@@ -68,6 +69,9 @@ TEST_F(SealboxTest, EnciphersAndDeciphersOverTheFileOfAnyCase)
     EXPECT_EQ(run({QStringLiteral("DB12D.DBE")}, "Tide-42"), 0);
     EXPECT_EQ(read(QStringLiteral("DataFlag.dqf")), "Y");
     EXPECT_EQ(read(QStringLiteral("DB12D.mdb")), content);
+    for (const QString& name : {QStringLiteral("DB12D.mdb"), QStringLiteral("db12d.dbe")})
+        EXPECT_EQ(QFile::permissions(folder + u'/' + name) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions())
+            << name.toStdString();
     EXPECT_EQ(files(), (QStringList {QStringLiteral("DB12D.mdb"), QStringLiteral("DataFlag.dqf"),
                            QStringLiteral("db12d.dbe")}));
 }
@@ -101,6 +105,14 @@ TEST_F(SealboxTest, AWrongKeyOrADamagedFileFailsAndKeepsTheEarlierDatabase)
         EXPECT_EQ(read(QStringLiteral("DataFlag.dqf")), "N Check sum failed") << c.what;
         EXPECT_EQ(read(QStringLiteral("DB12D.mdb")), "earlier directory") << c.what;
     }
+    // A disk too small for the deciphered database.
+    write(QStringLiteral("db12d.dbe"), sealed);
+    {
+        kbtest::FullDisk full(64 * 1024);
+        EXPECT_EQ(run({QStringLiteral("db12d.dbe")}, "Tide-42"), 1);
+    }
+    EXPECT_TRUE(read(QStringLiteral("DataFlag.dqf")).startsWith("N Cannot write")) << read(QStringLiteral("DataFlag.dqf")).constData();
+    EXPECT_EQ(read(QStringLiteral("DB12D.mdb")), "earlier directory");
     EXPECT_EQ(files(), (QStringList {QStringLiteral("DB12D.mdb"), QStringLiteral("DataFlag.dqf"),
                            QStringLiteral("db12d.dbe")}));
 }
