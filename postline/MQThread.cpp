@@ -115,6 +115,8 @@ bool CPostlineApp::openLink(const MQConfig& config, QString& error)
         channel.setTrustedCertificates(config.trustedCertificates);
         channel.setPlain(config.plain);
         channel.setAnswerTimeout(scaled(60000, "KEELBOOK_MQ_CONNECT_SCALE"));
+        channel.setUser(config.userName, config.password);
+        channel.setNotice([this](const QString& text) { log(QStringLiteral("MQ thread - ") + text); });
         manager->setChannelReference(&channel);
         {
             std::lock_guard lock(clientLock_);

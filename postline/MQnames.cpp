@@ -1,8 +1,10 @@
 // The library's configuration: MQnames.ini in the library's own folder (the
 // program folder), verified and kept by VerifyMQ. Besides the names the link
 // needs, the section in use may name the certificates trusted for the server
-// (CAFile, relative to the file's folder) and ask for plain AMQP
-// (Encryption=None), which the link accepts only to a loopback address.
+// (CAFile, relative to the file's folder), ask for plain AMQP
+// (Encryption=None), which the link accepts only to a loopback address, and
+// name the broker's login (UserName), whose password is read from the
+// keyring here, on the caller's thread.
 
 #include "postline/PostlineApp.h"
 
@@ -74,8 +76,12 @@ int32_t CPostlineApp::VerifyMQ()
         return invalid();
     const QString trusted = kb::GetPrivateProfileString(mode, QStringLiteral("CAFile"), {}, file);
     const QString encryption = kb::GetPrivateProfileString(mode, QStringLiteral("Encryption"), {}, file);
+    const QString user = kb::GetPrivateProfileString(mode, QStringLiteral("UserName"), {}, file).trimmed();
+    const QString password = user.isEmpty() ? QString() : readSecret_(user);
     {
         std::lock_guard lock(configLock_);
+        config_.userName = user;
+        config_.password = password;
         config_.verificationResponse = withoutTrailingAts(response).toLatin1();
         config_.trustedCertificates = trusted.isEmpty() ? QString() : QDir(folder_).absoluteFilePath(trusted);
         config_.plain = encryption.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;

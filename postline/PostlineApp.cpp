@@ -5,6 +5,7 @@
 
 #include "postline/PostlineApp.h"
 
+#include "platform/settings/Keyring.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ CPostlineApp::CPostlineApp(QString folder, kb::ras::RemoteAccess& ras)
     : folder_(std::move(folder))
     , ras_(ras)
     , allocate_([](size_t size) { return std::unique_ptr<char[]>(new (std::nothrow) char[size]); })
+    , readSecret_([](const QString& user) { return kb::ReadSecret(kKeyringApp, kKeyringSection, user); })
 {
 }
 
@@ -35,6 +37,11 @@ CPostlineApp::~CPostlineApp()
         else
             boxHost_->deleteLater();
     }
+}
+
+void CPostlineApp::setSecretReader(std::function<QString(const QString&)> read)
+{
+    readSecret_ = std::move(read);
 }
 
 void CPostlineApp::setAllocator(std::function<std::unique_ptr<char[]>(size_t)> allocate)

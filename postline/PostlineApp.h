@@ -35,6 +35,11 @@ class QObject;
 
 namespace postline {
 
+// Where the broker password of a user name is kept: the main program's
+// entry in the desktop keyring, in this section, under the user name.
+inline const QString kKeyringApp = QStringLiteral("Keelbookv3");
+inline const QString kKeyringSection = QStringLiteral("HQBroker");
+
 // The configuration read from MQnames.ini.
 struct MQConfig {
     QString queueManager;
@@ -48,6 +53,10 @@ struct MQConfig {
     QByteArray verificationResponse;
     QString trustedCertificates; // CAFile, made absolute; empty: the system's store
     bool plain = false; // Encryption=None
+    // UserName: the broker's login (SASL PLAIN); its password comes from the
+    // keyring, never from the file. No user: an anonymous login.
+    QString userName;
+    QString password;
 };
 
 class CPostlineApp {
@@ -74,6 +83,9 @@ public:
     // How the reply buffer is allocated (tests: a failing allocation);
     // null when the bytes cannot be had.
     void setAllocator(std::function<std::unique_ptr<char[]>(size_t)> allocate);
+    // Where the broker password of a user name is read (tests: a keyring of
+    // their own); the desktop keyring otherwise.
+    void setSecretReader(std::function<QString(const QString&)> read);
     // The log file, "postlinedll.log" in the data folder.
     static QString logPath();
     // One line of the log: time, ticks since logging was switched on, text.
@@ -172,6 +184,7 @@ private:
     size_t replyBufferSize_ = 0;
     std::atomic<int64_t> replyLength_ {0};
     std::function<std::unique_ptr<char[]>(size_t)> allocate_;
+    std::function<QString(const QString&)> readSecret_;
     std::unique_ptr<kb::mq::QueueManager> queueManager_;
     kb::mq::Queue putQueue_;
     kb::mq::Queue getQueue_;

@@ -126,6 +126,14 @@ QString HqSim::otherCaFile() const
     return certificates().file(QStringLiteral("other-ca.pem"));
 }
 
+QString HqSim::certificateFile(const QString& name, QString* error)
+{
+    const Certificates& certs = certificates();
+    if (error != nullptr)
+        *error = certs.error;
+    return certs.error.isEmpty() ? certs.file(name) : QString();
+}
+
 QString HqSim::site() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(httpPort_);
@@ -183,6 +191,12 @@ void HqSim::writeDownload(const QString& name, const QByteArray& content) const
     writeFile(folder() + QStringLiteral("/%1/").arg(kUnit, 4, 10, QLatin1Char('0')) + name, content);
 }
 
+void HqSim::useBroker(const QString& url, const QStringList& lines)
+{
+    broker_ = url;
+    iniLines_ = lines;
+}
+
 bool HqSim::start(const QStringList& switches)
 {
     const Certificates& certs = certificates();
@@ -209,12 +223,15 @@ bool HqSim::start(const QStringList& switches)
         return false;
     }
     amqpPort_ = 0;
-    writeIni(iniText());
+    writeIni(iniText(iniLines_));
 
     QStringList arguments {QStringLiteral("--folder"), folder(), QStringLiteral("--ini"), iniPath(),
-        QStringLiteral("--cert"), certs.file(QStringLiteral("server.pem")), QStringLiteral("--key"),
-        certs.file(QStringLiteral("server.key")), QStringLiteral("--amqp-port"), QStringLiteral("0"),
         QStringLiteral("--http-port"), QStringLiteral("0")};
+    if (broker_.isEmpty())
+        arguments << QStringLiteral("--cert") << certs.file(QStringLiteral("server.pem")) << QStringLiteral("--key")
+                  << certs.file(QStringLiteral("server.key")) << QStringLiteral("--amqp-port") << QStringLiteral("0");
+    else
+        arguments << QStringLiteral("--broker") << broker_ << QStringLiteral("--ca") << caFile();
     stop();
     output_.clear();
     // What hqsim says on its error output goes to the test's.
@@ -232,7 +249,7 @@ bool HqSim::start(const QStringList& switches)
     }
     amqpPort_ = amqp.match(output()).captured(1).toInt();
     httpPort_ = http.match(output()).captured(1).toInt();
-    writeIni(iniText());
+    writeIni(iniText(iniLines_));
 
     QFile conf(binDir() + QStringLiteral("/keelbook.conf"));
     if (!conf.open(QIODevice::ReadOnly)) {

@@ -29,6 +29,11 @@ public:
     HqSim(const HqSim&) = delete;
     HqSim& operator=(const HqSim&) = delete;
 
+    // From the next start on, hqsim answers the requests of the broker at
+    // `url` instead of being the queue manager, and the MQnames.ini gets the
+    // `lines` (the broker's queue addresses, its port).
+    void useBroker(const QString& url, const QStringList& lines);
+
     // Starts hqsim with extra switches ("--silent", "--late", "1500", ...);
     // false with the reason in error() when it does not come up.
     bool start(const QStringList& switches = {});
@@ -52,6 +57,10 @@ public:
     QString caFile() const;
     // A CA that did not sign the server's certificate.
     QString otherCaFile() const;
+    // A file of the throwaway certificates ("ca.pem", "server.pem",
+    // "server.key"), made at the first call; empty, with the reason in
+    // `error`, when openssl failed.
+    static QString certificateFile(const QString& name, QString* error = nullptr);
 
     // The program folder's MQnames.ini for the running server; `extra`
     // lines are added to its section, replacing keys of the same name.
@@ -68,6 +77,8 @@ private:
     int amqpPort_ = 0;
     int httpPort_ = 0;
     QByteArray savedConf_;
+    QString broker_;
+    QStringList iniLines_;
 };
 
 } // namespace kbtest

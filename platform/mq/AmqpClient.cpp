@@ -1,5 +1,6 @@
 #include "platform/mq/AmqpClient.h"
 
+#include <QRandomGenerator>
 #include <chrono>
 #include <proton/binary.hpp>
 #include <proton/connection_options.hpp>
@@ -10,6 +11,7 @@
 #include <proton/message_id.hpp>
 #include <proton/receiver_options.hpp>
 #include <proton/scalar.hpp>
+#include <proton/session.hpp>
 #include <proton/source.hpp>
 #include <proton/source_options.hpp>
 #include <proton/ssl.hpp>
@@ -127,7 +129,19 @@ int AmqpClient::open(const AmqpEndpoint& endpoint)
     return reason;
 }
 
-int AmqpClient::attach(const QString& address, bool sender, int& link)
+int AmqpClient::attach(const QString& address, int& link)
+{
+    return attachLink(address, true, link);
+}
+
+int AmqpClient::attachReplyNode(const QString& base, int& link)
+{
+    QByteArray suffix(8, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(suffix.data()), suffix.size() / 4);
+    return attachLink(base + u'.' + QString::fromLatin1(suffix.toHex()), false, link);
+}
+
+int AmqpClient::attachLink(const QString& address, bool sender, int& link)
 {
     std::unique_lock lock(mutex_);
     link = nextLink_++;
@@ -135,10 +149,17 @@ int AmqpClient::attach(const QString& address, bool sender, int& link)
     const std::string name = address.toStdString();
     const int id = link;
     if (!post([this, name, sender, id] {
-            if (sender)
+            if (sender) {
                 senders_[id] = connection_.open_sender(name);
-            else
-                receivers_[id] = connection_.open_receiver(name, proton::receiver_options().credit_window(0));
+                return;
+            }
+            // The node lives as long as this link: nothing of it outlasts
+            // the connection.
+            proton::source_options source;
+            source.address(name).durability_mode(proton::source::NONDURABLE).expiry_policy(proton::source::LINK_CLOSE);
+            replyNodes_[id] = name;
+            receivers_[id] = connection_.open_receiver(
+                name, proton::receiver_options().source(source).credit_window(0).auto_accept(false));
         }))
         return downReason();
     const int ended = waitFor(lock, endpoint_.openTimeoutMs, [&] { return links_[id].open || links_[id].reason >= 0; });
@@ -150,16 +171,27 @@ int AmqpClient::attach(const QString& address, bool sender, int& link)
     return reason;
 }
 
+QString AmqpClient::replyAddress() const
+{
+    std::lock_guard lock(mutex_);
+    return replyAddress_;
+}
+
 void AmqpClient::detach(int link)
 {
     std::lock_guard lock(mutex_);
     links_.erase(link);
+    if (held_ && held_->link == link)
+        held_.reset();
     post([this, link] {
+        replyNodes_.erase(link);
         if (const auto s = senders_.find(link); s != senders_.end()) {
             s->second.close();
             senders_.erase(s);
         }
         if (const auto r = receivers_.find(link); r != receivers_.end()) {
+            if (heldDelivery_ && heldDelivery_.receiver() == r->second)
+                heldDelivery_ = proton::delivery();
             r->second.close();
             receivers_.erase(r);
         }
@@ -173,10 +205,11 @@ int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
     out.id(toBinary(message.messageId));
     if (!message.correlationId.isEmpty())
         out.correlation_id(toBinary(message.correlationId));
-    out.reply_to(message.replyTo.toStdString());
+    out.reply_to((replyAddress().isEmpty() ? message.replyTo : replyAddress()).toStdString());
     out.content_type("text/plain");
     out.properties().put(kFormatProperty, message.format.toStdString());
     out.properties().put(kReplyToQueueManagerProperty, message.replyToQueueManager.toStdString());
+    out.properties().put(kReplyToQueueProperty, message.replyTo.toStdString());
 
     std::unique_lock lock(mutex_);
     if (!links_.contains(link) || !links_[link].open)
@@ -203,41 +236,84 @@ int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
     return ended != 0 ? ended : MQRC_CONNECTION_BROKEN;
 }
 
-int AmqpClient::receive(const QString& address, const QByteArray& match, size_t capacity, int waitMs,
-    AmqpMessage& message, size_t& total)
+int AmqpClient::receive(int link, const QByteArray& match, size_t capacity, int waitMs, AmqpMessage& message,
+    size_t& total)
 {
     std::unique_lock lock(mutex_);
-    const int link = nextLink_++;
+    if (!links_.contains(link) || !links_[link].open)
+        return MQRC_HOBJ_ERROR;
+    if (links_[link].reason >= 0)
+        return links_[link].reason;
     get_ = GetState();
     get_.active = true;
     get_.link = link;
+    get_.match = match;
     get_.capacity = capacity;
-    const std::string name = address.toStdString();
-    if (!post([this, name, match, link] {
-            proton::source::filter_map filters;
-            if (!match.isEmpty())
-                filters.put(proton::symbol(kCorrelationFilter), toBinary(match));
-            proton::source_options source;
-            source.filters(filters);
-            proton::receiver receiver = connection_.open_receiver(
-                name, proton::receiver_options().source(source).credit_window(0).auto_accept(false));
-            receiver.add_credit(1);
-            receivers_[link] = receiver;
+    if (held_ && held_->link == link) {
+        const Held held = *held_;
+        if (!offer(held.message, size_t(held.message.body.size()))) {
+            held_.reset();
+            lock.unlock();
+            tell(QStringLiteral("Dropped a reply to an earlier request"));
+            lock.lock();
+        }
+    }
+    if (!post([this, link] {
+            const bool keptBack = [this] {
+                std::lock_guard inner(mutex_);
+                return held_.has_value();
+            }();
+            if (!keptBack)
+                settleHeld();
+            const auto r = receivers_.find(link);
+            if (r != receivers_.end() && r->second.credit() == 0 && !keptBack)
+                r->second.add_credit(1);
         })) {
         get_.active = false;
         return downReason();
     }
     const int ended = waitFor(lock, waitMs, [this] { return get_.reason >= 0; });
-    if (get_.reason < 0) {
-        get_.active = false;
-        lock.unlock();
-        detach(link);
+    get_.active = false;
+    if (get_.reason < 0)
         return ended != 0 ? ended : MQRC_NO_MSG_AVAILABLE;
-    }
     total = get_.total;
-    if (get_.reason == MQRC_NONE)
+    if (get_.reason == MQRC_NONE) {
         message = get_.message;
+        post([this] { settleHeld(); });
+    }
     return get_.reason;
+}
+
+bool AmqpClient::offer(const AmqpMessage& message, size_t length)
+{
+    if (!get_.match.isEmpty() && message.correlationId != get_.match)
+        return false;
+    get_.total = length;
+    if (length > get_.capacity) {
+        get_.reason = MQRC_TRUNCATED_MSG_FAILED;
+        held_ = Held {get_.link, message};
+    } else {
+        get_.message = message;
+        get_.reason = MQRC_NONE;
+        held_.reset();
+    }
+    get_.active = false;
+    changed_.notify_all();
+    return true;
+}
+
+void AmqpClient::settleHeld()
+{
+    if (heldDelivery_) {
+        heldDelivery_.accept();
+        heldDelivery_ = proton::delivery();
+    }
+}
+
+void AmqpClient::tell(const QString& text) const
+{
+    if (endpoint_.notice)
+        endpoint_.notice(text);
 }
 
 void AmqpClient::close()
@@ -353,7 +429,16 @@ void AmqpClient::on_container_start(proton::container& container)
     // against it); the queue manager's name travels as a property.
     options.properties({{proton::symbol(kQueueManagerProperty), endpoint_.queueManager.toStdString()}});
     options.idle_timeout(proton::duration(30000));
-    options.sasl_allowed_mechs("ANONYMOUS");
+    if (endpoint_.user.isEmpty()) {
+        options.sasl_allowed_mechs("ANONYMOUS");
+    } else {
+        // The queue manager allows PLAIN over TLS, or in the clear to a
+        // loopback address only.
+        options.sasl_allowed_mechs("PLAIN");
+        options.sasl_allow_insecure_mechs(!endpoint_.url.startsWith(QLatin1String("amqps:")));
+        options.user(endpoint_.user.toStdString());
+        options.password(endpoint_.password.toStdString());
+    }
     if (endpoint_.url.startsWith(QLatin1String("amqps:"))) {
         if (endpoint_.caFile.isEmpty())
             options.ssl_client_options(proton::ssl_client_options());
@@ -380,6 +465,8 @@ void AmqpClient::on_connection_open(proton::connection& connection)
 void AmqpClient::on_connection_error(proton::connection& connection)
 {
     const proton::error_condition error = connection.error();
+    // A broker may end the whole connection when a link names no queue.
+    failLinks(error);
     connectionDown(error.name() == kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
 }
 
@@ -393,19 +480,16 @@ void AmqpClient::on_transport_close(proton::transport&)
     connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QStringLiteral("the server closed the connection"));
 }
 
-bool AmqpClient::queueOpened(const proton::link& link)
+void AmqpClient::linkOpened(const proton::link& link, const std::string& address)
 {
-    const proton::value opened = link.properties()[proton::symbol(kQueueOpenProperty)];
-    return opened.type() == proton::BOOLEAN && proton::get<bool>(opened);
-}
-
-void AmqpClient::linkOpened(const proton::link& link)
-{
-    if (!queueOpened(link))
-        return; // the close with the server's reason follows
+    if (address.empty())
+        return; // a refusal: the detach with the server's reason follows
     std::lock_guard lock(mutex_);
-    if (const auto status = links_.find(linkOf(link)); status != links_.end())
+    const int id = linkOf(link);
+    if (const auto status = links_.find(id); status != links_.end())
         status->second.open = true;
+    if (replyNodes_.contains(id))
+        replyAddress_ = QString::fromStdString(address);
     changed_.notify_all();
 }
 
@@ -418,7 +502,7 @@ void AmqpClient::linkFailed(const proton::link& link)
 
 void AmqpClient::on_sender_open(proton::sender& sender)
 {
-    linkOpened(sender);
+    linkOpened(sender, sender.target().address());
 }
 
 void AmqpClient::on_sender_error(proton::sender& sender)
@@ -433,7 +517,7 @@ void AmqpClient::on_sender_close(proton::sender& sender)
 
 void AmqpClient::on_receiver_open(proton::receiver& receiver)
 {
-    linkOpened(receiver);
+    linkOpened(receiver, receiver.source().address());
 }
 
 void AmqpClient::on_receiver_error(proton::receiver& receiver)
@@ -444,6 +528,23 @@ void AmqpClient::on_receiver_error(proton::receiver& receiver)
 void AmqpClient::on_receiver_close(proton::receiver& receiver)
 {
     linkEnded(linkOf(receiver), MQRC_UNKNOWN_OBJECT_NAME, {});
+}
+
+void AmqpClient::on_session_error(proton::session& session)
+{
+    failLinks(session.error());
+}
+
+void AmqpClient::failLinks(const proton::error_condition& error)
+{
+    const int reason = error.name() == kNotFound ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN;
+    std::vector<int> links;
+    for (const auto& [id, sender] : senders_)
+        links.push_back(id);
+    for (const auto& [id, receiver] : receivers_)
+        links.push_back(id);
+    for (const int link : links)
+        linkEnded(link, reason, describe(error));
 }
 
 void AmqpClient::on_error(const proton::error_condition& error)
@@ -475,32 +576,32 @@ void AmqpClient::on_tracker_release(proton::tracker& tracker)
 
 void AmqpClient::on_message(proton::delivery& delivery, proton::message& message)
 {
-    proton::receiver receiver = delivery.receiver();
-    const int link = linkOf(receiver);
-    std::lock_guard lock(mutex_);
-    if (!get_.active || get_.link != link) {
-        delivery.release(); // a get that has given up: the message stays queued
+    AmqpMessage in;
+    in.body = bodyBytes(message);
+    in.messageId = idBytes(message.id());
+    in.correlationId = idBytes(message.correlation_id());
+    in.replyTo = QString::fromStdString(message.reply_to());
+    in.format = textProperty(message, kFormatProperty);
+    in.replyToQueueManager = textProperty(message, kReplyToQueueManagerProperty);
+    const int link = linkOf(delivery.receiver());
+    bool kept = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (get_.active && get_.link == link) {
+            kept = offer(in, size_t(in.body.size()));
+        } else {
+            // The get has given up: the next one looks at it first.
+            held_ = Held {link, in};
+            kept = true;
+        }
+    }
+    if (kept) {
+        heldDelivery_ = delivery;
         return;
     }
-    const QByteArray body = bodyBytes(message);
-    get_.total = size_t(body.size());
-    if (get_.total > get_.capacity) {
-        delivery.release();
-        get_.reason = MQRC_TRUNCATED_MSG_FAILED;
-    } else {
-        delivery.accept();
-        get_.message.body = body;
-        get_.message.messageId = idBytes(message.id());
-        get_.message.correlationId = idBytes(message.correlation_id());
-        get_.message.replyTo = QString::fromStdString(message.reply_to());
-        get_.message.format = textProperty(message, kFormatProperty);
-        get_.message.replyToQueueManager = textProperty(message, kReplyToQueueManagerProperty);
-        get_.reason = MQRC_NONE;
-    }
-    get_.active = false;
-    receiver.close();
-    receivers_.erase(link);
-    changed_.notify_all();
+    delivery.accept();
+    tell(QStringLiteral("Dropped a reply to an earlier request"));
+    delivery.receiver().add_credit(1);
 }
 
 } // namespace kb::mq

@@ -1,10 +1,11 @@
 #pragma once
 
-// The AMQP 1.0 connection under one queue manager (QueueManager.h). Qpid
-// Proton's event loop runs on a thread of its own; every call here blocks its
-// caller until the loop has done the work, the server has answered, or the
-// wait has run out, and gives a message-queue reason code (MqTypes.h).
-// Proton's objects are touched only on the loop thread.
+// The AMQP 1.0 connection under one queue manager (QueueManager.h), as any
+// standard AMQP 1.0 server or broker speaks it. Qpid Proton's event loop runs
+// on a thread of its own; every call here blocks its caller until the loop
+// has done the work, the server has answered, or the wait has run out, and
+// gives a message-queue reason code (MqTypes.h). Proton's objects are touched
+// only on the loop thread.
 
 #include "platform/mq/MqTypes.h"
 
@@ -15,8 +16,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <proton/connection.hpp>
 #include <proton/link.hpp>
+#include <proton/delivery.hpp>
 #include <proton/messaging_handler.hpp>
 #include <proton/receiver.hpp>
 #include <proton/sender.hpp>
@@ -29,20 +32,17 @@ class work_queue;
 
 namespace kb::mq {
 
-// The error condition the server closes a connection or link with when the
-// queue manager or queue named does not exist.
+// The error condition the server closes a connection, session or link with
+// when the queue manager or queue named does not exist.
 inline constexpr const char* kNotFound = "amqp:not-found";
-// The link property by which the server says it opened a queue: a link it
-// refuses it opens without it and closes at once, with its reason.
-inline constexpr const char* kQueueOpenProperty = "keelbook:queue-open";
-// The source filter by which a receiver asks only for the messages whose
-// correlation id is the filter's value.
-inline constexpr const char* kCorrelationFilter = "keelbook:correlation-id";
-// The connection property naming the queue manager the client asks for.
+// The connection property naming the queue manager the client asks for; a
+// server may check it, a broker ignores it.
 inline constexpr const char* kQueueManagerProperty = "keelbook:queue-manager";
-// Message properties carrying the format and the reply-to queue manager.
+// Message properties carrying the format and the configured reply-to queue
+// manager and queue (the AMQP reply-to names the connection's reply node).
 inline constexpr const char* kFormatProperty = "mq-format";
 inline constexpr const char* kReplyToQueueManagerProperty = "mq-reply-to-qmgr";
+inline constexpr const char* kReplyToQueueProperty = "mq-reply-to-q";
 
 struct AmqpEndpoint {
     QString url; // "amqps://host:port" or "amqp://host:port"
@@ -50,6 +50,12 @@ struct AmqpEndpoint {
     QString queueManager;
     QString containerId; // the channel's name
     int openTimeoutMs = 60000;
+    // SASL PLAIN with these when a user is given, else ANONYMOUS.
+    QString user;
+    QString password;
+    // Told, on the loop thread, of what the caller does not see: a reply
+    // that was dropped because it answers another request.
+    std::function<void(const QString&)> notice;
 };
 
 struct AmqpMessage {
@@ -70,17 +76,26 @@ public:
 
     // Opens the connection; 0, 2058 (no such queue manager) or 2059.
     int open(const AmqpEndpoint& endpoint);
-    // Attaches a link to a queue: a sender to put to it, a receiver to hold
-    // it open for reading. Its number goes to `link`. 0, 2085, 2009...
-    int attach(const QString& address, bool sender, int& link);
+    // Attaches a sender link to put to a queue. Its number goes to `link`.
+    // 0, 2085, 2009...
+    int attach(const QString& address, int& link);
+    // Attaches the receiver of this connection's own reply node: the queue
+    // `base` followed by a suffix no other connection uses, which the server
+    // makes for this link and drops when it ends. Its number goes to `link`;
+    // replyAddress() names the node from then on.
+    int attachReplyNode(const QString& base, int& link);
     void detach(int link);
+    // The address of the connection's reply node; empty before one is attached.
+    QString replyAddress() const;
     // Puts a message through a sender link and waits for the server to take it.
     int send(int link, const AmqpMessage& message, int timeoutMs);
-    // Takes the first message of a queue whose correlation id is `match` (any
-    // message when `match` is empty), waiting up to `waitMs`. A message longer
-    // than `capacity` is left on the queue: 2080 with its length in `total`.
-    int receive(const QString& address, const QByteArray& match, size_t capacity, int waitMs,
-        AmqpMessage& message, size_t& total);
+    // Takes the next message of a receiver link whose correlation id is
+    // `match` (any message when `match` is empty), waiting up to `waitMs`.
+    // A message that answers another request is settled and dropped (told to
+    // the endpoint's notice). A message longer than `capacity` is kept back
+    // for the next call: 2080 with its length in `total`.
+    int receive(int link, const QByteArray& match, size_t capacity, int waitMs, AmqpMessage& message,
+        size_t& total);
     // Closes the connection and ends the loop.
     void close();
     // Ends every wait at once, now and later, with 2202; any thread may call it.
@@ -97,10 +112,17 @@ private:
     struct GetState {
         bool active = false;
         int link = 0;
+        QByteArray match;
         size_t capacity = 0;
         int reason = -1; // -1 pending
         AmqpMessage message;
         size_t total = 0;
+    };
+    // A message delivered and not yet settled: one a get has given up on, or
+    // one too long for the buffer; the next get looks at it first.
+    struct Held {
+        int link = 0;
+        AmqpMessage message;
     };
 
     void on_container_start(proton::container& container) override;
@@ -114,6 +136,10 @@ private:
     void on_receiver_open(proton::receiver& receiver) override;
     void on_receiver_error(proton::receiver& receiver) override;
     void on_receiver_close(proton::receiver& receiver) override;
+    // A server that refuses a link by ending its session or connection (as
+    // some brokers do) fails every link with its reason.
+    void on_session_error(proton::session& session) override;
+    void failLinks(const proton::error_condition& error);
     // Errors of the session or others that no handler here takes: the
     // connection's own handlers have reported what matters.
     void on_error(const proton::error_condition& error) override;
@@ -132,12 +158,19 @@ private:
     int downReason() const;
     void connectionDown(int reasonBeforeOpen, const QString& why);
     void linkEnded(int link, int reason, const QString& why);
-    // The server opened a link (with its queue-open property) or refused it.
-    void linkOpened(const proton::link& link);
+    int attachLink(const QString& address, bool sender, int& link);
+    // The server answered a link's attach: it is open when the answer names
+    // the node; a refusal names none and is followed by the detach.
+    void linkOpened(const proton::link& link, const std::string& address);
     void linkFailed(const proton::link& link);
     int linkOf(const proton::link& link) const;
-    static bool queueOpened(const proton::link& link);
     void endLoop();
+    // With the lock held: whether the message ends the waiting get (taken,
+    // or kept back as too long), else it is to be dropped.
+    bool offer(const AmqpMessage& message, size_t length);
+    // Settles the held delivery (loop thread).
+    void settleHeld();
+    void tell(const QString& text) const;
 
     AmqpEndpoint endpoint_;
     std::unique_ptr<proton::container> container_;
@@ -155,11 +188,15 @@ private:
     int nextLink_ = 1;
     int putReason_ = -1;
     GetState get_;
+    std::optional<Held> held_;
+    QString replyAddress_;
 
     // Loop thread only.
     proton::connection connection_;
     std::map<int, proton::sender> senders_;
     std::map<int, proton::receiver> receivers_;
+    std::map<int, std::string> replyNodes_; // link -> the node address asked for
+    proton::delivery heldDelivery_;
 };
 
 } // namespace kb::mq

@@ -41,14 +41,14 @@ bool Queue::open()
         return done(MQRC_Q_MGR_NAME_ERROR);
     AmqpClient& client = *manager_->client();
     if ((openOptions_ & MQOO_OUTPUT) != 0 && outputLink_ == 0) {
-        const int reason = client.attach(name_, true, outputLink_);
+        const int reason = client.attach(name_, outputLink_);
         if (reason != MQRC_NONE) {
             outputLink_ = 0;
             return done(reason);
         }
     }
     if ((openOptions_ & MQOO_INPUT_SHARED) != 0 && inputLink_ == 0) {
-        const int reason = client.attach(name_, false, inputLink_);
+        const int reason = client.attachReplyNode(name_, inputLink_);
         if (reason != MQRC_NONE) {
             inputLink_ = 0;
             return done(reason);
@@ -96,7 +96,7 @@ bool Queue::get(Message& message, const GetMessageOptions& options)
     const int wait = (options.options & MQGMO_WAIT) != 0 ? options.waitInterval : 0;
     AmqpMessage in;
     size_t total = 0;
-    const int reason = manager_->client()->receive(name_, match, message.bufferSize(), wait, in, total);
+    const int reason = manager_->client()->receive(inputLink_, match, message.bufferSize(), wait, in, total);
     if (reason == MQRC_TRUNCATED_MSG_FAILED)
         message.setLengths(0, total);
     if (reason != MQRC_NONE)

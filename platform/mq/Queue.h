@@ -1,10 +1,15 @@
 #pragma once
 
 // A queue of the message-queue client classes: opened for output it is an
-// AMQP sender link to the queue's address, opened for input a receiver link.
-// A put waits until the server has taken the message; a get with a wait
-// takes the first message that matches, and a message longer than the
-// buffer stays queued (2080, with its length). Reason codes in MqTypes.h.
+// AMQP sender link to the queue's address. Opened for input it is the
+// connection's own reply node, named after the queue with a suffix no other
+// connection uses and gone with the connection; every put of the connection
+// names that node as its AMQP reply-to (the message's reply-to queue and
+// queue manager travel as properties). A put waits until the server has taken
+// the message; a get with a wait takes the first message that matches,
+// dropping replies to earlier requests, and a message longer than the buffer
+// is kept back for the next get (2080, with its length). Reason codes in
+// MqTypes.h.
 
 #include "platform/mq/MqTypes.h"
 

@@ -104,6 +104,9 @@ bool QueueManager::connect()
     endpoint.queueManager = name_;
     endpoint.containerId = channel_->channelName();
     endpoint.openTimeoutMs = answerTimeout_;
+    endpoint.user = channel_->user();
+    endpoint.password = channel_->password();
+    endpoint.notice = channel_->notice();
     auto client = std::make_unique<AmqpClient>();
     {
         std::lock_guard lock(cancelLock_);

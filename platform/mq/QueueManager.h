@@ -3,7 +3,7 @@
 // The client channel and the queue manager of the message-queue client
 // classes, carried over AMQP 1.0: the channel's connection name is the
 // server's address, the queue manager's name a property of the connection
-// (a server without that queue manager refuses it: 2058). The link is
+// (a server that checks it and has no such queue manager refuses it: 2058). The link is
 // encrypted with TLS, the server's certificate checked against the channel's
 // trusted certificates or the system's store; plain AMQP is accepted only to
 // a loopback address. Calls block until done; reason codes in MqTypes.h.
@@ -11,6 +11,7 @@
 #include "platform/mq/MqTypes.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +37,19 @@ public:
     // How long a server may take to answer a connection or a put (ms).
     void setAnswerTimeout(int ms) { answerTimeout_ = ms; }
     int answerTimeout() const { return answerTimeout_; }
+    // The login: SASL PLAIN with a user and password (sent only over TLS or
+    // to a loopback address, as every connection is), ANONYMOUS without.
+    void setUser(const QString& user, const QString& password)
+    {
+        user_ = user;
+        password_ = password;
+    }
+    const QString& user() const { return user_; }
+    const QString& password() const { return password_; }
+    // Told, from the connection's thread, what the caller does not see (a
+    // reply dropped because it answers an earlier request).
+    void setNotice(std::function<void(const QString&)> notice) { notice_ = std::move(notice); }
+    const std::function<void(const QString&)>& notice() const { return notice_; }
 
 private:
     QString connectionName_;
@@ -44,6 +58,9 @@ private:
     QString trusted_;
     bool plain_ = false;
     int answerTimeout_ = 60000;
+    QString user_;
+    QString password_;
+    std::function<void(const QString&)> notice_;
 };
 
 class QueueManager {

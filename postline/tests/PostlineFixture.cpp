@@ -34,23 +34,31 @@ void PostlineTest::start(const QStringList& switches)
 
 void PostlineTest::load()
 {
-    const QByteArray file = (hq->programFolder() + QStringLiteral("/libpostline.so")).toLocal8Bit();
-    library = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto bind = [this](const char* name, auto& function) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        ASSERT_NE(function, nullptr) << name;
+    library = load(hq->programFolder() + QStringLiteral("/libpostline.so"), x);
+    ASSERT_NE(library, nullptr);
+}
+
+void* PostlineTest::load(const QString& file, Exports& exports)
+{
+    void* handle = dlopen(file.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(handle, nullptr) << dlerror();
+    if (handle == nullptr)
+        return nullptr;
+    auto bind = [handle](const char* name, auto& function) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+        EXPECT_NE(function, nullptr) << name;
     };
-    bind("Connect", x.Connect);
-    bind("Connections", x.Connections);
-    bind("Disconnect", x.Disconnect);
-    bind("MoveToByteArray", x.MoveToByteArray);
-    bind("Send", x.Send);
-    bind("SetLogging", x.SetLogging);
-    bind("SetQuietMode", x.SetQuietMode);
-    bind("TryAutoDial", x.TryAutoDial);
-    bind("VerifyMQ", x.VerifyMQ);
-    bind("WriteLog", x.WriteLog);
+    bind("Connect", exports.Connect);
+    bind("Connections", exports.Connections);
+    bind("Disconnect", exports.Disconnect);
+    bind("MoveToByteArray", exports.MoveToByteArray);
+    bind("Send", exports.Send);
+    bind("SetLogging", exports.SetLogging);
+    bind("SetQuietMode", exports.SetQuietMode);
+    bind("TryAutoDial", exports.TryAutoDial);
+    bind("VerifyMQ", exports.VerifyMQ);
+    bind("WriteLog", exports.WriteLog);
+    return handle;
 }
 
 void PostlineTest::unload()

@@ -50,6 +50,8 @@ protected:
     // Starts the simulator (with its switches) and loads the library.
     void start(const QStringList& switches = {});
     void load();
+    // Loads the library file `file` and binds its exports; its handle.
+    static void* load(const QString& file, Exports& exports);
     void unload();
     // The words read as the caller reads them: acquire.
     static int32_t read(const int32_t& word);

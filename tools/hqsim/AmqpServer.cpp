@@ -50,15 +50,6 @@ QByteArray bodyOf(const proton::message& message)
     return {};
 }
 
-std::string idOf(const proton::message_id& id)
-{
-    if (id.type() == proton::BINARY) {
-        const proton::binary b = proton::get<proton::binary>(id);
-        return std::string(b.begin(), b.end());
-    }
-    return id.empty() ? std::string() : proton::to_string(id);
-}
-
 proton::binary newId()
 {
     std::string id(24, '\0');
@@ -72,12 +63,6 @@ void refuse(proton::connection& connection, const std::string& name, const std::
 {
     connection.open(proton::connection_options().properties({{proton::symbol(kEstablishmentFailed), true}}));
     connection.close(proton::error_condition(name, why));
-}
-
-// The link property that tells the client its queue is open.
-std::map<proton::symbol, proton::value> opened()
-{
-    return {{proton::symbol(kb::mq::kQueueOpenProperty), true}};
 }
 
 } // namespace
@@ -161,9 +146,11 @@ void AmqpServer::on_connection_open(proton::connection& connection)
         refuse(connection, "amqp:connection:forced", "the queue manager does not take connections");
         return;
     }
+    // A client of ours names the queue manager it wants; a standard client
+    // names none and gets the one there is.
     const proton::value asked = connection.properties()[proton::symbol(kb::mq::kQueueManagerProperty)];
     const std::string name = asked.type() == proton::STRING ? proton::get<std::string>(asked) : std::string();
-    if (name != options_.queueManager.toStdString()) {
+    if (!asked.empty() && name != options_.queueManager.toStdString()) {
         say(QStringLiteral("connection to queue manager \"%1\" refused").arg(QString::fromStdString(name)));
         refuse(connection, kb::mq::kNotFound, "no queue manager " + name);
         return;
@@ -181,15 +168,12 @@ void AmqpServer::on_error(const proton::error_condition& error)
 void AmqpServer::on_transport_close(proton::transport& transport)
 {
     const proton::connection connection = transport.connection();
-    for (auto s = subscribers_.begin(); s != subscribers_.end();) {
-        if (s->second.connection == connection) {
-            if (s->second.inFlight)
-                nodes_[s->second.node].push_front(s->second.flying);
-            s = subscribers_.erase(s);
-        } else {
-            ++s;
-        }
-    }
+    std::vector<int> gone;
+    for (const auto& [id, subscriber] : subscribers_)
+        if (subscriber.connection == connection)
+            gone.push_back(id);
+    for (const int id : gone)
+        dropSubscriber(id);
     sessions_.erase(connection);
 }
 
@@ -197,46 +181,75 @@ void AmqpServer::on_receiver_open(proton::receiver& receiver)
 {
     const std::string address = receiver.target().address();
     if (address != options_.putQueue.toStdString()) {
+        // Refused the standard way: an attach that names no node, then the
+        // detach with the reason.
+        receiver.open(proton::receiver_options().target(proton::target_options().address("")));
         receiver.close(proton::error_condition(kb::mq::kNotFound, "no queue " + address + " to put to"));
         return;
     }
-    proton::target_options target;
-    target.address(address);
-    receiver.open(proton::receiver_options().target(target).properties(opened()));
+    receiver.open(proton::receiver_options().target(proton::target_options().address(address)));
+}
+
+bool AmqpServer::configuredNode(const std::string& address) const
+{
+    return options_.replyQueues.contains(QString::fromStdString(address));
+}
+
+std::string AmqpServer::nodeAsked(const proton::source& source)
+{
+    if (source.dynamic())
+        return "hqsim.reply." + std::to_string(nextNode_++);
+    const std::string address = source.address();
+    if (configuredNode(address))
+        return address;
+    // A reply node of one connection: a reply queue's name and a suffix.
+    for (const QString& queue : options_.replyQueues) {
+        const std::string prefix = queue.toStdString() + '.';
+        if (address.size() > prefix.size() && address.compare(0, prefix.size(), prefix) == 0
+            && !nodes_.contains(address))
+            return address;
+    }
+    return {};
 }
 
 void AmqpServer::on_sender_open(proton::sender& sender)
 {
-    const std::string address = sender.source().address();
-    if (!options_.replyQueues.contains(QString::fromStdString(address))) {
+    const std::string node = nodeAsked(sender.source());
+    if (node.empty()) {
+        const std::string address = sender.source().address();
+        sender.open(proton::sender_options().source(proton::source_options().address("")));
         sender.close(proton::error_condition(kb::mq::kNotFound, "no queue " + address + " to read"));
         return;
     }
+    nodes_[node];
     Subscriber subscriber;
     subscriber.sender = sender;
     subscriber.connection = sender.connection();
     subscriber.queue = &sender.connection().work_queue();
-    subscriber.node = address;
-    const proton::source source = sender.source();
-    const proton::source::filter_map& filters = source.filters();
-    const proton::symbol key(kb::mq::kCorrelationFilter);
-    if (filters.exists(key) && filters.get(key).type() == proton::BINARY) {
-        const proton::binary filter = proton::get<proton::binary>(filters.get(key));
-        subscriber.filter = std::string(filter.begin(), filter.end());
-    }
+    subscriber.node = node;
     subscribers_[nextSubscriber_++] = subscriber;
-    sender.open(proton::sender_options().source(proton::source_options().address(address)).properties(opened()));
+    sender.open(proton::sender_options().source(proton::source_options().address(node)));
 }
 
 void AmqpServer::on_sender_close(proton::sender& sender)
 {
-    const int id = subscriberOf(sender);
-    if (id == 0)
+    dropSubscriber(subscriberOf(sender));
+}
+
+void AmqpServer::dropSubscriber(int id)
+{
+    const auto found = subscribers_.find(id);
+    if (found == subscribers_.end())
         return;
-    Subscriber& subscriber = subscribers_[id];
+    const Subscriber subscriber = found->second;
+    subscribers_.erase(found);
+    if (!configuredNode(subscriber.node)) {
+        // A node of one link goes with it, with what it holds.
+        nodes_.erase(subscriber.node);
+        return;
+    }
     if (subscriber.inFlight)
         nodes_[subscriber.node].push_front(subscriber.flying);
-    subscribers_.erase(id);
 }
 
 void AmqpServer::on_sendable(proton::sender& sender)
@@ -246,13 +259,17 @@ void AmqpServer::on_sendable(proton::sender& sender)
 
 void AmqpServer::on_message(proton::delivery& delivery, proton::message& message)
 {
-    Session& session = sessions_[delivery.connection()];
-    const Answer answer = exchange_.answer(bodyOf(message), session);
+    const auto session = sessions_.find(delivery.connection());
+    if (session == sessions_.end()) {
+        say(QStringLiteral("no reply: the request came on a refused connection"));
+        return;
+    }
+    const Answer answer = exchange_.answer(bodyOf(message), session->second);
     say(answer.note);
     if (options_.silent && !answer.verification)
         return;
     const std::string node = message.reply_to();
-    if (!options_.replyQueues.contains(QString::fromStdString(node))) {
+    if (!nodes_.contains(node) && !configuredNode(node)) {
         say(QStringLiteral("no reply: reply-to queue \"%1\" unknown").arg(QString::fromStdString(node)));
         return;
     }
@@ -324,15 +341,12 @@ void AmqpServer::deliverTo(int id)
     if (subscriber.inFlight || subscriber.sender.credit() <= 0)
         return;
     std::deque<proton::message>& queue = nodes_[subscriber.node];
-    for (auto m = queue.begin(); m != queue.end(); ++m) {
-        if (!subscriber.filter.empty() && idOf(m->correlation_id()) != subscriber.filter)
-            continue;
-        subscriber.flying = *m;
-        subscriber.inFlight = true;
-        queue.erase(m);
-        subscriber.sender.send(subscriber.flying);
+    if (queue.empty())
         return;
-    }
+    subscriber.flying = queue.front();
+    subscriber.inFlight = true;
+    queue.pop_front();
+    subscriber.sender.send(subscriber.flying);
 }
 
 int AmqpServer::subscriberOf(const proton::sender& sender) const

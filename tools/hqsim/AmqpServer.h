@@ -1,13 +1,14 @@
 #pragma once
 
-// The headquarters queue manager of the simulator: an AMQP 1.0 server on its
-// own thread (Qpid Proton). A connection names the queue manager in a
-// property (another name is refused as not found); the client puts its
-// requests on the put queue, each with its reply-to queue, and reads the
-// replies from the reply queues through receiver links that may ask, by a
-// source filter, for the messages of one correlation id only. Each reply
-// carries the request's message id as its correlation id. A message a client
-// releases goes back to the head of its queue.
+// The headquarters queue manager of the simulator: a standard AMQP 1.0
+// server on its own thread (Qpid Proton). A connection may name the queue
+// manager in a property (another name is refused as not found); the client
+// puts its requests on the put queue, each with its reply-to node, and reads
+// the replies through a receiver link from a reply queue, from a node of its
+// own (a dynamic node, or a reply queue's name with a suffix) that goes with
+// its link. Each reply carries the request's message id as its
+// correlation id. A message a client releases goes back to the head of its
+// node. Requests on a refused connection get no answer.
 
 #include "tools/hqsim/Exchange.h"
 
@@ -24,6 +25,7 @@
 #include <proton/message.hpp>
 #include <proton/messaging_handler.hpp>
 #include <proton/sender.hpp>
+#include <proton/source.hpp>
 #include <thread>
 
 namespace proton {
@@ -63,7 +65,6 @@ private:
         proton::connection connection;
         proton::work_queue* queue = nullptr;
         std::string node;
-        std::string filter; // correlation id asked for; empty: any message
         bool inFlight = false;
         proton::message flying;
     };
@@ -86,6 +87,10 @@ private:
     void on_tracker_release(proton::tracker& tracker) override;
     void on_tracker_reject(proton::tracker& tracker) override;
 
+    bool configuredNode(const std::string& address) const;
+    // The node a receiver asks to read: empty when there is none.
+    std::string nodeAsked(const proton::source& source);
+    void dropSubscriber(int id);
     void enqueue(const std::string& node, const proton::message& message);
     void deliverTo(int subscriber);
     int subscriberOf(const proton::sender& sender) const;
@@ -106,6 +111,7 @@ private:
     std::map<std::string, std::deque<proton::message>> nodes_;
     std::map<int, Subscriber> subscribers_;
     int nextSubscriber_ = 1;
+    int nextNode_ = 1;
     std::map<proton::connection, Session> sessions_;
     int lateLeft_ = -1;
 };

@@ -6,17 +6,23 @@
 //   hqsim --folder DIR --ini MQnames.ini --cert FILE --key FILE [--plain]
 //         [--amqp-port N] [--http-port N] [--refuse] [--silent] [--wrong]
 //         [--late MS [--late-count N]] [--pad BYTES] [--rights-length BYTES]
+//   hqsim --folder DIR --ini MQnames.ini --broker URL [--ca FILE] [...]
 //   hqsim --export DATABASE FOLDER [--changes] [--hqref FILE]
 //
 // The queue manager, queue names and verification texts come from the
 // MQnames.ini given; the AMQP port from its ConnectionName and the HTTP port
 // from the installation's HQSite unless given. Port 0 takes a free port. The
 // ports in use are printed as "hqsim: AMQP port N" and "hqsim: HTTP port N".
+// With --broker hqsim runs no queue manager of its own: it answers the
+// requests that reach the put queue of the broker at URL (amqp:// or
+// amqps://, the broker's certificate checked against --ca), and its AMQP
+// port is the broker's.
 
 #include "platform/Installation.h"
 #include "platform/mq/ConnectionName.h"
 #include "platform/settings/ProfileFile.h"
 #include "tools/hqsim/AmqpServer.h"
+#include "tools/hqsim/BrokerResponder.h"
 #include "tools/hqsim/Exchange.h"
 #include "tools/hqsim/Export.h"
 #include "tools/hqsim/HqFolder.h"
@@ -88,8 +94,9 @@ int serve(const QCommandLineParser& args)
     if (!set("folder") || !set("ini"))
         return fail(QStringLiteral("give --folder DIR and --ini MQnames.ini (see --help)"));
     const bool plain = set("plain");
-    if (!plain && (!set("cert") || !set("key")))
-        return fail(QStringLiteral("give --cert FILE and --key FILE, or --plain"));
+    const bool broker = set("broker");
+    if (!plain && !broker && (!set("cert") || !set("key")))
+        return fail(QStringLiteral("give --cert FILE and --key FILE, --plain or --broker URL"));
     const hqsim::HqFolder folder(value("folder"));
     std::optional<hqsim::AccountsError> accountsError;
     folder.accounts(&accountsError);
@@ -123,11 +130,29 @@ int serve(const QCommandLineParser& args)
                                           : QUrl(kb::installSetting(QStringLiteral("HQSite"))).port(80);
 
     const hqsim::Exchange answers(folder, exchange);
-    hqsim::AmqpServer amqp(answers, server);
+    std::unique_ptr<hqsim::AmqpServer> amqp;
+    std::unique_ptr<hqsim::BrokerResponder> responder;
     QString error;
-    const int amqpPort = amqp.start(error);
-    if (amqpPort < 0)
-        return fail(QStringLiteral("AMQP cannot listen on port %1: %2").arg(server.port).arg(error));
+    int amqpPort = 0;
+    if (broker) {
+        hqsim::BrokerOptions options;
+        options.url = value("broker");
+        options.caFile = value("ca");
+        options.putQueue = server.putQueue;
+        options.silent = server.silent;
+        options.lateMs = server.lateMs;
+        options.lateCount = server.lateCount;
+        responder = std::make_unique<hqsim::BrokerResponder>(answers, options);
+        if (!responder->start(error))
+            return fail(QStringLiteral("the broker at %1 does not serve %2: %3").arg(options.url, options.putQueue, error));
+        amqpPort = QUrl(options.url).port(options.url.startsWith(QLatin1String("amqps:")) ? kb::mq::kAmqpsPort
+                                                                                               : kb::mq::kAmqpPort);
+    } else {
+        amqp = std::make_unique<hqsim::AmqpServer>(answers, server);
+        amqpPort = amqp->start(error);
+        if (amqpPort < 0)
+            return fail(QStringLiteral("AMQP cannot listen on port %1: %2").arg(server.port).arg(error));
+    }
     hqsim::WebSite web(folder);
     const int webPort = web.listen(server.host, httpPort);
     if (webPort < 0)
@@ -135,7 +160,10 @@ int serve(const QCommandLineParser& args)
     say(QStringLiteral("AMQP port %1").arg(amqpPort));
     say(QStringLiteral("HTTP port %1").arg(webPort));
     const int code = QCoreApplication::exec();
-    amqp.stop();
+    if (amqp)
+        amqp->stop();
+    if (responder)
+        responder->stop();
     return code;
 }
 
@@ -159,6 +187,10 @@ int main(int argc, char** argv)
         {QStringLiteral("cert"), QStringLiteral("The server's certificate (PEM)."), QStringLiteral("FILE")},
         {QStringLiteral("key"), QStringLiteral("The server's private key (PEM)."), QStringLiteral("FILE")},
         {QStringLiteral("plain"), QStringLiteral("Plain AMQP without TLS.")},
+        {QStringLiteral("broker"), QStringLiteral("Answer the requests of the broker at this URL."),
+            QStringLiteral("URL")},
+        {QStringLiteral("ca"), QStringLiteral("With --broker: the certificates trusted for the broker (PEM)."),
+            QStringLiteral("FILE")},
         {QStringLiteral("amqp-port"), QStringLiteral("AMQP port (0: a free one)."), QStringLiteral("N")},
         {QStringLiteral("http-port"), QStringLiteral("HTTP port (0: a free one)."), QStringLiteral("N")},
         {QStringLiteral("refuse"), QStringLiteral("Refuse every connection.")},

@@ -1,7 +1,9 @@
 // The message-queue client classes against the headquarters simulator:
 // connecting over TLS, the refusals and their reason codes, put and get by
-// message identifier, a reply longer than the buffer, and waits that end.
+// message identifier on each connection's own reply node, a late reply
+// dropped, a reply longer than the buffer, and waits that end.
 
+#include "platform/mq/AmqpClient.h"
 #include "platform/mq/ConnectionName.h"
 #include "platform/mq/Queue.h"
 #include "platform/mq/QueueManager.h"
@@ -13,6 +15,7 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -223,9 +226,15 @@ TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
     EXPECT_EQ(QByteArray(large.data(), 20), QByteArray("RIGHTSDL=1 UPLOADS=0"));
 }
 
-TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequest)
+TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequestAndDropsALateOne)
 {
     startServer({QStringLiteral("--late"), QStringLiteral("300"), QStringLiteral("--late-count"), QStringLiteral("1")});
+    QStringList notices;
+    std::mutex noticeLock;
+    channel_->setNotice([&](const QString& text) {
+        std::lock_guard lock(noticeLock);
+        notices << text;
+    });
     openLink();
     Message first = request(rightsRequest(kbtest::HqSim::kPassword));
     ASSERT_TRUE(put_.put(first));
@@ -237,15 +246,42 @@ TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequest)
     EXPECT_EQ(get_.reasonCode(), MQRC_NO_MSG_AVAILABLE);
     EXPECT_GE(clock.elapsed(), 90);
 
-    // The first reply arrives late and stays queued; the second request's
-    // get takes its own reply only.
+    // The first reply arrives late: the second request's get drops it and
+    // takes its own reply.
+    QThread::msleep(400);
     Message second = request(rightsRequest(kbtest::HqSim::kUpdaterPassword));
     ASSERT_TRUE(put_.put(second));
-    QThread::msleep(400);
     reply.messageId = second.messageId;
     ASSERT_TRUE(get_.get(reply, waitFor(20000)));
     EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=1"));
+    EXPECT_EQ(reply.messageId, second.messageId);
     reply.messageId = first.messageId;
+    EXPECT_FALSE(get_.get(reply, waitFor(200)));
+    std::lock_guard lock(noticeLock);
+    EXPECT_EQ(notices, QStringList {QStringLiteral("Dropped a reply to an earlier request")});
+}
+
+TEST_F(QueueManagerTest, EachConnectionReadsItsOwnReplyNode)
+{
+    startServer();
+    openLink();
+    QueueManager other;
+    ASSERT_TRUE(connect(other));
+    Queue otherPut, otherGet;
+    openQueue(otherPut, other, kPutQueue, MQOO_OUTPUT);
+    openQueue(otherGet, other, kReplyQueue, MQOO_INPUT_SHARED);
+    EXPECT_NE(manager_.client()->replyAddress(), other.client()->replyAddress());
+    EXPECT_TRUE(manager_.client()->replyAddress().startsWith(kReplyQueue + u'.'));
+
+    Message mine = request(rightsRequest(kbtest::HqSim::kPassword));
+    Message theirs = request(rightsRequest(kbtest::HqSim::kUpdaterPassword));
+    ASSERT_TRUE(put_.put(mine));
+    ASSERT_TRUE(otherPut.put(theirs));
+    char buffer[64];
+    Message reply = replyOf(theirs, buffer, sizeof buffer);
+    ASSERT_TRUE(otherGet.get(reply, waitFor(20000)));
+    EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=1"));
+    reply = replyOf(mine, buffer, sizeof buffer);
     ASSERT_TRUE(get_.get(reply, waitFor(20000)));
     EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=0"));
 }

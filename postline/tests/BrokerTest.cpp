@@ -1,0 +1,249 @@
+// libpostline.so against a real message broker (a private RabbitMQ node with
+// its AMQP 1.0 plugin), hqsim answering the put queue there as headquarters:
+// the link and every request kind, a late reply, the refused logins, two
+// callers at once, and a broker that goes away. Skipped where rabbitmq-server
+// is not installed.
+
+#include "postline/PostlineApp.h"
+#include "postline/tests/PostlineFixture.h"
+#include "testsupport/RabbitMq.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <atomic>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using posttest::Exports;
+using posttest::PostlineTest;
+
+// RabbitMQ 3's AMQP 1.0 plugin: requests go to a queue it declares, and each
+// connection's reply node is a temporary queue bound to amq.direct.
+const QString kPutQueue = QStringLiteral("PutQueue=/queue/KORV.REQUEST");
+const QString kGetQueue = QStringLiteral("GetQueue=/exchange/amq.direct/KORV.REPLY");
+
+class BrokerTest : public PostlineTest {
+protected:
+    void SetUp() override
+    {
+        PostlineTest::SetUp();
+        QString why;
+        broker = kbtest::RabbitMq::shared(&why);
+        if (broker == nullptr)
+            GTEST_SKIP() << why.toStdString();
+        hq->useBroker(QStringLiteral("amqp://127.0.0.1:%1").arg(broker->amqpPort()), lines());
+    }
+
+    // The MQnames.ini lines that point the library at the broker over TLS,
+    // with `more` lines.
+    QStringList lines(const QString& host = QStringLiteral("127.0.0.1"), const QStringList& more = {}) const
+    {
+        return QStringList {QStringLiteral("ConnectionName=%1(%2)").arg(host).arg(broker->amqpsPort()), kPutQueue,
+                   kGetQueue}
+            + more;
+    }
+
+    // A reply read as a caller on another thread reads it.
+    static QByteArray exchange(const Exports& e, const QByteArray& request)
+    {
+        uint32_t length = uint32_t(request.size());
+        int32_t ecb = 0;
+        // 12 s at the fixture's scale: the broker may be slow on a loaded machine.
+        int32_t wait = 600;
+        const uint8_t* reply = nullptr;
+        if (e.Send(&length, &ecb, request.constData(), &reply, &wait) != 1)
+            return "refused";
+        const QDeadlineTimer deadline(20000);
+        while (std::atomic_ref<int32_t>(ecb).load(std::memory_order_acquire) == 0 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (std::atomic_ref<int32_t>(ecb).load(std::memory_order_acquire) != 1)
+            return "ECB " + QByteArray::number(ecb);
+        QByteArray copy(qsizetype(length) + 1, '\0');
+        e.MoveToByteArray(reinterpret_cast<uint8_t*>(copy.data()));
+        return copy.left(qsizetype(length));
+    }
+
+    QByteArray download(const char* file) const
+    {
+        QFile f(hq->folder() + QStringLiteral("/0074/") + QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    kbtest::RabbitMq* broker = nullptr;
+};
+
+TEST_F(BrokerTest, EveryRequestAnsweredAndEveryRefusalGivesItsReason)
+{
+    QByteArray roster;
+    for (int i = 0; roster.size() <= 40000; ++i)
+        roster += QStringLiteral("\"B%1\",Sailor,Ann,,S,05,0074\r\n").arg(100000 + i).toLatin1();
+    hq->writeDownload(QStringLiteral("roster.dat"), roster);
+    start();
+    x.SetLogging(1);
+    ASSERT_EQ(connect(), 1) << w.reason;
+
+    ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
+    EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+    ASSERT_EQ(send(QByteArray("NOT A REQUEST") + '\0'), 1);
+    EXPECT_EQ(reply(), QByteArray("9"));
+    const struct {
+        const char* code;
+        const char* file;
+    } downloads[] = {{"5002KORVMQ", "roster.dat"}, {"5003KORVMQ", "modules.cc"}, {"5006KORVMQ", "jobcodes.dat"},
+        {"5002KORVMQ", "roster.dat"}};
+    for (const auto& d : downloads) {
+        ASSERT_EQ(send(downloadRequest(d.code)), 1) << d.code;
+        EXPECT_EQ(reply(), download(d.file)) << d.code;
+    }
+    // Once the user may upload, headquarters takes any other text for an
+    // upload piece.
+    ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kUpdaterPassword)), 1);
+    EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=1"));
+    EXPECT_EQ(logTexts().count(QStringLiteral("MQ thread Get - ReasonCode 2080 - expanding buffer")), 1);
+    x.Disconnect();
+
+    // A reply that comes after its request gave up goes to a node that is
+    // gone with that link: the next link's requests get their own replies.
+    hq->stop();
+    ASSERT_TRUE(hq->start({QStringLiteral("--late"), QStringLiteral("2000"), QStringLiteral("--late-count"),
+        QStringLiteral("1")}))
+        << hq->error().toStdString();
+    ASSERT_EQ(connect(), 1) << w.reason;
+    w.wait = 30; // 1.2 s at the fixture's scale
+    EXPECT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), -4);
+    EXPECT_EQ(w.reason, 2033);
+    w.wait = 180;
+    ASSERT_EQ(connect(), 1) << w.reason;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kUpdaterPassword)), 1);
+        EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=1"));
+        QThread::msleep(400);
+    }
+    x.Disconnect();
+
+    // The broker's certificate names 127.0.0.1 and localhost, not 127.1.
+    hq->writeIni(hq->iniText(lines(QStringLiteral("127.1"))));
+    ASSERT_EQ(x.VerifyMQ(), 1);
+    posttest::BoxWatcher boxes;
+    EXPECT_EQ(connect(), -1);
+    EXPECT_EQ(w.reason, 2059);
+}
+
+TEST_F(BrokerTest, PlainLoginTakesThePasswordFromTheKeyringOnly)
+{
+    ASSERT_TRUE(hq->start()) << hq->error().toStdString();
+    const QString wrong = QStringLiteral("Wr0ng-Harbour-77");
+    hq->writeIni(hq->iniText(lines(QStringLiteral("127.0.0.1"), {QStringLiteral("UserName=") + kbtest::RabbitMq::user()})));
+    posttest::BoxWatcher boxes;
+    for (const QString& password : {wrong, broker->password()}) {
+        postline::CPostlineApp app(hq->programFolder());
+        QStringList asked;
+        app.setSecretReader([&](const QString& user) {
+            asked << user;
+            return password;
+        });
+        app.SetLogging(1);
+        int32_t status = 0;
+        int32_t reason = 0;
+        app.SetQuietMode(&reason);
+        ASSERT_EQ(app.Connect(&status, 0), 1);
+        waitFor(status, 30000);
+        EXPECT_EQ(asked, QStringList {kbtest::RabbitMq::user()});
+        if (password == wrong) {
+            EXPECT_EQ(status, -1);
+            EXPECT_EQ(reason, 2059);
+        } else {
+            EXPECT_EQ(status, 1) << reason;
+        }
+        app.Disconnect();
+    }
+    QFile log(dataFolder() + QStringLiteral("postlinedll.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("Connect() entered"));
+    EXPECT_FALSE(logged.contains(wrong.toLatin1()));
+    EXPECT_FALSE(logged.contains(broker->password().toLatin1()));
+}
+
+TEST_F(BrokerTest, TwoCallersAtOnceGetOnlyTheirOwnReplies)
+{
+    start();
+    // A second copy of the library, in a folder of its own, is a second
+    // caller with a link of its own.
+    const QString second = hq->programFolder() + QStringLiteral("/second");
+    ASSERT_TRUE(QDir().mkpath(second));
+    for (const QString& name : {QStringLiteral("libpostline.so"), QStringLiteral("MQnames.ini")})
+        ASSERT_TRUE(QFile::copy(hq->programFolder() + u'/' + name, second + u'/' + name));
+    Exports y;
+    void* other = load(second + QStringLiteral("/libpostline.so"), y);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, library);
+
+    // Each caller alternates two requests whose replies differ from each
+    // other and from the other caller's.
+    const QByteArray jobCodes = download("jobcodes.dat");
+    struct Caller {
+        const Exports* e;
+        QByteArray requests[2];
+        QByteArray replies[2];
+        int32_t status = 0;
+        int32_t reason = 0;
+        int wrong = 0;
+        QByteArray firstWrong;
+    } callers[] = {
+        {&x, {rightsRequest(kbtest::HqSim::kPassword), QByteArray("NOT A REQUEST") + '\0'},
+            {"RIGHTSDL=1 UPLOADS=0", "9"}, 0, 0, 0, {}},
+        {&y, {rightsRequest(kbtest::HqSim::kUpdaterPassword), downloadRequest("5006KORVMQ")},
+            {"RIGHTSDL=1 UPLOADS=1", jobCodes}, 0, 0, 0, {}},
+    };
+    for (Caller& c : callers) {
+        c.e->SetQuietMode(&c.reason);
+        ASSERT_EQ(c.e->Connect(&c.status, 0), 1);
+        ASSERT_EQ(waitFor(c.status, 30000), 1) << c.reason;
+    }
+    std::vector<std::thread> threads;
+    for (Caller& c : callers)
+        threads.emplace_back([&c] {
+            for (int i = 0; i < 1000; ++i) {
+                const QByteArray got = exchange(*c.e, c.requests[i % 2]);
+                if (got != c.replies[i % 2] && c.wrong++ == 0)
+                    c.firstWrong = QByteArray::number(i) + ": " + got.left(40);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const Caller& c : callers) {
+        EXPECT_EQ(c.wrong, 0) << c.firstWrong.toStdString();
+        c.e->Disconnect();
+    }
+    dlclose(other);
+}
+
+TEST_F(BrokerTest, ABrokerStoppedMidRequestFailsItAndTheNextConnectWorksWhenItIsBack)
+{
+    start({QStringLiteral("--silent")});
+    ASSERT_EQ(connect(), 1) << w.reason;
+    const QByteArray request = rightsRequest(kbtest::HqSim::kPassword);
+    w.length = uint32_t(request.size());
+    w.wait = 600; // 12 s at the fixture's scale: longer than the broker takes to stop
+    ASSERT_EQ(x.Send(&w.length, &w.ecb, request.constData(), &w.reply, &w.wait), 1);
+    QThread::msleep(300);
+    broker->stop();
+    EXPECT_EQ(waitFor(w.ecb, 30000), -4);
+    EXPECT_EQ(w.reason, 2009);
+
+    ASSERT_TRUE(broker->start()) << broker->error().toStdString();
+    hq->stop();
+    ASSERT_TRUE(hq->start()) << hq->error().toStdString();
+    ASSERT_EQ(connect(), 1) << w.reason;
+    ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
+    EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+    x.Disconnect();
+}
+
+} // namespace

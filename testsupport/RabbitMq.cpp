@@ -1,0 +1,290 @@
+#include "testsupport/RabbitMq.h"
+
+#include "testsupport/HqSim.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kbtest {
+
+namespace {
+
+// The broker's own start script (the one in /usr/sbin changes user first).
+const char* const kScript = "/usr/lib/rabbitmq/bin/rabbitmq-server";
+
+int freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// Starts a program with its output in `log`, ended with its parent when the
+// test program dies; its pid, or 0.
+pid_t spawn(const QStringList& command, const QStringList& environment, const QString& log)
+{
+    std::vector<QByteArray> store;
+    for (const QString& s : command + environment)
+        store.push_back(s.toLocal8Bit());
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (qsizetype i = 0; i < qsizetype(store.size()); ++i)
+        (i < command.size() ? argv : envp).push_back(store[size_t(i)].data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const QByteArray logFile = log.toLocal8Bit();
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid < 0 ? 0 : pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(1);
+    const int out = open(logFile.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+        close(out);
+    }
+    // A group of its own, so that ending the node ends its helpers too.
+    setpgid(0, 0);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+// Waits up to `ms` for a child to end; whether it has.
+bool reap(pid_t pid, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    do {
+        if (waitpid(pid, nullptr, WNOHANG) != 0)
+            return true;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+void end(pid_t& pid)
+{
+    if (pid == 0)
+        return;
+    kill(pid, SIGTERM);
+    if (!reap(pid, 10000)) {
+        kill(pid, SIGKILL);
+        reap(pid, 5000);
+    }
+    pid = 0;
+}
+
+struct SharedNode {
+    QTemporaryDir dir;
+    std::unique_ptr<RabbitMq> node;
+    QString why;
+};
+
+} // namespace
+
+QString RabbitMq::program()
+{
+    return QFileInfo(QString::fromLatin1(kScript)).isExecutable() ? QString::fromLatin1(kScript) : QString();
+}
+
+RabbitMq* RabbitMq::shared(QString* why)
+{
+    static SharedNode* shared = [] {
+        auto* made = new SharedNode;
+        if (program().isEmpty()) {
+            made->why = QStringLiteral("rabbitmq-server is not installed");
+            return made;
+        }
+        made->node = std::make_unique<RabbitMq>(made->dir.path());
+        if (!made->node->start()) {
+            made->why = made->node->error();
+            made->node.reset();
+        }
+        // Stopped when the test program ends, before Qt is gone.
+        std::atexit([] { shared->node.reset(); });
+        return made;
+    }();
+    if (why != nullptr)
+        *why = shared->why;
+    return shared->node.get();
+}
+
+RabbitMq::RabbitMq(const QString& root)
+    : root_(root)
+{
+    QByteArray secret(12, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(secret.data()), secret.size() / 4);
+    password_ = QString::fromLatin1(secret.toHex());
+    static int nodes = 0;
+    nodeName_ = QStringLiteral("kbtest%1n%2@localhost").arg(getpid()).arg(++nodes);
+}
+
+RabbitMq::~RabbitMq()
+{
+    stop();
+}
+
+QString RabbitMq::user()
+{
+    return QStringLiteral("keelbook");
+}
+
+bool RabbitMq::writeConfig()
+{
+    QString certError;
+    const QString ca = HqSim::certificateFile(QStringLiteral("ca.pem"), &certError);
+    if (ca.isEmpty()) {
+        error_ = certError;
+        return false;
+    }
+    for (const char* folder : {"data", "log", "home"})
+        QDir().mkpath(root_ + u'/' + QLatin1String(folder));
+    const QString config = QStringLiteral(
+        "listeners.tcp.1 = 127.0.0.1:%1\n"
+        "listeners.ssl.1 = 127.0.0.1:%2\n"
+        "ssl_options.cacertfile = %3\n"
+        "ssl_options.certfile = %4\n"
+        "ssl_options.keyfile = %5\n"
+        "ssl_options.verify = verify_none\n"
+        "ssl_options.fail_if_no_peer_cert = false\n"
+        "default_user = %6\n"
+        "default_pass = %7\n"
+        "amqp1_0.default_user = %6\n"
+        "loopback_users = none\n"
+        "log.file.level = info\n")
+                               .arg(amqpPort_)
+                               .arg(amqpsPort_)
+                               .arg(ca, HqSim::certificateFile(QStringLiteral("server.pem")),
+                                   HqSim::certificateFile(QStringLiteral("server.key")), user(), password_);
+    if (!writeText(root_ + QStringLiteral("/rabbitmq.conf"), config.toUtf8())
+        || !writeText(root_ + QStringLiteral("/enabled_plugins"), "[rabbitmq_amqp1_0].\n")) {
+        error_ = QStringLiteral("cannot write the broker's configuration in %1").arg(root_);
+        return false;
+    }
+    return true;
+}
+
+bool RabbitMq::start()
+{
+    stop();
+    error_.clear();
+    if (program().isEmpty()) {
+        error_ = QStringLiteral("rabbitmq-server is not installed");
+        return false;
+    }
+    if (amqpPort_ == 0) {
+        amqpPort_ = freePort();
+        amqpsPort_ = freePort();
+        distPort_ = freePort();
+        epmdPort_ = freePort();
+        if (!writeConfig())
+            return false;
+    }
+    QFile::remove(root_ + QStringLiteral("/node.pid"));
+    const QString epmd = QStandardPaths::findExecutable(QStringLiteral("epmd"));
+    if (epmd.isEmpty()) {
+        error_ = QStringLiteral("epmd (Erlang) is not installed");
+        return false;
+    }
+    QStringList environment;
+    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : inherited.keys())
+        if (!key.startsWith(QLatin1String("RABBITMQ_")) && !key.startsWith(QLatin1String("ERL_")) && key != u"HOME")
+            environment << key + u'=' + inherited.value(key);
+    const QString at = root_ + u'/';
+    environment << QStringLiteral("HOME=") + at + QStringLiteral("home")
+                << QStringLiteral("RABBITMQ_NODENAME=") + nodeName_
+                << QStringLiteral("RABBITMQ_MNESIA_BASE=") + at + QStringLiteral("data")
+                << QStringLiteral("RABBITMQ_LOG_BASE=") + at + QStringLiteral("log")
+                << QStringLiteral("RABBITMQ_CONFIG_FILE=") + at + QStringLiteral("rabbitmq.conf")
+                << QStringLiteral("RABBITMQ_ADVANCED_CONFIG_FILE=") + at + QStringLiteral("advanced.config")
+                << QStringLiteral("RABBITMQ_CONF_ENV_FILE=") + at + QStringLiteral("rabbitmq-env.conf")
+                << QStringLiteral("RABBITMQ_ENABLED_PLUGINS_FILE=") + at + QStringLiteral("enabled_plugins")
+                << QStringLiteral("RABBITMQ_PID_FILE=") + at + QStringLiteral("node.pid")
+                << QStringLiteral("RABBITMQ_DIST_PORT=%1").arg(distPort_)
+                << QStringLiteral("ERL_EPMD_PORT=%1").arg(epmdPort_);
+    epmd_ = spawn({epmd, QStringLiteral("-port"), QString::number(epmdPort_)}, environment, at + QStringLiteral("epmd.log"));
+    script_ = spawn({program()}, environment, at + QStringLiteral("node.log"));
+    if (epmd_ == 0 || script_ == 0) {
+        error_ = QStringLiteral("cannot start rabbitmq-server");
+        stop();
+        return false;
+    }
+    if (!awaitStart(180000)) {
+        QFile log(at + QStringLiteral("node.log"));
+        log.open(QIODevice::ReadOnly);
+        error_ = QStringLiteral("the RabbitMQ node did not come up: %1").arg(QString::fromLocal8Bit(log.readAll().right(2000)));
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool RabbitMq::awaitStart(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (waitpid(script_, nullptr, WNOHANG) != 0) {
+            script_ = 0;
+            return false;
+        }
+        QFile log(root_ + QStringLiteral("/node.log"));
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("completed with")) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(amqpPort_));
+            if (probe.waitForConnected(1000))
+                return true;
+        }
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+pid_t RabbitMq::nodePid() const
+{
+    QFile file(root_ + QStringLiteral("/node.pid"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(file.readAll().trimmed().toInt());
+}
+
+void RabbitMq::stop()
+{
+    if (script_ != 0) {
+        // The Erlang node behind the script stops cleanly on SIGTERM; the
+        // script ends with it.
+        if (const pid_t node = nodePid(); node > 0)
+            kill(node, SIGTERM);
+        if (!reap(script_, 60000)) {
+            kill(-script_, SIGKILL);
+            reap(script_, 5000);
+        }
+        script_ = 0;
+    }
+    end(epmd_);
+}
+
+} // namespace kbtest

@@ -1,0 +1,61 @@
+#pragma once
+
+// A private RabbitMQ node for the tests that run the headquarters link
+// against a real broker. Its data, log and configuration folders lie under
+// the test's temporary folder; it has a node name of its own, its own epmd
+// and distribution port, plain AMQP and AMQP over TLS (the throwaway CA of
+// HqSim.h) on free loopback ports, and the AMQP 1.0 plugin enabled, so that
+// parallel tests and a system node never meet. Anonymous logins and one
+// user with a password are let in. It is stopped by its pid.
+
+#include <QString>
+#include <memory>
+#include <sys/types.h>
+
+namespace kbtest {
+
+class RabbitMq {
+public:
+    // The broker's start script; empty when rabbitmq-server is not installed.
+    static QString program();
+    // The node shared by the tests of one test program, started at its first
+    // use and stopped when the program ends; null (with the reason in
+    // `why`) when it is not installed or does not come up.
+    static RabbitMq* shared(QString* why);
+
+    // Everything goes under `root`.
+    explicit RabbitMq(const QString& root);
+    ~RabbitMq();
+    RabbitMq(const RabbitMq&) = delete;
+    RabbitMq& operator=(const RabbitMq&) = delete;
+
+    // Starts the node, on the same ports and data as before when it ran
+    // already; false with the reason in error().
+    bool start();
+    void stop();
+    const QString& error() const { return error_; }
+
+    int amqpPort() const { return amqpPort_; }
+    int amqpsPort() const { return amqpsPort_; }
+    // The login that PLAIN takes.
+    static QString user();
+    const QString& password() const { return password_; }
+
+private:
+    bool writeConfig();
+    bool awaitStart(int ms);
+    pid_t nodePid() const;
+
+    QString root_;
+    QString error_;
+    QString nodeName_;
+    QString password_;
+    int amqpPort_ = 0;
+    int amqpsPort_ = 0;
+    int distPort_ = 0;
+    int epmdPort_ = 0;
+    pid_t script_ = 0;
+    pid_t epmd_ = 0;
+};
+
+} // namespace kbtest

@@ -1,0 +1,77 @@
+#pragma once
+
+// Headquarters behind a message broker: the simulator connects to a broker
+// as a client (Qpid Proton, on its own thread), reads the requests from the
+// put queue there and sends each answer to the node its reply-to names,
+// with the request's message id as its correlation id: the same answers as
+// the simulator's own queue manager (AmqpServer.h). What one client has done
+// so far (its unit, its uploads) is kept per reply-to node, which is one
+// client connection's own.
+
+#include "tools/hqsim/Exchange.h"
+
+#include <QString>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <proton/connection.hpp>
+#include <proton/messaging_handler.hpp>
+#include <proton/sender.hpp>
+#include <string>
+#include <thread>
+
+namespace proton {
+class container;
+} // namespace proton
+
+namespace hqsim {
+
+struct BrokerOptions {
+    QString url; // "amqp://host:port" or "amqps://host:port"
+    QString caFile; // certificates trusted for the broker (amqps); empty: the system's store
+    QString putQueue; // the queue requests are read from
+    bool silent = false; // answer the verification message only
+    int lateMs = 0; // answer requests (not the verification) this late
+    int lateCount = -1; // only this many requests late; -1 every one
+};
+
+class BrokerResponder : private proton::messaging_handler {
+public:
+    BrokerResponder(const Exchange& exchange, BrokerOptions options);
+    ~BrokerResponder() override;
+
+    // Connects and starts reading the put queue; false with the reason in
+    // `error` when the broker does not take the connection or the queue.
+    bool start(QString& error);
+    void stop();
+
+private:
+    void on_container_start(proton::container& container) override;
+    void on_receiver_open(proton::receiver& receiver) override;
+    void on_message(proton::delivery& delivery, proton::message& message) override;
+    void on_error(const proton::error_condition& error) override;
+    void on_transport_close(proton::transport& transport) override;
+
+    void ready(const QString& error);
+    void reply(const std::string& node, const proton::message& message);
+    bool lateNow();
+
+    const Exchange& exchange_;
+    BrokerOptions options_;
+    std::unique_ptr<proton::container> container_;
+    std::thread loop_;
+
+    std::mutex mutex_;
+    std::condition_variable started_;
+    bool done_ = false;
+    QString error_;
+
+    // Loop thread only.
+    proton::connection connection_;
+    std::map<std::string, proton::sender> senders_; // reply node -> its sender
+    std::map<std::string, Session> sessions_; // reply node -> what its client did
+    int lateLeft_ = -1;
+};
+
+} // namespace hqsim
