@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Installation.h"
+#include "platform/jet/RecordsetChecks.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCoreApplication>
@@ -62,9 +63,7 @@ jet::Recordset& Opened(const jet::RecordsetPtr& rs)
 
 bool IsEmptyRS(const jet::RecordsetPtr& rs)
 {
-    jet::Recordset& set = Opened(rs);
-    const bool bof = set.BOF();
-    return bof && set.EOF_();
+    return jet::IsEmptyRS(rs);
 }
 
 QString FieldText(const jet::RecordsetPtr& rs, const QString& column)

@@ -1,4 +1,5 @@
 #include "platform/jet/DaoRecordsetCore.h"
+#include "platform/jet/RecordsetChecks.h"
 #include "platform/jet/JetSelectShape.h"
 #include "platform/jet/JetSql.h"
 
@@ -819,6 +820,13 @@ Recordset::Recordset(std::shared_ptr<detail::RecordsetCore> core)
 }
 
 Recordset::~Recordset() = default;
+
+bool IsEmptyRS(const RecordsetPtr& rs)
+{
+    if (!rs)
+        throw kb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+    return rs->BOF() && rs->EOF_();
+}
 
 bool Recordset::BOF() const
 {

@@ -1,4 +1,5 @@
 #include "platform/jet/JetSql.h"
+#include "platform/jet/RecordsetChecks.h"
 #include "platform/jet/tests/DaoFixture.h"
 
 #include <QElapsedTimer>
@@ -44,6 +45,18 @@ TEST_F(DaoRecordset, WalksAndPositions)
     EXPECT_TRUE(empty->BOF() && empty->EOF_());
     EXPECT_EQ(empty->AbsolutePosition(), -1);
     EXPECT_EQ(errorOf([&] { empty->MoveFirst(); }), 3021);
+}
+
+TEST_F(DaoRecordset, IsEmptyRSNeedsBothEnds)
+{
+    EXPECT_TRUE(jet::IsEmptyRS(db->OpenRecordset(QStringLiteral("SELECT * FROM Members WHERE Last = 'None'"))));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members"));
+    EXPECT_FALSE(jet::IsEmptyRS(rs));
+    rs->MoveLast();
+    rs->MoveNext();
+    ASSERT_TRUE(rs->EOF_());
+    EXPECT_FALSE(jet::IsEmptyRS(rs));
+    EXPECT_EQ(errorOf([] { jet::IsEmptyRS(nullptr); }), 91);
 }
 
 // Callers walk a recordset's fields to export or show every column.
