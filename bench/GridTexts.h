@@ -9,6 +9,20 @@
 
 namespace benchprogram {
 
+// The texts of a grid filled for a benchmark: "Member r field c", row by row.
+inline const std::vector<QString>& memberFieldTexts(int rows, int cols)
+{
+    static const std::vector<QString> all = [rows, cols] {
+        std::vector<QString> t;
+        t.reserve(static_cast<size_t>(rows) * cols);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                t.push_back(QStringLiteral("Member %1 field %2").arg(r).arg(c));
+        return t;
+    }();
+    return all;
+}
+
 inline std::vector<QString> cellTexts(const kb::FlexGrid& grid, int& rows, int& cols)
 {
     rows = grid.Rows();

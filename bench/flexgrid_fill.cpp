@@ -3,6 +3,8 @@
 // The grid should take at most three times as long.
 #include "platform/ui/FlexGrid.h"
 
+#include "bench/GridTexts.h"
+
 #include <QApplication>
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
@@ -14,15 +16,7 @@ constexpr int cols = 30;
 
 const std::vector<QString>& texts()
 {
-    static const std::vector<QString> all = [] {
-        std::vector<QString> t;
-        t.reserve(dataRows * cols);
-        for (int r = 0; r < dataRows; ++r)
-            for (int c = 0; c < cols; ++c)
-                t.push_back(QStringLiteral("Member %1 field %2").arg(r).arg(c));
-        return t;
-    }();
-    return all;
+    return benchprogram::memberFieldTexts(dataRows, cols);
 }
 
 void FlexGridFill(benchmark::State& state)

@@ -420,6 +420,10 @@ public:
     QString SQL() const;
     void setSQL(const QString& sql);
     int Type() const;
+    // When the stored query was made and last given a new text; invalid for
+    // a temporary query.
+    QDateTime DateCreated() const;
+    QDateTime LastUpdated() const;
     RecordsetPtr OpenRecordset(int type = dbOpenDynaset, int options = 0);
     void Execute(int options = 0);
     long RecordsAffected() const { return recordsAffected_; }
@@ -641,6 +645,11 @@ bool RepairDatabase(const QString& path);
 // Whether another program holds the database open: the lock beside the file
 // is taken. Opens of this program count too.
 bool DatabaseInUse(const QString& path);
+
+// Deletes the lock file beside a database (folder, base name, ".ldb") when
+// no open holds it: it is locked exclusively first, so a live holder keeps
+// its lock. Returns whether a lock file was deleted.
+bool DeleteUnusedLockFile(const QString& path);
 
 // Marks a closed file with a password or removes the mark (empty password),
 // for files made by the builders (template and report databases).

@@ -100,4 +100,18 @@ bool DatabaseInUse(const QString& path)
     return held;
 }
 
+bool DeleteUnusedLockFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(detail::lockPathOf(path));
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Unlinking under the exclusive lock: a holder that opens meanwhile
+    // notices the file is gone and starts again on a new one.
+    const bool deleted = flock(fd, LOCK_EX | LOCK_NB) == 0 && detail::sameFile(fd, native)
+        && ::unlink(native.constData()) == 0;
+    ::close(fd);
+    return deleted;
+}
+
 } // namespace jet

@@ -36,6 +36,16 @@ bool queryExists(DatabaseCore& core, const QString& name)
                .isValid();
 }
 
+QDateTime queryDate(DatabaseCore& core, const QString& name, const char* column)
+{
+    if (name.isEmpty() || !haveObjects(core))
+        return {};
+    const QVariant v = core.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Kind = 'query' AND Name = ?")
+                                       .arg(QLatin1String(column), QLatin1String(kObjectsTable)),
+        {name});
+    return QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+}
+
 // The table a DDL statement changes, for its last-update date.
 QString changedTable(const QString& statement)
 {
@@ -255,10 +265,17 @@ void QueryDef::setSQL(const QString& sql)
     const auto core = liveDb(db_, closed_);
     const QString normalized = normalizeQuerySql(sql);
     if (!name_.isEmpty() && detail::queryExists(*core, name_)) {
+        const QVariant created = core->scalar(QStringLiteral("SELECT DateCreated FROM %1 WHERE Kind = 'query' AND Name = ?")
+                                                  .arg(QLatin1String(detail::kObjectsTable)),
+            {name_});
         try {
             detail::atomically(*core, "kbquerysql", [&] {
                 detail::dropQuery(*core, name_);
                 detail::storeQuery(*core, name_, sql);
+                // A new text keeps the query's creation date.
+                core->exec(QStringLiteral("UPDATE %1 SET DateCreated = ? WHERE Kind = 'query' AND Name = ?")
+                               .arg(QLatin1String(detail::kObjectsTable)),
+                    {created, name_});
             });
         } catch (...) {
             // The rollback brought back the query the drop took away.
@@ -273,6 +290,16 @@ int QueryDef::Type() const
 {
     liveDb(db_, closed_);
     return detail::queryType(sql_);
+}
+
+QDateTime QueryDef::DateCreated() const
+{
+    return detail::queryDate(*liveDb(db_, closed_), name_, "DateCreated");
+}
+
+QDateTime QueryDef::LastUpdated() const
+{
+    return detail::queryDate(*liveDb(db_, closed_), name_, "LastUpdated");
 }
 
 RecordsetPtr QueryDef::OpenRecordset(int type, int options)

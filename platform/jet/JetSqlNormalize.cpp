@@ -18,9 +18,8 @@ bool startsClause(const std::vector<Token>& tokens, size_t i, bool isSelect)
         return true;
     if ((t.isWord("GROUP") || t.isWord("ORDER")) && next.isWord("BY"))
         return true;
-    if (t.isWord("INTO"))
-        return isSelect;
-    // The SELECT of INSERT INTO t SELECT ... stands on its own line.
+    // INTO of a make-table query stays on the SELECT line, as the engine
+    // stores it; the SELECT of INSERT INTO t SELECT ... stands on its own line.
     return t.isWord("SELECT") && !isSelect;
 }
 

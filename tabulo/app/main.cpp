@@ -1,13 +1,16 @@
+// Tabulo, the report and label designer: started by Keelbook with the
+// squadron database's path, or by hand.
+#include "tabulo/app/TabuloApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tabulo"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tabulo"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    tabulo::CTabuloApp& tabulo = tabulo::theApp();
+    if (!tabulo.InitInstance(QApplication::arguments().mid(1)))
+        return 1;
+    const int result = QApplication::exec();
+    tabulo.ExitInstance();
+    return result;
 }

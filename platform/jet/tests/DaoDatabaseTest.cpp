@@ -156,6 +156,28 @@ TEST_F(DaoDatabase, ExclusiveAndSharedOpensSeeEachOtherAcrossProcesses)
     EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
 }
 
+TEST_F(DaoDatabase, OnlyAnUnheldLockFileIsDeleted)
+{
+    makeDatabase()->Close();
+    EXPECT_FALSE(jet::DeleteUnusedLockFile(dbPath())) << "no lock file";
+    const auto touch = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(touch(path("unit.ldb")));
+    ASSERT_TRUE(touch(path("UNIT.LDB")));
+    EXPECT_TRUE(jet::DeleteUnusedLockFile(dbPath()));
+    EXPECT_FALSE(QFileInfo::exists(path("unit.ldb")));
+    EXPECT_TRUE(QFileInfo::exists(path("UNIT.LDB"))) << "only the layer's own name is deleted";
+
+    auto shared = jet::OpenDatabase(dbPath(), false, false);
+    EXPECT_FALSE(jet::DeleteUnusedLockFile(dbPath()));
+    EXPECT_TRUE(QFileInfo::exists(path("unit.ldb")));
+    EXPECT_TRUE(jet::DatabaseInUse(dbPath()));
+    EXPECT_EQ(openInChild(true), 3045) << "the holder keeps its lock";
+    shared->Close();
+}
+
 // Every closing holder takes the lock file exclusively for a moment to see
 // whether it was the last; opens that meet that moment must not fail.
 TEST_F(DaoDatabase, OpensWaitOutAMomentaryExclusiveLock)

@@ -1,5 +1,7 @@
 #include "platform/jet/tests/DaoFixture.h"
 
+#include <QThread>
+
 namespace {
 
 using daotest::errorOf;
@@ -40,7 +42,7 @@ TEST_F(DaoQueryDef, StoredQueriesKeepTheirShapedTextAndType)
         EXPECT_TRUE(query->SQL().endsWith(QStringLiteral(";\r\n"))) << cases[i].name;
     }
     EXPECT_EQ(db->QueryDefs(QStringLiteral("MakeCopy"))->SQL(),
-        QStringLiteral("SELECT *\r\nINTO MembersCopy\r\nFROM Members;\r\n"));
+        QStringLiteral("SELECT * INTO MembersCopy\r\nFROM Members;\r\n"));
 
     auto join = db->QueryDefs(QStringLiteral("join_members_userfields"))->OpenRecordset();
     EXPECT_EQ(join->RecordCount(), 4);
@@ -61,6 +63,25 @@ TEST_F(DaoQueryDef, StoredQueriesKeepTheirShapedTextAndType)
     EXPECT_EQ(db->QueryDefs().Count(), 3);
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Join_Members_UserFields")); }), 3078);
     EXPECT_EQ(errorOf([&] { db->QueryDefs().Delete(QStringLiteral("Join_Members_UserFields")); }), 3265);
+}
+
+TEST_F(DaoQueryDef, StoredQueriesKeepTheirCreationDateThroughANewText)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    db->CreateQueryDef(QStringLiteral("Smiths"), QStringLiteral("SELECT Last FROM Members WHERE Last = 'Smith'"));
+    auto query = db->QueryDefs(QStringLiteral("Smiths"));
+    const QDateTime created = query->DateCreated();
+    EXPECT_GE(created, before);
+    EXPECT_EQ(query->LastUpdated(), created);
+
+    QThread::msleep(20);
+    query->setSQL(QStringLiteral("SELECT Last FROM Members WHERE Last = 'Jones'"));
+    auto reread = db->QueryDefs(QStringLiteral("Smiths"));
+    EXPECT_EQ(reread->DateCreated(), created);
+    EXPECT_GT(reread->LastUpdated(), created);
+
+    auto temporary = db->CreateQueryDef(QString(), QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(temporary->DateCreated().isValid());
 }
 
 TEST_F(DaoQueryDef, TemporaryQueriesAreNotStored)

@@ -13,7 +13,7 @@ const ShapeCase kShapes[] = {
         "SELECT DISTINCTROW Members.*,UserFields.*\r\nFROM Members INNER JOIN UserFields ON Members.Mem_ID = "
         "UserFields.Mem_ID;\r\n"},
     {"select Members.Cert into Target from Members where Last = 'a   b' order by Members.Cert DESC;",
-        "select Members.Cert\r\ninto Target\r\nfrom Members\r\nwhere Last = 'a   b'\r\norder by Members.Cert "
+        "select Members.Cert into Target\r\nfrom Members\r\nwhere Last = 'a   b'\r\norder by Members.Cert "
         "DESC;\r\n"},
     {"SELECT [A],[B]\r\nFROM T\r\nWHERE (([B] > 5))\r\nORDER BY [A]\r\n",
         "SELECT [A],[B]\r\nFROM T\r\nWHERE (([B] > 5))\r\nORDER BY [A];\r\n"},

@@ -1,0 +1,729 @@
+// SpreadGrid: addressing, typed cells, content, layout and sorting. Drawing,
+// editors and the user's actions are in SpreadGridInput.cpp.
+#include "platform/ui/SpreadGrid.h"
+
+#include "platform/ui/SpreadGridRoles.h"
+
+#include "platform/Error.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Twips.h"
+
+#include <QHeaderView>
+#include <QStyle>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kb {
+
+
+using namespace spread;
+
+namespace {
+
+quint64 key(int col, int row)
+{
+    return (quint64(quint32(row)) << 32) | quint32(col);
+}
+
+int defaultDecimals(int kind)
+{
+    return kind == spreadCellFloat ? 2 : 0;
+}
+
+bool isNumeric(int kind)
+{
+    return kind == spreadCellNumber || kind == spreadCellFloat;
+}
+
+} // namespace
+
+QString spread::numberText(const QTableWidgetItem* item, const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return text;
+    const int kind = item->data(Kind).toInt();
+    const QVariant places = item->data(Decimals);
+    QLocale locale = QLocale::c();
+    if (!item->data(Separator).toBool())
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    else
+        locale.setNumberOptions({});
+    return locale.toString(value, 'f', places.isValid() ? places.toInt() : defaultDecimals(kind));
+}
+
+SpreadGrid::SpreadGrid(QWidget* parent)
+    : QTableWidget(2, 2, parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setRowHidden(0, true);
+    setColumnHidden(0, true);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setWordWrap(false);
+    setMouseTracking(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumSectionSize(4);
+    horizontalHeader()->setMinimumSectionSize(0);
+    // No scroll bars until the form asks for them, so a grid sized to its
+    // visible cells is not covered by one.
+    setScrollBars(spreadScrollNone);
+    installDelegate(this);
+}
+
+void SpreadGrid::setMaxRows(int rows)
+{
+    if (rows < 0)
+        throw Error(380, QStringLiteral("Invalid property value"));
+    setRowCount(rows + 1);
+    setRowHidden(0, true);
+    resizeToVisible();
+}
+
+void SpreadGrid::setMaxCols(int cols)
+{
+    if (cols < 0)
+        throw Error(380, QStringLiteral("Invalid property value"));
+    setColumnCount(cols + 1);
+    setColumnHidden(0, true);
+    resizeToVisible();
+}
+
+void SpreadGrid::setVisibleRows(int rows)
+{
+    visibleRows_ = std::max(0, rows);
+    resizeToVisible();
+}
+
+void SpreadGrid::setVisibleCols(int cols)
+{
+    visibleCols_ = std::max(0, cols);
+    resizeToVisible();
+}
+
+void SpreadGrid::setScrollBars(int setting)
+{
+    const bool vertical = setting == spreadScrollVertical || setting == spreadScrollBoth;
+    const bool horizontal = setting == 1 || setting == spreadScrollBoth;
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    resizeToVisible();
+}
+
+// The widget takes the size that shows the visible rows and columns whole,
+// from the first one on, with its frame and scroll bars.
+void SpreadGrid::resizeToVisible()
+{
+    if (visibleRows_ == 0 && visibleCols_ == 0)
+        return;
+    int width = 2 * frameWidth();
+    for (int c = 1, shown = 0; c < columnCount() && shown < visibleCols_; ++c, ++shown)
+        width += columnWidth(c);
+    int height = 2 * frameWidth();
+    for (int r = 1, shown = 0; r < rowCount() && shown < visibleRows_; ++r, ++shown)
+        height += rowHeight(r);
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        width += verticalScrollBar()->sizeHint().width();
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        height += horizontalScrollBar()->sizeHint().height();
+    if (visibleCols_ > 0)
+        setFixedWidth(width);
+    if (visibleRows_ > 0)
+        setFixedHeight(height);
+}
+
+int SpreadGrid::ActiveCol() const
+{
+    return std::max(1, currentColumn());
+}
+
+int SpreadGrid::ActiveRow() const
+{
+    return std::max(1, currentRow());
+}
+
+void SpreadGrid::SetActiveCell(int col, int row)
+{
+    if (col < 1 || row < 1 || col >= columnCount() || row >= rowCount())
+        throw Error(381, QStringLiteral("Subscript out of range"));
+    setCurrentCell(row, col);
+}
+
+QTableWidgetItem* SpreadGrid::cell(int col, int row, bool create) const
+{
+    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+        throw Error(381, QStringLiteral("Subscript out of range"));
+    QTableWidgetItem* item = QTableWidget::item(row, col);
+    if (!item && create) {
+        item = new QTableWidgetItem;
+        const_cast<SpreadGrid*>(this)->setItem(row, col, item);
+    }
+    return item;
+}
+
+template<class F> void SpreadGrid::forEach(F&& f)
+{
+    const auto span = [](int first, int last, int count) {
+        if (first == -1 || last == -1)
+            return std::pair(1, count - 1);
+        return std::pair(std::min(first, last), std::max(first, last));
+    };
+    const auto [c1, c2] = span(col_, blockMode_ ? col2_ : col_, columnCount());
+    const auto [r1, r2] = span(row_, blockMode_ ? row2_ : row_, rowCount());
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            f(cell(c, r), c, r);
+}
+
+QVariant SpreadGrid::attr(int role) const
+{
+    const QTableWidgetItem* item = cell(std::max(col_, 0), std::max(row_, 0), false);
+    return item ? item->data(role) : QVariant();
+}
+
+void SpreadGrid::setAttr(int role, const QVariant& value)
+{
+    forEach([&](QTableWidgetItem* item, int, int) { item->setData(role, value); });
+}
+
+int SpreadGrid::CellType() const
+{
+    const QVariant kind = attr(Kind);
+    return kind.isValid() ? kind.toInt() : spreadCellEdit;
+}
+
+void SpreadGrid::setCellType(int kind)
+{
+    static const int kinds[] = {spreadCellEdit, spreadCellFloat, spreadCellStatic, spreadCellButton,
+        spreadCellComboBox, spreadCellCheckBox, spreadCellNumber};
+    if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
+        throw Error(380, QStringLiteral("Invalid property value"));
+    setAttr(Kind, kind);
+}
+
+void SpreadGrid::setTypeMaxEditLen(int length)
+{
+    setAttr(MaxLen, length);
+}
+
+void SpreadGrid::setTypeNumberMin(double value)
+{
+    setAttr(Min, value);
+}
+
+void SpreadGrid::setTypeNumberMax(double value)
+{
+    setAttr(Max, value);
+}
+
+int SpreadGrid::TypeNumberDecPlaces() const
+{
+    const QVariant places = attr(Decimals);
+    return places.isValid() ? places.toInt() : defaultDecimals(CellType());
+}
+
+void SpreadGrid::setTypeNumberDecPlaces(int places)
+{
+    setAttr(Decimals, std::clamp(places, 0, 15));
+}
+
+void SpreadGrid::setTypeNumberSeparator(bool on)
+{
+    setAttr(Separator, on);
+}
+
+void SpreadGrid::setTypeSpin(bool on)
+{
+    setAttr(Spin, on);
+}
+
+void SpreadGrid::setTypeSpinInc(double step)
+{
+    setAttr(SpinInc, step);
+}
+
+void SpreadGrid::setTypeSpinWrap(bool on)
+{
+    setAttr(SpinWrap, on);
+}
+
+QString SpreadGrid::TypeComboBoxList() const
+{
+    return attr(Entries).toStringList().join(QLatin1Char('\t'));
+}
+
+void SpreadGrid::setTypeComboBoxList(const QString& tabSeparated)
+{
+    const QStringList entries
+        = tabSeparated.isEmpty() ? QStringList() : tabSeparated.split(QLatin1Char('\t'));
+    forEach([&](QTableWidgetItem* item, int, int) {
+        item->setData(Entries, entries);
+        item->setData(Selection, -1);
+        item->setText(QString());
+    });
+}
+
+int SpreadGrid::TypeComboBoxCurSel() const
+{
+    const QVariant sel = attr(Selection);
+    return sel.isValid() ? sel.toInt() : -1;
+}
+
+void SpreadGrid::setTypeComboBoxCurSel(int index)
+{
+    forEach([&](QTableWidgetItem* item, int, int) {
+        const QStringList entries = item->data(Entries).toStringList();
+        const int sel = index >= 0 && index < entries.size() ? index : -1;
+        item->setData(Selection, sel);
+        item->setText(sel >= 0 ? entries.at(sel) : QString());
+    });
+}
+
+QString SpreadGrid::TypeComboBoxString() const
+{
+    return attr(Entries).toStringList().value(comboIndex_);
+}
+
+void SpreadGrid::setTypeComboBoxString(const QString& entry)
+{
+    forEach([&](QTableWidgetItem* item, int, int) {
+        QStringList entries = item->data(Entries).toStringList();
+        if (comboIndex_ < 0 || comboIndex_ >= entries.size())
+            entries.append(entry);
+        else
+            entries[comboIndex_] = entry;
+        item->setData(Entries, entries);
+    });
+}
+
+void SpreadGrid::setTypeComboBoxMaxDrop(int entries)
+{
+    setAttr(MaxDrop, entries);
+}
+
+QString SpreadGrid::TypeCheckText() const
+{
+    return attr(CheckText).toString();
+}
+
+void SpreadGrid::setTypeCheckText(const QString& caption)
+{
+    setAttr(CheckText, caption);
+}
+
+QString SpreadGrid::TypeButtonText() const
+{
+    return attr(ButtonText).toString();
+}
+
+void SpreadGrid::setTypeButtonText(const QString& caption)
+{
+    setAttr(ButtonText, caption);
+}
+
+void SpreadGrid::setTypeButtonColor(long color)
+{
+    setAttr(ButtonColor, QVariant::fromValue(colorFromNumber(color)));
+}
+
+void SpreadGrid::setTypeButtonTextColor(long color)
+{
+    setAttr(ButtonTextColor, QVariant::fromValue(colorFromNumber(color)));
+}
+
+QString SpreadGrid::Text() const
+{
+    const QTableWidgetItem* item = cell(std::max(col_, 0), std::max(row_, 0), false);
+    return item ? item->text() : QString();
+}
+
+void SpreadGrid::setText(const QString& text)
+{
+    forEach([&](QTableWidgetItem* item, int, int) {
+        item->setText(text);
+        if (item->data(Kind).toInt() == spreadCellComboBox) {
+            const int sel = item->data(Entries).toStringList().indexOf(text);
+            item->setData(Selection, sel);
+        }
+    });
+    recalc();
+}
+
+QString SpreadGrid::CellTag() const
+{
+    return attr(Tag).toString();
+}
+
+void SpreadGrid::setCellTag(const QString& text)
+{
+    setAttr(Tag, text);
+}
+
+long SpreadGrid::BackColor() const
+{
+    const QVariant brush = attr(Qt::BackgroundRole);
+    return numberFromColor(brush.isValid() ? brush.value<QBrush>().color() : palette().base().color());
+}
+
+void SpreadGrid::setBackColor(long color)
+{
+    setAttr(Qt::BackgroundRole, QBrush(colorFromNumber(color)));
+}
+
+long SpreadGrid::ForeColor() const
+{
+    const QVariant brush = attr(Qt::ForegroundRole);
+    return numberFromColor(brush.isValid() ? brush.value<QBrush>().color() : palette().text().color());
+}
+
+void SpreadGrid::setForeColor(long color)
+{
+    setAttr(Qt::ForegroundRole, QBrush(colorFromNumber(color)));
+}
+
+bool SpreadGrid::Lock() const
+{
+    return attr(Locked).toBool();
+}
+
+void SpreadGrid::setLock(bool on)
+{
+    setAttr(Locked, on);
+}
+
+int SpreadGrid::TypeHAlign() const
+{
+    const QVariant align = attr(HAlign);
+    if (align.isValid())
+        return align.toInt();
+    return isNumeric(CellType()) ? spreadAlignRight : spreadAlignLeft;
+}
+
+void SpreadGrid::setTypeHAlign(int alignment)
+{
+    if (alignment < spreadAlignLeft || alignment > spreadAlignCenter)
+        throw Error(380, QStringLiteral("Invalid property value"));
+    setAttr(HAlign, alignment);
+}
+
+QString SpreadGrid::FontName() const
+{
+    const QString face = attr(Face).toString();
+    return face.isEmpty() ? font().family() : face;
+}
+
+void SpreadGrid::setFontName(const QString& face)
+{
+    forEach([&](QTableWidgetItem* item, int, int) {
+        item->setData(Face, face);
+        QFont f = font();
+        f.setFamily(face);
+        item->setFont(f);
+    });
+}
+
+QString SpreadGrid::TextAt(int col, int row) const
+{
+    const QTableWidgetItem* item = cell(col, row, false);
+    return item ? item->text() : QString();
+}
+
+void SpreadGrid::setTextAt(int col, int row, const QString& text)
+{
+    cell(col, row)->setText(text);
+    recalc();
+}
+
+bool SpreadGrid::GetInteger(int col, int row, long& value) const
+{
+    bool ok = false;
+    const double number = TextAt(col, row).trimmed().toDouble(&ok);
+    if (ok)
+        value = long(std::llround(number));
+    return ok;
+}
+
+void SpreadGrid::SetInteger(int col, int row, long value)
+{
+    setTextAt(col, row, QString::number(value));
+}
+
+bool SpreadGrid::GetFloat(int col, int row, double& value) const
+{
+    bool ok = false;
+    const double number = TextAt(col, row).trimmed().toDouble(&ok);
+    if (ok)
+        value = number;
+    return ok;
+}
+
+void SpreadGrid::SetFloat(int col, int row, double value)
+{
+    setTextAt(col, row, QString::number(value, 'g', 15));
+}
+
+QString SpreadGrid::Formula() const
+{
+    return formulas_.value(key(col_, row_));
+}
+
+// Formulas are SUMs over R1C1 cells and ranges, absolute (R2C3) or relative
+// to the formula's cell (R[-1]C); the result is the cell's text, kept
+// current as cells change.
+void SpreadGrid::setFormula(const QString& r1c1)
+{
+    static const QRegularExpression sum(
+        QStringLiteral("^\\s*SUM\\(([-\\[\\]RC0-9:,\\s]*)\\)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    if (!r1c1.isEmpty() && !sum.match(r1c1).hasMatch())
+        throw Error(380, QStringLiteral("Invalid formula '%1'").arg(r1c1));
+    forEach([&](QTableWidgetItem*, int c, int r) {
+        if (r1c1.isEmpty())
+            formulas_.remove(key(c, r));
+        else
+            formulas_.insert(key(c, r), r1c1);
+    });
+    recalc();
+}
+
+namespace {
+
+// One R or C part: a number, [offset], or nothing (the formula's own).
+bool part(const QString& text, qsizetype& at, QChar letter, int own, int& value)
+{
+    if (at >= text.size() || text.at(at).toUpper() != letter)
+        return false;
+    ++at;
+    if (at < text.size() && text.at(at) == QLatin1Char('[')) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'), at);
+        if (close < 0)
+            return false;
+        value = own + text.mid(at + 1, close - at - 1).toInt();
+        at = close + 1;
+        return true;
+    }
+    const qsizetype start = at;
+    while (at < text.size() && (text.at(at).isDigit()))
+        ++at;
+    value = at > start ? text.mid(start, at - start).toInt() : own;
+    return true;
+}
+
+} // namespace
+
+void SpreadGrid::recalc()
+{
+    if (formulas_.isEmpty() || calculating_)
+        return;
+    calculating_ = true;
+    // Formulas may read each other's results: a few passes settle chains.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (auto it = formulas_.cbegin(); it != formulas_.cend(); ++it) {
+            const int ownCol = int(it.key() & 0xffffffff);
+            const int ownRow = int(it.key() >> 32);
+            QString body = it.value().trimmed();
+            body = body.mid(4, body.size() - 5).remove(QLatin1Char(' '));
+            double total = 0;
+            for (const QString& range : body.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList ends = range.split(QLatin1Char(':'));
+                int r[2] = {0, 0}, c[2] = {0, 0};
+                bool ok = ends.size() <= 2;
+                for (int e = 0; ok && e < ends.size(); ++e) {
+                    qsizetype at = 0;
+                    ok = part(ends[e], at, QLatin1Char('R'), ownRow, r[e]) && part(ends[e], at, QLatin1Char('C'), ownCol, c[e])
+                        && at == ends[e].size();
+                }
+                if (ends.size() == 1) {
+                    r[1] = r[0];
+                    c[1] = c[0];
+                }
+                for (int row = std::max(1, std::min(r[0], r[1])); ok && row <= std::max(r[0], r[1]) && row < rowCount();
+                     ++row)
+                    for (int col = std::max(1, std::min(c[0], c[1])); col <= std::max(c[0], c[1]) && col < columnCount();
+                         ++col)
+                        if (!(row == ownRow && col == ownCol))
+                            total += TextAt(col, row).toDouble();
+            }
+            cell(ownCol, ownRow)->setText(QString::number(total, 'g', 15));
+        }
+    }
+    calculating_ = false;
+}
+
+double SpreadGrid::ColWidth(int col) const
+{
+    return double(columnWidth(col)) / fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
+
+void SpreadGrid::setColWidth(int col, double characters)
+{
+    const int pixels = int(std::lround(characters * fontMetrics().horizontalAdvance(QLatin1Char('0'))));
+    if (col == -1) {
+        for (int c = 1; c < columnCount(); ++c)
+            setColumnWidth(c, pixels);
+    } else {
+        cell(col, 0, false);
+        setColumnWidth(col, pixels);
+    }
+    resizeToVisible();
+}
+
+int SpreadGrid::ColWidthTwips(int col) const
+{
+    return toTwipsX(columnWidth(col));
+}
+
+void SpreadGrid::setColWidthTwips(int col, int twips)
+{
+    cell(col, 0, false);
+    setColumnWidth(col, toPixelsX(twips));
+    resizeToVisible();
+}
+
+double SpreadGrid::MaxTextColWidth(int col) const
+{
+    cell(col, 0, false);
+    int widest = 0;
+    for (int r = 1; r < rowCount(); ++r) {
+        const QTableWidgetItem* item = QTableWidget::item(r, col);
+        if (!item)
+            continue;
+        const QFontMetrics metrics(item->font());
+        QString shown = shownText(item);
+        int extra = 0;
+        switch (item->data(Kind).toInt()) {
+        case spreadCellCheckBox:
+            shown = item->data(CheckText).toString();
+            extra = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+            break;
+        case spreadCellButton:
+            shown = item->data(ButtonText).toString();
+            extra = 8;
+            break;
+        case spreadCellComboBox:
+            extra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            break;
+        default:
+            break;
+        }
+        widest = std::max(widest, metrics.horizontalAdvance(shown) + extra + 6);
+    }
+    return double(widest) / fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
+
+QString SpreadGrid::shownText(const QTableWidgetItem* item) const
+{
+    return isNumeric(item->data(Kind).toInt()) ? numberText(item, item->text()) : item->text();
+}
+
+double SpreadGrid::RowHeight(int row) const
+{
+    return rowHeight(row) * 72.0 / logicalDpiY();
+}
+
+void SpreadGrid::setRowHeight(int row, double points)
+{
+    const int pixels = int(std::lround(points * logicalDpiY() / 72.0));
+    if (row == -1) {
+        verticalHeader()->setDefaultSectionSize(pixels);
+        for (int r = 1; r < rowCount(); ++r)
+            QTableWidget::setRowHeight(r, pixels);
+    } else {
+        cell(0, row, false);
+        QTableWidget::setRowHeight(row, pixels);
+    }
+    resizeToVisible();
+}
+
+// The columns behind move left; the column count stays, with an empty
+// column at the end.
+void SpreadGrid::DeleteCols(int col, int count)
+{
+    for (int i = 0; i < count && col < columnCount(); ++i) {
+        cell(col, 0, false);
+        const int width = columnWidth(columnCount() - 1);
+        removeColumn(col);
+        insertColumn(columnCount());
+        setColumnWidth(columnCount() - 1, width);
+    }
+}
+
+// The rows from row on move down; the grid grows by the rows inserted.
+void SpreadGrid::InsertRows(int row, int count)
+{
+    if (row < 1 || row > rowCount())
+        throw Error(381, QStringLiteral("Subscript out of range"));
+    for (int i = 0; i < count; ++i)
+        insertRow(row);
+    resizeToVisible();
+}
+
+void SpreadGrid::ClearBlock()
+{
+    forEach([&](QTableWidgetItem*, int c, int r) {
+        delete takeItem(r, c);
+        formulas_.remove(key(c, r));
+    });
+    recalc();
+}
+
+// Numbers sort as numbers, other texts without regard to case; equal keys
+// keep their order.
+void SpreadGrid::SortBlock(int keyCol, bool ascending)
+{
+    const int r1 = row_ == -1 ? 1 : std::min(row_, blockMode_ ? row2_ : row_);
+    const int r2 = row_ == -1 ? rowCount() - 1 : std::max(row_, blockMode_ ? row2_ : row_);
+    const int c1 = col_ == -1 ? 1 : std::min(col_, blockMode_ ? col2_ : col_);
+    const int c2 = col_ == -1 ? columnCount() - 1 : std::max(col_, blockMode_ ? col2_ : col_);
+    cell(keyCol, r1, false);
+    cell(c2, r2, false);
+    std::vector<std::vector<QTableWidgetItem*>> rows;
+    for (int r = r1; r <= r2; ++r) {
+        std::vector<QTableWidgetItem*> line;
+        for (int c = c1; c <= c2; ++c)
+            line.push_back(takeItem(r, c));
+        rows.push_back(std::move(line));
+    }
+    const auto text = [&](const std::vector<QTableWidgetItem*>& line) {
+        const QTableWidgetItem* item = keyCol >= c1 && keyCol <= c2 ? line[keyCol - c1] : nullptr;
+        return item ? item->text() : QString();
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+        const QString ta = text(a), tb = text(b);
+        bool na = false, nb = false;
+        const double da = ta.toDouble(&na), db = tb.toDouble(&nb);
+        int order = 0;
+        if (na && nb)
+            order = da < db ? -1 : (da > db ? 1 : 0);
+        else
+            order = QString::compare(ta, tb, Qt::CaseInsensitive);
+        return ascending ? order < 0 : order > 0;
+    });
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            if (QTableWidgetItem* item = rows[r - r1][c - c1])
+                setItem(r, c, item);
+    recalc();
+}
+
+void SpreadGrid::setReDraw(bool on)
+{
+    redraw_ = on;
+    viewport()->setUpdatesEnabled(on);
+    if (on)
+        viewport()->update();
+}
+
+void SpreadGrid::setDragCursors(const QCursor& drag, const QCursor& refused)
+{
+    dragCursor_ = drag;
+    refusedCursor_ = refused;
+}
+
+} // namespace kb

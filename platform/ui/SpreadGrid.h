@@ -1,0 +1,190 @@
+#pragma once
+
+// A spreadsheet grid of typed cells on QTableWidget, the sibling of FlexGrid
+// for Tabulo's design grid, relationship list, data view and property sheets.
+
+#include <QCursor>
+#include <QHash>
+#include <QTableWidget>
+
+namespace kb {
+
+// Cell kinds (the numbers the forms use).
+constexpr int spreadCellEdit = 1;
+constexpr int spreadCellFloat = 2;
+constexpr int spreadCellStatic = 5;
+constexpr int spreadCellButton = 7;
+constexpr int spreadCellComboBox = 8;
+constexpr int spreadCellCheckBox = 10;
+constexpr int spreadCellNumber = 13;
+
+// Horizontal alignments.
+constexpr int spreadAlignLeft = 0;
+constexpr int spreadAlignRight = 1;
+constexpr int spreadAlignCenter = 2;
+
+// Scroll bars.
+constexpr int spreadScrollNone = 0;
+constexpr int spreadScrollVertical = 2;
+constexpr int spreadScrollBoth = 3;
+
+// Cells are numbered from 1; row 0 and column 0 are header cells that are
+// never shown but hold values (a column's field index, say). The setters
+// act on the current cell (Col, Row) or, in block mode, on the block
+// Col..Col2 x Row..Row2; a row or column of -1 means the whole column or
+// row. Events are raised for the user's actions only, never for changes made
+// from code. Colours are colour numbers (0x00BBGGRR, see Colors.h).
+class SpreadGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit SpreadGrid(QWidget* parent = nullptr);
+
+    // Size. The visible counts size the widget to show that many.
+    int MaxRows() const { return rowCount() - 1; }
+    void setMaxRows(int rows);
+    int MaxCols() const { return columnCount() - 1; }
+    void setMaxCols(int cols);
+    int VisibleRows() const { return visibleRows_; }
+    void setVisibleRows(int rows);
+    int VisibleCols() const { return visibleCols_; }
+    void setVisibleCols(int cols);
+    void setScrollBars(int setting);
+
+    // Addressing.
+    int Col() const { return col_; }
+    void setCol(int col) { col_ = col; }
+    int Row() const { return row_; }
+    void setRow(int row) { row_ = row; }
+    int Col2() const { return col2_; }
+    void setCol2(int col) { col2_ = col; }
+    int Row2() const { return row2_; }
+    void setRow2(int row) { row2_ = row; }
+    bool BlockMode() const { return blockMode_; }
+    void setBlockMode(bool on) { blockMode_ = on; }
+    int ActiveCol() const;
+    int ActiveRow() const;
+    void SetActiveCell(int col, int row);
+
+    // Cell kind and its settings, for the addressed cells.
+    int CellType() const;
+    void setCellType(int kind);
+    void setTypeMaxEditLen(int length);
+    void setTypeNumberMin(double value);
+    void setTypeNumberMax(double value);
+    int TypeNumberDecPlaces() const;
+    void setTypeNumberDecPlaces(int places);
+    void setTypeNumberSeparator(bool on);
+    void setTypeSpin(bool on);
+    void setTypeSpinInc(double step);
+    void setTypeSpinWrap(bool on);
+    QString TypeComboBoxList() const;
+    void setTypeComboBoxList(const QString& tabSeparated);
+    int TypeComboBoxCurSel() const;
+    void setTypeComboBoxCurSel(int index);
+    // The entry at the index set last; setting a text at index -1 appends it.
+    void setTypeComboBoxIndex(int index) { comboIndex_ = index; }
+    QString TypeComboBoxString() const;
+    void setTypeComboBoxString(const QString& entry);
+    void setTypeComboBoxMaxDrop(int entries);
+    QString TypeCheckText() const;
+    void setTypeCheckText(const QString& caption);
+    QString TypeButtonText() const;
+    void setTypeButtonText(const QString& caption);
+    void setTypeButtonColor(long color);
+    void setTypeButtonTextColor(long color);
+
+    // Cell content and appearance.
+    QString Text() const;
+    void setText(const QString& text);
+    QString CellTag() const; // the hidden text beside the shown one
+    void setCellTag(const QString& text);
+    long BackColor() const;
+    void setBackColor(long color);
+    long ForeColor() const;
+    void setForeColor(long color);
+    bool Lock() const;
+    void setLock(bool on);
+    int TypeHAlign() const;
+    void setTypeHAlign(int alignment);
+    QString FontName() const;
+    void setFontName(const QString& face);
+    QString Formula() const;
+    void setFormula(const QString& r1c1);
+    // By column and row, without moving the addressed cell.
+    QString TextAt(int col, int row) const;
+    void setTextAt(int col, int row, const QString& text);
+    bool GetInteger(int col, int row, long& value) const;
+    void SetInteger(int col, int row, long value);
+    bool GetFloat(int col, int row, double& value) const;
+    void SetFloat(int col, int row, double value);
+
+    // Layout. Widths in characters of the grid's font or in twips; row
+    // heights in points (row -1: every row).
+    double ColWidth(int col) const;
+    void setColWidth(int col, double characters);
+    int ColWidthTwips(int col) const;
+    void setColWidthTwips(int col, int twips);
+    double MaxTextColWidth(int col) const; // characters the widest text needs
+    double RowHeight(int row) const;
+    void setRowHeight(int row, double points);
+    void DeleteCols(int col, int count);
+    void InsertRows(int row, int count);
+    void ClearBlock(); // texts and kinds of the addressed cells
+    // Sorts the rows of the addressed block by the key column.
+    void SortBlock(int keyCol, bool ascending);
+    bool ReDraw() const { return redraw_; }
+    void setReDraw(bool on);
+    void setDragCursors(const QCursor& drag, const QCursor& refused);
+
+signals:
+    void ButtonClicked(int col, int row, int state);
+    void ComboSelChange(int col, int row, int index);
+    void Change(int col, int row);
+    void CellClick(int col, int row);
+    void CellDblClick(int col, int row);
+    void RightClick(int col, int row, const QPoint& screen);
+    // A block dragged by its edge and dropped; set cancel to keep the cells.
+    void DragDropBlock(int col, int row, int col2, int row2, int newCol, int newRow, bool& cancel);
+    // Set tip to show a tip; it is cut to 50 characters.
+    void TextTipFetch(int col, int row, QString& tip);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+public:
+    // What the user does, for the delegate and for tests: each raises the
+    // event a mouse or key would.
+    void userClick(int col, int row);
+    void userSetText(int col, int row, const QString& text);
+    void userSelectEntry(int col, int row, int index);
+    void userDropBlock(int col, int row, int col2, int row2, int newCol, int newRow);
+
+private:
+    QTableWidgetItem* cell(int col, int row, bool create = true) const;
+    template<class F> void forEach(F&& f);
+    QVariant attr(int role) const;
+    void setAttr(int role, const QVariant& value);
+    void resizeToVisible();
+    void recalc();
+    QString shownText(const QTableWidgetItem* item) const;
+
+    int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
+    bool blockMode_ = false;
+    int visibleRows_ = 0, visibleCols_ = 0;
+    int comboIndex_ = -1;
+    bool redraw_ = true;
+    bool calculating_ = false;
+    QHash<quint64, QString> formulas_;
+    QPoint pressCell_ {-1, -1};
+    bool dragging_ = false;
+    QCursor dragCursor_ {Qt::DragMoveCursor};
+    QCursor refusedCursor_ {Qt::ForbiddenCursor};
+    friend class SpreadDelegate;
+};
+
+} // namespace kb

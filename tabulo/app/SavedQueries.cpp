@@ -1,0 +1,169 @@
+// The saved-query commands: Delete Query, Export Query and Import Query
+// with the query file (".tbq", the query's text in Windows-1252), and New
+// Query up to the query designer.
+#include "tabulo/app/WorkspaceWnd.h"
+
+#include "platform/Codepage.h"
+#include "platform/Error.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ShowModal.h"
+#include "tabulo/app/QueryInfoDlg.h"
+#include "tabulo/app/SaveAsDlg.h"
+#include "tabulo/app/SelectDataSourcesDlg.h"
+#include "tabulo/app/SelectQueryDlg.h"
+#include "tabulo/app/TabuloApp.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tabulo {
+
+using kb::MsgBox;
+
+namespace {
+
+const QString kQueryFilter = QStringLiteral("Tabulo Query Files{*.tbq}|*.tbq");
+
+} // namespace
+
+void CWorkspaceWnd::OnDeleteQuery()
+{
+    if (!EnsureDatabaseOpen())
+        return;
+    CSelectQueryDlg select(*this, window());
+    while (select.Run() == QDialog::Accepted) {
+        QString text;
+        try {
+            text = Database->QueryDefs(SourceQueryName)->SQL();
+        } catch (const kb::Error& e) {
+            MsgBox(e.Description(), kb::vbCritical);
+            return;
+        }
+        CQueryInfoDlg info(*this, text, window());
+        kb::showModal(&info);
+        if (info.result() != IDDELETEQUERY)
+            continue;
+        try {
+            Database->QueryDefs().Delete(SourceQueryName);
+            MsgBox(SourceQueryName + QStringLiteral(" has been deleted."), kb::vbInformation);
+        } catch (const kb::Error& e) {
+            MsgBox(e.Description(), kb::vbCritical);
+        }
+    }
+}
+
+// The file is written whole under a temporary name and then takes the
+// chosen one, so a failed write leaves no half file. CURE exports start in
+// the database's folder: there are no client drives to keep to.
+void CWorkspaceWnd::OnExportQuery()
+{
+    if (!EnsureDatabaseOpen())
+        return;
+    CSelectQueryDlg select(*this, window());
+    if (select.Run() != QDialog::Accepted)
+        return;
+    QString text;
+    try {
+        text = Database->QueryDefs(SourceQueryName)->SQL();
+    } catch (const kb::Error& e) {
+        MsgBox(e.Description(), kb::vbCritical);
+        return;
+    }
+    kb::FileDialog dialog;
+    dialog.DialogTitle = QStringLiteral("Export Query - Specify external file.");
+    dialog.Filter = kQueryFilter;
+    dialog.FileName = SourceQueryName + QStringLiteral(".tbq");
+    dialog.InitDir = DatabaseFolder;
+    dialog.Flags = kb::cdlOFNHideReadOnly | kb::cdlOFNOverwritePrompt | kb::cdlOFNNoChangeDir;
+    if (!dialog.ShowSave())
+        return;
+    QString path = dialog.FileName;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".tbq");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        MsgBox(QStringLiteral("Unable to create:\n") + path, kb::vbCritical);
+        return;
+    }
+    const QByteArray bytes = kb::encodeWindows1252(text);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        MsgBox(QStringLiteral("Write error creating ") + path, kb::vbCritical);
+        return;
+    }
+    QApplication::beep();
+    MsgBox(QStringLiteral("Created ") + path, kb::vbInformation);
+}
+
+void CWorkspaceWnd::OnImportQuery()
+{
+    if (!EnsureDatabaseOpen())
+        return;
+    kb::FileDialog dialog;
+    dialog.DialogTitle = QStringLiteral("Import Query - Identify external file.");
+    dialog.Filter = kQueryFilter;
+    dialog.Flags = kb::cdlOFNHideReadOnly | kb::cdlOFNNoChangeDir;
+    if (!dialog.ShowOpen())
+        return;
+    QFile file(dialog.FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MsgBox(QStringLiteral("Unable to open:\n") + dialog.FileName, kb::vbCritical);
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        MsgBox(QStringLiteral("Error reading ") + dialog.FileName, kb::vbCritical);
+        return;
+    }
+    file.close();
+    if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
+        bytes.truncate(zero);
+    const QString title = QFileInfo(dialog.FileName).completeBaseName();
+    CSaveAsDlg name(SaveQuery, *this, title, window());
+    kb::showModal(&name);
+    if (name.result() != QDialog::Accepted)
+        return;
+    if (!SaveQueryDef(kb::decodeWindows1252(bytes), name.Name(), name.Overlaid()))
+        return;
+    QString message = title + QStringLiteral(" successfully imported");
+    if (name.Name() != title)
+        message += QStringLiteral(" as ") + name.Name();
+    MsgBox(message, kb::vbInformation);
+}
+
+void CWorkspaceWnd::OnNewQuery()
+{
+    MakeTableQuery = false;
+    MakeTableName.clear();
+    DeleteCurrentReport();
+    if (!EnsureDatabaseOpen())
+        return;
+    DataSources.clear();
+    CSelectDataSourcesDlg sources(*this, app_.MainProgramMode(), window());
+    if (sources.Run() != QDialog::Accepted) {
+        if (!app_.DatabasePathGiven)
+            CloseDatabase();
+        return;
+    }
+    QStringList tables = sources.Chosen();
+    if (app_.MainProgramMode() && MemberTablesPresent && tables.value(0) == QLatin1String("Members")) {
+        if (!OpenJoinRecordset())
+            return;
+        if (!RebuildEnhancedMembers()) {
+            MsgBox(QStringLiteral("Unable to convert Members table"), kb::vbCritical);
+            return;
+        }
+        tables[0] = SourceTableName;
+    }
+    for (const QString& table : std::as_const(tables))
+        AddDataSource(table, Database->TableDefs(table));
+    OpenQueryDesigner();
+    DataSources.clear();
+}
+
+// The query designer comes with its own piece of Tabulo; until then the
+// chosen data sources are where New Query ends.
+void CWorkspaceWnd::OpenQueryDesigner() {}
+
+} // namespace tabulo

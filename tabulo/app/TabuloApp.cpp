@@ -1,0 +1,85 @@
+// Tabulo's application object (see TabuloApp.h).
+#include "tabulo/app/TabuloApp.h"
+
+#include "platform/help/HtmlHelp.h"
+#include "platform/jet/Dao.h"
+#include "platform/shell/FileLookup.h"
+#include "tabulo/app/MainFrame.h"
+#include "tabulo/app/WorkspaceWnd.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tabulo {
+
+CTabuloApp& theApp()
+{
+    static CTabuloApp app;
+    return app;
+}
+
+bool CTabuloApp::InitInstance(const QStringList& arguments)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tabulo"));
+    DatabasePath.clear();
+    ParseCommandLine(arguments);
+    CureTest(arguments);
+    DatabasePathGiven = !DatabasePath.isEmpty();
+    if (!DatabasePathGiven)
+        DiscoverDatabase();
+    frame_ = new CMainFrame(*this);
+    frame_->showMaximized();
+    return true;
+}
+
+void CTabuloApp::ExitInstance()
+{
+    delete frame_;
+    frame_ = nullptr;
+}
+
+// The first argument that is not a switch names the database; the main
+// program passes it as one argument, blanks and all.
+void CTabuloApp::ParseCommandLine(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            DatabasePath = argument;
+            return;
+        }
+    }
+}
+
+// A command line ending in " CURE" (case-sensitive) serves a remote
+// application server: the database's lock file, left behind by a session
+// that ended badly, is deleted, unless an open of the database holds it.
+void CTabuloApp::CureTest(const QStringList& arguments)
+{
+    CureMode = arguments.join(QLatin1Char(' ')).endsWith(QLatin1String(" CURE"));
+    if (CureMode && !DatabasePath.isEmpty())
+        jet::DeleteUnusedLockFile(DatabasePath);
+}
+
+void CTabuloApp::DiscoverDatabase()
+{
+    const QStringList found = kb::FindFiles(QDir::currentPath(), QStringLiteral("*.MDB*"));
+    if (found.size() == 1)
+        DatabasePath = QDir::current().absoluteFilePath(found.first());
+}
+
+void CTabuloApp::WinHelp(long data, long command)
+{
+    if (command == HELP_CONTEXT && data == HelpMainFrame && frame_ && frame_->Workspace()->ReportOpen)
+        data = HelpDesigner;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        return;
+    const QString helpFile = documents + QStringLiteral("/Keelbookv3/Tabulo.chm");
+    if (command == HELP_CONTEXT)
+        kb::HtmlHelp(frame_, helpFile, kb::HH_HELP_CONTEXT, data);
+    else
+        kb::HtmlHelp(frame_, helpFile, kb::HH_DISPLAY_TOC, 0);
+}
+
+} // namespace tabulo

@@ -1,0 +1,95 @@
+// Makes the About box's picture and sound for the program folder: a logo
+// drawn here ("TabuloLogo.jpg") and a short two-note chime
+// ("AboutTabulo.Wav", 16-bit mono PCM). Run by the build.
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+bool writeLogo(const QString& path)
+{
+    QImage logo(446, 338, QImage::Format_RGB32);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, logo.height());
+    sky.setColorAt(0, QColor(12, 40, 92));
+    sky.setColorAt(1, QColor(4, 16, 40));
+    painter.fillRect(logo.rect(), sky);
+    // A sail over three waves.
+    QPainterPath sail;
+    sail.moveTo(223, 40);
+    sail.lineTo(223, 190);
+    sail.lineTo(120, 190);
+    sail.closeSubpath();
+    painter.fillPath(sail, QColor(240, 240, 230));
+    QPainterPath jib;
+    jib.moveTo(231, 60);
+    jib.lineTo(231, 190);
+    jib.lineTo(300, 190);
+    jib.closeSubpath();
+    painter.fillPath(jib, QColor(200, 60, 50));
+    painter.setPen(QPen(QColor(90, 170, 230), 4));
+    for (int wave = 0; wave < 3; ++wave) {
+        QPainterPath line;
+        const int y = 206 + wave * 12;
+        line.moveTo(90, y);
+        for (int x = 90; x < 356; x += 24)
+            line.quadTo(x + 6, y - 6, x + 12, y), line.quadTo(x + 18, y + 6, x + 24, y);
+        painter.drawPath(line);
+    }
+    QFont title(QStringLiteral("Liberation Serif"));
+    title.setPixelSize(40);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 250, logo.width(), 48), Qt::AlignCenter, QStringLiteral("Tabulo"));
+    painter.end();
+    return logo.save(path, "JPG", 90);
+}
+
+bool writeChime(const QString& path)
+{
+    constexpr int rate = 22050;
+    constexpr double seconds = 0.9;
+    const int samples = int(rate * seconds);
+    QByteArray pcm;
+    QDataStream data(&pcm, QIODevice::WriteOnly);
+    data.setByteOrder(QDataStream::LittleEndian);
+    for (int i = 0; i < samples; ++i) {
+        const double t = double(i) / rate;
+        const double first = std::sin(2 * M_PI * 659.25 * t) * std::exp(-4 * t);
+        const double second = t > 0.25 ? std::sin(2 * M_PI * 987.77 * (t - 0.25)) * std::exp(-4 * (t - 0.25)) : 0;
+        data << qint16(std::lround((first + second) * 0.35 * 32767));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + pcm.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(pcm.size());
+    out.writeRawData(pcm.constData(), int(pcm.size()));
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    const bool ok = writeLogo(folder.filePath(QStringLiteral("TabuloLogo.jpg")))
+        && writeChime(folder.filePath(QStringLiteral("AboutTabulo.Wav")));
+    return ok ? 0 : 1;
+}

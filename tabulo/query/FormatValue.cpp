@@ -1,0 +1,105 @@
+// Tabulo's shared value formatting (see FormatValue.h).
+#include "tabulo/query/FormatValue.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace tabulo {
+
+namespace {
+
+// The decimals rule: cut or pad the fraction of "%f" text to decimals
+// digits; with 0 the point goes too.
+QString fixDecimals(QString text, int decimals)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return decimals > 0 ? text + QLatin1Char('.') + QString(decimals, u'0') : text;
+    const qsizetype fraction = text.size() - point - 1;
+    if (fraction < decimals)
+        text += QString(decimals - fraction, u'0');
+    else
+        text.chop(fraction - decimals);
+    if (decimals == 0)
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QString FormatVariant(const QVariant& value, int decimals)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::UChar:
+        return QString::asprintf("0x%02hX", static_cast<unsigned short>(value.toUInt()));
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Float:
+        return QString::asprintf("%e", double(value.toFloat()));
+    case QMetaType::Double: {
+        const QString text = QString::asprintf("%f", value.toDouble());
+        return decimals >= 0 ? fixDecimals(text, decimals) : text;
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().date().toString(QStringLiteral("MM/dd/yyyy"));
+    default:
+        return value.toString();
+    }
+}
+
+void FormatNumberString(QString& text, int impliedDecimals, bool withDollarSign)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    text.remove(0, start);
+    // The sign is kept apart, so it never counts as a digit of a group.
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char('0'))
+        ++start;
+    text.remove(0, start);
+
+    qsizetype d = impliedDecimals;
+    if (const qsizetype point = text.indexOf(QLatin1Char('.')); point >= 0) {
+        d = text.size() - point - 1;
+        text.remove(QLatin1Char('.'));
+    }
+    if (text.size() > d + 3) {
+        const qsizetype groups = (text.size() - d - 1) / 3;
+        for (qsizetype i = 0; i < groups; ++i)
+            text.insert(text.size() - 4 * i - d - 3, QLatin1Char(','));
+    }
+    while (text.size() <= d)
+        text.insert(0, QLatin1Char('0'));
+    if (d > 0)
+        text.insert(text.size() - d, QLatin1Char('.'));
+    if (negative)
+        text.insert(0, QLatin1Char('-'));
+    if (withDollarSign)
+        text.insert(0, QLatin1Char('$'));
+}
+
+DataSourceEntry::DataSourceEntry(
+    const QString& name, bool isTable, jet::TableDefPtr table, jet::QueryDefPtr query)
+    : IsTable(isTable ? 1 : 0)
+    , Name(name)
+    , table_(std::move(table))
+    , query_(std::move(query))
+{
+}
+
+} // namespace tabulo
