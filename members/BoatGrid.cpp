@@ -113,11 +113,7 @@ void BoatGrid::LoadFields()
 
 bool BoatGrid::FillGrid()
 {
-    Grid->Clear();
-    Grid->setVisible(false);
-    Grid->setRedraw(false);
-    setHourglass(true);
-    State.Ready = false;
+    BeginFill(false);
     if (!OpenMemberSelection())
         return false;
     const long count = gRS->RecordCount();

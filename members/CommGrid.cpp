@@ -151,12 +151,7 @@ void CommGrid::LoadFields()
 
 bool CommGrid::FillGrid()
 {
-    Grid->Clear();
-    Grid->setVisible(false);
-    Grid->setRedraw(false);
-    setHourglass(true);
-    setWindowTitle(QStringLiteral("Loading Grid "));
-    State.Ready = false;
+    BeginFill(true);
     if (!OpenMemberSelection())
         return false;
     const long count = gRS->RecordCount();

@@ -121,6 +121,17 @@ void MemberGrid::ReadDictionaryColumns(int first, int last, const QString& gridN
     }
 }
 
+void MemberGrid::BeginFill(bool loadingCaption)
+{
+    Grid->Clear();
+    Grid->setVisible(false);
+    Grid->setRedraw(false);
+    setHourglass(true);
+    if (loadingCaption)
+        setWindowTitle(QStringLiteral("Loading Grid "));
+    State.Ready = false;
+}
+
 void MemberGrid::StartFill(int count)
 {
     const int columns = Grid->Cols();

@@ -77,6 +77,10 @@ protected:
     // and type code. Fewer rows raise an error naming the grid.
     void ReadDictionaryColumns(int first, int last, const QString& gridName, const QString& startAt = {});
 
+    // The first steps of every fill: the grid emptied and hidden, not
+    // redrawn until the fill ends, the hourglass on, the row events held;
+    // `loadingCaption` shows "Loading Grid " as the window's caption.
+    void BeginFill(bool loadingCaption);
     // Sizes the rows and the header of a fill.
     void StartFill(int count);
     // The fixed columns of gRS's current row into grid row r, their widths

@@ -284,12 +284,7 @@ QVariant UserGrid::storedUserValue(long memId, const QString& field) const
 
 bool UserGrid::FillGrid()
 {
-    Grid->Clear();
-    Grid->setVisible(false);
-    Grid->setRedraw(false);
-    setHourglass(true);
-    setWindowTitle(QStringLiteral("Loading Grid "));
-    State.Ready = false;
+    BeginFill(true);
     LoadDB();
     if (IsEmptyRS(gRS)) {
         setHourglass(false);
