@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QDir>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class QImage;
 class QWidget;
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Test failures show texts (a list of layout faults, say) as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace kbtest {
 
@@ -21,6 +30,13 @@ QString sourceDir();
 QString keepShot(const QImage& picture, const QString& name);
 // Grabs a widget into a picture and keeps it as above.
 QImage grabShot(QWidget& widget, const QString& name);
+// What a person would see as badly laid out in a shown window, one line per
+// fault naming the controls: each visible control that overlaps a visible
+// sibling, reaches outside its parent or covers its group box's title, and
+// each caption, button or label text wider or taller than its control at
+// the control's font. Controls listed in laidOver sit over others on
+// purpose (an edit box over a grid cell): their overlaps are not faults.
+QStringList layoutFaults(const QWidget& window, const QList<const QWidget*>& laidOver = {});
 
 // Gives each test its own home, documents, data and settings folders, so
 // nothing leaks between tests or into the user's own files, and lets the

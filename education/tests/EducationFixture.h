@@ -12,12 +12,6 @@
 #include <QVariantMap>
 #include <memory>
 
-// Texts as texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace educationtest {
 
 class EducationTest : public kbtest::TempHomeTest {

@@ -11,12 +11,6 @@
 #include <QDate>
 #include <memory>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace watchtest {
 
 class WatchTest : public orgtest::OrgTest {
