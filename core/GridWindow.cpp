@@ -47,7 +47,7 @@ GridWindow::GridWindow(const QString& name, const QString& designCaption, long h
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAutoFillBackground(true);
-    strip_ = new QHBoxLayout(Picture1);
+    strip_ = new FlowLayout(Picture1);
     strip_->setContentsMargins(4, 2, 4, 2);
     strip_->setSpacing(6);
     cmdClose = addButton(Picture1, QStringLiteral("<Main"), QStringLiteral("Return to main screen"));
@@ -109,8 +109,13 @@ QPushButton* GridWindow::addButton(QWidget* parent, const QString& caption, cons
 
 void GridWindow::placeStrip()
 {
-    const int height = std::max(toPixelsY(kStripTwips), Picture1->sizeHint().height());
+    const int height = std::max(toPixelsY(kStripTwips), strip_->heightForWidth(width()));
     Picture1->setGeometry(0, 0, width(), height);
+    // A strip that wrapped into more rows pushes the grid down.
+    if (Grid->y() < height) {
+        const int bottom = std::min(Grid->geometry().bottom(), this->height() - 1);
+        Grid->setGeometry(Grid->x(), height, Grid->width(), std::max(bottom - height + 1, 0));
+    }
 }
 
 void GridWindow::resizeEvent(QResizeEvent* event)

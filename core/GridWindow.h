@@ -10,6 +10,7 @@
 // window adds its columns, fills, sorts and tools.
 
 #include "core/GridCommon.h"
+#include "platform/ui/FlowLayout.h"
 
 #include <QDialog>
 #include <QHash>
@@ -17,7 +18,6 @@
 #include <initializer_list>
 
 class QGroupBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,7 +76,10 @@ protected:
     QGroupBox* addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons);
     QGroupBox* addFrame(const QString& caption);
     static QPushButton* addButton(QWidget* parent, const QString& caption, const QString& tip);
-    QHBoxLayout* strip() const { return strip_; }
+    // The tool strip: its frames and buttons in rows that wrap at the
+    // window's width.
+    FlowLayout* strip() const { return strip_; }
+    // Sizes the strip to the window's width and keeps the grid under it.
     void placeStrip();
     // Sized over the main window, the strip placed, the colour scheme on.
     void LayOut();
@@ -108,7 +111,7 @@ protected:
 
 private:
     long helpContext_;
-    QHBoxLayout* strip_ = nullptr;
+    FlowLayout* strip_ = nullptr;
     // Squad_No to Squad_Name of the squadron look-up.
     QHash<long, QString> squadronNames_;
 };
