@@ -111,11 +111,12 @@ void GridWindow::placeStrip()
 {
     const int height = std::max(toPixelsY(kStripTwips), strip_->heightForWidth(width()));
     Picture1->setGeometry(0, 0, width(), height);
-    // A strip that wrapped into more rows pushes the grid down.
-    if (Grid->y() < height) {
-        const int bottom = std::min(Grid->geometry().bottom(), this->height() - 1);
-        Grid->setGeometry(Grid->x(), height, Grid->width(), std::max(bottom - height + 1, 0));
-    }
+    // The grid stays under the strip (which may have wrapped into more rows)
+    // and inside the window, where its scroll bars reach what it cannot show.
+    const int top = std::max(Grid->y(), height);
+    const int bottom = std::min(Grid->geometry().bottom(), this->height() - 1);
+    const int right = std::min(Grid->geometry().right(), width() - 1);
+    Grid->setGeometry(Grid->x(), top, std::max(right - Grid->x() + 1, 0), std::max(bottom - top + 1, 0));
 }
 
 void GridWindow::resizeEvent(QResizeEvent* event)
