@@ -8,6 +8,7 @@
 #include "core/MouseWheel.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "meritmarks/MeritMarkFile.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/SubmitOfficer.h"
 #include "platform/Error.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -197,6 +199,12 @@ void MMGrid::buildControls()
         Grid->setColAlignment(c, c == colTag ? flexAlignCenterTop : flexAlignLeftTop);
     EditText = new QLineEdit(Client);
     EditText->setObjectName(QStringLiteral("EditText"));
+    MemoText = new QPlainTextEdit(Client);
+    MemoText->setObjectName(QStringLiteral("MemoText"));
+    MemoText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MemoText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    MemoText->setTabChangesFocus(true);
+    MemoText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cmbCourses = new QComboBox(Client);
     cmbCourses->setToolTip(QStringLiteral("Select course "));
     VScroll1 = new QScrollBar(Qt::Vertical, Client);
@@ -290,6 +298,7 @@ void MMGrid::connectControls()
     connect(Grid, &FlexGrid::SelChange, this, [this] { Grid_SelChange(); });
     connect(Grid, &FlexGrid::RowColChange, this, [this] { Grid_RowColChange(); });
     EditText->installEventFilter(this);
+    MemoText->installEventFilter(this);
     cmbCourses->installEventFilter(this);
     connect(cmbCourses, &QComboBox::activated, this, [this] { cmbCourses_Click(); });
     VScroll1->installEventFilter(this);
@@ -324,10 +333,8 @@ void MMGrid::Form_Load()
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Last, First "));
         NoMMrecords = IsEmptyRS(gRS);
     });
-    EditText->hide();
+    hideEditors();
     GridMode();
-    VScroll1->hide();
-    cmbCourses->hide();
     if (gUnitName != QStringLiteral("MM Only"))
         mnuOptions->setVisible(false);
     LoadHeaders();
@@ -377,12 +384,7 @@ void MMGrid::Form_Activate()
         Label2->setText(gMMOrg + QStringLiteral(": ") + gMMOfficerName);
         Label2->show();
     }
-    EligibleSQL = QStringLiteral("SELECT * FROM Members ") + QStringLiteral("WHERE Mem_ID <> ")
-        + QString::number(gMMOfficerID) + QStringLiteral(" ")
-        + QStringLiteral("AND (MemTypeStat NOT LIKE 'W*' OR OtherMember IS NOT NULL) ")
-        + QStringLiteral("AND Cert IS NOT NULL ")
-        + QStringLiteral("AND (MemTypeStat NOT LIKE 'ST*' OR MemTypeStat IS NULL) ")
-        + QStringLiteral("AND Squadron IS NOT NULL ") + QStringLiteral("ORDER BY Last, First ");
+    EligibleSQL = QStringLiteral("SELECT * FROM Members ") + MMEligibleWhere() + QStringLiteral("ORDER BY Last, First ");
     try {
         setHourglass(true);
         CloseDBObjects();

@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 
@@ -93,6 +94,9 @@ public:
     QLabel* Label2 = nullptr;
     FlexGrid* Grid = nullptr;
     QLineEdit* EditText = nullptr;
+    // The memo's editor: wrapped over the memo's tall cell, so a long memo
+    // can be read while it is edited.
+    QPlainTextEdit* MemoText = nullptr;
     QComboBox* cmbCourses = nullptr;
     QScrollBar* VScroll1 = nullptr;
 
@@ -161,6 +165,8 @@ public:
     void EditText_KeyUp();
     void EditText_DblClick();
     void EditText_GotFocus();
+    void MemoText_KeyPress(int& KeyAscii);
+    void MemoText_KeyUp();
     void cmbCourses_KeyDown(int KeyCode);
     void cmbCourses_KeyPress(int KeyAscii);
     void cmbCourses_Click();
@@ -276,7 +282,9 @@ private:
     void sortRows();
     void readRowMemIDs();
     void openEditor();
+    void openMemoEditor(int left, int top);
     void cancelEdit();
+    void hideEditors();
     void takeCourse();
     void resetTallRow();
     void showRecord(int row, const MeritMarkRecord& record);

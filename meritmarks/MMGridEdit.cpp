@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 
 namespace kb {
@@ -114,10 +115,8 @@ void MMGrid::Grid_RowColChange()
         gMemID = row >= 0 && row < static_cast<int>(RowMemID.size()) ? RowMemID[row] : 0;
         gMMRS->MoveFirst();
         gMMRS->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(gMemID)});
-        EditText->hide();
+        hideEditors();
         GridMode();
-        VScroll1->hide();
-        cmbCourses->hide();
         CurMM2DB();
     } catch (const Error&) {
         // Selecting a row ends quietly; what was done stays done.
@@ -144,6 +143,10 @@ void MMGrid::openEditor()
         NewMMclear();
         NewMM2CurMM();
         mnuMMstatus->popup(Client->mapToGlobal(QPoint(gridLeft - mnuMMstatus->sizeHint().width(), gridTop)));
+        return;
+    }
+    if (col == colMemo) {
+        openMemoEditor(gridLeft, gridTop);
         return;
     }
     if (col == colC1name || col == colC2name) {
@@ -179,12 +182,38 @@ void MMGrid::openEditor()
         VScroll1->setFocus();
 }
 
-void MMGrid::cancelEdit()
+void MMGrid::openMemoEditor(int left, int top)
+{
+    EditCellText = Grid->Text();
+    EditCol = Grid->Col();
+    EditRow = Grid->Row();
+    Grid->setRowHeight(EditRow, kMemoRowHeight);
+    tallRow_ = EditRow;
+    // The tall cell, as far as the window reaches below it.
+    const int height = std::min(toPixelsY(Grid->CellHeight()), Client->height() - top);
+    MemoText->setGeometry(left, top, toPixelsX(Grid->CellWidth()), std::max(height, fontMetrics().height() * 2));
+    MemoText->setPlainText(Grid->Text().trimmed());
+    MemoText->moveCursor(QTextCursor::End);
+    Grid->setTabStop(false);
+    Grid->setEnabled(false);
+    EditMode();
+    MemoText->show();
+    MemoText->raise();
+    MemoText->setFocus();
+}
+
+void MMGrid::hideEditors()
 {
     EditText->hide();
-    GridMode();
+    MemoText->hide();
     VScroll1->hide();
     cmbCourses->hide();
+}
+
+void MMGrid::cancelEdit()
+{
+    hideEditors();
+    GridMode();
     Grid->setEnabled(true);
     Grid->setFocus();
 }
@@ -215,10 +244,10 @@ void MMGrid::ProcessEditText()
         EnterCourseData(NewMM.MM_C2proct, Changed);
         break;
     case colMemo: {
-        QString text = EditText->text();
+        QString text = MemoText->toPlainText();
         QString cleaned;
         StripCRLF(text, cleaned);
-        EditText->setText(cleaned);
+        MemoText->setPlainText(cleaned);
         const QString memo = cleaned.left(kMMMemoWidth);
         if (TrimBlanks(memo) != TrimBlanks(NewMM.MM_Memo))
             NewMM.MM_Memo = memo;
@@ -363,14 +392,30 @@ void MMGrid::EditText_KeyUp()
 {
     if (EditLastKey == kKeyBackspace || EditLastKey == 0 || EditLastKey == kKeyEnter)
         return;
-    const int col = Grid->Col();
-    if (isCountColumn(col)) {
+    if (isCountColumn(Grid->Col()))
         EditText->end(false);
-    } else if (col == colMemo && EditText->text().size() > kMMMemoWidth) {
-        EditText->setText(EditText->text().left(kMMMemoWidth));
-        EditText->end(false);
-        QApplication::beep();
+}
+
+void MMGrid::MemoText_KeyPress(int& KeyAscii)
+{
+    EditLastKey = KeyAscii;
+    if (KeyAscii == kKeyEnter) {
+        ProcessEditText();
+        return;
     }
+    if (KeyAscii == kKeyEscape)
+        cancelEdit();
+}
+
+void MMGrid::MemoText_KeyUp()
+{
+    if (EditLastKey == kKeyBackspace || EditLastKey == 0 || EditLastKey == kKeyEnter)
+        return;
+    if (MemoText->toPlainText().size() <= kMMMemoWidth)
+        return;
+    MemoText->setPlainText(MemoText->toPlainText().left(kMMMemoWidth));
+    MemoText->moveCursor(QTextCursor::End);
+    QApplication::beep();
 }
 
 void MMGrid::EditText_DblClick()
@@ -468,6 +513,22 @@ bool MMGrid::eventFilter(QObject* watched, QEvent* event)
             EditText_DblClick();
         else if (event->type() == QEvent::FocusIn)
             EditText_GotFocus();
+        return false;
+    }
+    if (watched == MemoText) {
+        if (keyPress) {
+            int code = keyAscii(static_cast<QKeyEvent*>(event));
+            if (code == u'"') {
+                KeyNoDoubleQuote(code);
+                MemoText->insertPlainText(QString(QChar(code)));
+                return true;
+            }
+            const int typed = code;
+            MemoText_KeyPress(code);
+            return typed == kKeyEnter || typed == kKeyEscape;
+        }
+        if (event->type() == QEvent::KeyRelease)
+            MemoText_KeyUp();
         return false;
     }
     if (watched == cmbCourses && keyPress) {

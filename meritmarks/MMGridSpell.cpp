@@ -11,7 +11,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace kb {
 
@@ -26,13 +26,13 @@ bool MMGrid::IsWord()
 
 void MMGrid::mnuEditSpell_Click()
 {
-    if (EditText->isVisible()) {
-        const QString text = EditText->text();
+    if (MemoText->isVisible()) {
+        const QString text = MemoText->toPlainText();
         if (TrimBlanks(text).isEmpty())
             return;
         const QString checked = CheckSpelling(text, this);
-        EditText->setText(checked);
-        EditText->setCursorPosition(static_cast<int>(checked.size()));
+        MemoText->setPlainText(checked);
+        MemoText->moveCursor(QTextCursor::End);
         ProcessEditText();
         if (checked == text)
             MsgBox(QStringLiteral("Spell check over"), vbInformation);
@@ -82,7 +82,10 @@ void MMGrid::mnuEditSpell_Click()
     } catch (const Error&) {
         if (memos)
             skipErrors([&] { memos->CancelUpdate(); });
+        // The error box is the one message: the check did not run to its end.
         GeneralError(QStringLiteral("MM grid, Spell Check"));
+        FillGrid();
+        return;
     }
     MsgBox(QStringLiteral("Spell check over"), vbInformation);
     FillGrid();

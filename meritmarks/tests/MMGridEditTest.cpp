@@ -5,15 +5,22 @@
 #include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
+#include "testsupport/KbTest.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <sqlite3.h>
+
+using ::testing::IsEmpty;
 
 using namespace kb;
 using mmtest::MMTest;
@@ -111,16 +118,30 @@ TEST_F(MMGridEditTest, TheBlankCourseTakesItsSessionsAndReturnsToNoData)
     EXPECT_EQ(cell(MMGrid::colStatus), QStringLiteral("No Data"));
 }
 
-TEST_F(MMGridEditTest, TheMemoIsCutToItsWidthAndLineBreaksBecomeBlanks)
+TEST_F(MMGridEditTest, TheMemoIsEditedWrappedOverItsTallCellAndCutToItsWidth)
 {
-    const long id = openOn({{"MM_Prec", "E"}}, MMGrid::colMemo);
+    const QString longMemo = QStringLiteral("Organized the spring safety day at the marina and ran the boat show. ").repeated(6);
+    const long id = openOn({{"MM_Prec", "E"}, {"MM_Memo", longMemo.left(kMMMemoWidth)}}, MMGrid::colMemo);
+    grid->resize(1100, 700);
     EXPECT_NEAR(grid->Grid->RowHeight(grid->Grid->Row()), 2000, 15);
     enter();
-    grid->EditText->setText(QString(500, u'a'));
-    QTest::keyClick(grid->EditText, Qt::Key_B);
-    EXPECT_EQ(grid->EditText->text(), QString(438, u'a'));
-    grid->EditText->setText(QStringLiteral("Chaired\r\nthe\nboat show"));
-    QTest::keyClick(grid->EditText, Qt::Key_Return);
+    // The whole memo is read in the editor as wrapped lines over the tall cell.
+    ASSERT_TRUE(grid->MemoText->isVisibleTo(grid.get()));
+    EXPECT_FALSE(grid->EditText->isVisibleTo(grid.get()));
+    EXPECT_EQ(grid->MemoText->toPlainText(), longMemo.left(kMMMemoWidth).trimmed());
+    EXPECT_GT(grid->MemoText->document()->documentLayout()->documentSize().height(), 4);
+    EXPECT_GE(grid->MemoText->height(), toPixelsY(1800));
+    grid->show();
+    kbtest::grabShot(*grid, QStringLiteral("MMGrid_memo_editor"));
+    EXPECT_THAT(kbtest::layoutFaults(*grid, {grid->MemoText}), IsEmpty());
+
+    grid->MemoText->setPlainText(QString(500, u'a'));
+    grid->MemoText->moveCursor(QTextCursor::End);
+    QTest::keyClick(grid->MemoText, Qt::Key_B);
+    EXPECT_EQ(grid->MemoText->toPlainText(), QString(438, u'a'));
+    grid->MemoText->setPlainText(QStringLiteral("Chaired\r\nthe\nboat show"));
+    QTest::keyClick(grid->MemoText, Qt::Key_Return);
+    EXPECT_FALSE(grid->MemoText->isVisibleTo(grid.get()));
     const QString stored = mm(id, QStringLiteral("MM_Memo")).toString();
     EXPECT_EQ(stored.size(), 438);
     EXPECT_EQ(stored.trimmed(), QStringLiteral("Chaired the boat show"));
@@ -128,25 +149,25 @@ TEST_F(MMGridEditTest, TheMemoIsCutToItsWidthAndLineBreaksBecomeBlanks)
 
     // Escape throws an open edit away.
     enter();
-    QTest::keyClicks(grid->EditText, QStringLiteral(" and more"));
-    QTest::keyClick(grid->EditText, Qt::Key_Escape);
-    EXPECT_FALSE(grid->EditText->isVisibleTo(grid.get()));
+    QTest::keyClicks(grid->MemoText, QStringLiteral(" and more"));
+    QTest::keyClick(grid->MemoText, Qt::Key_Escape);
+    EXPECT_FALSE(grid->MemoText->isVisibleTo(grid.get()));
     EXPECT_EQ(mm(id, QStringLiteral("MM_Memo")).toString(), stored);
     EXPECT_EQ(cell(MMGrid::colMemo).trimmed(), QStringLiteral("Chaired the boat show"));
     EXPECT_TRUE(grid->isVisible());
 
     // A double quote typed into the box becomes an apostrophe.
     enter();
-    grid->EditText->clear();
-    QTest::keyClicks(grid->EditText, QStringLiteral("the \"Keel\""));
-    EXPECT_EQ(grid->EditText->text(), QStringLiteral("the 'Keel'"));
+    grid->MemoText->clear();
+    QTest::keyClicks(grid->MemoText, QStringLiteral("the \"Keel\""));
+    EXPECT_EQ(grid->MemoText->toPlainText(), QStringLiteral("the 'Keel'"));
 }
 
 TEST_F(MMGridEditTest, EmptyingTheMemoOfAnAcceptedRowMakesItNoData)
 {
     const long id = openOn({{"MM_Prec", "A"}, {"MM_Memo", "Ran the picnic"}}, MMGrid::colMemo);
     enter();
-    grid->EditText->clear();
+    grid->MemoText->clear();
     grid->ProcessEditText();
     EXPECT_TRUE(mm(id, QStringLiteral("MM_Memo")).isNull());
     EXPECT_EQ(mm(id, QStringLiteral("MM_Prec")).toString(), QStringLiteral("E"));

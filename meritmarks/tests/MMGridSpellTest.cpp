@@ -1,5 +1,6 @@
 // Spell check of the worksheet's memos: the memo in the edit box and every
 // memo in turn, stored by the worksheet's own rules.
+#include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MeritMarkGlobals.h"
@@ -10,7 +11,7 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace kb;
@@ -94,8 +95,8 @@ TEST_F(MMGridSpellTest, TheEditBoxMemoIsCorrectedAndProcessedAsAfterEnter)
     grid->Grid->setRow(rowOf(id));
     grid->Grid->setCol(MMGrid::colMemo);
     QTest::keyClick(grid->Grid, Qt::Key_Return);
-    ASSERT_TRUE(grid->EditText->isVisibleTo(grid.get()));
-    grid->EditText->setText(QStringLiteral("Led the rendezvus"));
+    ASSERT_TRUE(grid->MemoText->isVisibleTo(grid.get()));
+    grid->MemoText->setPlainText(QStringLiteral("Led the rendezvus"));
     {
         kbtest::DialogScript script;
         change(script, QStringLiteral("rendezvus"), QStringLiteral("rendezvous"));
@@ -106,9 +107,28 @@ TEST_F(MMGridSpellTest, TheEditBoxMemoIsCorrectedAndProcessedAsAfterEnter)
     grid->Grid->setRow(rowOf(id));
     grid->Grid->setCol(MMGrid::colMemo);
     QTest::keyClick(grid->Grid, Qt::Key_Return);
-    ASSERT_TRUE(grid->EditText->isVisibleTo(grid.get()));
+    ASSERT_TRUE(grid->MemoText->isVisibleTo(grid.get()));
     kbtest::DialogScript script;
     script.msgBox(QStringLiteral("Spell check over"));
     grid->mnuEditSpell_Click();
     EXPECT_EQ(mm(id, QStringLiteral("MM_Memo")).toString().trimmed(), QStringLiteral("Led the rendezvous"));
+}
+
+TEST_F(MMGridSpellTest, AnErrorInTheWholeCheckIsTheOneMessage)
+{
+    const long id = withMemo(QStringLiteral("Tought the class"));
+    withMemo(QStringLiteral("Chaired the boat show"));
+    openGrid();
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("will spell check 2 database records."), vbOK);
+    script.modal(QStringLiteral("SpellDialog"), [=](QWidget* w) {
+        // The row goes while it is being checked: its write fails.
+        gDB->Execute(QStringLiteral("DELETE FROM MeritMarks WHERE Mem_ID = %1").arg(id));
+        auto* d = static_cast<SpellDialog*>(w);
+        d->txtChange->setText(QStringLiteral("Taught"));
+        d->choose(SpellDialog::Change);
+    });
+    script.msgBox(QStringLiteral("MM grid, Spell Check"));
+    grid->mnuEditSpell_Click();
+    EXPECT_EQ(rowOf(id), -1);
 }
