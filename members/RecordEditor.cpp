@@ -33,7 +33,6 @@ namespace kb {
 namespace {
 
 constexpr int kFormWidthTwips = 8430;
-constexpr int kFrameLeftTwips = 6900;
 constexpr int kFrameWidthTwips = 1350;
 constexpr int kGridLeftTwips = 50;
 
@@ -77,8 +76,10 @@ RecordEditor::RecordEditor(const QString& name, const QString& caption, const QS
     EditText->setObjectName(QStringLiteral("EditText"));
     EditText->setFrame(false);
     EditText->setVisible(false);
-    EditText->installEventFilter(this);
     setKeyFilter(EditText, [this](int& key) { EditText_KeyPress(key); });
+    // Installed after the key filter so that it sees Enter, Tab and Escape
+    // first: the key filter swallows Enter.
+    EditText->installEventFilter(this);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     HScroll1 = new QScrollBar(Qt::Horizontal);
@@ -116,7 +117,9 @@ void RecordEditor::buildFrames(const std::vector<FramePlan>& frames, int editHei
         auto* frame = new QGroupBox(QString::fromLatin1(plan.caption), this);
         *plan.frame = frame;
         const int height = plan.heightTwips > 0 ? plan.heightTwips : editHeightTwips;
-        frame->setGeometry(toPixelsX(kFrameLeftTwips), toPixelsY(top), toPixelsX(kFrameWidthTwips), toPixelsY(height));
+        // Placed right of the grid when the grid is placed.
+        frame->setGeometry(toPixelsX(kFormWidthTwips - kFrameWidthTwips - kGridLeftTwips), toPixelsY(top),
+            toPixelsX(kFrameWidthTwips), toPixelsY(height));
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(6, 4, 6, 4);
         layout->setSpacing(3);
@@ -139,8 +142,19 @@ void RecordEditor::placeGrid(int topTwips)
     const QFontMetrics metrics(font());
     Grid->setColWidth(0, toTwipsX(metrics.horizontalAdvance(QStringLiteral("Abcdefghijklmnopqrstuvwxy, Abccdefghijklmno"))));
     Grid->setColWidth(1, toTwipsX(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"))));
-    Grid->Move(kGridLeftTwips, topTwips, Grid->ColWidth(0) + Grid->ColWidth(1) + 50,
-        toTwipsY(height()) - topTwips);
+    // Room for both columns, the grid's frame and its scroll bar, so that no
+    // value sits under the bar.
+    const int width = toPixelsX(Grid->ColWidth(0) + Grid->ColWidth(1)) + Grid->verticalScrollBar()->sizeHint().width()
+        + 2 * Grid->frameWidth() + 2;
+    Grid->Move(kGridLeftTwips, topTwips, toTwipsX(width), toTwipsY(height()) - topTwips);
+    // The button frames stand right of the grid; the form ends after them.
+    const int left = Grid->geometry().right() + 1 + toPixelsX(kGridLeftTwips);
+    for (QGroupBox* frame : {Frame1, Frame2, Frame3})
+        frame->move(left, frame->y());
+    // The edit frame reaches the form's bottom, so its note (wrapped in
+    // the narrow frame) has room for its lines.
+    Frame1->resize(Frame1->width(), std::max(Frame1->height(), height() - Frame1->y() - toPixelsY(kGridLeftTwips)));
+    setFixedWidth(left + toPixelsX(kFrameWidthTwips) + toPixelsX(kGridLeftTwips));
 }
 
 void RecordEditor::captionRow(int row, const QString& caption)

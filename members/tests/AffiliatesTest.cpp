@@ -14,7 +14,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using memberstest::MembersTest;
 
@@ -38,7 +40,8 @@ protected:
         int key = 13;
         form->Grid_KeyPress(key);
         form->EditText->setText(text);
-        form->EditText_KeyDown(13, 0);
+        // The key as the keyboard gives it, with its "\r" text.
+        press(form->EditText, Qt::Key_Return, QStringLiteral("\r"));
     }
     // The reference database's rows of a table removed.
     void emptyReference(const QString& table)
@@ -74,6 +77,7 @@ TEST_F(AffiliatesTest, NewThenOkSavesAnAffiliateOfOther)
     for (QComboBox* list : {form->Combo1, form->Combo2, form->Combo3, form->Combo4})
         EXPECT_FALSE(list->isVisible());
     kbtest::grabShot(*form, QStringLiteral("affiliates"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
 
     // An associate member without name, certificate and squadron is saved
     // after the note.

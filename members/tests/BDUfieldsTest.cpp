@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using memberstest::MembersTest;
 
@@ -43,8 +46,8 @@ protected:
         Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         form->EditText->setText(text);
-        QKeyEvent down(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(form->EditText, &down);
+        // As the keyboard gives it: Enter comes with its "\r" text.
+        QTest::keyClick(form->EditText, Qt::Key(key), modifiers);
     }
     std::unique_ptr<RosterGrid> roster;
 };
@@ -59,6 +62,7 @@ TEST_F(BDUfieldsTest, ShowsEachFieldByItsRule)
     gMemID = ann;
     const auto form = openEditor();
     kbtest::grabShot(*form, QStringLiteral("bdu-fields"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     EXPECT_EQ(form->Grid->TextMatrix(0, 0), QStringLiteral("Avery, Ann"));
     EXPECT_EQ(form->Grid->TextMatrix(0, 1), QStringLiteral("A123456"));
     EXPECT_EQ(form->Grid->TextMatrix(1, 1), QStringLiteral("RECORD CONTENT"));
