@@ -20,6 +20,7 @@
 #include "userfields/UserFieldNames.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <limits>
 
 namespace kb {
@@ -210,6 +211,10 @@ void UserGrid::mnuExport_Click()
                 dialog.FileName.clear();
             }
         }
+        // With the file type "Excel Files" chosen the file is named as the
+        // import's dialog lists it, whatever was typed.
+        if (dialog.FilterIndex == 1 && QFileInfo(dialog.FileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+            dialog.FileName += QStringLiteral(".csv");
         const bool write = !QFile::exists(dialog.FileName)
             || MsgBox(QStringLiteral("File already exists, overwrite it?"), vbYesNo | vbQuestion) == vbYes;
         if (write) {

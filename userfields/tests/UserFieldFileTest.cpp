@@ -69,9 +69,13 @@ TEST_F(UserFieldFileTest, AnExportedFieldImportsIntoAnotherDatabaseUnchanged)
     setUser(avery, "Note", "a, b \"c\"");
     {
         const auto form = open<UserGrid>();
-        for (const char* field : {"Paid", "Count", "Amount", "Joined", "Cell", "Note"})
+        // A name typed without the extension gets ".csv", so the import's dialog lists the file.
+        for (const char* field : {"Paid", "Count", "Amount"})
+            exportColumn(form.get(), QString::fromLatin1(field), path(field));
+        for (const char* field : {"Joined", "Cell", "Note"})
             exportColumn(form.get(), QString::fromLatin1(field), path(field) + QStringLiteral(".csv"));
     }
+    EXPECT_FALSE(QFile::exists(path("Paid")));
     EXPECT_EQ(read(path("Paid.csv")), QByteArray("\"Paid\",1,1,\"B\",\"\"\r\n\"A111111\",1\r\n"));
     EXPECT_EQ(read(path("Amount.csv")),
         QByteArray("\"Amount\",7,8,\"C\",\"\"\r\n\"A111111\",12.50\r\n\"B222222\",-3.00\r\n"));
@@ -110,7 +114,7 @@ TEST_F(UserFieldFileTest, TheSquadronColumnsMemosAndDeclinedOverwritesWriteNothi
     kbtest::DialogScript script;
     script.msgBox(QStringLiteral("Cannot export the selected field."))
         .msgBox(QStringLiteral("Keelbook cannot export a memo type field."))
-        .file(QString(), {path("old.csv")})
+        .file(QString(), {path("old")})
         .msgBox(QStringLiteral("File already exists, overwrite it?"), vbNo)
         .msgBox(QStringLiteral("File complete"));
     goTo(form->Grid, 2, UserGrid::colSquad2);
