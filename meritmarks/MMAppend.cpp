@@ -111,8 +111,12 @@ void MMAppend::Form_QueryUnload()
 {
     const QPlainTextEdit* chosen[] = {Text3, Text1, Text2};
     for (int i = 0; i < 3; ++i) {
-        if (Option1[i]->isChecked())
-            gNewMM.MM_Memo = TrimBlanks(chosen[i]->toPlainText());
+        if (!Option1[i]->isChecked())
+            continue;
+        // An empty choice changes nothing: the stored memo stays, so OK on
+        // the empty edited box loses neither text.
+        const QString memo = TrimBlanks(chosen[i]->toPlainText());
+        gNewMM.MM_Memo = memo.isEmpty() ? gCurMM.MM_Memo : memo;
     }
 }
 

@@ -453,12 +453,36 @@ void MMimport::GetCurMM()
     });
 }
 
+std::optional<std::pair<long, long>> MMimport::listedSquadron(const QString& name) const
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    if (const auto exact = squadByName_.constFind(name); exact != squadByName_.constEnd())
+        return *exact;
+    // Else the one listed name that reads the same in any case, or, from an
+    // older file that cuts the name at 23 characters, that begins with it.
+    const bool cut = RecordLength != kMMRecordLength;
+    std::optional<std::pair<long, long>> found;
+    for (auto it = squadByName_.cbegin(); it != squadByName_.cend(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+        if (!cut || !it.key().startsWith(name, Qt::CaseInsensitive))
+            continue;
+        if (found)
+            return std::nullopt;
+        found = it.value();
+    }
+    return found;
+}
+
 void MMimport::WriteRoster()
 {
-    QString squadron;
+    // The worksheet lists only members with a squadron: one whose squadron
+    // is not in the list gets squadron 0, so that the row the submission
+    // sends is also shown.
+    QString squadron = QStringLiteral("0");
     QString district;
-    const auto squad = squadByName_.constFind(TrimBlanks(gNewMM.MM_Squadron));
-    if (squad != squadByName_.constEnd()) {
+    if (const auto squad = listedSquadron(TrimBlanks(gNewMM.MM_Squadron))) {
         squadron = QString::number(squad->first);
         district = QString::number(squad->second);
     }

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <optional>
 #include <QString>
 #include <array>
 
@@ -99,6 +100,9 @@ private:
     // The squadron list by trimmed name: the first row's number and district,
     // and every district a name occurs in.
     QHash<QString, std::pair<long, long>> squadByName_;
+    // The number and district of a squadron of the list by its name from a
+    // file; none when it names no one squadron.
+    std::optional<std::pair<long, long>> listedSquadron(const QString& name) const;
     QMultiHash<QString, long> squadDistricts_;
 };
 

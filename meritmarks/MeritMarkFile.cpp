@@ -102,11 +102,20 @@ void closeFileObjects()
 
 } // namespace
 
+QString MMEligibleWhere()
+{
+    return QStringLiteral("WHERE Members.Mem_ID <> ") + QString::number(gMMOfficerID) + QStringLiteral(" ")
+        + QStringLiteral("AND (Members.MemTypeStat NOT LIKE 'W*' OR Members.OtherMember IS NOT NULL) ")
+        + QStringLiteral("AND Members.Cert IS NOT NULL ")
+        + QStringLiteral("AND (Members.MemTypeStat NOT LIKE 'ST*' OR Members.MemTypeStat IS NULL) ")
+        + QStringLiteral("AND Members.Squadron IS NOT NULL ");
+}
+
 QString MMFileSql(const QString& restriction)
 {
     return QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, MeritMarks.*")
-        + QStringLiteral(" FROM Members, MeritMarks") + QStringLiteral(" WHERE Members.Mem_ID = MeritMarks.Mem_ID ")
-        + restriction + QStringLiteral("ORDER BY Last, First ");
+        + QStringLiteral(" FROM Members, MeritMarks ") + MMEligibleWhere()
+        + QStringLiteral("AND Members.Mem_ID = MeritMarks.Mem_ID ") + restriction + QStringLiteral("ORDER BY Last, First ");
 }
 
 QString OneCharEach(const QString& text)

@@ -25,9 +25,14 @@ enum class MMFileOutcome {
     Failed, // an error, shown as "Make MM file"; the files are as they were
 };
 
+// The members the worksheet lists (" WHERE ..." on Members): not the
+// submitting officer, with a certificate and a squadron, not a former
+// member unless affiliated, not a student.
+QString MMEligibleWhere();
 // The rows of the merit-mark file: the member's name, certificate and
 // squadron with the merit-mark row, ordered by name; `restriction` (" AND
-// ...") narrows them.
+// ...") narrows them. Only the worksheet's members, so what is sent is
+// what the worksheet shows.
 QString MMFileSql(const QString& restriction);
 
 // Writes the merit-mark file of every MeritMarks row whose member exists

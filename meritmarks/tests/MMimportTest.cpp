@@ -6,7 +6,9 @@
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMapendBC.h"
 #include "meritmarks/MMimport.h"
+#include "meritmarks/MeritMarkFile.h"
 #include "meritmarks/MeritMarkGlobals.h"
+#include "platform/ui/FlexGrid.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/Clock.h"
 #include "platform/ui/MsgBox.h"
@@ -17,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <sqlite3.h>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using mmtest::MMTest;
 
@@ -184,6 +188,7 @@ TEST_F(MMimportTest, TheMergeDialogsDecideMemoAndCourses)
     script.modal("MMapendBC", [](QWidget* w) {
         auto* d = static_cast<MMapendBC*>(w);
         kbtest::grabShot(*d, "mm-append-courses");
+        EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
         EXPECT_EQ(d->Label[1]->text(), "C3, 7,  1");
         EXPECT_EQ(d->Label[2]->text(), "");
         EXPECT_EQ(d->Label[4]->text(), "B2, 0,  5");
@@ -193,6 +198,7 @@ TEST_F(MMimportTest, TheMergeDialogsDecideMemoAndCourses)
     script.modal("MMAppend", [](QWidget* w) {
         auto* d = static_cast<MMAppend*>(w);
         kbtest::grabShot(*d, "mm-append-memo");
+        EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
         EXPECT_EQ(d->Label2->text(), "Able, Ann, B100001");
         d->Option1[1]->setChecked(true); // use import
         d->cmdClose_Click();
@@ -203,7 +209,7 @@ TEST_F(MMimportTest, TheMergeDialogsDecideMemoAndCourses)
         const QString joined = d->Text3->toPlainText();
         EXPECT_EQ(joined, QString(300, u'e') + u' ' + QString(137, u'i'));
         d->cmdClear_Click();
-        d->cmdClose_Click(); // "Use edited" with the box empty
+        d->cmdClose_Click(); // "Use edited" with the box empty: nothing chosen
     });
     };
     import(path, [](MMimport&) {}, answers);
@@ -212,8 +218,8 @@ TEST_F(MMimportTest, TheMergeDialogsDecideMemoAndCourses)
     EXPECT_EQ(mm(able, "MM_C2name").toString(), "B2");
     EXPECT_EQ(mm(able, "MM_C2proct").toInt(), 5);
     EXPECT_EQ(mm(able, "MM_Memo").toString().trimmed(), QString(237, u'b'));
-    EXPECT_TRUE(mm(baker, "MM_Memo").isNull());
-    EXPECT_EQ(mm(baker, "MM_Prec").toString(), "E");
+    EXPECT_EQ(mm(baker, "MM_Memo").toString().trimmed(), QString(300, u'e')) << "the old memo stays";
+    EXPECT_NE(mm(baker, "MM_Prec").toString(), "E");
 }
 
 TEST_F(MMimportTest, AnOldFileBringsMemosButNoCourses)
@@ -278,6 +284,26 @@ TEST_F(MMimportTest, UnmatchedRecordsBecomeCandidatesByUnitKind)
         }
         EXPECT_EQ(mm(id.toLongLong(), "MM_Memo").toString() != "<no row>", c.row);
     }
+}
+
+TEST_F(MMimportTest, EveryAddedCandidateIsShownAsItIsSent)
+{
+    crew();
+    const QString path = writeFile({
+        mmRecord("S", "Newcomb, Nell", "brackenmouth", "B777777", "", "case differs"),
+        mmRecord("S", "Outlaw, Otto", "Nowhere Shoals", "B888888", "", "not in the list"),
+    });
+    import(path, [](MMimport& w) { w.OptAddNo[1]->setChecked(true); },
+        [](kbtest::DialogScript& script) { script.msgBox("Member Newcomb, Nell", vbYes).msgBox("Member Outlaw, Otto", vbYes); });
+    EXPECT_EQ(scalar("SELECT Squadron FROM Members WHERE Cert = 'B777777'").toString().trimmed(), "1103");
+    EXPECT_EQ(scalar("SELECT Squadron FROM Members WHERE Cert = 'B888888'").toString().trimmed(), "0");
+    grid->FillGrid();
+    for (const char* cert : {"B777777", "B888888"})
+        EXPECT_GE(rowOf(scalar(QStringLiteral("SELECT Mem_ID FROM Members WHERE Cert = '%1'").arg(cert)).toLongLong()), 0)
+            << cert;
+    const jet::RecordsetPtr sent = gDB->OpenRecordset(MMFileSql(QString()));
+    sent->MoveLast();
+    EXPECT_EQ(sent->RecordCount(), grid->Grid->Rows() - MMGrid::kHeaderRows);
 }
 
 TEST_F(MMimportTest, OptionallyAsksForEachCandidateAndTaggingMarksWhatWasWritten)
@@ -381,6 +407,7 @@ TEST_F(MMimportTest, TheWorksheetImportsAndShowsTheNewRows)
     script.modal("MMimport", [&](QWidget* w) {
         auto* window = static_cast<MMimport*>(w);
         kbtest::grabShot(*window, "mm-import");
+        EXPECT_THAT(kbtest::layoutFaults(*window), IsEmpty());
         EXPECT_TRUE(window->OptAppend->isChecked());
         EXPECT_TRUE(window->OptAddNo[0]->isChecked());
         window->cmdOK_Click();
