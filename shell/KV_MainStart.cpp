@@ -166,6 +166,8 @@ void KV_Main::setupNationalDatabase()
             MsgBox(QStringLiteral("A previous version of this database was found and saved as ") + kept);
         }
         SaveSetting(gAppName, Startup, QStringLiteral("PrimaryDB"), QStringLiteral("dbd60.mdb"));
+        // The primary's section names the database the chooser leaves out.
+        gDBSection = QStringLiteral("dbd60");
         UpdateHomeSquad();
         Frame1->hide();
         moveFile(gPrimaryDBPath, target);

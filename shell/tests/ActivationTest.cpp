@@ -4,6 +4,8 @@
 #include "core/GridCommon.h"
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
+#include "dbfiles/ChangeDB.h"
+#include "dbfiles/DatabaseFileCommands.h"
 #include "hqexchange/ExchangeState.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/jet/Dao.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <sqlite3.h>
 
@@ -300,6 +303,29 @@ TEST_F(ActivationTest, NationalSetUpKeepsAnEarlierDatabaseUnderABackupName)
     EXPECT_EQ(gUnitName, QStringLiteral("MM Only"));
     EXPECT_EQ(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB")),
         QStringLiteral("dbd60.mdb"));
+}
+
+TEST_F(ActivationTest, AfterANewNationalDatabaseTitleAndChooserFollowIt)
+{
+    makeUnitDatabase(QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 3);
+    startAfresh(QStringLiteral("DBGWS.mdb"));
+    mnuFileStartNew_Click(window());
+    window().mnuStart_Click();
+    window().Combo1->setCurrentIndex(0);
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("You have selected National Committees"), vbYes)
+            .expect(QStringLiteral("postline.dll file not found"));
+        window().Combo1_Click();
+    }
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("KORV National Merit Marks Database, dbd60.mdb"));
+    gFormResult = QStringLiteral("P");
+    ChangeDB chooser;
+    chooser.Form_Load();
+    QStringList listed;
+    for (int i = 0; i < chooser.List1->count(); ++i)
+        listed << chooser.List1->item(i)->text();
+    EXPECT_EQ(listed, QStringList {QStringLiteral("DBGWS.mdb")}) << "the old squadron database, not the current one";
 }
 
 TEST_F(ActivationTest, CompactionLeavesADatabaseHeldByAnotherProgramAlone)
