@@ -1,13 +1,12 @@
 // GetMQ: the message-queue client's installation help.
 #include "hqexchange/GetMQ.h"
 
+#include "core/OpenInBrowser.h"
 #include "core/PaintBack.h"
 #include "core/WebLinks.h"
 #include "platform/Installation.h"
-#include "platform/shell/Shell.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Hourglass.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,17 +14,6 @@
 #include <QVBoxLayout>
 
 namespace kb {
-
-namespace {
-
-void openPage(const QString& url)
-{
-    const long result = ShellOpen(url);
-    if (result < 33)
-        MsgBox(QStringLiteral("Cannot open browser: ") + ShellErrorText(result), vbOKOnly | vbExclamation);
-}
-
-} // namespace
 
 QString MQTutorialURL()
 {
@@ -74,12 +62,12 @@ void GetMQ::Paintcontrols()
 
 void GetMQ::cmdMQ_Click()
 {
-    openPage(gUpdateURL);
+    OpenInBrowser(gUpdateURL);
 }
 
 void GetMQ::cmdTut_Click()
 {
-    openPage(MQTutorialURL());
+    OpenInBrowser(MQTutorialURL());
 }
 
 void GetMQ::cmdNo_Click()

@@ -7,6 +7,7 @@
 #include "core/GridCommon.h"
 #include "core/HelpSupport.h"
 #include "core/KeyFilters.h"
+#include "core/OpenInBrowser.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
@@ -18,7 +19,6 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/settings/Keyring.h"
-#include "platform/shell/Shell.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/InputBox.h"
@@ -567,12 +567,13 @@ void MMSubmit::cmdSubmitWeb_Click()
             + QStringLiteral("Click 'Open' to transfer file path, then click 'Submit'"),
         vbInformation);
     const QString address = WebAddress((draft ? gMMReviewURL : gMMSubmitURL) + query);
-    const long code = address.isEmpty() ? 5 : ShellOpen(address);
-    if (code <= 32) {
-        const QString why
-            = address.isEmpty() ? QStringLiteral("only http and https web addresses are opened.") : ShellErrorText(code);
-        MsgBox(QStringLiteral("Cannot open browser: ") + why, vbExclamation, QStringLiteral("Upload MM Submission"));
+    if (address.isEmpty()) {
+        MsgBox(QStringLiteral("Cannot open browser: only http and https web addresses are opened."), vbExclamation,
+            QStringLiteral("Upload MM Submission"));
+        return;
     }
+    // The address carries the MM password: never on a command line.
+    OpenInBrowser(address, true, QStringLiteral("Upload MM Submission"));
 }
 
 void MMSubmit::cmdDraft_Click()

@@ -1,12 +1,12 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/OpenInBrowser.h"
 #include "core/SharedHelpers.h"
 #include "core/WebLinks.h"
 #include "platform/Error.h"
 #include "platform/Installation.h"
 #include "platform/jet/Dao.h"
-#include "platform/shell/Shell.h"
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
@@ -19,27 +19,18 @@ namespace kb {
 
 namespace {
 
-// Code of ShellOpen's refusal, reported for an address that is no web
-// address.
-constexpr long refusedCode = 5;
-
-// Opens a web address in the browser; returns ShellOpen's code, or the
-// refusal code when the address is not http or https. An address that
-// carries a secret goes through a page only the user can read, never onto
-// the browser's command line.
-long openWebAddress(const QString& address, bool secret = false)
+// Opens a web address in the browser, or tells the user why not: an
+// address that is no web address is refused; without a browser the user
+// gets the address. An address that carries a secret goes through a page
+// only the user can read, never onto the browser's command line.
+void openWebAddress(const QString& address, bool secret = false)
 {
     const QString web = WebAddress(address);
-    if (web.isEmpty())
-        return refusedCode;
-    return secret ? ShellOpenThroughPage(web) : ShellOpen(web);
-}
-
-QString refusalText(const QString& address, long code)
-{
-    if (WebAddress(address).isEmpty())
-        return QStringLiteral("only http and https web addresses are opened.");
-    return ShellErrorText(code);
+    if (web.isEmpty()) {
+        MsgBox(QStringLiteral("Cannot open browser: only http and https web addresses are opened."), vbExclamation);
+        return;
+    }
+    OpenInBrowser(web, secret);
 }
 
 bool fitsUnitWeb(const QString& address)
@@ -112,9 +103,7 @@ void KV_Main::GoOnline(QString& Key)
         // The request carries the user's password: never on a command line.
         secret = address != page;
     }
-    const long code = openWebAddress(address, secret);
-    if (code < 33)
-        MsgBox(QStringLiteral("Cannot open browser: ") + refusalText(address, code), vbExclamation);
+    openWebAddress(address, secret);
 }
 
 void KV_Main::mnuHelpOnlineUpdate_Click()
@@ -131,9 +120,7 @@ void KV_Main::openUnitSite(bool squadron)
 {
     QString& address = squadron ? SquadWebURL : DistWebURL;
     if (!address.isEmpty()) {
-        const long code = openWebAddress(address);
-        if (code < 33)
-            MsgBox(QStringLiteral("Error: ") + refusalText(address, code), vbExclamation);
+        openWebAddress(address);
         return;
     }
     const QString answer = squadron

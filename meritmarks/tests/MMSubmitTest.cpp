@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrlQuery>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using mmtest::MMTest;
 
@@ -35,6 +37,17 @@ QStringList entries(const QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         list << combo->itemText(i);
     return list;
+}
+
+// The address that a page written for the browser sends it on to.
+QUrl pageTarget(const QUrl& page)
+{
+    QFile file(page.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype at = html.indexOf(QStringLiteral("url=")) + 4;
+    return QUrl(html.mid(at, html.indexOf(u'"', at) - at).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
 }
 
 } // namespace
@@ -148,6 +161,7 @@ TEST_F(MMSubmitTest, TheContentFollowsTheChosenType)
 {
     MMSubmit& w = open();
     kbtest::grabShot(w, "mm-submit");
+    EXPECT_THAT(kbtest::layoutFaults(w), IsEmpty());
     EXPECT_TRUE(w.optType[0]->isChecked());
     EXPECT_EQ(w.lstNames->count(), 2);
     EXPECT_EQ(w.lstSubOff->item(1)->text(), " Cdr Ann Aaronson");
@@ -181,8 +195,11 @@ TEST_F(MMSubmitTest, SubmissionWritesTheFileAndOpensThePageWithEveryValueEncoded
     EXPECT_EQ(ReadSecret(gAppName, gDBSection, "UserMM"), "MMIPASSO");
     EXPECT_EQ(QFile(gMMSubmitPath).size(), 2 * 529);
     EXPECT_EQ(Clipboard::GetText(), gMMSubmitPath);
+    // The address carries the password: it reaches the browser through a
+    // page of the user's own, not on a command line.
     ASSERT_EQ(opened.urls().size(), 1);
-    const QUrl url = opened.urls().front();
+    EXPECT_TRUE(opened.urls().front().isLocalFile());
+    const QUrl url = pageTarget(opened.urls().front());
     EXPECT_EQ(url.host(), "hq.example.test");
     EXPECT_EQ(url.path(), "/mm/submit.cgi");
     const QUrlQuery query(url);
@@ -203,9 +220,24 @@ TEST_F(MMSubmitTest, SubmissionWritesTheFileAndOpensThePageWithEveryValueEncoded
     script.msgBox("The path to the MM file is on the clipboard.");
     w.cmdDraft_Click();
     ASSERT_EQ(opened.urls().size(), 2);
-    EXPECT_EQ(opened.urls().back().path(), "/mm/review.cgi");
-    EXPECT_EQ(QUrlQuery(opened.urls().back()).queryItemValue("Email", QUrl::FullyDecoded), "rita&co@example.test");
+    const QUrl draft = pageTarget(opened.urls().back());
+    EXPECT_EQ(draft.path(), "/mm/review.cgi");
+    EXPECT_EQ(QUrlQuery(draft).queryItemValue("Email", QUrl::FullyDecoded), "rita&co@example.test");
     EXPECT_FALSE(w.Draft);
+}
+
+TEST_F(MMSubmitTest, WithoutABrowserTheUserGetsTheAddressButNotThePassword)
+{
+    MMSubmit& w = open();
+    gUserMM = QStringLiteral("MMIPASSO");
+    kbtest::DialogScript script;
+    script.msgBox("The path to the MM file is on the clipboard.");
+    script.msgBox("No web browser could be started");
+    w.cmdSubmitWeb_Click(); // no URL handler: the test platform has no browser
+    const kb::DialogRequest& told = script.seen().back();
+    EXPECT_EQ(told.title, "Upload MM Submission");
+    EXPECT_TRUE(told.text.contains("https://hq.example.test/mm/submit.cgi")) << told.text.toStdString();
+    EXPECT_FALSE(told.text.contains("MMIPASSO"));
 }
 
 TEST_F(MMSubmitTest, EachMissingPieceStopsBeforeTheBrowser)

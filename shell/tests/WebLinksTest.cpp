@@ -9,10 +9,14 @@
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
 
+#include <QDesktopServices>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace shelltest;
 
@@ -80,6 +84,14 @@ TEST_F(WebLinksTest, KeysOpenTheirReferenceAddressesOnlyWhenTheyAreWebAddresses)
     window().GoOnline(docs);
     ASSERT_EQ(opened.urls().size(), 4);
     EXPECT_EQ(opened.urls()[3].toString(QUrl::FullyEncoded), gDocsURL);
+
+    // Without a browser the user is told so, with the address.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    gDocsURL = QStringLiteral("http://example.test/news.htm");
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("No web browser could be started"));
+    window().GoOnline(docs);
+    EXPECT_TRUE(script.seen().back().text.endsWith(gDocsURL));
 }
 
 TEST_F(WebLinksTest, AnOldUrlListKeepsWhatItReadAndOpensTheFallbackUpdatePage)
@@ -147,6 +159,8 @@ TEST_F(WebLinksTest, EditingTheSquadronSiteWritesItAndAnEmptyOneHidesTheEditItem
         kbtest::DialogScript script;
         script.modal(QStringLiteral("kb::EditURL"), [](QWidget* form) {
             auto* edit = static_cast<EditURL*>(form);
+            kbtest::grabShot(*edit, QStringLiteral("edit-url"));
+            EXPECT_THAT(kbtest::layoutFaults(*edit), IsEmpty());
             EXPECT_TRUE(
                 edit->Label1->text().startsWith(QStringLiteral("Edit Squadron website URL\nClick 'OK'")));
             EXPECT_EQ(edit->Text1->text(), QStringLiteral("https://gws.test"));
