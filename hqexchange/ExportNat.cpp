@@ -267,6 +267,15 @@ void ExportNat::Paintcontrols()
     Grid->setBackColorFixed(gColorGridFixed);
 }
 
+QString ExportNat::columnSample(int letters, const QString& caption) const
+{
+    // The column is at least as wide as its heading.
+    const QString sample(letters, u'O');
+    const QString heading = caption + u'O';
+    const QFontMetrics metrics(Grid->font());
+    return metrics.horizontalAdvance(heading) > metrics.horizontalAdvance(sample) ? heading : sample;
+}
+
 void ExportNat::LoadFields()
 {
     Grid->setCols(kCols);
@@ -276,7 +285,7 @@ void ExportNat::LoadFields()
         const bool used = c < kCols;
         ColCaption[c] = used ? QLatin1String(column.caption) : QString();
         ColField[c] = used ? QLatin1String(column.field) : QString();
-        ColSample[c] = used ? QString(column.sample, u'O') : QString();
+        ColSample[c] = used ? columnSample(column.sample, ColCaption[c]) : QString();
         ColType[c] = used ? QLatin1String(column.type) : QString();
     }
 }

@@ -146,8 +146,13 @@ Spouse::Spouse(QWidget* parent)
     lblWarn = new QLabel(QStringLiteral("Changes Pending"), Frame3);
     lblWarn->setAutoFillBackground(true);
     PaintBack(lblWarn, kWarnColor);
-    lblWarn->setMinimumWidth(lblWarn->sizeHint().width());
+    // Its room is kept while it is hidden, and the blinking button keeps its
+    // width, so the window does not change size when changes are pending.
+    QSizePolicy warnPolicy = lblWarn->sizePolicy();
+    warnPolicy.setRetainSizeWhenHidden(true);
+    lblWarn->setSizePolicy(warnPolicy);
     lblWarn->setVisible(false);
+    cmdOK->setMinimumWidth(cmdOK->sizeHint().width());
     for (QWidget* w : std::initializer_list<QWidget*> {cmdFirst, cmdPrev, cmdNext, cmdLast, cmdOK, cmdCancel, lblWarn})
         f3->addWidget(w);
     for (QPushButton* b : {cmdFirst, cmdPrev, cmdNext, cmdLast, cmdOK, cmdCancel, cmdRemove})
@@ -398,8 +403,7 @@ void Spouse::IsChanged(bool pending)
     } else {
         Timer1->stop();
         cmdOK->setText(QStringLiteral("Confirm"));
-        lblWarn->setMinimumWidth(lblWarn->sizeHint().width());
-    lblWarn->setVisible(false);
+        lblWarn->setVisible(false);
         cmdOK->setToolTip(QStringLiteral("No confirmation needed."));
     }
 }

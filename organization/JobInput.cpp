@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kb {
@@ -94,15 +95,26 @@ void JobInput::buildControls()
     cmdExit = new QPushButton(QStringLiteral("Close"), Picture1);
     cmdExit->setToolTip(QStringLiteral("Return to organization grid"));
     cmdExit->setAutoDefault(false);
-    auto* strip = new QHBoxLayout(Picture1);
+    // Two rows, the choices in their numbered order, so that every frame
+    // keeps its width in a window as wide as the main window.
+    auto* strip = new QVBoxLayout(Picture1);
     strip->setContentsMargins(6, 4, 6, 4);
-    for (QWidget* w : std::initializer_list<QWidget*> {FrameLevel, FrameDept, FrameCmtee, FramePosn, FrameName})
-        strip->addWidget(w, 0, Qt::AlignTop);
-    strip->addWidget(cmdExit, 0, Qt::AlignVCenter);
-    strip->addStretch();
-    Picture1->setFixedHeight(toPixelsY(1450));
+    strip->setSpacing(2);
+    auto* choices = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*> {FrameLevel, FrameDept, FrameCmtee})
+        choices->addWidget(w, 0, Qt::AlignTop);
+    choices->addStretch();
+    auto* member = new QHBoxLayout;
+    member->addWidget(FramePosn, 0, Qt::AlignTop);
+    member->addWidget(FrameName, 0, Qt::AlignTop);
+    member->addWidget(cmdExit, 0, Qt::AlignVCenter);
+    member->addStretch();
+    strip->addLayout(choices);
+    strip->addLayout(member);
+    Picture1->setFixedHeight(std::max(toPixelsY(1450), Picture1->sizeHint().height()));
     Grid = new FlexGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    setMinimumSize(Picture1->minimumSizeHint().width(), Picture1->height() + toPixelsY(1500));
     resize(std::max(Picture1->sizeHint().width(), toPixelsX(13000)), toPixelsY(7200));
 }
 
@@ -131,6 +143,21 @@ void JobInput::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     Picture1->setGeometry(0, 0, width(), Picture1->height());
+    placeGrid();
+}
+
+void JobInput::placeGrid()
+{
+    // Under the strip, from the position frame's left as far as the window
+    // leaves room, and no lower than the window's bottom (it scrolls).
+    if (gridSize_.isEmpty())
+        return;
+    const int margin = toPixelsX(60);
+    const int width = std::min(gridSize_.width(), this->width() - 2 * margin);
+    const int left = std::clamp(FramePosn->x(), margin, std::max(margin, this->width() - width - margin));
+    const int top = Picture1->height();
+    const int height = std::min(gridSize_.height(), this->height() - top - margin);
+    Grid->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
 }
 
 void JobInput::information(const QString& text)
@@ -423,7 +450,7 @@ void JobInput::GridLayout()
 {
     Grid->hide();
     Grid->Clear();
-    Grid->Move(toTwipsX(FramePosn->x()), toTwipsY(Picture1->height()), Grid->Width(), Grid->Height());
+    placeGrid();
     Grid->setCols(5);
     Grid->setRows(2);
     Grid->setFixedRows(1);
@@ -441,8 +468,10 @@ void JobInput::GridLayout()
     int height = 0;
     for (int r = 0; r < Grid->Rows(); ++r)
         height += Grid->RowHeight(r) + 1;
-    Grid->setWidth(widths[2] + widths[3] + widths[4] + 20 + toTwipsX(2 * Grid->frameWidth() + 2));
-    Grid->setHeight(height + toTwipsY(2));
+    gridSize_ = QSize(toPixelsX(widths[2] + widths[3] + widths[4] + 20)
+            + Grid->verticalScrollBar()->sizeHint().width() + 2 * Grid->frameWidth() + 2,
+        toPixelsY(height) + 2);
+    placeGrid();
     Grid->setRow(1);
     Grid->setCol(3);
     Grid->setColSel(4);

@@ -9,6 +9,7 @@
 #include "platform/jet/Dao.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -83,6 +84,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Places the grid under the strip inside the window.
+    void placeGrid();
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -96,6 +99,8 @@ private:
     jet::RecordsetPtr cmteRS_;
     jet::RecordsetPtr findRS_;
     bool loadFailed_ = false;
+    // The grid's size for all its rows and columns, in pixels.
+    QSize gridSize_;
 };
 
 } // namespace kb

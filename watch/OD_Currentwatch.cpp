@@ -263,8 +263,10 @@ void OD_Currentwatch::DimensionGrid()
         width += hidden ? 0 : twips + toTwipsX(1);
     }
     width += toTwipsX(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * Grid->frameWidth());
+    // As wide as the grid or what the frame's controls need, whichever is
+    // wider: the frame's notes wrap rather than widen the form.
     const int formWidth = std::max(
-        {toPixelsX(kFormWidth), toPixelsX(width) + 2 * kMargin, Frame1->sizeHint().width() + 2 * kMargin});
+        {toPixelsX(kFormWidth), toPixelsX(width) + 2 * kMargin, Frame1->minimumSizeHint().width() + 2 * kMargin});
     const int frameWidth = formWidth - 2 * kMargin;
     Frame1->setGeometry(
         kMargin, kMargin, frameWidth, std::max(Frame1->sizeHint().height(), Frame1->heightForWidth(frameWidth)));

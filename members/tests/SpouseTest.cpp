@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <gmock/gmock.h>
+#include <set>
 
 using namespace kb;
 using memberstest::MembersTest;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -51,20 +54,25 @@ TEST_F(SpouseTest, VerdictsOfTheSpouseRules)
     } cases[] = {{ann, "Wedding dates don't match: Repair.", true}, {cal, "Spouse not found: Remove cert#.", true},
         {dee, "Spouse gender not defined.", true}, {fay, "", false},
         {gus, "Error in spouse record spouse data: Repair.", true}};
+    std::set<int> widths;
     for (const auto& c : cases) {
         const auto form = openOn(c.member);
+        widths.insert(form->width());
         EXPECT_EQ(form->lblWhat->text(), QString::fromLatin1(c.verdict)) << c.member;
         EXPECT_EQ(form->Pending, c.pending) << c.member;
         EXPECT_EQ(form->lblWarn->isVisibleTo(form.get()), c.pending) << c.member;
         if (c.member == fay) {
             EXPECT_FALSE(form->HasSpouse) << "a member's own PCert does not make him his spouse";
         }
-        if (c.member == ann)
+        if (c.member == ann) {
             kbtest::grabShot(*form, QStringLiteral("spouse"));
+            EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
+        }
         form->Pending = false;
         roster.reset();
     }
     EXPECT_EQ(text(bob, "Wedding"), QStringLiteral("19900601")) << "nothing written without Confirm";
+    EXPECT_EQ(widths.size(), 1u) << "pending changes do not widen the window";
 }
 
 TEST_F(SpouseTest, ConfirmRepairsBothRowsOfTheCouple)

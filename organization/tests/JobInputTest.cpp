@@ -10,6 +10,7 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
+#include <gmock/gmock.h>
 #include <QPushButton>
 #include <QRadioButton>
 #include <memory>
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace kb;
+using ::testing::IsEmpty;
 
 class JobInputTest : public orgtest::OrgTest {
 protected:
@@ -234,11 +236,13 @@ TEST_F(JobInputTest, LooksAsTheAssignmentFormShould)
     addJob(20, QStringLiteral("S"), QStringLiteral("204"), QStringLiteral("3"));
     gFormResult = QStringLiteral("S");
     form = std::make_unique<JobInput>();
+    form->resize(1024, 760); // over the main window at its start size
     form->show();
     QApplication::processEvents();
     choose(QStringLiteral("Executive & General Committees"), QStringLiteral("Finance Committee"), QStringLiteral("Able, Ann"));
     QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("JobInput"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     EXPECT_TRUE(form->Grid->isVisible());
     EXPECT_GE(form->Grid->y(), form->Picture1->geometry().bottom());
     form->hide();
