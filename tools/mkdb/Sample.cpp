@@ -279,8 +279,9 @@ private:
         p.set(QStringLiteral("State"), state_);
         QString zip = QStringLiteral("%1").arg(
             10000 + (ref_.unit.number * 37 + town * 11) % 89000, 5, 10, QLatin1Char('0'));
-        if (dice_.chance(30))
-            zip += QStringLiteral("-%1").arg(dice_.between(1000, 9999));
+        // As a roster import stores it: a ZIP without its four more digits
+        // gets "-0000".
+        zip += dice_.chance(30) ? QStringLiteral("-%1").arg(dice_.between(1000, 9999)) : QStringLiteral("-0000");
         p.set(QStringLiteral("Zip"), zip);
     }
 
@@ -433,8 +434,8 @@ private:
         p.set(QStringLiteral("Phonetag"), dice_.chance(20) ? QStringLiteral("Y") : QStringLiteral("N"));
         if (dice_.chance(8))
             p.set(QStringLiteral("Fax"), phone());
-        if (dice_.chance(55))
-            p.set(QStringLiteral("CellPhone"), phone());
+        // A roster import stores a missing cell phone as zeros.
+        p.set(QStringLiteral("CellPhone"), dice_.chance(55) ? phone() : QStringLiteral("000 000-0000"));
         if (dice_.chance(80)) {
             p.set(QStringLiteral("Email"), email(p, index));
             p.set(QStringLiteral("EmailOK"), dice_.chance(4) ? QStringLiteral("5") : QStringLiteral("0"));

@@ -67,9 +67,16 @@ TEST_F(SampleTest, RowsKeepTheFormsTheProgramReadsAndWrites)
     const QRegularExpression day(QStringLiteral("^\\d{8}$"));
     const QRegularExpression month(QStringLiteral("^\\d{6}$"));
     const QRegularExpression phone(QStringLiteral("^\\d{3} \\d{3}-\\d{4}$"));
+    const QRegularExpression zip(QStringLiteral("^\\d{5}-\\d{4}$"));
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Members"), jet::dbOpenSnapshot);
     for (; !rs->EOF_(); rs->MoveNext()) {
         SCOPED_TRACE(qPrintable(rs->Fields("Mem_ID").Value().toString()));
+        // Members keep what a roster import of their own download leaves:
+        // the ZIP with its four more digits, a missing cell phone as zeros.
+        if (rs->Fields(QStringLiteral("OtherMember")).Value().isNull()) {
+            EXPECT_TRUE(zip.match(rs->Fields(QStringLiteral("Zip")).Value().toString()).hasMatch());
+            EXPECT_TRUE(phone.match(rs->Fields(QStringLiteral("CellPhone")).Value().toString()).hasMatch());
+        }
         for (const char* name : {"Birthday", "CertDate", "Wedding", "LastHQ", "Transfer", "ID_001"}) {
             const QString value = rs->Fields(QString::fromLatin1(name)).Value().toString();
             if (!value.isEmpty()) {
