@@ -7,14 +7,17 @@
 #include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
 using namespace kb;
+using ::testing::IsEmpty;
 using memberstest::MembersTest;
 
 namespace {
@@ -68,7 +71,11 @@ TEST_F(BoatGridTest, FillShowsTheBoatsWithHiddenMemoryColumns)
     EXPECT_EQ(grid->TextMatrix(1, BoatGrid::colCaps), QStringLiteral("False"));
     EXPECT_EQ(grid->ColWidth(BoatGrid::colRemembered), 0);
     EXPECT_EQ(grid->ColWidth(BoatGrid::colCaps), 0);
+    // At the main window's start width, which the grid windows take.
+    form->resize(1024, 730);
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("boat-grid"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     goTo(grid, 0, BoatGrid::colBoatPort);
     EXPECT_EQ(grid->CellBackColor(), gColorCellGreen);
     goTo(grid, 0, 8);

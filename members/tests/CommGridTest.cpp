@@ -10,13 +10,16 @@
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
 using namespace kb;
+using ::testing::IsEmpty;
 using memberstest::MembersTest;
 
 namespace {
@@ -66,7 +69,11 @@ TEST_F(CommGridTest, FillShowsPhonesCodesAndTheAwayRows)
     EXPECT_EQ(cell(b, CommGrid::colMmsi), QStringLiteral("366123456"));
     EXPECT_EQ(cell(0, CommGrid::colEmailOK), QStringLiteral("< Test"));
     EXPECT_EQ(cell(0, CommGrid::colMmsi), QStringLiteral("MMSI"));
+    // At the main window's start width, which the grid windows take.
+    form->resize(1024, 730);
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("comm-grid"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     for (int c = CommGrid::colSwap; c <= CommGrid::colCellPhone; ++c) {
         goTo(grid, a, c);
         EXPECT_EQ(grid->CellBackColor(), gColorCellMark) << c;

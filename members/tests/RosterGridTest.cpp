@@ -9,13 +9,16 @@
 #include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
 using namespace kb;
+using ::testing::IsEmpty;
 using memberstest::MembersTest;
 
 namespace {
@@ -72,7 +75,11 @@ TEST_F(RosterGridTest, FillShowsEachColumnByItsRule)
     EXPECT_EQ(grid->TextMatrix(0, RosterGrid::colUseNN), QStringLiteral("Use NN"));
     EXPECT_EQ(grid->TextMatrix(0, RosterGrid::colAddress), QStringLiteral("Address"));
     EXPECT_EQ(grid->ColWidth(0), 0);
+    // At the main window's start width, which the grid windows take.
+    form->resize(1024, 730);
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("roster-grid"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     for (int c = RosterGrid::colDual; c <= RosterGrid::colPhone; ++c) {
         EXPECT_EQ(cellColor(grid, a, c), gColorCellMark) << c;
         EXPECT_EQ(cellColor(grid, b, c), 0) << c;

@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using mmtest::MMTest;
 using mmtest::UnitKind;
@@ -177,6 +179,7 @@ TEST_F(MMGridTest, OpensOnSquadronDistrictAndMeritMarkOnlyDatabases)
         }
         EXPECT_FALSE(grid->mnuEditSpell->isEnabled());
         const QImage shot = kbtest::grabShot(*grid, QString::fromLatin1(c.shot));
+        EXPECT_THAT(kbtest::layoutFaults(*grid), IsEmpty());
         EXPECT_FALSE(shot.isNull());
         // The buttons lie inside the panel, the grid below it.
         const QRect panel = grid->Picture1->geometry();

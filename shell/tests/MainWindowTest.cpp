@@ -22,7 +22,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace shelltest;
 
@@ -76,6 +78,8 @@ TEST_F(MainWindowTest, FirstActivationLeavesTheBarBelowTheMenusAndTheHelmWithout
     w.PicView->update();
 
     const QImage shot = kbtest::grabShot(w, QStringLiteral("main-window-activated"));
+    // The button bar lies over the main picture on purpose.
+    EXPECT_THAT(kbtest::layoutFaults(w, {w.Picture1}), IsEmpty());
     const int menuBottom = w.menuBar()->geometry().bottom();
     std::vector<QWidget*> bar(w.Button1.begin(), w.Button1.end());
     bar.insert(bar.end(), {w.chkViewTag, w.Label1, w.chkOmitAffil, w.Label2});
@@ -122,7 +126,10 @@ TEST_F(MainWindowTest, RightClickOnUserOpensTheDedicationOnlyInIconMode)
     kbtest::DialogScript script;
     script.modal(QStringLiteral("kb::Sailorman"), [&](QWidget* form) {
         auto* box = static_cast<Sailorman*>(form);
-        ++shown;
+        if (++shown == 1) {
+            kbtest::grabShot(*box, QStringLiteral("sailorman"));
+            EXPECT_THAT(kbtest::layoutFaults(*box), IsEmpty());
+        }
         EXPECT_EQ(box->size(), QSize(456, 280));
         EXPECT_EQ(box->palette().color(QPalette::Window), QColor(0x4D, 0xD0, 0xE3));
         const QStringList upper = box->Label1->text().split(u'\n');

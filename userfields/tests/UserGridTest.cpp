@@ -5,14 +5,17 @@
 #include "testsupport/ui/DialogScript.h"
 #include "userfields/tests/UserFieldsFixture.h"
 
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
 using namespace kb;
+using ::testing::IsEmpty;
 using userfieldstest::UserFieldsTest;
 
 namespace {
@@ -60,7 +63,11 @@ TEST_F(UserGridTest, CellsShowEachTypeAndTheTotalsRowAddsThem)
     goTo(grid, 1, 7);
     EXPECT_EQ(grid->CellBackColor(), gColorCellYellow);
     EXPECT_EQ(form->lblTag->text(), QStringLiteral("1"));
+    // At the main window's start width, which the grid windows take.
+    form->resize(1024, 730);
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("user-grid"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
 }
 
 TEST_F(UserGridTest, AnEmptySelectionSaysSoAndShowsNoGrid)
