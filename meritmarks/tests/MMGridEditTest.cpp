@@ -267,11 +267,11 @@ TEST_F(MMGridEditTest, AWriteRefusedThroughTheGridShowsTheStoredValuesAgain)
     const QString status = cell(MMGrid::colStatus);
 
     enter();
-    grid->EditText->setText(QString());
+    grid->MemoText->setPlainText(QString());
     {
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("MM grid, UpdateMM"));
-        QTest::keyClick(grid->EditText, Qt::Key_Return);
+        QTest::keyClick(grid->MemoText, Qt::Key_Return);
     }
     EXPECT_EQ(cell(MMGrid::colMemo).trimmed(), QStringLiteral("Chaired the boat show"));
     EXPECT_EQ(cell(MMGrid::colPrec), QStringLiteral("N"));
