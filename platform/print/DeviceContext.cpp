@@ -4,6 +4,7 @@
 
 #include "platform/ui/Colors.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -284,6 +285,16 @@ TextMetric DeviceContext::GetTextMetrics() const
     m.ExternalLeading = nearest(f.externalLeading() / sy);
     m.AveCharWidth = nearest(f.averageCharWidth() / sx);
     m.MaxCharWidth = nearest(f.maxCharWidth() / sx);
+    const QFontInfo drawn(f.font());
+    m.Italic = drawn.italic();
+    const QString family = drawn.family();
+    m.CharSet = QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol) ? SYMBOL_CHARSET : ANSI_CHARSET;
+    if (!drawn.fixedPitch())
+        m.PitchAndFamily |= TMPF_FIXED_PITCH;
+    if (QFontDatabase::isSmoothlyScalable(family))
+        m.PitchAndFamily |= TMPF_VECTOR | TMPF_TRUETYPE;
+    m.DigitizedAspectX = GetDeviceCaps(LOGPIXELSX);
+    m.DigitizedAspectY = GetDeviceCaps(LOGPIXELSY);
     return m;
 }
 

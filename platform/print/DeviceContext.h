@@ -80,10 +80,33 @@ enum HatchStyles : int {
     HS_DIAGCROSS = 5,
 };
 
+// Character sets, output precisions, qualities and pitches a font asks for.
+enum FontRequestValues : int {
+    ANSI_CHARSET = 0,
+    DEFAULT_CHARSET = 1,
+    SYMBOL_CHARSET = 2,
+    OEM_CHARSET = 255,
+    OUT_DEFAULT_PRECIS = 0,
+    OUT_TT_PRECIS = 4,
+    CLIP_DEFAULT_PRECIS = 0,
+    DEFAULT_QUALITY = 0,
+    DRAFT_QUALITY = 1,
+    PROOF_QUALITY = 2,
+    DEFAULT_PITCH = 0,
+    FIXED_PITCH = 1,
+    VARIABLE_PITCH = 2,
+};
+
+// Bits of TextMetric::PitchAndFamily. TMPF_FIXED_PITCH is set for a face
+// whose characters differ in width, as the old interface had it.
+enum TextMetricPitch : int { TMPF_FIXED_PITCH = 0x1, TMPF_VECTOR = 0x2, TMPF_TRUETYPE = 0x4 };
+
 // A font: Height in logical units, below 0 the character height (the em),
 // above 0 the cell height (ascent + descent), 0 a 12-point font; Width the
-// average character width (0: as designed); Weight 100..900 (400 normal,
-// 700 bold).
+// average character width (0 or less: as designed); Weight 100..900 (400
+// normal, 700 bold). CharSet, OutPrecision, ClipPrecision, Quality and
+// PitchAndFamily are kept as asked, for those who compare the request with
+// the font drawn; the face alone decides what is drawn.
 struct LogFont {
     int Height = 0;
     int Width = 0;
@@ -93,6 +116,10 @@ struct LogFont {
     bool StrikeOut = false;
     int CharSet = 0;
     QString FaceName = QStringLiteral("Arial");
+    int OutPrecision = OUT_DEFAULT_PRECIS;
+    int ClipPrecision = CLIP_DEFAULT_PRECIS;
+    int Quality = DEFAULT_QUALITY;
+    int PitchAndFamily = DEFAULT_PITCH;
 };
 
 // A pen: Width in logical units (0: one dot); Color a colour number.
@@ -127,6 +154,14 @@ struct TextMetric {
     int ExternalLeading = 0; // asked for between lines
     int AveCharWidth = 0;
     int MaxCharWidth = 0;
+    // The font drawn: italic or not, its character set (SYMBOL_CHARSET for a
+    // symbol face, else ANSI_CHARSET), TMPF_ bits, and the resolution its
+    // glyphs were made for (the device's).
+    bool Italic = false;
+    int CharSet = ANSI_CHARSET;
+    int PitchAndFamily = 0;
+    int DigitizedAspectX = 0;
+    int DigitizedAspectY = 0;
 };
 
 // a x b / c, rounded, as the old interface's helper did (fonts sized in
@@ -150,6 +185,8 @@ public:
 
     // --- what is selected; each returns what it replaces
     LogFont SelectFont(const LogFont& font);
+    // The font selected, as it was asked for.
+    const LogFont& GetCurrentFont() const { return state_.font; }
     LogPen SelectPen(const LogPen& pen);
     LogBrush SelectBrush(const LogBrush& brush);
     long SetTextColor(long color);

@@ -126,6 +126,31 @@ TEST(DeviceContext, FontsBySizeWeightAndWidth)
     EXPECT_NEAR(page.dc.GetTextExtent(QStringLiteral("Jane Doe")).width(), 2 * natural, natural * 0.05);
 }
 
+TEST(DeviceContext, TextMetricsDescribeTheFontDrawn)
+{
+    RecordedDc page;
+    LogFont font;
+    font.Height = -MulDiv(10, 600, 72);
+    font.Italic = true;
+    font.OutPrecision = OUT_TT_PRECIS;
+    page.dc.SelectFont(font);
+    EXPECT_EQ(page.dc.GetCurrentFont().OutPrecision, OUT_TT_PRECIS);
+    TextMetric m = page.dc.GetTextMetrics();
+    EXPECT_TRUE(m.Italic);
+    EXPECT_EQ(m.CharSet, ANSI_CHARSET);
+    EXPECT_EQ(m.PitchAndFamily & (TMPF_FIXED_PITCH | TMPF_TRUETYPE), TMPF_FIXED_PITCH | TMPF_TRUETYPE);
+    EXPECT_EQ(m.DigitizedAspectX, 600);
+    EXPECT_EQ(m.DigitizedAspectY, 600);
+
+    // A face of one width for every character clears the (oddly named) bit.
+    font.FaceName = QStringLiteral("Courier New");
+    font.Italic = false;
+    page.dc.SelectFont(font);
+    m = page.dc.GetTextMetrics();
+    EXPECT_FALSE(m.Italic);
+    EXPECT_EQ(m.PitchAndFamily & TMPF_FIXED_PITCH, 0);
+}
+
 TEST(DeviceContext, CharacterExtraAndJustificationWidenText)
 {
     RecordedDc page;
