@@ -145,20 +145,12 @@ void ImportRoster::ExtractJobData()
     const QStringList lines = DownloadLines(file.readAll(), damagedLine);
     const bool squadronDB = gUnitName != QLatin1String("District") && gUnitName != QLatin1String("MM Only");
     for (const QString& line : lines) {
-        QString code, cert;
-        long unit = 0;
-        const qsizetype comma = line.indexOf(u',') + 1;
-        if (comma == 6) {
-            code = line.left(5);
-            cert = line.mid(6, 7);
-            unit = long(Val(line.mid(14)));
-        } else if (comma == 8) {
-            code = line.mid(1, 5);
-            cert = line.mid(9, 7);
-            unit = long(Val(line.mid(18)));
-        } else {
+        const std::optional<JobCodeLine> parsed = ParseJobCodeLine(line);
+        if (!parsed)
             continue;
-        }
+        const QString& code = parsed->code;
+        const QString& cert = parsed->cert;
+        const long unit = parsed->unit;
         if (squadronDB && (code.startsWith(u'1') || code.startsWith(u'2')) && unit != gSquadNo)
             continue;
         if (!offices.contains(code))

@@ -1,9 +1,11 @@
 // The download lines' values, dates and numbers.
 #include "hqexchange/RosterLine.h"
 
+#include "core/TextHelpers.h"
 #include "platform/Codepage.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kb {
 
@@ -135,6 +137,33 @@ QStringList DownloadLines(const QByteArray& bytes, int& damagedLine)
         lines << line;
     }
     return lines;
+}
+
+std::optional<JobCodeLine> ParseJobCodeLine(const QString& line)
+{
+    JobCodeLine parsed;
+    QString unitText;
+    const qsizetype comma = line.indexOf(u',') + 1;
+    if (comma == 6) {
+        parsed.code = line.left(5);
+        parsed.cert = line.mid(6, 7);
+        unitText = line.mid(14);
+    } else if (comma == 8) {
+        parsed.code = line.mid(1, 5);
+        parsed.cert = line.mid(9, 7);
+        unitText = line.mid(18);
+    } else {
+        return std::nullopt;
+    }
+    // Truncated as the unit number always was; a value beyond a Long (or no
+    // number at all, as "nan" reads) cannot be converted and marks the line
+    // malformed.
+    const double unit = std::trunc(Val(unitText));
+    if (!std::isfinite(unit) || unit < double(std::numeric_limits<qint32>::min())
+        || unit > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    parsed.unit = long(unit);
+    return parsed;
 }
 
 } // namespace kb

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace kb {
 
@@ -46,5 +47,19 @@ bool RoundedValue(const QString& text, qint64 min, qint64 max, qint64& value);
 // `damagedLine` gets the number (from 1) of a line of 10 or more characters
 // that follows such a short line, 0 when there is none.
 QStringList DownloadLines(const QByteArray& bytes, int& damagedLine);
+
+// One line of the job-code download: the national job code, the member's
+// certificate and the unit the job is held in.
+struct JobCodeLine {
+    QString code;
+    QString cert;
+    long unit = 0;
+};
+
+// Reads a job-code line in either of its layouts (first comma at position 6,
+// or a quoted code with its comma at position 8). Nothing for any other
+// line, and for a unit that is no whole number a database Long can hold
+// ("1E50"): such a line is malformed.
+std::optional<JobCodeLine> ParseJobCodeLine(const QString& line);
 
 } // namespace kb

@@ -12,7 +12,6 @@
 #include "meritmarks/MeritMarkFile.h"
 #include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Clock.h"
-#include "platform/Codepage.h"
 #include "platform/Error.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Hourglass.h"
@@ -32,20 +31,11 @@ namespace kb {
 
 namespace {
 
-constexpr int kNameWidth = 30;
-constexpr int kOldSquadronWidth = 23;
-constexpr int kCoursesWidth = 12;
-
 QRadioButton* option(const QString& caption, const QString& tip, QWidget* parent)
 {
     auto* button = new QRadioButton(caption, parent);
     button->setToolTip(tip);
     return button;
-}
-
-long countOf(const QString& piece)
-{
-    return static_cast<long>(Val(TrimBlanks(piece)));
 }
 
 long countSum(const MeritMarkRecord& r)
@@ -181,7 +171,7 @@ void MMimport::cmdOK_Click()
         return invalidFile();
     RecordLength = data.at(1) == 'N' ? kMMRecordLength : kMMOldRecordLength;
     // A file cut short or of another kind would shift every later field.
-    if (data.size() % RecordLength != 0)
+    if (data.size() % RecordLength != 0 || !StatusesReadable(data))
         return invalidFile();
     ShowFileAccessInfo(FilePath);
     try {
@@ -271,6 +261,18 @@ void MMimport::indexRows()
     }
 }
 
+bool MMimport::StatusesReadable(const QByteArray& data) const
+{
+    for (qsizetype at = 0; at + RecordLength <= data.size(); at += RecordLength) {
+        const QByteArray record = data.mid(at, RecordLength);
+        if (record.count(' ') == record.size())
+            break;
+        if (!IsFileStatusByte(static_cast<unsigned char>(record.at(0))))
+            return false;
+    }
+    return true;
+}
+
 bool MMimport::ReadMMFile(const QByteArray& data)
 {
     indexRows();
@@ -313,50 +315,10 @@ void MMimport::ImportRecord(const QByteArray& record)
 {
     ClearNewMM();
     ClearCurMM();
-    const QString text = decodeWindows1252(record);
-    switch (static_cast<unsigned char>(record.at(0))) {
-    case 0:
-        gNewMM.MM_Prec = QStringLiteral("N");
-        break;
-    case 99:
-        gNewMM.MM_Prec = QStringLiteral("E");
-        break;
-    case 255:
-        gNewMM.MM_Prec = QStringLiteral("S");
-        break;
-    default:
-        gNewMM.MM_Prec = text.left(1);
-    }
-    qsizetype at = 2;
-    const auto take = [&](int width) {
-        const QString piece = text.mid(at, width);
-        at += width;
-        return piece;
-    };
-    const QString name = take(kNameWidth);
-    if (TrimBlanks(name).isEmpty())
+    const std::optional<MeritMarkRecord> read = ReadFileRecord(record, RecordLength, !FileIsOld);
+    if (!read)
         return;
-    gNewMM.FullName = FixedText(name, kMMFullNameWidth);
-    const qsizetype comma = name.indexOf(u',');
-    // A name without a comma is all last name.
-    gNewMM.Last = FixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
-    gNewMM.First = FixedText(comma < 0 ? QString() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
-    gNewMM.MM_Squadron
-        = FixedText(TrimBlanks(take(RecordLength == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
-    gNewMM.Cert = TrimBlanks(take(kMMCertWidth));
-    const QString courses = take(kCoursesWidth);
-    if (!FileIsOld) {
-        gNewMM.MM_C1name = FixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
-        gNewMM.MM_C1taught = countOf(courses.mid(2, 2));
-        gNewMM.MM_C1proct = countOf(courses.mid(4, 2));
-        gNewMM.MM_C2name = FixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
-        gNewMM.MM_C2taught = countOf(courses.mid(8, 2));
-        gNewMM.MM_C2proct = countOf(courses.mid(10, 2));
-    }
-    QString memo = text.mid(at);
-    QString flat;
-    StripCRLF(memo, flat);
-    gNewMM.MM_Memo = TrimBlanks(flat);
+    gNewMM = *read;
     // Nothing can match or be added without a certificate number.
     if (gNewMM.Cert.isEmpty())
         return;

@@ -65,6 +65,9 @@ public:
     // Applies the file's records, each whole or not at all; false when a
     // record failed (told to the user), the records before it are kept.
     bool ReadMMFile(const QByteArray& data);
+    // Whether every record up to the first blank one has a status the file
+    // can hold: a file with any other is refused whole, before any change.
+    bool StatusesReadable(const QByteArray& data) const;
     void ImportRecord(const QByteArray& record);
     bool ExcludeFromImport();
     void GetCurMM();

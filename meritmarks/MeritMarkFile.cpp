@@ -20,11 +20,6 @@ namespace {
 // Error number of a file that cannot be created, written or replaced.
 constexpr long kFileAccessError = 75;
 
-QString countText(long count)
-{
-    return count == 0 ? QString() : QString::number(count < 0 ? -count : count);
-}
-
 // Reads one field of gMMRS's current row into the record; a field that
 // cannot be read leaves the record's value as it was.
 void readText(QString& field, const QString& column, int width)
@@ -118,27 +113,6 @@ QString MMFileSql(const QString& restriction)
         + QStringLiteral("AND Members.Mem_ID = MeritMarks.Mem_ID ") + restriction + QStringLiteral("ORDER BY Last, First ");
 }
 
-QString OneCharEach(const QString& text)
-{
-    QString folded;
-    folded.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            folded += u'?';
-            ++i;
-        } else {
-            folded += ch;
-        }
-    }
-    return folded;
-}
-
-QByteArray AnsiBytes(const QString& text)
-{
-    return encodeWindows1252(OneCharEach(text));
-}
-
 void FillFileMM()
 {
     if (IsEmptyRS(gMMRS))
@@ -163,23 +137,9 @@ void FillFileMM()
     skipErrors([] { gFileMM.MM_Memo = FieldText(gMMRS, QStringLiteral("MM_Memo")); });
 }
 
-void AppendPadded(QString& value, int width, QString& out)
-{
-    value = FixedText(value, width);
-    out += value;
-}
-
 void FileMMToText(QString& out)
 {
-    const MeritMarkRecord& r = gFileMM;
-    const QString pieces[] = {r.MM_Prec.toUpper() + u'N' + TrimBlanks(r.FullName), TrimBlanks(r.MM_Squadron),
-        TrimBlanks(r.Cert), TrimBlanks(r.MM_C1name), countText(r.MM_C1taught), countText(r.MM_C1proct),
-        TrimBlanks(r.MM_C2name), countText(r.MM_C2taught), countText(r.MM_C2proct), TrimBlanks(r.MM_Memo)};
-    const int widths[] = {kMMFullNameWidth, kMMSquadronWidth, kMMCertWidth, 2, 2, 2, 2, 2, 2, kMMMemoWidth};
-    for (int i = 0; i < 10; ++i) {
-        QString piece = OneCharEach(pieces[i]);
-        AppendPadded(piece, widths[i], out);
-    }
+    out += FileRecordText(gFileMM);
 }
 
 MMFileOutcome MakeMMfile(bool usePath, const QString& filePath, bool taggedOnly)

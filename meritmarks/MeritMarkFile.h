@@ -13,9 +13,6 @@
 
 namespace kb {
 
-// Length of one record of the current layout (mark "N" at position 2).
-inline constexpr int kMMRecordLength = 529;
-
 // The row being written, filled from the current row of gMMRS.
 inline MeritMarkRecord gFileMM;
 
@@ -57,17 +54,5 @@ void FillFileMM();
 
 // Appends the 529 characters of gFileMM's record to out.
 void FileMMToText(QString& out);
-
-// Cuts or pads value to width (in place) and appends it to out.
-void AppendPadded(QString& value, int width, QString& out);
-
-// The text with each character beyond the 16-bit range (a pair of
-// surrogates) as one "?", so that a piece cut to a width in characters
-// gives as many bytes in the file.
-QString OneCharEach(const QString& text);
-
-// The text in Windows-1252, one byte a character (OneCharEach); "?" for a
-// character the code page lacks.
-QByteArray AnsiBytes(const QString& text);
 
 } // namespace kb

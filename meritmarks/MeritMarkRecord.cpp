@@ -2,8 +2,10 @@
 #include "meritmarks/MeritMarkRecord.h"
 
 #include "core/TextHelpers.h"
+#include "platform/Codepage.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace kb {
@@ -50,6 +52,130 @@ QString StatusWords(const QString& letter)
             return QString::fromUtf16(status.words);
     }
     return {};
+}
+
+namespace {
+
+// Widths of the file's pieces that the record keeps otherwise.
+constexpr int kFileNameWidth = 30;
+constexpr int kOldSquadronWidth = 23;
+constexpr int kCoursesWidth = 12;
+
+long countOf(const QString& piece)
+{
+    return static_cast<long>(Val(TrimBlanks(piece)));
+}
+
+QString countText(long count)
+{
+    return count == 0 ? QString() : QString::number(count < 0 ? -count : count);
+}
+
+} // namespace
+
+std::optional<MeritMarkRecord> ReadFileRecord(const QByteArray& record, int length, bool coursesRead)
+{
+    MeritMarkRecord r;
+    const QString text = decodeWindows1252(record);
+    switch (record.isEmpty() ? 0 : static_cast<unsigned char>(record.at(0))) {
+    case 0:
+        r.MM_Prec = QStringLiteral("N");
+        break;
+    case 99:
+        r.MM_Prec = QStringLiteral("E");
+        break;
+    case 255:
+        r.MM_Prec = QStringLiteral("S");
+        break;
+    default:
+        r.MM_Prec = text.left(1);
+    }
+    qsizetype at = 2;
+    const auto take = [&](int width) {
+        const QString piece = text.mid(at, width);
+        at += width;
+        return piece;
+    };
+    const QString name = take(kFileNameWidth);
+    if (TrimBlanks(name).isEmpty())
+        return std::nullopt;
+    r.FullName = FixedText(name, kMMFullNameWidth);
+    const qsizetype comma = name.indexOf(u',');
+    // A name without a comma is all last name.
+    r.Last = FixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
+    r.First = FixedText(comma < 0 ? QString() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
+    r.MM_Squadron
+        = FixedText(TrimBlanks(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
+    r.Cert = TrimBlanks(take(kMMCertWidth));
+    const QString courses = take(kCoursesWidth);
+    if (coursesRead) {
+        r.MM_C1name = FixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
+        r.MM_C1taught = countOf(courses.mid(2, 2));
+        r.MM_C1proct = countOf(courses.mid(4, 2));
+        r.MM_C2name = FixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
+        r.MM_C2taught = countOf(courses.mid(8, 2));
+        r.MM_C2proct = countOf(courses.mid(10, 2));
+    }
+    QString memo = text.mid(at);
+    QString flat;
+    StripCRLF(memo, flat);
+    r.MM_Memo = TrimBlanks(flat);
+    return r;
+}
+
+QString FileRecordText(const MeritMarkRecord& r)
+{
+    const QString pieces[] = {FileStatus(r.MM_Prec) + u'N' + TrimBlanks(r.FullName), TrimBlanks(r.MM_Squadron),
+        TrimBlanks(r.Cert), TrimBlanks(r.MM_C1name), countText(r.MM_C1taught), countText(r.MM_C1proct),
+        TrimBlanks(r.MM_C2name), countText(r.MM_C2taught), countText(r.MM_C2proct), TrimBlanks(r.MM_Memo)};
+    const int widths[] = {kMMFullNameWidth, kMMSquadronWidth, kMMCertWidth, 2, 2, 2, 2, 2, 2, kMMMemoWidth};
+    QString out;
+    for (int i = 0; i < 10; ++i) {
+        QString piece = OneCharEach(pieces[i]);
+        AppendPadded(piece, widths[i], out);
+    }
+    return out;
+}
+
+void AppendPadded(QString& value, int width, QString& out)
+{
+    value = FixedText(value, width);
+    out += value;
+}
+
+QString OneCharEach(const QString& text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            folded += u'?';
+            ++i;
+        } else {
+            folded += ch;
+        }
+    }
+    return folded;
+}
+
+QByteArray AnsiBytes(const QString& text)
+{
+    return encodeWindows1252(OneCharEach(text));
+}
+
+bool IsFileStatusByte(unsigned char byte)
+{
+    if (byte == 0 || byte == 99 || byte == 255 || byte == ' ')
+        return true;
+    const QString letter = QString(QChar(byte)).toUpper();
+    return std::any_of(kStatuses.begin(), kStatuses.end(),
+        [&](const Status& status) { return letter == QStringView(status.letter); });
+}
+
+QString FileStatus(const QString& status)
+{
+    return QString(status.isEmpty() ? QChar(u' ') : status.at(0).toUpper());
 }
 
 QStringList StatusComboEntries()

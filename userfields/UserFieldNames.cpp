@@ -8,20 +8,6 @@
 
 namespace kb {
 
-bool IsNameBreaker(QChar c)
-{
-    static const QString breakers = QStringLiteral("\"!#$%&'()*+,-./:;<=>?[\\]{|}");
-    return breakers.contains(c);
-}
-
-bool IsValidFieldName(const QString& name)
-{
-    const QString trimmed = TrimBlanks(name);
-    if (trimmed.isEmpty() || trimmed != name)
-        return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) { return IsNameBreaker(c) || c < u' '; });
-}
-
 bool IsTableColumn(const QString& table, const QString& name)
 {
     const QString wanted = TrimBlanks(name);

@@ -17,139 +17,17 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
+#include "userfields/OneFieldFile.h"
 #include "userfields/UserFieldNames.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <limits>
 
 namespace kb {
 
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
-
-// A header of the file, checked.
-struct FieldHeader {
-    QString name;
-    int type = 0;
-    long size = 0;
-    QString code;
-    QString fillOption;
-};
-
-// One member line: certificate and the value as its column takes it.
-struct MemberLine {
-    QString cert;
-    QVariant value;
-};
-
-[[noreturn]] void refuse(int line, const QString& why)
-{
-    throw Error(3751, QStringLiteral("Line %1 of the file: %2").arg(line).arg(why));
-}
-
-// The database type number that a type code's letter stores in.
-int typeOfCode(const QString& code)
-{
-    switch (code.isEmpty() ? u' ' : code.at(0).unicode()) {
-    case u'B':
-        return jet::dbBoolean;
-    case u'L':
-        return jet::dbLong;
-    case u'C':
-        return jet::dbDouble;
-    case u'T':
-    case u'D':
-    case u'N':
-        return jet::dbText;
-    case u'M':
-        return jet::dbMemo;
-    default:
-        return -1;
-    }
-}
-
-FieldHeader parseHeader(const QString& line)
-{
-    static const QRegularExpression shape(QStringLiteral("^\"([^\"]*)\",(\\d{1,3}),(\\d{1,3}),\"([A-Z]\\d{0,3})\",(\\d{1,2}|\"\")$"));
-    const QRegularExpressionMatch m = shape.match(line);
-    if (!m.hasMatch())
-        refuse(1, QStringLiteral("the header is not a field's name, type, size, type code and fill option."));
-    FieldHeader h;
-    h.name = m.captured(1);
-    h.type = m.captured(2).toInt();
-    h.size = m.captured(3).toLong();
-    h.code = m.captured(4);
-    h.fillOption = m.captured(5) == QLatin1String("\"\"") ? QString() : m.captured(5);
-    if (!IsValidFieldName(h.name))
-        refuse(1, QStringLiteral("\"%1\" cannot name a field.").arg(h.name));
-    if (typeOfCode(h.code) != h.type)
-        refuse(1, QStringLiteral("the type code %1 does not belong to the type %2.").arg(h.code).arg(h.type));
-    if (h.type == jet::dbText && (h.size < 1 || h.size > 255))
-        refuse(1, QStringLiteral("a text field's size must be 1 to 255."));
-    if (h.code.startsWith(u'T') && h.code.mid(1).toLong() != h.size)
-        refuse(1, QStringLiteral("the type code %1 does not agree with the size %2.").arg(h.code).arg(h.size));
-    if (h.fillOption.toInt() > UserGrid::kFillOptions - 1)
-        refuse(1, QStringLiteral("there is no fill option %1.").arg(h.fillOption));
-    return h;
-}
-
-// The value of a member line as its target column stores it.
-QVariant lineValue(const QString& text, bool quoted, int type, long size, const QString& code, int line)
-{
-    if (type == jet::dbBoolean || type == jet::dbLong || type == jet::dbDouble) {
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        if (quoted || !ok)
-            refuse(line, QStringLiteral("\"%1\" is not a number.").arg(text));
-        if (type == jet::dbBoolean)
-            return number != 0;
-        if (type == jet::dbDouble)
-            return number;
-        if (number != static_cast<double>(static_cast<qint64>(number)) || number > std::numeric_limits<qint32>::max()
-            || number < std::numeric_limits<qint32>::min())
-            refuse(line, QStringLiteral("\"%1\" is not a whole number the field can hold.").arg(text));
-        return static_cast<qint32>(number);
-    }
-    if (text.isEmpty())
-        return {};
-    QString stored = text;
-    if (code.startsWith(u'D')) {
-        stored = DateToDB(stored);
-        if (stored.size() != 8)
-            refuse(line, QStringLiteral("\"%1\" is not a date mm/dd/yyyy.").arg(text));
-    } else if (code.startsWith(u'N')) {
-        DigitsOnly(stored);
-        FormatPhone(stored);
-        if (stored.isEmpty())
-            refuse(line, QStringLiteral("\"%1\" is not a telephone number.").arg(text));
-    }
-    if (type == jet::dbText && stored.size() > size)
-        refuse(line, QStringLiteral("\"%1\" is longer than the field's %2 characters.").arg(text).arg(size));
-    return stored;
-}
-
-std::vector<MemberLine> parseLines(const QStringList& lines, int type, long size, const QString& code)
-{
-    std::vector<MemberLine> parsed;
-    for (int i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line.isEmpty() && i == lines.size() - 1)
-            break;
-        // The certificate is the first quoted field; only the comma after it
-        // separates, so a value may hold commas and quotes.
-        const qsizetype close = line.indexOf(u'"', 1);
-        if (!line.startsWith(u'"') || close < 0 || line.mid(close + 1, 1) != QLatin1String(","))
-            refuse(i + 1, QStringLiteral("a member line starts with the certificate in double quotes."));
-        QString value = line.mid(close + 2);
-        const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
-        if (quoted)
-            value = value.mid(1, value.size() - 2);
-        parsed.push_back({line.mid(1, close - 1).trimmed(), lineValue(value, quoted, type, size, code, i + 1)});
-    }
-    return parsed;
-}
 
 } // namespace
 
@@ -311,7 +189,7 @@ bool UserGrid::ImportFile(const QString& path)
         file.close();
         text.replace(kLineEnd, QStringLiteral("\n"));
         const QStringList lines = text.split(u'\n');
-        const FieldHeader header = parseHeader(lines.first());
+        const FieldHeader header = ParseFieldHeader(lines.first());
 
         // The target: a field of the same kind and size, or a new one. The
         // key Mem_ID is no user field.
@@ -345,7 +223,7 @@ bool UserGrid::ImportFile(const QString& path)
             return false;
         }
         // Every line is read and checked before anything is written.
-        const std::vector<MemberLine> members = parseLines(lines, header.type, header.size, code);
+        const std::vector<MemberLine> members = ParseMemberLines(lines, header.type, header.size, code);
         if (create && !MakeNewField(target, header.type, header.size, header.code, header.fillOption))
             return false;
 

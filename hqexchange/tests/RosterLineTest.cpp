@@ -96,3 +96,34 @@ TEST(RosterLine, ADownloadEndsAtItsFirstShortLine)
         }
     }
 }
+
+TEST(RosterLine, JobCodeLinesOfBothLayoutsAndMalformedUnits)
+{
+    struct Case {
+        const char* line;
+        bool read;
+        const char* code;
+        const char* cert;
+        long unit;
+    } cases[] = {
+        {"21001,B123456,123\r", true, "21001", "B123456", 123},
+        {"\"21001\",\"B123456\",123\r", true, "21001", "B123456", 123},
+        {"21001,B123456,\r", true, "21001", "B123456", 0},
+        {"21001,B123456,12.9\r", true, "21001", "B123456", 12},
+        // A unit that no Long holds, or no number: the line is malformed.
+        {"21001,B123456,1E50\r", false, "", "", 0},
+        {"21001,B123456,-1E19\r", false, "", "", 0},
+        {"21001,B123456,3000000000\r", false, "", "", 0},
+        {"2100,B123456,1\r", false, "", "", 0},
+        {"\r", false, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<JobCodeLine> parsed = ParseJobCodeLine(QString::fromLatin1(c.line));
+        ASSERT_EQ(parsed.has_value(), c.read) << c.line;
+        if (!parsed)
+            continue;
+        EXPECT_EQ(parsed->code, QLatin1String(c.code)) << c.line;
+        EXPECT_EQ(parsed->cert, QLatin1String(c.cert)) << c.line;
+        EXPECT_EQ(parsed->unit, c.unit) << c.line;
+    }
+}

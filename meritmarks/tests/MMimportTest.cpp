@@ -390,7 +390,12 @@ TEST_F(MMimportTest, AFileOfNoWholeRecordsOrThatCannotBeReadImportsNothing)
     crew();
     QByteArray cut = mmRecord("S", "Able, Ann", "Gullwing Sound", "B100001", "", "memo");
     cut.chop(20);
-    const QString paths[] = {writeFile({cut}, "MMGWS_cut.dat"), dataFolder() + "MMGWS_missing.dat"};
+    // A status byte that is none of the statuses, in the second record: the
+    // whole file is refused, the first record too.
+    const QByteArray good = mmRecord("S", "Able, Ann", "Gullwing Sound", "B100001", "", "memo");
+    const QByteArray sharpS = mmRecord(QString(QChar(0xDF)), "Baker, Bo", "Gullwing Sound", "B100002", "", "memo");
+    const QString paths[] = {writeFile({cut}, "MMGWS_cut.dat"), dataFolder() + "MMGWS_missing.dat",
+        writeFile({good, sharpS}, "MMGWS_status.dat")};
     for (const QString& path : paths) {
         import(path, [](MMimport& w) { w.OptOverwrite->setChecked(true); },
             [](kbtest::DialogScript& script) { script.msgBox("Data file is not valid."); });

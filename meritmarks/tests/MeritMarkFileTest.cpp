@@ -91,6 +91,11 @@ TEST_F(MeritMarkFileTest, RecordsAreGoldenBytes)
             {{"MM_Prec", "R"}, {"MM_Memo", "line one\r\nline two"}},
             "RNEvans, Eve" + blanks(20) + "Gullwing Sound" + blanks(26) + "F2" + blanks(5) + blanks(12)
                 + "line one\r\nline two" + blanks(420)},
+        {"a status whose capital is two letters keeps its one byte",
+            {{"Last", "Fox"}, {"First", "Fay"}, {"Cert", "G3"}},
+            {{"MM_Prec", QString(QChar(0xDF))}},
+            "\xDF" "NFox, Fay" + blanks(22) + "Gullwing Sound" + blanks(26) + "G3" + blanks(5) + blanks(12)
+                + blanks(438)},
     };
     QByteArray expected;
     for (const GoldenRecord& c : cases) {

@@ -222,6 +222,11 @@ TEST_F(UserFieldFileTest, AFileWithABadHeaderOrLineIsRefusedWhole)
         {"value.csv", "\"New\",4,4,\"L\",\"\"\r\n\"A111111\",7\r\n\"B222222\",seven\r\n", "Line 3"},
         {"long.csv", "\"New\",10,3,\"T3\",\"\"\r\n\"A111111\",\"abcd\"\r\n", "Line 2"},
         {"cert.csv", "\"New\",4,4,\"L\",\"\"\r\nA111111,7\r\n", "Line 2"},
+        // Numbers no Long or Double field can hold.
+        {"huge.csv", "\"New\",4,4,\"L\",\"\"\r\n\"A111111\",1e30\r\n", "Line 2"},
+        {"beyond.csv", "\"New\",4,4,\"L\",\"\"\r\n\"A111111\",1e19\r\n", "Line 2"},
+        {"nan.csv", "\"New\",4,4,\"L\",\"\"\r\n\"A111111\",nan\r\n", "Line 2"},
+        {"inf.csv", "\"New\",7,8,\"C\",\"\"\r\n\"A111111\",inf\r\n", "Line 2"},
     };
     const auto form = open<UserGrid>();
     for (const auto& f : files) {
