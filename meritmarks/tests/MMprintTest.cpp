@@ -140,6 +140,23 @@ TEST_F(MMprintTest, DetailPagesHoldWholeRecordsAndTheCommandsBrowseBothSections)
     }
 }
 
+TEST_F(MMprintTest, EveryPageCommandShowsThePageItDrew)
+{
+    recommend(45, "S", wrapping(12));
+    auto w = open();
+    const auto shown = [&] { return kbtest::showsOnScreen(*w->PicPage, w->PicPage->image()); };
+    EXPECT_TRUE(shown());
+    QImage before = kbtest::screenShot(*w->PicPage);
+    for (const int button : {1, 1, 4, 3, 5, 4, 1}) {
+        w->Button1_Click(button);
+        const QImage after = kbtest::screenShot(*w->PicPage);
+        EXPECT_TRUE(shown()) << "after button " << button << ", " << w->Label3->text().toStdString();
+        EXPECT_NE(after, before) << "after button " << button;
+        before = after;
+    }
+    kbtest::keepShot(before, "mm-print-screen-after-paging");
+}
+
 TEST_F(MMprintTest, PrintAllPrintsEveryPageWithItsTexts)
 {
     recommend(41, "S");
