@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 using namespace kb;
@@ -221,6 +222,22 @@ TEST_F(MMprintTest, AFailingPageStopsTheJobWithOneMessage)
     cancel.cancel("Print");
     w->Button1_Click(2);
     EXPECT_EQ(printer.recording().documentsEnded(), 0);
+}
+
+TEST_F(MMprintTest, WithoutAPrinterTheReportSaysSoUnderItsOwnName)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    recommend(2, "S");
+    auto w = open();
+    const QString saved = programPrinter().outputFileName();
+    programPrinter().setOutputFileName(QString());
+    kbtest::DialogScript script;
+    script.printer("Print").msgBox("482: No printer is installed");
+    w->Button1_Click(6);
+    programPrinter().setOutputFileName(saved);
+    EXPECT_EQ(script.seen().back().title, QStringLiteral("Print Merit Mark Submittal"));
+    EXPECT_FALSE(Printer().InDocument());
 }
 
 TEST_F(MMprintTest, ThePreviewAndThePrintedPdfShowTheReport)
