@@ -366,6 +366,9 @@ public:
     void cmdResetTabs_Click();
     void SetTruncationVal();
     void TruncationTest(QString& text, int column, double x);
+    // Cuts a text to its longest beginning that `measure` finds no wider
+    // than `room` inches, so that it stops at its label's or column's edge.
+    static void CutToRoom(QString& text, double room, PrintSurface& measure);
     void LinesV(PrintSurface& target, double x);
     void LinesH(bool header, bool footer, PrintSurface& target);
     bool HalfLetter() const;
@@ -377,6 +380,7 @@ public:
     static void ParseRow(QString& text);
     bool PrintList(PrintSurface& target);
     void ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab);
+    void FitListColumns(PrintSurface& target, std::array<double, 21>& widths, double room);
     void ListRows(bool enable);
     // The items of a row definition, at most `limit`.
     static QStringList RowItems(const QString& definition, int limit);
