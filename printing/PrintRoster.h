@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QButtonGroup;
@@ -252,6 +253,10 @@ public:
     bool RestartPages = false;
     bool ReportEnd = false;
     bool Repainting = false;
+    // While a print job runs, the pages the preview would show are stepped
+    // through on a blank page instead, so the preview is not drawn for
+    // every printed page.
+    bool Stepping = false;
     bool ListFitsPage = false;
     double PrintOffsetX = 0;
     double PrintOffsetY = 0;
@@ -489,6 +494,10 @@ private:
     void readPageFont();
     void showFont();
     bool renderFailed(const QString& context);
+    // The page ShowPage draws on: the preview page, or the blank page of
+    // the same size and scale while Stepping.
+    PrintSurface& ShownPage();
+    std::unique_ptr<PrintSurface> stepPage_;
     QButtonGroup* contentGroup_ = nullptr;
     QButtonGroup* lineGroup_ = nullptr;
     bool unloaded_ = false;
