@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -39,7 +40,12 @@ QImage grabShot(QWidget& widget, const QString& name)
 
 QImage screenShot(QWidget& widget)
 {
-    QCoreApplication::processEvents();
+    // Paints asked for are posted; let them, and a platform's short
+    // update timer, run first.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QWidget* window = widget.window();
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     QRect part = widget.visibleRegion().boundingRect();
