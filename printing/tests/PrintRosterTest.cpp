@@ -115,7 +115,8 @@ TEST_F(PrintRosterTest, EveryChangeOfPageKindOrOptionShowsThePageAskedFor)
         {"roster list", [&] { choose(*form, KindRosterList); }},
         {"labels", [&] { choose(*form, KindLabel); }},
         {"roster table", [&] { choose(*form, KindRosterTable); }},
-        {"previous page", [&] { form->cmdNext_Click(); form->cmdPrev_Click(); }},
+        {"next page again", [&] { form->cmdNext_Click(); }},
+        {"previous page", [&] { form->cmdPrev_Click(); }},
     };
     for (const auto& [what, change] : changes) {
         change();
