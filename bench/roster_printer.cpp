@@ -2,6 +2,7 @@
 // first: the benchmark runs the build tree's mkdb), each beside the same work
 // done without the window:
 // - "<<Print to end" of a three-column roster table with separators to a PDF,
+//   from the window hidden and from the window shown with its preview,
 //   against drawing the same texts and rules straight on the print surface;
 // - counting that table's pages, against one pass over the same rows through
 //   the database layer;
@@ -193,6 +194,23 @@ void RosterTablePrintToEnd(benchmark::State& state)
     state.counters["pages"] = double(form->PageCount);
 }
 
+// The same print from the window as the user has it, shown on the screen
+// with its preview.
+void RosterTablePrintToEndShown(benchmark::State& state)
+{
+    if (!sample().ready(state))
+        return;
+    const auto form = rosterTable();
+    form->show();
+    QApplication::processEvents();
+    for ([[maybe_unused]] auto _ : state) {
+        printToEnd(*form);
+        QApplication::processEvents();
+    }
+    state.counters["pages"] = double(form->PageCount);
+    state.counters["pages/s"] = benchmark::Counter(double(form->PageCount), benchmark::Counter::kIsRate);
+}
+
 void RosterTableDrawnStraight(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -311,6 +329,7 @@ void OrgRowsOnePass(benchmark::State& state)
 } // namespace
 
 BENCHMARK(RosterTablePrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RosterTablePrintToEndShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RosterTableDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RosterTableCountPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(RosterRowsOnePass)->Unit(benchmark::kMillisecond);

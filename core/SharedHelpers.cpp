@@ -64,6 +64,18 @@ void GeneralError(const QString& context)
         vbOKOnly | vbExclamation, QStringLiteral("Keelbook General error"));
 }
 
+void PrintingError(const QWidget* window, const QString& context)
+{
+    const auto [number, description] = currentError();
+    if (number != 482) {
+        GeneralError(context);
+        return;
+    }
+    MsgBox(QString::number(number) + QStringLiteral(": ") + description + u'\n'
+            + QStringLiteral("Choose a printer, or \"Print to File (PDF)\", in the printer dialog."),
+        vbOKOnly | vbExclamation, window->windowTitle());
+}
+
 void SetDBCaption(QWidget* form)
 {
     const bool primary = gCurDBPath == gPrimaryDBPath;

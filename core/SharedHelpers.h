@@ -12,6 +12,11 @@ namespace kb {
 // a catch block; error 482 (no printer) gets the printer text instead.
 void GeneralError(const QString& context);
 
+// The error box of a printing window other than the roster printer, called
+// from a catch block: a missing printer (482) is told under the window's own
+// title, with what to choose instead; any other error goes to GeneralError.
+void PrintingError(const QWidget* window, const QString& context);
+
 // Captions the form with the kind of the open database and its file name.
 void SetDBCaption(QWidget* form);
 

@@ -28,10 +28,11 @@ namespace kb {
 QString OpenURL(const QString& url, bool* failed)
 {
     const HttpReply reply = HttpGet(url, 30000, QStringLiteral("VB OpenUrl"));
-    const bool noReply = reply.status == 0;
+    // An error page (404, 500) or a reply cut short is no more the page
+    // asked for than no reply at all.
     if (failed)
-        *failed = noReply;
-    return noReply ? QString() : reply.body;
+        *failed = !reply.ok;
+    return reply.ok ? reply.body : QString();
 }
 
 QString URLEncode(const QString& text)

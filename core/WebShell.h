@@ -7,8 +7,10 @@ namespace kb {
 // How the program reaches the world outside its database: web pages, the
 // desktop's documents and mail, the outside programs it starts.
 
-// The body of a web page; "" when no reply arrived, and then `failed`
-// (when given) is set, so a page's own text is never taken for a failure.
+// The body of a web page; "" when no whole page arrived (no reply, an error
+// status such as 404 or 500, a reply cut short), and then `failed` (when
+// given) is set, so a page's own text is never taken for a failure, nor an
+// error page for the page.
 QString OpenURL(const QString& url, bool* failed = nullptr);
 
 // Escapes "%", "+" and "&" of a query value; nothing else.

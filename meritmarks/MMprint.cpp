@@ -328,7 +328,7 @@ void MMprint::PrintMain(int Index)
     } catch (const Error&) {
         skipErrors([] { Printer().KillDoc(); });
         setHourglass(false);
-        GeneralError(QStringLiteral("MM Print, PrintMain"));
+        PrintingError(this, QStringLiteral("MM Print, PrintMain"));
     }
     QCoreApplication::processEvents();
     setHourglass(false);

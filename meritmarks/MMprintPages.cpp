@@ -49,7 +49,7 @@ bool MMprint::pageFailed(const QString& context, bool toPrinter)
 {
     if (toPrinter)
         skipErrors([] { Printer().KillDoc(); });
-    GeneralError(context);
+    PrintingError(this, context);
     return false;
 }
 

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QButtonGroup;
@@ -252,6 +253,10 @@ public:
     bool RestartPages = false;
     bool ReportEnd = false;
     bool Repainting = false;
+    // While a print job runs, the pages the preview would show are stepped
+    // through on a blank page instead, so the preview is not drawn for
+    // every printed page.
+    bool Stepping = false;
     bool ListFitsPage = false;
     double PrintOffsetX = 0;
     double PrintOffsetY = 0;
@@ -366,6 +371,9 @@ public:
     void cmdResetTabs_Click();
     void SetTruncationVal();
     void TruncationTest(QString& text, int column, double x);
+    // Cuts a text to its longest beginning that `measure` finds no wider
+    // than `room` inches, so that it stops at its label's or column's edge.
+    static void CutToRoom(QString& text, double room, PrintSurface& measure);
     void LinesV(PrintSurface& target, double x);
     void LinesH(bool header, bool footer, PrintSurface& target);
     bool HalfLetter() const;
@@ -377,6 +385,7 @@ public:
     static void ParseRow(QString& text);
     bool PrintList(PrintSurface& target);
     void ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab);
+    void FitListColumns(PrintSurface& target, std::array<double, 21>& widths, double room);
     void ListRows(bool enable);
     // The items of a row definition, at most `limit`.
     static QStringList RowItems(const QString& definition, int limit);
@@ -485,6 +494,10 @@ private:
     void readPageFont();
     void showFont();
     bool renderFailed(const QString& context);
+    // The page ShowPage draws on: the preview page, or the blank page of
+    // the same size and scale while Stepping.
+    PrintSurface& ShownPage();
+    std::unique_ptr<PrintSurface> stepPage_;
     QButtonGroup* contentGroup_ = nullptr;
     QButtonGroup* lineGroup_ = nullptr;
     bool unloaded_ = false;

@@ -134,8 +134,13 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                     break;
                 }
                 if (LabelText[i][row] != SkippedRow) {
+                    // A long row stops at the label's right edge, short of
+                    // the next label.
+                    QString text = LabelText[i][row];
+                    const double labelRight = LabelLeft + LabelPitchX * (i % 3) + LabelWidth;
+                    CutToRoom(text, labelRight - xs[i % 3], Printer());
                     target.CurrentX = x;
-                    target.Print(LabelText[i][row]);
+                    target.Print(text);
                 }
                 // Nothing past the printable area.
                 if (onPrinter && target.CurrentY > target.ScaleHeight() - 2 * h)

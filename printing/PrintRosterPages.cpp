@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace kb {
 
@@ -304,6 +307,42 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
     widths[1] = tab;
     for (int c = 2; c <= 20; ++c)
         widths[c] += 0.2;
+    FitListColumns(target, widths, (half ? 5.0 : 8.0) - tab);
+}
+
+// Where the columns would run past the page's right edge, the widest are
+// narrowed to one width that makes them fit, and their texts cut at it, so
+// that one long address does not push the columns after it off the paper.
+void PrintRoster::FitListColumns(PrintSurface& target, std::array<double, 21>& widths, double room)
+{
+    // The columns up to the last that holds a text; an empty one between
+    // them keeps its gap.
+    int last = 20;
+    while (last >= 2 && widths[last] <= 0.2)
+        --last;
+    std::vector<double> sorted(widths.begin() + 2, widths.begin() + last + 1);
+    if (sorted.empty() || std::accumulate(sorted.begin(), sorted.end(), 0.0) <= room)
+        return;
+    // The common width: the narrow columns keep theirs, the rest share
+    // what is left.
+    std::sort(sorted.begin(), sorted.end());
+    double left = room;
+    double cap = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        cap = left / double(sorted.size() - i);
+        if (sorted[i] > cap)
+            break;
+        left -= sorted[i];
+    }
+    // A column keeps room for a few characters at least.
+    cap = std::max(cap, 0.2 + target.TextWidth(QStringLiteral("MMM")));
+    for (int c = 2; c <= 20; ++c) {
+        if (widths[c] <= cap)
+            continue;
+        widths[c] = cap;
+        for (auto& line : ListCells)
+            CutToRoom(line[c - 1], cap - 0.2, target);
+    }
 }
 
 void PrintRoster::ListRows(bool enable)

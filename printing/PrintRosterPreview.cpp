@@ -8,6 +8,7 @@
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
+#include "platform/print/BlankTarget.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintTarget.h"
 #include "platform/ui/Colors.h"
@@ -54,6 +55,21 @@ void paintText(QWidget* widget, long text)
 PrintSurface& PrintRoster::PicPage()
 {
     return Picture1->PicPage->surface();
+}
+
+PrintSurface& PrintRoster::ShownPage()
+{
+    if (!Stepping)
+        return PicPage();
+    if (!stepPage_)
+        stepPage_ = std::make_unique<PrintSurface>(
+            std::make_unique<BlankTarget>([this] { return PicPage().target().geometry(); }));
+    // The preview's scale now (the user may have switched it).
+    const PrintSurface& shown = PicPage();
+    stepPage_->setScaleMode(vbInches);
+    stepPage_->Scale(shown.ScaleLeft(), shown.ScaleTop(), shown.ScaleLeft() + shown.ScaleWidth(),
+        shown.ScaleTop() + shown.ScaleHeight());
+    return *stepPage_;
 }
 
 double PrintRoster::PreviewScale() const
@@ -110,6 +126,7 @@ bool PrintRoster::renderFailed(const QString& context)
 void PrintRoster::ShowPage()
 {
     PrintTarget = QStringLiteral("S");
+    PrintSurface& page = ShownPage();
     if (ReportKind[KindOrgTable]) {
         if (OrgCount == 0)
             MakeOrgArrays();
@@ -129,7 +146,7 @@ void PrintRoster::ShowPage()
         ++CurPage;
         ++OrgPos;
         PrintButCaption();
-        PrintOrg(PicPage());
+        PrintOrg(page);
     } else if (ReportKind[KindRosterTable] || ReportKind[KindRosterList] || ReportKind[KindOrgList]
         || ReportKind[KindLabel]) {
         if (!MemberSet || IsEmptyRS(MemberSet))
@@ -153,14 +170,14 @@ void PrintRoster::ShowPage()
             PageCount = LabelSheet + (remaining > 0 ? (remaining + 29) / 30 : 0);
             CurPage = LabelSheet;
             PrintButCaption();
-            PrintLabel(PicPage());
+            PrintLabel(page);
         } else {
             ++CurPage;
             PrintButCaption();
             if (ReportKind[KindRosterTable])
-                PrintRost(PicPage());
+                PrintRost(page);
             else
-                PrintList(PicPage());
+                PrintList(page);
         }
     } else {
         if (K622Pages == 0 || !MemberSet || IsEmptyRS(MemberSet))
@@ -184,7 +201,7 @@ void PrintRoster::ShowPage()
                 break;
         }
         PrintButCaption();
-        Print_K622(PicPage());
+        Print_K622(page);
     }
     setHourglass(false);
 }
@@ -258,7 +275,8 @@ void PrintRoster::PrintButCaption()
     const long s = UpDown1->value();
     Label4->setText(QStringLiteral("Pg. ") + QString::number(s + CurPage - 1) + QStringLiteral(" of ")
         + QString::number(s + PageCount - 1));
-    Label4->repaint();
+    if (!Stepping)
+        Label4->repaint();
 }
 
 void PrintRoster::ShowPage1()
@@ -324,6 +342,7 @@ void PrintRoster::PrintJob(bool ToEnd)
     QCoreApplication::processEvents();
     bool failed = false;
     try {
+        const FlagScope stepping(Stepping);
         // The job prints each copy itself.
         programPrinter().setCopyCount(1);
         Printer().setOrientation(chkLSP->isChecked() ? vbPRORLandscape : vbPRORPortrait);
@@ -360,8 +379,10 @@ void PrintRoster::PrintJob(bool ToEnd)
         failed = true;
         renderFailed(QStringLiteral("PrintRoster PrintJob, printing problem."));
     }
-    if (failed) {
+    if (failed)
         skipErrors([] { Printer().KillDoc(); });
+    // The preview shows the page the job ended on, drawn once.
+    if (failed || ToEnd) {
         PrintTarget = QStringLiteral("S");
         RepaintPage();
     }

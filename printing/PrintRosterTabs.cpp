@@ -211,6 +211,24 @@ void PrintRoster::TruncationTest(QString& text, int column, double x)
     text = text.left(int(n));
 }
 
+void PrintRoster::CutToRoom(QString& text, double room, PrintSurface& measure)
+{
+    if (measure.TextWidth(text) <= room)
+        return;
+    // The widest beginning that fits: a beginning is never wider than a
+    // longer one.
+    qsizetype fits = 0;
+    qsizetype wider = text.size();
+    while (wider - fits > 1) {
+        const qsizetype middle = (fits + wider) / 2;
+        if (measure.TextWidth(text.left(middle)) <= room)
+            fits = middle;
+        else
+            wider = middle;
+    }
+    text.truncate(fits);
+}
+
 void PrintRoster::LinesV(PrintSurface& target, double x)
 {
     if (ColumnCount == 1)

@@ -2,7 +2,11 @@
 
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 namespace kbtest {
@@ -32,6 +36,27 @@ QImage grabShot(QWidget& widget, const QString& name)
     const QImage picture = widget.grab().toImage();
     keepShot(picture, name);
     return picture;
+}
+
+QImage screenShot(QWidget& widget)
+{
+    // Paints asked for are posted; let them, and a platform's short
+    // update timer, run first.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QWidget* window = widget.window();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    QRect part = widget.visibleRegion().boundingRect();
+    part.translate(widget.mapTo(window, QPoint(0, 0)));
+    return shown.copy(part);
+}
+
+bool showsOnScreen(QWidget& widget, const QImage& picture)
+{
+    const QImage shown = screenShot(widget);
+    return shown == picture.copy(widget.visibleRegion().boundingRect()).convertToFormat(shown.format());
 }
 
 QString TempHomeTest::documents() const

@@ -37,6 +37,15 @@ QImage grabShot(QWidget& widget, const QString& name);
 // the control's font. Controls listed in laidOver sit over others on
 // purpose (an edit box over a grid cell): their overlaps are not faults.
 QStringList layoutFaults(const QWidget& window, const QList<const QWidget*>& laidOver = {});
+// What the screen shows of a shown widget once pending events have run: the
+// window's last painted picture, cut to the widget's visible part. Unlike
+// grabShot it does not paint the widget afresh, so a widget that was changed
+// without being painted again shows its old picture.
+QImage screenShot(QWidget& widget);
+// Whether the screen shows `picture` in the visible part of `widget`, the
+// picture's top-left corner at the widget's: a kept page that was drawn is
+// on the screen, not only in the page.
+bool showsOnScreen(QWidget& widget, const QImage& picture);
 
 // Gives each test its own home, documents, data and settings folders, so
 // nothing leaks between tests or into the user's own files, and lets the

@@ -5,18 +5,19 @@
 
 namespace kbtest {
 
-PageServer::PageServer(QByteArray body)
+PageServer::PageServer(QByteArray body, int status)
 {
     EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-    QObject::connect(&server_, &QTcpServer::newConnection, [this, body] {
+    QObject::connect(&server_, &QTcpServer::newConnection, [this, body, status] {
         QTcpSocket* socket = server_.nextPendingConnection();
         auto request = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, body, request] {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, body, status, request] {
             *request += socket->readAll();
             if (!request->contains("\r\n\r\n"))
                 return;
             requests_ << QString::fromLatin1(request->split(' ').value(1));
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+            socket->write("HTTP/1.1 " + QByteArray::number(status) + (status < 400 ? " OK" : " Error")
+                + "\r\nContent-Length: " + QByteArray::number(body.size())
                 + "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });

@@ -1,8 +1,9 @@
 #pragma once
 
 // A one-page web server on 127.0.0.1 on a free port, standing in for the
-// organization's web site: every request gets the same body. It keeps the
-// targets asked for, so tests can check the address the program built.
+// organization's web site: every request gets the same status and body (an
+// error page when the status is 400 or more). It keeps the targets asked
+// for, so tests can check the address the program built.
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,7 +13,7 @@ namespace kbtest {
 
 class PageServer {
 public:
-    explicit PageServer(QByteArray body);
+    explicit PageServer(QByteArray body, int status = 200);
 
     // "http://127.0.0.1:<port>"
     QString site() const;

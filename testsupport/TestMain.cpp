@@ -11,6 +11,9 @@ int main(int argc, char** argv)
     // installation's settings that the build put there.
     if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
         qputenv("KEELBOOK_CONF", KB_BIN_DIR "/keelbook.conf");
+    // Pages are laid out on Letter paper, whatever paper this machine's
+    // settings or locale name.
+    qputenv("PAPERSIZE", "letter");
     // A message box or dialog that a test did not script fails that test.
     qputenv("KB_TEST_DIALOGS", "1");
     QApplication app(argc, argv);

@@ -205,7 +205,7 @@ void PrintODform::printFailed(const QString& context)
     TargetFlag = QStringLiteral("S");
     SetTabs();
     setHourglass(false);
-    GeneralError(context);
+    PrintingError(this, context);
 }
 
 void PrintODform::cmdPrintpage_Click()

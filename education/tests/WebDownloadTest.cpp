@@ -100,6 +100,23 @@ TEST_F(WebDownloadTest, CancelAfterASuccessfulRequestHandsBackNothing)
     EXPECT_EQ(handed, QString());
 }
 
+TEST_F(WebDownloadTest, AnErrorPageIsNoCountOfStudents)
+{
+    for (const int status : {404, 500}) {
+        kbtest::PageServer server("<html>Not Found|missing|page|</html>", status);
+        useSite(server.site());
+        const QString handed = run([&](Web_Download& dialog) {
+            if (status == 404)
+                kbtest::grabShot(dialog, QStringLiteral("web_download_error_page"));
+            EXPECT_TRUE(dialog.Label3->text().contains(QStringLiteral("could not be reached"))) << status;
+            EXPECT_FALSE(dialog.cmdEnter->isEnabled()) << status;
+            dialog.cmdAbort->click();
+        });
+        EXPECT_EQ(handed, QString()) << status;
+        EXPECT_EQ(server.requests().size(), 1) << status;
+    }
+}
+
 TEST_F(WebDownloadTest, ASiteThatCannotBeReachedIsToldAndEnterStaysDisabled)
 {
     useSite(kbtest::PageServer::deadSite());

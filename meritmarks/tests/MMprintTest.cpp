@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 using namespace kb;
@@ -140,6 +141,23 @@ TEST_F(MMprintTest, DetailPagesHoldWholeRecordsAndTheCommandsBrowseBothSections)
     }
 }
 
+TEST_F(MMprintTest, EveryPageCommandShowsThePageItDrew)
+{
+    recommend(45, "S", wrapping(12));
+    auto w = open();
+    const auto shown = [&] { return kbtest::showsOnScreen(*w->PicPage, w->PicPage->image()); };
+    EXPECT_TRUE(shown());
+    QImage before = kbtest::screenShot(*w->PicPage);
+    for (const int button : {1, 1, 4, 3, 5, 4, 1}) {
+        w->Button1_Click(button);
+        const QImage after = kbtest::screenShot(*w->PicPage);
+        EXPECT_TRUE(shown()) << "after button " << button << ", " << w->Label3->text().toStdString();
+        EXPECT_NE(after, before) << "after button " << button;
+        before = after;
+    }
+    kbtest::keepShot(before, "mm-print-screen-after-paging");
+}
+
 TEST_F(MMprintTest, PrintAllPrintsEveryPageWithItsTexts)
 {
     recommend(41, "S");
@@ -204,6 +222,22 @@ TEST_F(MMprintTest, AFailingPageStopsTheJobWithOneMessage)
     cancel.cancel("Print");
     w->Button1_Click(2);
     EXPECT_EQ(printer.recording().documentsEnded(), 0);
+}
+
+TEST_F(MMprintTest, WithoutAPrinterTheReportSaysSoUnderItsOwnName)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    recommend(2, "S");
+    auto w = open();
+    const QString saved = programPrinter().outputFileName();
+    programPrinter().setOutputFileName(QString());
+    kbtest::DialogScript script;
+    script.printer("Print").msgBox("482: No printer is installed");
+    w->Button1_Click(6);
+    programPrinter().setOutputFileName(saved);
+    EXPECT_EQ(script.seen().back().title, QStringLiteral("Print Merit Mark Submittal"));
+    EXPECT_FALSE(Printer().InDocument());
 }
 
 TEST_F(MMprintTest, ThePreviewAndThePrintedPdfShowTheReport)

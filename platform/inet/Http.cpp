@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace kb {
 
@@ -33,25 +34,48 @@ HttpReply HttpGet(const QString& url, int timeoutMs, const QString& userAgent)
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     bool timedOut = false;
+    bool stalled = false;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
     });
+    // Once the reply has begun, its body keeps coming or it has ended: a
+    // reply whose connection closed before its last piece (a chunked reply
+    // cut short) otherwise waits out the whole timeout.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(std::max(1, timeoutMs / 3));
+    QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
+        stalled = true;
+        reply->abort();
+    });
+    const auto moving = [&] {
+        if (!timedOut && !stalled)
+            idle.start();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, moving);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, moving);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec();
     timer.stop();
+    idle.stop();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.body = decodeWindows1252(reply->readAll());
+    const bool cutShort = stalled || (result.status != 0 && reply->error() == QNetworkReply::RemoteHostClosedError);
     if (timedOut)
         result.error = QStringLiteral("The web site did not answer in time.");
+    else if (cutShort)
+        result.error = QStringLiteral("The web site's answer stopped before its end.");
     else if (reply->error() != QNetworkReply::NoError && result.status == 0)
         result.error = QStringLiteral("Cannot reach the web site: ") + reply->errorString();
-    result.ok = !timedOut && result.status >= 200 && result.status < 300;
+    // A status alone is not a reply: the whole body must have come.
+    result.ok = !timedOut && !cutShort && reply->error() == QNetworkReply::NoError && result.status >= 200
+        && result.status < 300;
     if (!result.ok && result.error.isEmpty())
         result.error = QStringLiteral("The web site answered with status %1.").arg(result.status);
     reply->deleteLater();

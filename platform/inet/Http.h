@@ -16,7 +16,9 @@ struct HttpReply {
 
 // Fetches an http or https address, never from a cache, waiting in a local
 // event loop so window events and timers keep running. Gives up after
-// `timeoutMs`. Other schemes are refused without a request.
+// `timeoutMs`, and on a reply that has begun when nothing more comes for a
+// third of that. A reply cut short is no reply (`ok` false, whatever its
+// status). Other schemes are refused without a request.
 HttpReply HttpGet(const QString& url, int timeoutMs = 30000, const QString& userAgent = {});
 
 // Whether the machine has a network connection other than loopback.

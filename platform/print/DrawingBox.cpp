@@ -43,6 +43,12 @@ DrawingBox::DrawingBox(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     image_->followSize = [this] { return size(); };
+    // A page drawn from a handler shows once the handler returns, without
+    // each window having to ask for it.
+    image_->onChange = [this] {
+        if (!painting_)
+            update();
+    };
     image_->onRefresh = [this] {
         if (!painting_)
             repaint();

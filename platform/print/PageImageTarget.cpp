@@ -48,6 +48,12 @@ void PageImageTarget::follow() const
     image_ = resized;
 }
 
+void PageImageTarget::changed() const
+{
+    if (onChange)
+        onChange();
+}
+
 void PageImageTarget::resize(QSize size)
 {
     followSize = [size] { return size; };
@@ -76,6 +82,7 @@ QPainter& PageImageTarget::openPainter()
 void PageImageTarget::closePainter()
 {
     painter_.end();
+    changed();
 }
 
 void PageImageTarget::line(QPointF from, QPointF to, const PenSpec& pen)
@@ -109,6 +116,7 @@ void PageImageTarget::line(QPointF from, QPointF to, const PenSpec& pen)
             y0 += sy;
         }
     }
+    changed();
 }
 
 void PageImageTarget::pixel(QPoint at, QColor color)
@@ -116,12 +124,15 @@ void PageImageTarget::pixel(QPoint at, QColor color)
     follow();
     if (image_.rect().contains(at))
         reinterpret_cast<QRgb*>(image_.scanLine(at.y()))[at.x()] = 0xFF000000 | (color.rgb() & 0xFFFFFF);
+    changed();
 }
 
 bool PageImageTarget::floodFill(QPoint seed, QColor border, QColor fill)
 {
     follow();
-    return borderFill(image_, seed, border, fill);
+    const bool filled = borderFill(image_, seed, border, fill);
+    changed();
+    return filled;
 }
 
 void PageImageTarget::clear(QColor background)
@@ -129,6 +140,7 @@ void PageImageTarget::clear(QColor background)
     follow();
     background_ = background;
     image_.fill(background);
+    changed();
 }
 
 void PageImageTarget::refresh()

@@ -26,6 +26,9 @@ public:
     std::function<QSize()> followSize;
     // Called by refresh() (the widget that shows the picture repaints).
     std::function<void()> onRefresh;
+    // Called after each change of the picture, so the widget that shows it
+    // can ask to be painted again once the program is idle.
+    std::function<void()> onChange;
 
     bool isPrinter() const override { return false; }
     PageGeometry geometry() const override;
@@ -48,6 +51,7 @@ protected:
 
 private:
     void follow() const;
+    void changed() const;
 
     mutable QImage image_;
     mutable QColor background_;

@@ -308,7 +308,11 @@ void PrintSurface::Line(double x1, double y1, double x2, double y2, long color, 
     beginDrawing();
     const QPoint a = deviceDot(x1, y1);
     const QPoint b = deviceDot(x2, y2);
-    const QRect box = QRect(a, b).normalized(); // both corners inside
+    // Both corners inside, whichever way round they are given (Qt's
+    // normalized() leaves them out when they are reversed, and a rule one
+    // dot wide out altogether).
+    const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+        QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
     if (form == PlainLine) {
         target_->line(a, b, pen(color));
     } else if (form == Box) {

@@ -3,14 +3,37 @@
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFile>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <clocale>
+#include <cstdint>
+#include <langinfo.h>
+#include <optional>
 
 namespace kb {
 
 namespace {
+
+// Notes whether the printer's own properties (where its paper is chosen)
+// were shown while a print dialog was open.
+class PropertiesWatch : public QObject {
+public:
+    PropertiesWatch() { qApp->installEventFilter(this); }
+    ~PropertiesWatch() override { qApp->removeEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("QPrintPropertiesDialog"))
+            shown = true;
+        return false;
+    }
+};
 
 DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, int max)
 {
@@ -24,9 +47,10 @@ DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, 
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
-    if (!(request.flags & (cdlPDHidePrintToFile | cdlPDDisablePrintToFile)))
-        options |= QAbstractPrintDialog::PrintToFile;
+    // Printing to a PDF file is always offered, whatever the flags ask: on a
+    // machine without a printer it is the only way to print at all.
+    QAbstractPrintDialog::PrintDialogOptions options
+        = QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile;
     if (!(request.flags & cdlPDNoSelection))
         options |= QAbstractPrintDialog::PrintSelection;
     if (!(request.flags & cdlPDNoPageNums))
@@ -35,24 +59,84 @@ DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, 
     dialog.setOptions(options);
     if (max > 0)
         dialog.setMinMax(min, max);
+    // The dialog sets up the printer's properties afresh, and with them the
+    // paper the printer's driver starts with; unless the user opened the
+    // properties, the paper chosen before stays.
+    const QPageSize paper = printer.pageLayout().pageSize();
+    PropertiesWatch properties;
     answer.accepted = dialog.exec() == QDialog::Accepted;
+    if (answer.accepted && !properties.shown && printer.pageLayout().pageSize() != paper)
+        printer.setPageSize(paper);
     answer.copies = printer.copyCount();
     answer.text = printer.printerName();
     return answer;
 }
 
+// The paper named by libpaper's setting ("letter", "a4", ...), if any.
+std::optional<QPageSize> namedPaper(const QString& name)
+{
+    const QString wanted = name.trimmed().toLower();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const auto size = QPageSize::PageSizeId(id);
+        if (QPageSize::key(size).toLower() == wanted || QPageSize::name(size).toLower() == wanted)
+            return QPageSize(size);
+    }
+    return std::nullopt;
+}
+
+// The paper of the locale's paper category, unless that is the plain C or
+// POSIX locale, which says nothing of the user's paper.
+std::optional<QPageSize> localePaper()
+{
+    const char* category = setlocale(LC_PAPER, nullptr);
+    const QString locale = QString::fromLatin1(category ? category : "C");
+    if (locale == QLatin1String("C") || locale == QLatin1String("POSIX") || locale.startsWith(QLatin1String("C.")))
+        return std::nullopt;
+    const auto width = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+    const auto height = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    const QPageSize paper(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return paper.isValid() ? std::optional<QPageSize>(paper) : std::nullopt;
+}
+
 } // namespace
+
+QPageSize systemPaper()
+{
+    if (auto paper = namedPaper(qEnvironmentVariable("PAPERSIZE")))
+        return *paper;
+    QFile setting(QStringLiteral("/etc/papersize"));
+    if (setting.open(QIODevice::ReadOnly)) {
+        // The first line that is not a comment names the paper.
+        for (const QByteArray& line : setting.readAll().split('\n')) {
+            if (line.trimmed().isEmpty() || line.trimmed().startsWith('#'))
+                continue;
+            if (auto paper = namedPaper(QString::fromLatin1(line)))
+                return *paper;
+            break;
+        }
+    }
+    if (auto paper = localePaper())
+        return *paper;
+    return QPageSize(QPageSize::Letter);
+}
 
 QPrinter& programPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
-    // Without a printer of the system, pages are laid out (and printed to a
-    // PDF file) on Letter paper with a quarter inch kept free on every side,
-    // the page the program's reports are made for.
+    // Pages start on the system's paper. Without a printer of the system
+    // they are laid out (and printed to a PDF file) with a quarter inch kept
+    // free on every side; a printer keeps its own margins.
     static const bool laidOut = [] {
+        const QPageSize paper = systemPaper();
         if (QPrinterInfo::defaultPrinter().isNull())
-            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+            printer.setPageLayout(
+                QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+        else
+            printer.setPageSize(paper);
         return true;
     }();
     (void)laidOut;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class QPageSize;
 class QPrinter;
 
 namespace kb {
@@ -24,14 +25,22 @@ enum PrintDialogFlags : int {
     cdlPDNoNetworkButton = 0x200000,
 };
 
+// The system's default paper: the one libpaper's PAPERSIZE variable or
+// /etc/papersize names, else the paper of the locale (Letter in the United
+// States and Canada, A4 in most other places); Letter when none of them
+// says, the paper the organization's reports are made for.
+QPageSize systemPaper();
+
 // The printer the program prints on: the system's default printer until a
 // printer dialog with PrinterDefault set chooses another. Without a printer
-// of the system it is a PDF printer on Letter paper with quarter-inch
-// margins, which prints once a file is chosen.
+// of the system it is a PDF printer with quarter-inch margins, which prints
+// once a file is chosen. Its first paper is the system's default paper; the
+// paper chosen in a printer dialog holds for the rest of the run.
 QPrinter& programPrinter();
 
 // The printer dialog, or the print set-up dialog when Flags holds
 // cdlPDPrintSetup. Copies, FromPage and ToPage are read back after OK.
+// Printing to a PDF file is offered even where the flags ask to hide it.
 class PrintDialog {
 public:
     bool CancelError = false;

@@ -93,6 +93,19 @@ protected:
         return form;
     }
     static bool usedBox(const PrintRoster& form, int i) { return !form.LabelAvailable(i); }
+    // Prints every sheet to a PDF file and reads page 1 back at `dpi`.
+    QImage printedSheet(PrintRoster& form, kbtest::DialogScript& script, int dpi)
+    {
+        const QString pdf = path(QStringLiteral("labels.pdf"));
+        {
+            PdfPrinter printer(pdf);
+            script.printer(QStringLiteral("Print"));
+            form.PrintBut_Click(1);
+        }
+        pdfText_ = kbtest::pdfText(pdf);
+        return pdfPage(pdf, 1, dpi, path(QStringLiteral("labels")));
+    }
+    QString pdfText_;
 };
 
 } // namespace
@@ -224,15 +237,41 @@ TEST_F(LabelTest, ALabelSheetPrintsItsBarCodesToAPdfFile)
         {"State", "MD"}, {"Zip", "910000009"}}});
     kbtest::DialogScript script;
     auto form = openLabels();
-    const QString pdf = path(QStringLiteral("labels.pdf"));
-    {
-        PdfPrinter printer(pdf);
-        script.printer(QStringLiteral("Print"));
-        form->PrintBut_Click(1);
-    }
-    const QImage page = pdfPage(pdf, 1, 300, path(QStringLiteral("labels")));
+    const QImage page = printedSheet(*form, script, 300);
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(readBars(page, QRectF(0.3, 0.55, 2.5, 0.9), 300), QStringLiteral("9100000091"));
     kbtest::keepShot(page.scaled(850, 1100, Qt::KeepAspectRatio, Qt::SmoothTransformation),
         QStringLiteral("printroster-labels-pdf"));
+}
+
+// Whether the strip of a sheet drawn at `dpi` between `left` and `right`
+// inches, from `top` to `bottom`, holds no ink.
+bool blank(const QImage& sheet, double left, double right, double top, double bottom, int dpi)
+{
+    for (int y = int(top * dpi); y < int(bottom * dpi); ++y)
+        for (int x = int(left * dpi); x < int(right * dpi); ++x)
+            if (qGray(sheet.pixel(x, y)) < 200)
+                return false;
+    return true;
+}
+
+TEST_F(LabelTest, TheLongestAddressStopsAtItsLabelsEdge)
+{
+    // The longest address the fields hold, in wide letters, beside a
+    // member whose street must stay readable.
+    addMembers({{{"Last", "Abbot"}, {"First", "Jo"}, {"Address", QString(30, u'W')}, {"Address2", QString(30, u'M')},
+                    {"City", "Pine Cove"}, {"State", "MD"}, {"Zip", "910000009"}},
+        {{"Last", "Baker"}, {"First", "Bo"}, {"Address", "12 Dock St"}, {"City", "Pine Cove"}, {"State", "MD"},
+            {"Zip", "910000009"}}});
+    kbtest::DialogScript script;
+    auto form = openLabels();
+    const QImage page = printedSheet(*form, script, 150);
+    ASSERT_FALSE(page.isNull());
+    // The gap between the first label (to 2.75 in) and the second (from
+    // 2.9375 in) stays clear, and the second label's street is whole.
+    EXPECT_TRUE(blank(page, 2.76, 2.93, 0.5, 1.5, 150));
+    EXPECT_TRUE(pdfText_.contains(QStringLiteral("12 Dock St")));
+    EXPECT_TRUE(pdfText_.contains(QStringLiteral("WWWWWWWWWW")));
+    EXPECT_FALSE(pdfText_.contains(QString(30, u'W') + u' ' + QString(30, u'M')));
+    kbtest::keepShot(page.copy(0, 0, 1275, 300), QStringLiteral("printroster-labels-long-address"));
 }

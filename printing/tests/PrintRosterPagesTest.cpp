@@ -3,6 +3,7 @@
 // columns and separators, the list page, and the header and footer.
 #include "printing/tests/PrintRosterFixture.h"
 
+#include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/DropDownCombo.h"
 #include "testsupport/ui/DialogScript.h"
@@ -318,4 +319,38 @@ TEST_F(PrintRosterTest, ListPagesPlaceColumnsAfterTheWidestTextOfTheColumnBefore
     form->ShowPage1();
     EXPECT_EQ(texts(previewPage(*form)), QStringList());
     EXPECT_EQ(form->MemberSet->AbsolutePosition(), 0);
+}
+
+TEST_F(PrintRosterTest, ALongAddressIsCutAndTheColumnsAfterItStayOnThePaper)
+{
+    addNumbered(5);
+    exec(QStringLiteral("UPDATE Members SET Address = '%1', Address2 = '%2', Phone = '410-555-0101', Cert = 'A123456' "
+                        "WHERE Last = 'Member003'")
+             .arg(QString(30, u'W'), QString(30, u'M')));
+    exec(QStringLiteral("UPDATE Members SET Address = '12 Dock St', Phone = '410-555-0199', Cert = 'B654321' "
+                        "WHERE Last <> 'Member003'"));
+    const QString pdf = path(QStringLiteral("list.pdf"));
+    PdfPrinter printer(pdf);
+    kbtest::DialogScript script;
+    auto form = open();
+    choose(*form, KindRosterList);
+    form->ListRow = QStringLiteral("\"0\",\"A\",\"Phone\",\"Cert\",");
+    form->chkSS->setChecked(true);
+    form->ShowPage1();
+    kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-list-long-address-preview"));
+    script.printer(QStringLiteral("Print"));
+    form->PrintBut_Click(0);
+    const QImage page = pdfPage(pdf, 1, 100, path(QStringLiteral("list")));
+    ASSERT_FALSE(page.isNull());
+    kbtest::keepShot(page, QStringLiteral("printroster-list-long-address"));
+    // Every line keeps its phone and certificate, within the page's right
+    // edge at 8 inches.
+    const QString text = kbtest::pdfText(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("B654321")), 4);
+    EXPECT_EQ(text.count(QStringLiteral("A123456")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("410-555-0199")), 4);
+    EXPECT_FALSE(text.contains(QString(30, u'W') + u' ' + QString(30, u'M')));
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 8 * 100 + 5; x < page.width(); ++x)
+            ASSERT_GE(qGray(page.pixel(x, y)), 200) << "ink at " << x << "," << y;
 }

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <functional>
+#include <utility>
 
 using namespace kb;
 using namespace printtest;
@@ -87,6 +89,43 @@ TEST_F(PrintRosterTest, OpensOnPageOneOfARosterTableWithTheSettingsFont)
     form->Form_Activate();
     kbtest::grabShot(*form, QStringLiteral("printroster-table"));
     kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-preview"));
+}
+
+TEST_F(PrintRosterTest, EveryChangeOfPageKindOrOptionShowsThePageAskedFor)
+{
+    addNumbered(60);
+    kbtest::DialogScript script;
+    auto form = open();
+    form->CKFooter->setChecked(true);
+    form->FooterBox->setText(QStringLiteral("Printed for the watch"));
+    form->show();
+    form->Form_Activate();
+    DrawingBox& page = *form->Picture1->PicPage;
+    const auto shown = [&] { return kbtest::showsOnScreen(page, page.image()); };
+    // The reduced roster table shows its footer, drawn after its last entry.
+    form->ShowPage1();
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(texts(previewPage(*form)).contains(QStringLiteral("Printed for the watch")));
+    kbtest::keepShot(kbtest::screenShot(page), QStringLiteral("printroster-screen-table-footer"));
+    QImage before = kbtest::screenShot(page);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes {
+        {"next page", [&] { form->cmdNext_Click(); }},
+        {"page numbers", [&] { form->CKPageNo->setChecked(true); }},
+        {"column rules", [&] { form->chkColSep->setChecked(true); }},
+        {"roster list", [&] { choose(*form, KindRosterList); }},
+        {"labels", [&] { choose(*form, KindLabel); }},
+        {"roster table", [&] { choose(*form, KindRosterTable); }},
+        {"next page again", [&] { form->cmdNext_Click(); }},
+        {"previous page", [&] { form->cmdPrev_Click(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const QImage after = kbtest::screenShot(page);
+        EXPECT_TRUE(shown()) << what;
+        EXPECT_NE(after, before) << what;
+        before = after;
+    }
+    kbtest::grabShot(*form, QStringLiteral("printroster-after-changes"));
 }
 
 TEST_F(PrintRosterTest, KindsCarryTheirNumbersAndOrganizationKindsFallBack)

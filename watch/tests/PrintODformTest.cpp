@@ -287,9 +287,12 @@ TEST_F(PrintODformTest, WithoutAPrinterThePreviewIsALetterPageAndPrintingSaysSo)
     auto form = open("1");
     EXPECT_NEAR(form->PreviewRatio(), 8500.0 / 15840, 0.01);
     script.printer(QStringLiteral("Print"));
-    script.msgBox(QStringLiteral("482: Cannot find"));
+    script.msgBox(QStringLiteral("482: No printer is installed"));
     form->cmdPrintpage_Click();
     programPrinter().setOutputFileName(saved);
+    // The box names this window, not the roster printer.
+    EXPECT_EQ(script.seen().back().title, QStringLiteral("Review / Print K-622 Content"));
+    EXPECT_TRUE(script.seen().back().text.contains(QStringLiteral("Print to File (PDF)")));
     EXPECT_EQ(form->TargetFlag, QStringLiteral("S"));
     EXPECT_EQ(form->CurrentPage, 1);
 }

@@ -1,5 +1,6 @@
 #include "platform/inet/Http.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -70,6 +71,48 @@ TEST(HttpGet, ALongBodyComesBackWholeAndInOrder)
         body += QByteArray::number(i) + ',';
     LocalServer server(200, body);
     EXPECT_EQ(kb::HttpGet(server.url()).body, QString::fromLatin1(body));
+}
+
+// A server that answers with `sent` (headers included) and closes the
+// connection, whether the reply is whole or not.
+class CutServer {
+public:
+    explicit CutServer(QByteArray sent)
+    {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, sent] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, sent] {
+                socket->readAll();
+                socket->write(sent);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+};
+
+TEST(HttpGet, AChunkedReplyCutShortFailsWithoutWaitingOutTheTimeout)
+{
+    // The connection closes after the last chunk's size line: the body has
+    // come, but not the end of the reply.
+    const QByteArray head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    CutServer cut(head + "5\r\nAnn |\r\n0\r\n");
+    QElapsedTimer waited;
+    waited.start();
+    const kb::HttpReply reply = kb::HttpGet(cut.url(), 6000);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.error, QStringLiteral("The web site's answer stopped before its end."));
+    EXPECT_LT(waited.elapsed(), 5000);
+    // The same reply whole is read.
+    CutServer whole(head + "5\r\nAnn |\r\n0\r\n\r\n");
+    const kb::HttpReply read = kb::HttpGet(whole.url(), 6000);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.body, QStringLiteral("Ann |"));
 }
 
 TEST(HttpGet, TimersKeepRunningAndASilentServerTimesOut)

@@ -245,6 +245,15 @@ TEST(PageImage, LinesAndBoxesCoverTheirDots)
     EXPECT_EQ(pic.at(30, 40), red);
     EXPECT_EQ(pic.at(31, 40), white);
     EXPECT_EQ(pic.at(30, 41), white);
+    // The same with its corners given the other way round, and a rule of
+    // one dot's width.
+    pic.surface.Line(50, 40, 40, 30, RGB(255, 0, 0), BoxFilled);
+    EXPECT_EQ(pic.at(40, 30), red);
+    EXPECT_EQ(pic.at(50, 40), red);
+    EXPECT_EQ(pic.at(51, 40), white);
+    pic.surface.Line(56, 30, 55, 40, RGB(255, 0, 0), BoxFilled);
+    EXPECT_EQ(pic.at(55, 35), red);
+    EXPECT_EQ(pic.at(56, 35), red);
 
     // A box outline: both corners on the outline, its inside filled as
     // FillStyle says.
