@@ -183,6 +183,11 @@ void MMSubmit::Form_Load()
         Paintcontrols();
     try {
         cmdDraft->setToolTip(QStringLiteral("Send draft for review by selected member"));
+        // The worksheet's connection need not have outlived a switch of
+        // database or a file written meanwhile: read the current one anew.
+        CloseDBObjects();
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
         gRS = Opened(gDB).OpenRecordset(QStringLiteral("SELECT * FROM Members ") + QStringLiteral(" WHERE Othermember IS NULL ")
             + QStringLiteral(" AND Cert IS NOT NULL ") + QStringLiteral(" AND MemTypeStat LIKE 'AC*' ")
             + QStringLiteral(" AND email IS NOT NULL ") + QStringLiteral("ORDER BY Last, First "));
@@ -567,7 +572,9 @@ void MMSubmit::cmdSubmitWeb_Click()
             + QStringLiteral("Click 'Open' to transfer file path, then click 'Submit'"),
         vbInformation);
     const QString address = WebAddress((draft ? gMMReviewURL : gMMSubmitURL) + query);
-    const long code = address.isEmpty() ? 5 : ShellOpen(address);
+    // The address carries the MM password: it must not reach the browser's
+    // command line.
+    const long code = address.isEmpty() ? 5 : ShellOpenThroughPage(address);
     if (code <= 32) {
         const QString why
             = address.isEmpty() ? QStringLiteral("only http and https web addresses are opened.") : ShellErrorText(code);

@@ -86,6 +86,15 @@ protected:
     int serial_ = 0;
 };
 
+// A switch of database closes the shared connection the worksheet opened.
+TEST_F(MMSubmitTest, TheDialogReadsTheCurrentDatabaseAnew)
+{
+    CloseDBObjects();
+    MMSubmit& w = open();
+    EXPECT_GE(w.cmbName->findText(QStringLiteral("Reed, Rita"), Qt::MatchStartsWith), 0);
+    EXPECT_EQ(w.lstNames->count(), 2);
+}
+
 TEST_F(MMSubmitTest, YearListsFollowTheMonth)
 {
     const struct {
@@ -182,7 +191,8 @@ TEST_F(MMSubmitTest, SubmissionWritesTheFileAndOpensThePageWithEveryValueEncoded
     EXPECT_EQ(QFile(gMMSubmitPath).size(), 2 * 529);
     EXPECT_EQ(Clipboard::GetText(), gMMSubmitPath);
     ASSERT_EQ(opened.urls().size(), 1);
-    const QUrl url = opened.urls().front();
+    // The address holds the password: the browser gets it through a page.
+    const QUrl url = kbtest::OpenedUrls::throughPage(opened.urls().front());
     EXPECT_EQ(url.host(), "hq.example.test");
     EXPECT_EQ(url.path(), "/mm/submit.cgi");
     const QUrlQuery query(url);
@@ -203,8 +213,9 @@ TEST_F(MMSubmitTest, SubmissionWritesTheFileAndOpensThePageWithEveryValueEncoded
     script.msgBox("The path to the MM file is on the clipboard.");
     w.cmdDraft_Click();
     ASSERT_EQ(opened.urls().size(), 2);
-    EXPECT_EQ(opened.urls().back().path(), "/mm/review.cgi");
-    EXPECT_EQ(QUrlQuery(opened.urls().back()).queryItemValue("Email", QUrl::FullyDecoded), "rita&co@example.test");
+    const QUrl draft = kbtest::OpenedUrls::throughPage(opened.urls().back());
+    EXPECT_EQ(draft.path(), "/mm/review.cgi");
+    EXPECT_EQ(QUrlQuery(draft).queryItemValue("Email", QUrl::FullyDecoded), "rita&co@example.test");
     EXPECT_FALSE(w.Draft);
 }
 
