@@ -186,6 +186,7 @@ SelectShape analyseSelect(const QString& sql)
         expectTable = false;
         SelectShape::Source source;
         source.table = t.text;
+        source.nested = t.depth > tokens[from].depth;
         size_t next = i + 1;
         if (next + 1 < tokens.size() && tokens[next].text == QLatin1String(".") && isName(tokens[next + 1])) {
             source.table = tokens[next + 1].text;
