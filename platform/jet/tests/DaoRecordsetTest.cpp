@@ -543,6 +543,17 @@ TEST_F(DaoRecordset, ARightNestedJoinOpensWithItsInnerTablesReadOnly)
     rs->Update();
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Last FROM Members WHERE Mem_ID = 2"))->Fields(0).Value(),
         QVariant(QStringLiteral("Jonas")));
+
+    // Nested to the left, as Jet's own designer writes joins, every table
+    // keeps its key and updates.
+    auto left = db->OpenRecordset(QStringLiteral(
+        "SELECT Members.Last, UserFields.Boat FROM ((Members INNER JOIN UserFields ON Members.Mem_ID = "
+        "UserFields.Mem_ID) INNER JOIN Ranks ON UserFields.Rank = Ranks.Rank) WHERE Members.Mem_ID = 2"));
+    left->Edit();
+    left->Fields(QStringLiteral("Boat")) = QStringLiteral("Gull");
+    left->Update();
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Boat FROM UserFields WHERE Mem_ID = 2"))->Fields(0).Value(),
+        QVariant(QStringLiteral("Gull")));
 }
 
 TEST_F(DaoRecordset, JoinedSelectIsUpdatableThroughEachBaseTable)
