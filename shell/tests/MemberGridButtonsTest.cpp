@@ -11,14 +11,21 @@ namespace shelltest {
 
 namespace {
 
-using MemberGridButtonsTest = ShellTest;
+class MemberGridButtonsTest : public ShellTest {
+protected:
+    // Starts on a unit database of two members.
+    void startUnitOfTwo()
+    {
+        makeUnitDatabase(
+            QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+        rememberPrimary(QStringLiteral("DBGWS.mdb"));
+        startUnit();
+    }
+};
 
 TEST_F(MemberGridButtonsTest, RosterCommAndBoatsOpenTheirGridsOnTheDatabase)
 {
-    const QString db = makeUnitDatabase(
-        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-    rememberPrimary(QStringLiteral("DBGWS.mdb"));
-    startUnit();
+    startUnitOfTwo();
     const struct {
         int button;
         const char* form;
@@ -44,10 +51,7 @@ TEST_F(MemberGridButtonsTest, RosterCommAndBoatsOpenTheirGridsOnTheDatabase)
 // member recordset open for the next row the user clicks.
 TEST_F(MemberGridButtonsTest, AnActivationWhileAGridIsOpenLeavesItsRecordsOpen)
 {
-    makeUnitDatabase(
-        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-    rememberPrimary(QStringLiteral("DBGWS.mdb"));
-    startUnit();
+    startUnitOfTwo();
     const struct {
         int button;
         const char* form;
