@@ -178,13 +178,18 @@ UserFieldRowsAtEnd::UserFieldRowsAtEnd()
 
 UserFieldRowsAtEnd::~UserFieldRowsAtEnd()
 {
+    if (!finished_)
+        --gUserFieldRowsHeld;
+}
+
+void UserFieldRowsAtEnd::Finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
     if (--gUserFieldRowsHeld > 0 || !gDB)
         return;
-    try {
-        addMissingUserFieldRows();
-    } catch (const Error&) {
-        GeneralError(QStringLiteral("DB Control, UpdateDB"));
-    }
+    addMissingUserFieldRows();
 }
 
 namespace {
@@ -245,7 +250,7 @@ bool IsMemberChanged()
     return false;
 }
 
-void UpdateSpouseLink(SpouseRecord& stored, const SpouseRecord& edited)
+bool UpdateSpouseLink(SpouseRecord& stored, const SpouseRecord& edited)
 {
     gRS->setBookmark(edited.Bookmark);
     gFieldChanged = false;
@@ -273,12 +278,10 @@ void UpdateSpouseLink(SpouseRecord& stored, const SpouseRecord& edited)
         }
         if (linkChanged)
             gRS->Fields(QStringLiteral("BDUchange")) = true;
-        if (gFieldChanged) {
+        if (gFieldChanged)
             gRS->Fields(QStringLiteral("Xcheck")) = true;
-            gDBchanged = true;
-            gFormResult = QStringLiteral("Changed");
-        }
         gRS->Update();
+        return gFieldChanged;
     } catch (...) {
         skipErrors([] { gRS->CancelUpdate(); });
         throw;

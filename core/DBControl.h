@@ -24,14 +24,22 @@ enum UpdateSection {
 bool UpdateDB(bool isNew, int section);
 
 // While one lives, UpdateDB leaves the missing UserFields rows to it: a
-// command that writes back many members adds them once, when the last
-// guard ends, instead of scanning every member after each write.
+// command that writes back many members adds them once, when the outermost
+// guard finishes, instead of scanning every member after each write. A
+// guard that ends unfinished (its command failed and rolls back) adds
+// nothing.
 class UserFieldRowsAtEnd {
 public:
     UserFieldRowsAtEnd();
     ~UserFieldRowsAtEnd();
     UserFieldRowsAtEnd(const UserFieldRowsAtEnd&) = delete;
     UserFieldRowsAtEnd& operator=(const UserFieldRowsAtEnd&) = delete;
+    // Ends the guard; the outermost one adds the rows and raises when it
+    // cannot, so that its command fails as a whole.
+    void Finish();
+
+private:
+    bool finished_ = false;
 };
 
 // The field groups UpdateDB writes into the row it holds in edit mode.
@@ -52,7 +60,8 @@ bool IsMemberChanged();
 
 // Writes the spouse-link columns that differ between the stored and the
 // edited record into the edited person's row of gRS, and brings the stored
-// record in line.
-void UpdateSpouseLink(SpouseRecord& stored, const SpouseRecord& edited);
+// record in line. Returns whether it wrote a column; the caller marks the
+// database changed once the write is committed.
+bool UpdateSpouseLink(SpouseRecord& stored, const SpouseRecord& edited);
 
 } // namespace kb

@@ -30,7 +30,9 @@ bool SameDataFile(const QString& a, const QString& b)
 bool FileHeldOpen(const QString& path)
 {
     CloseDBObjects();
-    if (!jet::DatabaseInUse(ResolveFileName(path)))
+    // Only another process: this program's own grids and recordsets keep
+    // connections of their own, which the commands here do not mind.
+    if (!jet::DatabaseInUseElsewhere(ResolveFileName(path)))
         return false;
     MsgBox(path + QStringLiteral(" is open in another program of Keelbook.\n")
             + QStringLiteral("Close it there and try again."),

@@ -156,7 +156,7 @@ void mnuFileDDupdate_Click(KV_Main& main)
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
         if (IsEmptyRS(gRS))
             return;
-        const UserFieldRowsAtEnd userFieldRows;
+        UserFieldRowsAtEnd userFieldRows;
         for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
             skipErrors([&] {
                 const QString cert = FieldText(gRS, QStringLiteral("Cert"));
@@ -169,6 +169,11 @@ void mnuFileDDupdate_Click(KV_Main& main)
                     gMemEdit.Tag = true;
                 UpdateDB(false, kSectionFull);
             });
+        }
+        try {
+            userFieldRows.Finish();
+        } catch (const Error&) {
+            GeneralError(QStringLiteral("DB Control, UpdateDB"));
         }
     });
     setHourglass(false);

@@ -48,8 +48,11 @@ void mnuExportBDU_Click(KV_Main& main)
     if (ExchangeUnderway(main))
         return;
     {
+        // A form that refused to open in its load is never shown: hiding it
+        // while it is being shown would leave its modal window on screen.
         ExportNat form(&MainWidget(main));
-        showModal(&form);
+        if (!form.CloseFlag)
+            showModal(&form);
     }
     if (gDBchanged) {
         EnableSaveDiscard(main);

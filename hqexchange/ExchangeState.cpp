@@ -5,6 +5,7 @@
 #include "core/MainServices.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
+#include "hqexchange/ExportNat.h"
 #include "hqexchange/ImportRoster.h"
 #include "hqexchange/OfficerTransfer.h"
 #include "platform/Codepage.h"
@@ -15,7 +16,8 @@
 
 #include <QDate>
 #include <QFile>
-#include <QSet>
+#include <QHash>
+#include <QRegularExpression>
 
 namespace kb {
 
@@ -161,20 +163,28 @@ void uploading(KV_Main& main)
         gMQState = mqFinished;
 }
 
-// The certificates of the records of a member-changes file: the third
-// quoted value of each line (values carry no double quote of their own).
-QSet<QString> sentCertificates(const QString& path)
+// The records of a member-changes file by certificate, the third quoted
+// value of each line (values carry no double quote of their own).
+QHash<QString, QString> sentRecords(const QString& path)
 {
-    QSet<QString> certs;
+    QHash<QString, QString> records;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return certs;
+        return records;
     for (const QString& line : decodeWindows1252(file.readAll()).split(QStringLiteral("\r\n"))) {
         const QStringList parts = line.split(u'"');
         if (parts.size() > 5)
-            certs.insert(parts.at(5));
+            records.insert(parts.at(5), line + QStringLiteral("\r\n"));
     }
-    return certs;
+    return records;
+}
+
+// The day a record was made: its only eight-digit number field, between
+// the second squadron and the spouse's certificate.
+QString recordDay(const QString& record)
+{
+    static const QRegularExpression day(QStringLiteral("\",(\\d{8}),\""));
+    return day.match(record).captured(1);
 }
 
 void finished(KV_Main& main)
@@ -265,21 +275,26 @@ void Timer1_Timer(KV_Main& main)
     }
 }
 
+// A member edited again while the upload ran would now read differently
+// from the record sent: that member keeps the mark, so the edit goes with
+// the next upload.
 void UpdateBDURecords()
 {
-    const QSet<QString> sent = sentCertificates(gUploadFile);
+    const QHash<QString, QString> sent = sentRecords(gUploadFile);
     jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
     bool inTransaction = false;
     try {
         bool unprotected = false;
         OpenCurrentDB(unprotected);
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-        const jet::RecordsetPtr rs = gDB->OpenRecordset(
-            QStringLiteral("SELECT Cert, LastBDU, BDUchange FROM Members WHERE BDUchange = TRUE"));
+        const jet::RecordsetPtr ranks = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank"));
+        const jet::RecordsetPtr rs
+            = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members WHERE BDUchange = TRUE"));
         workspace.BeginTrans();
         inTransaction = true;
         while (!rs->EOF_()) {
-            if (sent.contains(TrimBlanks(rs->Fields(QStringLiteral("Cert")).Value().toString()))) {
+            const QString record = sent.value(TrimBlanks(rs->Fields(QStringLiteral("Cert")).Value().toString()));
+            if (!record.isEmpty() && UploadRecord(rs, ranks, recordDay(record)) == record) {
                 rs->Edit();
                 rs->Fields(QStringLiteral("LastBDU")) = today;
                 rs->Fields(QStringLiteral("BDUchange")) = false;
@@ -290,6 +305,7 @@ void UpdateBDURecords()
         workspace.CommitTrans();
         inTransaction = false;
         rs->Close();
+        ranks->Close();
         gDBchanged = true;
         gDB->Close();
     } catch (const Error&) {

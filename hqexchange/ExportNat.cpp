@@ -207,7 +207,7 @@ void ExportNat::Form_Load()
         if (gRS->NoMatch()
             && MsgBox(QStringLiteral("There are no changed records in your database.\nContinue anyway?"),
                    vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("BDU"))
-                == vbNo) {
+                != vbYes) {
             CloseFlag = true;
             return;
         }

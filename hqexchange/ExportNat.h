@@ -80,7 +80,6 @@ public:
 
     // The upload file.
     void MakeUpload();
-    void AddField(QString& value, bool isNumber);
     void CleanFolders(const QString& fileName, const QString& companionName);
     void ErrorMsg();
 
@@ -109,7 +108,6 @@ private:
     std::vector<long> nameIds_;
     jet::RecordsetPtr homeRS_;
     jet::RecordsetPtr rankRS_;
-    QString record_;
     // The edit state.
     QString oldText_;
     int editCol_ = 0;
@@ -118,5 +116,10 @@ private:
     bool rightButton_ = false;
     bool unloaded_ = false;
 };
+
+// One member's record of the member-changes file (its line, CR LF
+// included), from the member's row of `member` and the reference ranks, on
+// the day `day` ("yyyyMMdd") the file is made.
+QString UploadRecord(const jet::RecordsetPtr& member, const jet::RecordsetPtr& ranks, const QString& day);
 
 } // namespace kb

@@ -31,16 +31,72 @@ QString yesNo(const QVariant& value)
                                                                            : QStringLiteral("N");
 }
 
-} // namespace
-
-void ExportNat::AddField(QString& value, bool isNumber)
+// Appends one field of a record and its comma.
+void AddField(QString& record, QString& value, bool isNumber)
 {
     if (isNumber && value.isEmpty())
         value = QStringLiteral("0");
     if (isNumber)
-        record_ += value + u',';
+        record += value + u',';
     else
-        record_ += u'"' + FixQuotes(value) + QStringLiteral("\",");
+        record += u'"' + FixQuotes(value) + QStringLiteral("\",");
+}
+
+} // namespace
+
+QString UploadRecord(const jet::RecordsetPtr& member, const jet::RecordsetPtr& ranks, const QString& day)
+{
+    auto field = [&](const char* column) { return FieldText(member, QLatin1String(column)); };
+    const QString zip = field("Zip");
+    const QString birthday = field("Birthday");
+    QString rankCode;
+    const QString rank = field("SquadRank");
+    if (!rank.isEmpty()) {
+        ranks->FindFirst(QStringLiteral("Rank_Abr = ?"), {rank});
+        if (!ranks->NoMatch())
+            rankCode = FieldText(ranks, QStringLiteral("Rank_Code"));
+    }
+    const std::pair<QString, bool> fields[] = {
+        {TrimBlanks(gUserID), false},
+        {TrimBlanks(gUserPW), false},
+        {field("Cert"), false},
+        {field("Last"), false},
+        {field("First").left(15), false},
+        {field("Memsex"), false},
+        {field("Address"), false},
+        {field("Address2"), false},
+        {field("City"), false},
+        {field("State"), false},
+        {zip.left(5), false},
+        {zip.size() < 7 ? QString() : zip.mid(6), false},
+        {birthday.isEmpty() ? QStringLiteral("999999") : birthday.mid(4, 2) + birthday.mid(6, 2) + birthday.mid(2, 2),
+            true},
+        {phoneDigits(field("Phone")), false},
+        {phoneDigits(field("BusPhone")), false},
+        {field("BusExt"), false},
+        {field("Phonetag"), false},
+        {phoneDigits(field("Fax")), false},
+        {field("Email"), false},
+        {field("BoatType"), false},
+        {field("BoatName"), false},
+        {field("BoatPort"), false},
+        {field("Spouse"), false},
+        {field("Sposex"), false},
+        {rankCode, false},
+        {field("Squad1"), false},
+        {field("Squad2"), false},
+        {day, true},
+        {field("SpoCert"), false},
+        {field("Nickname"), false},
+        {yesNo(member->Fields(QStringLiteral("NickOK")).Value()), false},
+        {field("mmsinum"), true},
+        {field("CallSign"), false},
+        {phoneDigits(field("CellPhone")), false},
+    };
+    QString record;
+    for (auto [value, isNumber] : fields)
+        AddField(record, value, isNumber);
+    return record + u'"' + yesNo(member->Fields(QStringLiteral("Seascout")).Value()) + QStringLiteral("\"\r\n");
 }
 
 void ExportNat::CleanFolders(const QString& fileName, const QString& companionName)
@@ -63,64 +119,12 @@ void ExportNat::MakeUpload()
         CleanFolders(fileName, QStringLiteral("SQUAY") + code + QStringLiteral(".crb"));
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         QString text;
-        record_.clear();
         skipErrors([] { gRS->Close(); });
         gRS = gDB->OpenRecordset(ListSQL);
         for (; !gRS->EOF_(); gRS->MoveNext()) {
             if (yesNo(gRS->Fields(QStringLiteral("BDUchange")).Value()) != QStringLiteral("Y"))
                 continue;
-            auto field = [](const char* column) { return FieldText(gRS, QLatin1String(column)); };
-            const QString zip = field("Zip");
-            const QString birthday = field("Birthday");
-            QString rankCode;
-            const QString rank = field("SquadRank");
-            if (!rank.isEmpty()) {
-                rankRS_->FindFirst(QStringLiteral("Rank_Abr = ?"), {rank});
-                if (!rankRS_->NoMatch())
-                    rankCode = FieldText(rankRS_, QStringLiteral("Rank_Code"));
-            }
-            const std::pair<QString, bool> fields[] = {
-                {TrimBlanks(gUserID), false},
-                {TrimBlanks(gUserPW), false},
-                {field("Cert"), false},
-                {field("Last"), false},
-                {field("First").left(15), false},
-                {field("Memsex"), false},
-                {field("Address"), false},
-                {field("Address2"), false},
-                {field("City"), false},
-                {field("State"), false},
-                {zip.left(5), false},
-                {zip.size() < 7 ? QString() : zip.mid(6), false},
-                {birthday.isEmpty() ? QStringLiteral("999999") : birthday.mid(4, 2) + birthday.mid(6, 2) + birthday.mid(2, 2),
-                    true},
-                {phoneDigits(field("Phone")), false},
-                {phoneDigits(field("BusPhone")), false},
-                {field("BusExt"), false},
-                {field("Phonetag"), false},
-                {phoneDigits(field("Fax")), false},
-                {field("Email"), false},
-                {field("BoatType"), false},
-                {field("BoatName"), false},
-                {field("BoatPort"), false},
-                {field("Spouse"), false},
-                {field("Sposex"), false},
-                {rankCode, false},
-                {field("Squad1"), false},
-                {field("Squad2"), false},
-                {today, true},
-                {field("SpoCert"), false},
-                {field("Nickname"), false},
-                {yesNo(gRS->Fields(QStringLiteral("NickOK")).Value()), false},
-                {field("mmsinum"), true},
-                {field("CallSign"), false},
-                {phoneDigits(field("CellPhone")), false},
-            };
-            for (auto [value, isNumber] : fields)
-                AddField(value, isNumber);
-            record_ += u'"' + yesNo(gRS->Fields(QStringLiteral("Seascout")).Value()) + QStringLiteral("\"\r\n");
-            text += record_;
-            record_.clear();
+            text += UploadRecord(gRS, rankRS_, today);
         }
         WriteUploadFile(gDataFolder + fileName, encodeWindows1252(text) + char(26), QStringLiteral("MakeUpload"));
         gNoUploadFile = false;

@@ -353,7 +353,9 @@ void ImportRoster::cmdImport_Click()
         Label3->setText(QStringLiteral("Importing Data."));
         Label3->repaint();
         ControlStatus(false);
-        NewImport();
+        // The run stamps the download date even when no member changed.
+        if (NewImport())
+            gDBchanged = true;
         if (gTextButtons || !MainWindow())
             cmdClose->setText(QStringLiteral("Finish"));
         cmdClose->setToolTip(QStringLiteral("Finish, return to main screen"));

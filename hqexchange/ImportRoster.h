@@ -98,7 +98,8 @@ public:
     void MakeJobFile();
 
     // The run.
-    void NewImport();
+    // Returns whether the run was committed.
+    bool NewImport();
     void ParseRecord();
     // The values of CurrentLine as the merge takes them (dates, phones,
     // ranks and names brought to their stored form).

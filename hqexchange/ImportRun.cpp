@@ -46,7 +46,7 @@ void ImportRoster::reopenMembers()
     gRS = gDB->OpenRecordset(kMembersSQL);
 }
 
-void ImportRoster::NewImport()
+bool ImportRoster::NewImport()
 {
     QStringList lines;
     double fileSize = 0;
@@ -63,7 +63,7 @@ void ImportRoster::NewImport()
                     + QStringLiteral(" follows a line that ends the roster.\nNothing was imported."),
                 vbOKOnly | vbExclamation, QStringLiteral("Import roster"));
             showStatus(Label3, QStringLiteral("Import cancelled. Nothing was changed."));
-            return;
+            return false;
         }
         bool unprotected = false;
         OpenCurrentDB(unprotected);
@@ -89,7 +89,7 @@ void ImportRoster::NewImport()
     } catch (const Error&) {
         GeneralError(QStringLiteral("Import roster newimport "));
         showStatus(Label3, QStringLiteral("Import cancelled. Nothing was changed."));
-        return;
+        return false;
     }
     CertList.clear();
     ChangedList.assign(1, 0);
@@ -124,7 +124,7 @@ void ImportRoster::NewImport()
             vbOKOnly | vbExclamation, QStringLiteral("Import roster"));
         showStatus(Label3, QStringLiteral("Import failed. Nothing was changed."));
         skipErrors([this] { reopenMembers(); });
-        return;
+        return false;
     }
     try {
         EnableControls(this, Frame4, true);
@@ -138,6 +138,7 @@ void ImportRoster::NewImport()
     } catch (const Error&) {
         GeneralError(QStringLiteral("Import roster newimport data "));
     }
+    return true;
 }
 
 void ImportRoster::runImport(const QStringList& lines, double fileSize)
@@ -149,7 +150,7 @@ void ImportRoster::runImport(const QStringList& lines, double fileSize)
     {
         // The members written back get their UserFields rows once, after
         // the last line, rather than by a scan of every member after each.
-        const UserFieldRowsAtEnd userFieldRows;
+        UserFieldRowsAtEnd userFieldRows;
         listAffiliates();
         for (const QString& line : lines) {
             CurrentLine = line;
@@ -172,6 +173,8 @@ void ImportRoster::runImport(const QStringList& lines, double fileSize)
                 lblRecCount->repaint();
             }
         }
+        gImportStep = QStringLiteral("adding the user fields of the new members");
+        userFieldRows.Finish();
     }
     FirstModuleRow = int(ChangedList.size());
     if (!CourseModuleFile.isEmpty() && QFile(CourseModuleFile).size() > 10) {

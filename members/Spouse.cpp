@@ -539,20 +539,21 @@ void Spouse::cmdOK_Click()
     const SpouseRecord memBefore = MemSaved;
     const SpouseRecord spoBefore = SpoSaved;
     jet::Workspace& ws = jet::DBEngine::Workspaces(0);
+    bool wrote = false;
     try {
         // Both rows of the couple change together or not at all.
         ws.BeginTrans();
         try {
             if (SpoRec.Mem_ID != 0) {
-                UpdateSpouseLink(MemSaved, MemRec);
-                UpdateSpouseLink(SpoSaved, SpoRec);
+                wrote = UpdateSpouseLink(MemSaved, MemRec);
+                wrote = UpdateSpouseLink(SpoSaved, SpoRec) || wrote;
             } else {
                 if (RemovePending && SpoSaved.Mem_ID != 0) {
                     SpouseRecord cleared = SpoRec;
                     cleared.Mem_ID = SpoSaved.Mem_ID;
-                    UpdateSpouseLink(SpoSaved, cleared);
+                    wrote = UpdateSpouseLink(SpoSaved, cleared);
                 }
-                UpdateSpouseLink(MemSaved, MemRec);
+                wrote = UpdateSpouseLink(MemSaved, MemRec) || wrote;
             }
             ws.CommitTrans();
         } catch (const Error&) {
@@ -568,6 +569,11 @@ void Spouse::cmdOK_Click()
             NewMember();
         });
         return;
+    }
+    // Only a committed write is a change to save or discard.
+    if (wrote) {
+        gDBchanged = true;
+        gFormResult = QStringLiteral("Changed");
     }
     RemovePending = false;
     gRS->setBookmark(MemRec.Bookmark);

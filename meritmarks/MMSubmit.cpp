@@ -183,6 +183,11 @@ void MMSubmit::Form_Load()
         Paintcontrols();
     try {
         cmdDraft->setToolTip(QStringLiteral("Send draft for review by selected member"));
+        // The worksheet's connection need not have outlived a switch of
+        // database or a file written meanwhile: read the current one anew.
+        CloseDBObjects();
+        bool unprotected = false;
+        OpenCurrentDB(unprotected);
         gRS = Opened(gDB).OpenRecordset(QStringLiteral("SELECT * FROM Members ") + QStringLiteral(" WHERE Othermember IS NULL ")
             + QStringLiteral(" AND Cert IS NOT NULL ") + QStringLiteral(" AND MemTypeStat LIKE 'AC*' ")
             + QStringLiteral(" AND email IS NOT NULL ") + QStringLiteral("ORDER BY Last, First "));

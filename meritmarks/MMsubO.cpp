@@ -24,12 +24,14 @@ namespace kb {
 
 namespace {
 
+const QString CommitteeSelection = QStringLiteral("SELECT * FROM MemberCom WHERE Position <> '0'");
+
 // The MemberCom rows of one committee code among a selection of rows; the
 // code is a bound value.
-std::vector<long> membersOf(const QString& selection, const QString& code)
+std::vector<long> membersOf(jet::Database& db, const QString& selection, const QString& code)
 {
     std::vector<long> ids;
-    const jet::RecordsetPtr rs = gDB->OpenRecordset(selection);
+    const jet::RecordsetPtr rs = db.OpenRecordset(selection);
     const QString criteria = QStringLiteral("Committee = ?");
     if (!IsEmptyRS(rs)) {
         for (rs->FindFirst(criteria, {code}); !rs->NoMatch(); rs->FindNext(criteria, {code}))
@@ -52,7 +54,7 @@ QGroupBox* frameWith(const QString& title, QWidget* control, QWidget* parent)
 
 std::vector<long> CommitteeMembers(const QString& code)
 {
-    return membersOf(QStringLiteral("SELECT * FROM MemberCom WHERE Position <> '0'"), code);
+    return membersOf(Opened(gDB), CommitteeSelection, code);
 }
 
 MMsubO::MMsubO(QWidget* parent)
@@ -109,7 +111,10 @@ void MMsubO::Form_Load()
 {
     if (gColorScheme != QStringLiteral("mono"))
         Paintcontrols();
-    memberRS_ = gDB->OpenRecordset(
+    // A connection of its own: the worksheet's need not have outlived a
+    // switch of database or the main window's activation.
+    db_ = jet::OpenDatabase(gCurDBPath, false, true, SystemConnect());
+    memberRS_ = db_->OpenRecordset(
         QStringLiteral("SELECT Mem_ID, Last, First, Cert, SquadRank, Grade FROM Members ")
         + QStringLiteral("ORDER BY Last, First "));
     if (IsEmptyRS(memberRS_)) {
@@ -161,6 +166,9 @@ void MMsubO::Form_Unload()
     if (memberRS_)
         skipErrors([this] { memberRS_->Close(); });
     memberRS_.reset();
+    if (db_)
+        skipErrors([this] { db_->Close(); });
+    db_.reset();
 }
 
 void MMsubO::FillCombo2()
@@ -219,7 +227,7 @@ void MMsubO::FillCombo3()
 
 void MMsubO::FillCommitteeList(const QString& Code)
 {
-    const size_t members = CommitteeMembers(Code).size();
+    const size_t members = membersOf(*db_, CommitteeSelection, Code).size();
     Label2->setText(QString::number(members) + QStringLiteral(" Members found"));
     gMMCommittee = Code;
 }
@@ -252,7 +260,7 @@ void MMsubO::Combo3_Click()
     const QString dbCode = CommitteeDBCode.at(entry);
     const QString code = dbCode.left(1) + dbCode.mid(2);
     const std::vector<long> heads
-        = membersOf(QStringLiteral("SELECT * FROM MemberCom WHERE SDN = 'N' AND Position = '0'"), code);
+        = membersOf(*db_, QStringLiteral("SELECT * FROM MemberCom WHERE SDN = 'N' AND Position = '0'"), code);
     if (heads.empty()) {
         Combo1->setCurrentIndex(0);
     } else {

@@ -71,6 +71,7 @@ private:
     void buildControls();
     void fillOfficerList();
 
+    jet::DatabasePtr db_;
     jet::RecordsetPtr memberRS_;
     bool filling_ = false;
 };

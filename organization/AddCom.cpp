@@ -240,6 +240,9 @@ void AddCom::MakeCommittee()
         const int size = committees->Fields(QStringLiteral("Com_Title")).Size();
         committees->Fields(QStringLiteral("Com_Title")) = Text1->text().left(size).leftJustified(size, u' ');
         committees->Fields(QStringLiteral("Com_Mask")) = mask;
+        // Only the program's own committees are protected; a Null here
+        // would keep the new one out of "Delete a committee".
+        committees->Fields(QStringLiteral("Protected")) = false;
         if (chkS->isChecked())
             committees->Fields(QStringLiteral("Level_S")) = true;
         if (chkD->isChecked())

@@ -138,7 +138,7 @@ void DelCom::LoadCombo2()
         const QString digit = DepartmentDigit(Combo1->currentIndex());
         if (!digit.isEmpty()) {
             commSQL_ = QStringLiteral("SELECT * FROM CommDesc ") + QStringLiteral("WHERE Left(Com_code, 1) = '")
-                + digit + QStringLiteral("' ") + QStringLiteral("AND Protected = FALSE ")
+                + digit + QStringLiteral("' ") + QStringLiteral("AND (Protected = FALSE OR Protected IS NULL) ")
                 + QStringLiteral("ORDER BY Com_Code");
             commRS_ = gDB->OpenRecordset(commSQL_);
         }

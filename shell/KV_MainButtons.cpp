@@ -60,8 +60,10 @@ void KV_Main::Button1_Click(int Index)
         if (!gridForms_[Index])
             gridForms_[Index] = makeGridForm(Index);
         showModal(gridForms_[Index]);
-        if (Index == 8) {
-            // The worksheet unloads when it closes: the next "MM" loads it anew.
+        if (Index == 7 || Index == 8) {
+            // The job grid and the worksheet unload when they close: the
+            // next click loads them anew on the database then current, and
+            // no connection of theirs keeps the file open meanwhile.
             delete gridForms_[Index];
             gridForms_[Index] = nullptr;
         }

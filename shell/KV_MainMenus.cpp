@@ -390,18 +390,20 @@ void SetMainMenus(KV_Main& f)
     }
 }
 
+// Reads through a connection of its own: the activation can come while a
+// grid, opened by the very click that activated this window, holds gDB and
+// gRS, and those must stay open under it.
 void KV_Main::IsTags()
 {
     skipErrors([&] {
-        bool unprotected = false;
-        OpenCurrentDB(unprotected);
-        gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
-        if (!IsEmptyRS(gRS)) {
-            gRS->FindFirst(QStringLiteral("Tag = TRUE"));
-            mnuFileClearTags->setEnabled(!gRS->NoMatch());
+        const jet::DatabasePtr db = jet::OpenDatabase(gCurDBPath, false, true, SystemConnect());
+        const jet::RecordsetPtr members = db->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
+        if (!IsEmptyRS(members)) {
+            members->FindFirst(QStringLiteral("Tag = TRUE"));
+            mnuFileClearTags->setEnabled(!members->NoMatch());
         }
+        db->Close();
     });
-    CloseDBObjects();
 }
 
 void KV_Main::IsODdata()

@@ -3,6 +3,8 @@
 #include "core/DBcommon.h"
 #include "core/MainServices.h"
 #include "core/ProgramPaths.h"
+#include "core/SharedHelpers.h"
+#include "platform/Application.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/ui/DialogService.h"
 #include "shell/KV_Main.h"
@@ -31,7 +33,8 @@ void measureWindowFrame()
 
 int Main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
+    Application::setHandlerErrorReport(ReportEventError);
     QApplication::setApplicationName(gAppName);
     setAppTitle(QStringLiteral("Keelbook"));
 
@@ -61,6 +64,11 @@ int Main(int argc, char** argv)
     }
     delete main;
     return code;
+}
+
+void ReportEventError()
+{
+    GeneralError(QStringLiteral("Keelbook, window event"));
 }
 
 void Delay(float milliseconds)

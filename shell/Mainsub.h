@@ -17,6 +17,11 @@ inline bool gFirstActivation = false;
 // splash animations. Returns the program's exit code.
 int Main(int argc, char** argv);
 
+// Tells of a database or runtime error that a window event's handler raised
+// and did not handle; the program goes on (the application's dispatch calls
+// it inside its catch).
+void ReportEventError();
+
 // Waits at least `milliseconds` without letting window events run.
 void Delay(float milliseconds);
 

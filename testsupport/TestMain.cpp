@@ -1,6 +1,7 @@
 // The one main() of every test executable: a QApplication on the offscreen
 // platform, so that forms can be created, shown and grabbed without a display.
-#include <QApplication>
+#include "platform/Application.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     qputenv("PAPERSIZE", "letter");
     // A message box or dialog that a test did not script fails that test.
     qputenv("KB_TEST_DIALOGS", "1");
-    QApplication app(argc, argv);
+    kb::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

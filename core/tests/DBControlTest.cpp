@@ -48,13 +48,25 @@ TEST_F(UpdateDBTest, WhileAGuardLivesUserFieldRowsWaitForItsEnd)
     const long id = loadMember(kPat);
     gDB->Execute(QStringLiteral("DELETE * FROM UserFields"));
     {
-        const UserFieldRowsAtEnd outer;
+        UserFieldRowsAtEnd outer;
         {
-            const UserFieldRowsAtEnd inner;
+            UserFieldRowsAtEnd inner;
             EXPECT_TRUE(UpdateDB(false, kSectionNone));
+            inner.Finish();
         }
         EXPECT_EQ(userFieldRows(id), 0);
+        outer.Finish();
+        EXPECT_EQ(userFieldRows(id), 1);
     }
+    // A guard that ends unfinished leaves the rows to its rolled-back
+    // command, and UpdateDB adds them itself again afterwards.
+    gDB->Execute(QStringLiteral("DELETE * FROM UserFields"));
+    {
+        const UserFieldRowsAtEnd failed;
+        EXPECT_TRUE(UpdateDB(false, kSectionNone));
+    }
+    EXPECT_EQ(userFieldRows(id), 0);
+    EXPECT_TRUE(UpdateDB(false, kSectionNone));
     EXPECT_EQ(userFieldRows(id), 1);
 }
 
@@ -236,13 +248,12 @@ TEST_F(UpdateDBTest, SpouseLinkWeddingAloneMarksCrossCheckButNotUpload)
     SpouseRecord edited = stored;
     edited.Wedding = QStringLiteral("20010601");
     gRS->MoveFirst();
-    UpdateSpouseLink(stored, edited);
+    EXPECT_TRUE(UpdateSpouseLink(stored, edited));
     EXPECT_EQ(column(id, QStringLiteral("Wedding")).toString(), QStringLiteral("20010601"));
     EXPECT_TRUE(column(id, QStringLiteral("Xcheck")).toBool());
     EXPECT_FALSE(column(id, QStringLiteral("BDUchange")).toBool());
-    EXPECT_TRUE(gDBchanged);
-    EXPECT_EQ(gFormResult, QStringLiteral("Changed"));
     EXPECT_EQ(stored.Wedding, edited.Wedding);
+    EXPECT_FALSE(UpdateSpouseLink(stored, edited)) << "nothing left to write";
 
     edited.Spouse = QStringLiteral("Chris Brown");
     edited.Partner = true;

@@ -8,6 +8,7 @@
 #include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/OtherProgram.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
@@ -115,12 +116,11 @@ TEST_F(NameAsDirectoryTest, ARefusedNameOrAFileInUseChangesNothing)
         mnuFileNameAsDD_Click(window());
     }
     {
-        const jet::DatabasePtr other = jet::OpenDatabase(directory, false, false, SystemConnect());
+        const kbtest::OtherProgramHolds other(directory);
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("Name as District Directory"), vbNo)
             .msgBox(QStringLiteral("is open in another program of Keelbook"));
         mnuFileNameAsDD_Click(window());
-        other->Close();
     }
     EXPECT_EQ(dataFiles(), before);
     EXPECT_EQ(rows(directory, QStringLiteral("SELECT Home_Name FROM HomeSquad")), QStringList {QStringLiteral("Earlier")});

@@ -7,10 +7,12 @@
 #include "core/MainGlobals.h"
 #include "dbfiles/ChangeDB.h"
 #include "dbfiles/DatabaseFileCommands.h"
+#include "dbfiles/DbFileSupport.h"
 #include "dbfiles/SaveAs.h"
 #include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/OtherProgram.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
@@ -119,9 +121,8 @@ TEST_F(FileCommandsTest, SaveAsMakesADatedOrAUserNamedCopyAfterRefusingBadNames)
     // An existing copy: No asks again with an empty prompt, Yes replaces it;
     // one held open by another program is never replaced.
     gCurDBPath = primary;
-    const jet::DatabasePtr other
-        = jet::OpenDatabase(dataFolder() + QStringLiteral("DBGWS_two.mdb"), false, false, SystemConnect());
     {
+        const kbtest::OtherProgramHolds other(dataFolder() + QStringLiteral("DBGWS_two.mdb"));
         kbtest::DialogScript script;
         script.modal(QStringLiteral("SaveAs"), saveAsButton(1))
             .input(QStringLiteral("Filename must begin"), QStringLiteral("dbgws_two"))
@@ -134,7 +135,6 @@ TEST_F(FileCommandsTest, SaveAsMakesADatedOrAUserNamedCopyAfterRefusingBadNames)
         mnuFileSaveAs_Click(window());
         EXPECT_TRUE(script.seen()[3].text.isEmpty());
     }
-    other->Close();
     EXPECT_EQ(rows(dataFolder() + QStringLiteral("DBGWS_mine.mdb"), QStringLiteral("SELECT Count(*) FROM Members")),
         QStringList {QStringLiteral("2")});
     EXPECT_EQ(rows(dataFolder() + QStringLiteral("DBGWS_two.mdb"), QStringLiteral("SELECT Count(*) FROM Members")),
@@ -148,6 +148,23 @@ TEST_F(FileCommandsTest, SaveAsMakesADatedOrAUserNamedCopyAfterRefusingBadNames)
         mnuFileSaveAs_Click(window());
         EXPECT_EQ(dataFiles(), before);
     }
+}
+
+// The started program's own connections (a grid's, a kept recordset) are no
+// other program: only another process holding the file refuses it.
+TEST_F(FileCommandsTest, OnlyAnotherProcessCountsAsHoldingAFileOpen)
+{
+    const jet::DatabasePtr mine = jet::OpenDatabase(primary, false, false, SystemConnect());
+    const jet::RecordsetPtr rows = mine->OpenRecordset(QStringLiteral("SELECT * FROM Members"));
+    EXPECT_FALSE(FileHeldOpen(primary));
+    {
+        const kbtest::OtherProgramHolds other(primary);
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("is open in another program of Keelbook"));
+        EXPECT_TRUE(FileHeldOpen(primary));
+    }
+    EXPECT_FALSE(FileHeldOpen(primary));
+    mine->Close();
 }
 
 TEST_F(FileCommandsTest, StartNewTwiceBeginsAgainFromTheTemplate)

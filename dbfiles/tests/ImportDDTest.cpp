@@ -15,6 +15,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
+#include "testsupport/OtherProgram.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QDir>
@@ -160,13 +161,12 @@ TEST_F(ImportDDTest, TheInstallTakesOnlyTheDistrictsFileAndNeverOneInUse)
         start("Import", QStringLiteral("Tide-42"));
     }
     {
-        const jet::DatabasePtr open = jet::OpenDatabase(directory, false, false, SystemConnect());
+        const kbtest::OtherProgramHolds other(directory);
         kbtest::DialogScript script;
         script.file(QString(), {received})
             .msgBox(QStringLiteral("Replace existing database"), vbYes)
             .msgBox(QStringLiteral("is open in another program of Keelbook"));
         start("Import", QStringLiteral("Tide-42"));
-        open->Close();
     }
     {
         kbtest::DialogScript script;

@@ -13,6 +13,7 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
@@ -85,17 +86,19 @@ TEST_F(ExportNatTest, SendWritesTheFileAndTheRosterMenuUploadsItMarkingOnlyTheMe
     EXPECT_EQ(readFile(bduPath()), expectedFile());
     EXPECT_EQ(QFile::permissions(bduPath()) & (QFile::ReadGroup | QFile::ReadOther), 0);
     ASSERT_NE(MQrunningInstance(), nullptr);
-    // A change made while the upload runs waits for the next one.
+    // A change made while the upload runs waits for the next one, also for
+    // a member whose earlier record is in the file.
     exec(db, QStringLiteral("UPDATE Members SET BDUchange = True WHERE Mem_ID = 30"));
+    exec(db, QStringLiteral("UPDATE Members SET City = 'Bath' WHERE Mem_ID = 20"));
     runExchange();
     const QList<QByteArray> stored = storedUploads();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0], expectedFile().chopped(1));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    for (long id : {10, 20}) {
-        EXPECT_EQ(member(id, QStringLiteral("BDUchange")).toBool(), false) << id;
-        EXPECT_EQ(member(id, QStringLiteral("LastBDU")).toString(), today) << id;
-    }
+    EXPECT_EQ(member(10, QStringLiteral("BDUchange")).toBool(), false);
+    EXPECT_EQ(member(10, QStringLiteral("LastBDU")).toString(), today);
+    EXPECT_EQ(member(20, QStringLiteral("BDUchange")).toBool(), true);
+    EXPECT_TRUE(member(20, QStringLiteral("LastBDU")).isNull());
     EXPECT_EQ(member(30, QStringLiteral("BDUchange")).toBool(), true);
     EXPECT_TRUE(member(30, QStringLiteral("LastBDU")).isNull());
     EXPECT_FALSE(QFile::exists(bduPath()));
@@ -107,10 +110,11 @@ TEST_F(ExportNatTest, TheWindowRefusesToOpenWithoutChangesOrOnASecondaryDatabase
     {
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("There are no changed records in your database."), vbNo);
-        script.modal(QStringLiteral("kb::ExportNat"), [](QWidget* w) { EXPECT_FALSE(w->isVisible()); });
         window().mnuExportBDU->setEnabled(true);
         window().mnuExportBDU->trigger();
     }
+    // The refused window never showed, so nothing holds the main window.
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
     EXPECT_EQ(MQrunningInstance(), nullptr);
     {
         kbtest::DialogScript script;

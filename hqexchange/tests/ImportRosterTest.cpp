@@ -460,6 +460,29 @@ TEST_F(FailingImportTest, AtAMemberMerge)
         QStringLiteral("merging roster line 2 (certificate N900001)"));
 }
 
+TEST_F(FailingImportTest, AtTheNewMembersUserFields)
+{
+    expectNothingChanged(
+        QStringLiteral(
+            "CREATE TRIGGER stop BEFORE INSERT ON UserFields BEGIN SELECT RAISE(ABORT, 'locked'); END"),
+        QStringLiteral("adding the user fields of the new members"));
+}
+
+// The run always writes (the download date at least), so the database is
+// changed even when no member was.
+TEST_F(ImportTest, AnImportThatChangesNoMemberStillMarksTheDatabaseChanged)
+{
+    openUnit(1);
+    const QByteArray roster = rosterLine(QStringLiteral("C000001"), QStringLiteral("Sailor10"), QStringLiteral("Ann"));
+    runImport(roster);
+    exec(db, QStringLiteral("UPDATE HomeSquad SET LastBDUdown = Null"));
+    gDBchanged = false;
+    const auto form = runImport(roster);
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("Updated records = 0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT LastBDUdown FROM HomeSquad")), QStringLiteral("07-04-2026"));
+    EXPECT_TRUE(gDBchanged);
+}
+
 TEST_F(FailingImportTest, AtTheJobCodes)
 {
     expectNothingChanged(

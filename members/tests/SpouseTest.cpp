@@ -143,9 +143,12 @@ TEST_F(SpouseTest, AFailedConfirmLeavesBothRowsAsTheyWere)
         {"Wedding", "19900512"}});
     refuseWrites(QStringLiteral("UPDATE ON Members WHEN OLD.Mem_ID = %1").arg(bob));
     const auto form = openOn(ann);
+    gDBchanged = false;
     kbtest::DialogScript script;
     script.msgBox(QStringLiteral("Spousal Relationship, cmdOK"));
     form->cmdOK_Click();
+    EXPECT_FALSE(gDBchanged) << "nothing to save or discard";
+    EXPECT_EQ(gFormResult, QString());
     EXPECT_EQ(text(ann, "Spouse"), QString()) << "the member's row was rolled back";
     EXPECT_FALSE(column(ann, "Xcheck").toBool());
     EXPECT_EQ(text(bob, "SpoCert"), QString());

@@ -62,8 +62,11 @@ protected:
 
 TEST_F(CommitteeTest, TheDialogListsTheDepartmentsCommitteesAndProposesTheHead)
 {
+    // The worksheet's connection may have been closed under it (a switch of
+    // database, the main window's activation): the dialog reads on its own.
     bool unprotected = false;
     OpenCurrentDB(unprotected);
+    CloseDBObjects();
     MMsubO dialog;
     ASSERT_TRUE(dialog.Loaded);
     EXPECT_EQ(dialog.Combo2->currentIndex(), kEducational);

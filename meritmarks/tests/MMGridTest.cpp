@@ -81,6 +81,8 @@ TEST_F(MMGridTest, FirstFillDropsTheCommandersRowAndReportsRowsWithoutSquadron)
     grid.reset();
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // It names members: the user's alone.
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(file.readAll(),
         QByteArray("Error Report from Gullwing Sound District 4\r\n"
                    "Cannot find squadron name for the following members:\r\n"

@@ -99,6 +99,15 @@ protected:
     int serial_ = 0;
 };
 
+// A switch of database closes the shared connection the worksheet opened.
+TEST_F(MMSubmitTest, TheDialogReadsTheCurrentDatabaseAnew)
+{
+    CloseDBObjects();
+    MMSubmit& w = open();
+    EXPECT_GE(w.cmbName->findText(QStringLiteral("Reed, Rita"), Qt::MatchStartsWith), 0);
+    EXPECT_EQ(w.lstNames->count(), 2);
+}
+
 TEST_F(MMSubmitTest, YearListsFollowTheMonth)
 {
     const struct {

@@ -190,6 +190,22 @@ TEST_F(CommitteeTest, NoLevelCheckedAsksBeforeDeletingTheWholeCommittee)
     EXPECT_TRUE(committees(QStringLiteral("261")).isEmpty());
 }
 
+// Earlier versions stored added committees with Protected left Null.
+TEST_F(CommitteeTest, AnAddedCommitteeAndOneStoredWithoutProtectionAreOfferedForDeleting)
+{
+    add(QStringLiteral("Executive & General Committees"), QStringLiteral("Regatta Committee"))->cmdAdd_Click();
+    const QVariant stored = scalar(QStringLiteral("SELECT Protected FROM CommDesc WHERE Com_Code = '260'"));
+    EXPECT_FALSE(stored.isNull());
+    EXPECT_EQ(stored.toInt(), 0);
+    exec(QStringLiteral("INSERT INTO CommDesc (Com_Code, Com_Title, Com_Mask, Level_S) "
+                        "VALUES ('262', 'Dock Committee', '100100000', TRUE)"));
+    DelCom dialog;
+    QStringList offered;
+    for (int i = 0; i < dialog.Combo2->count(); ++i)
+        offered << dialog.Combo2->itemText(i).trimmed();
+    EXPECT_EQ(offered, (QStringList {QStringLiteral("Regatta Committee"), QStringLiteral("Dock Committee")}));
+}
+
 TEST_F(CommitteeTest, ADepartmentOfProtectedCommitteesOffersNothingToDelete)
 {
     DelCom dialog;

@@ -651,6 +651,11 @@ bool DatabaseInUse(const QString& path);
 // its lock. Returns whether a lock file was deleted.
 bool DeleteUnusedLockFile(const QString& path);
 
+// Whether another process holds the database open; this program's own
+// opens (its recordsets keep theirs) do not count. Where the system does
+// not say who holds the lock, any holder counts.
+bool DatabaseInUseElsewhere(const QString& path);
+
 // Marks a closed file with a password or removes the mark (empty password),
 // for files made by the builders (template and report databases).
 void SetPassword(const QString& path, const QString& connect, const QString& newPassword);

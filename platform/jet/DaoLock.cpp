@@ -1,14 +1,18 @@
 #include "platform/jet/Dao.h"
 #include "platform/jet/DaoCore.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace jet::detail {
 
@@ -112,6 +116,44 @@ bool DeleteUnusedLockFile(const QString& path)
         && ::unlink(native.constData()) == 0;
     ::close(fd);
     return deleted;
+}
+
+namespace {
+
+// The processes holding a lock on the file, from the kernel's list of
+// locks; empty when the list names none (or cannot be read).
+std::vector<pid_t> lockHolders(const QString& lockPath)
+{
+    struct stat info { };
+    if (stat(QFile::encodeName(lockPath).constData(), &info) != 0)
+        return {};
+    const QByteArray file = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(quint64(info.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<pid_t> holders;
+    // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:123456 0 EOF"
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const qsizetype kind = words.indexOf("FLOCK");
+        if (kind < 0 || kind + 4 >= words.size() || words[kind + 4] != file)
+            continue;
+        holders.push_back(pid_t(words[kind + 3].toLong()));
+    }
+    return holders;
+}
+
+} // namespace
+
+bool DatabaseInUseElsewhere(const QString& path)
+{
+    if (!DatabaseInUse(path))
+        return false;
+    const std::vector<pid_t> holders = lockHolders(detail::lockPathOf(path));
+    return holders.empty()
+        || std::any_of(holders.begin(), holders.end(), [](pid_t holder) { return holder != getpid(); });
 }
 
 } // namespace jet

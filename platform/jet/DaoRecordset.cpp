@@ -55,7 +55,8 @@ int typeOfKind(int kind)
 }
 
 // Adds the key of each base table to a SELECT, so every row can be found
-// again in its tables.
+// again in its tables. A table inside a parenthesized join has no key that
+// can be named: its columns stay read-only.
 void addKeys(RecordsetCore& rs, DatabaseCore& core, const QString& sqliteSql)
 {
     rs.sql = sqliteSql;
@@ -71,7 +72,7 @@ void addKeys(RecordsetCore& rs, DatabaseCore& core, const QString& sqliteSql)
         ++seen[source.table.toLower()];
     for (const auto& source : shape.sources) {
         const QString stored = core.objectName(source.table);
-        if (stored.isEmpty() || seen.value(source.table.toLower()) > 1)
+        if (stored.isEmpty() || seen.value(source.table.toLower()) > 1 || source.nested)
             continue;
         RsSource s;
         s.table = stored;

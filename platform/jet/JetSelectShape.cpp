@@ -1,6 +1,7 @@
 #include "platform/jet/JetSelectShape.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace jet {
 
@@ -161,12 +162,24 @@ SelectShape analyseSelect(const QString& sql)
             && (isAggregate(tokens[i].upper) || tokens[i].upper == QLatin1String("OVER")))
             plain = false;
 
+    // SQLite keeps a parenthesized join in the FROM list when it opens the
+    // list ("(A JOIN B ON ...) JOIN C"); one that follows a JOIN or a comma
+    // becomes a subquery, whose tables' rowids cannot be named.
+    struct Group {
+        int depth;
+        bool subquery;
+        size_t firstSource;
+    };
+    std::vector<Group> groups;
     bool expectTable = true;
     for (size_t i = from + 1; i < tokens.size() && tokens[i].pos < shape.fromEnd; ++i) {
         const Token& t = tokens[i];
-        if (t.kind == Token::Punct && (t.text == QLatin1String(",") || t.text == QLatin1String("("))) {
-            if (t.text == QLatin1String("(") && i + 1 < tokens.size()
-                && tokens[i + 1].upper == QLatin1String("SELECT")) {
+        if (t.kind == Token::Punct && t.text == QLatin1String(",")) {
+            expectTable = true;
+            continue;
+        }
+        if (t.kind == Token::Punct && t.text == QLatin1String("(")) {
+            if (i + 1 < tokens.size() && tokens[i + 1].upper == QLatin1String("SELECT")) {
                 const int depth = t.depth;
                 while (i + 1 < tokens.size()
                     && !(tokens[i + 1].text == QLatin1String(")") && tokens[i + 1].depth == depth))
@@ -174,7 +187,22 @@ SelectShape analyseSelect(const QString& sql)
                 expectTable = false;
                 continue;
             }
-            expectTable = true;
+            if (expectTable) {
+                const bool opensList = tokens[i - 1].text == QLatin1String("(") || i - 1 == from;
+                groups.push_back({t.depth, !opensList, shape.sources.size()});
+            }
+            continue;
+        }
+        if (t.kind == Token::Punct && t.text == QLatin1String(")")) {
+            if (!groups.empty() && groups.back().depth == t.depth) {
+                const Group group = groups.back();
+                groups.pop_back();
+                const bool outerSubquery
+                    = std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.subquery; });
+                // SQLite lifts a lone table out of its parentheses.
+                if (shape.sources.size() - group.firstSource == 1 && !outerSubquery)
+                    shape.sources.back().nested = false;
+            }
             continue;
         }
         if (t.kind == Token::Word && t.upper == QLatin1String("JOIN")) {
@@ -186,6 +214,7 @@ SelectShape analyseSelect(const QString& sql)
         expectTable = false;
         SelectShape::Source source;
         source.table = t.text;
+        source.nested = std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.subquery; });
         size_t next = i + 1;
         if (next + 1 < tokens.size() && tokens[next].text == QLatin1String(".") && isName(tokens[next + 1])) {
             source.table = tokens[next + 1].text;

@@ -12,6 +12,10 @@ struct SelectShape {
     struct Source {
         QString table; // as written, without quotes
         QString alias; // empty when none
+        // Inside a parenthesized join that follows another table ("A JOIN
+        // (B JOIN C ON ...) ON ..."): SQLite names its columns but not its
+        // rowid there.
+        bool nested = false;
         QString reference() const { return alias.isEmpty() ? table : alias; }
     };
 

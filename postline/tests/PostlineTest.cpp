@@ -324,6 +324,8 @@ TEST_F(PostlineTest, LogLinesOfAnExchange)
     QFile log(dataFolder() + QStringLiteral("postlinedll.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_FALSE(log.readAll().contains(kbtest::HqSim::kUpdaterPassword.toLatin1()));
+    // It records roster lines: the user's alone.
+    EXPECT_EQ(log.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 TEST_F(PostlineTest, AfterDisconnectTheWordsAreLeftAlone)

@@ -333,22 +333,6 @@ protected:
         gUserEM = QString::fromLatin1(email);
     }
     const QString page = QStringLiteral("http://hq.test/roster/request.cgi");
-
-    // The address a request reaches the browser with: the page the browser
-    // was handed (the user's alone, in the runtime folder) names it; the
-    // password is on no command line.
-    static QUrl throughPage(const QUrl& opened)
-    {
-        EXPECT_FALSE(opened.toString().contains(QStringLiteral("pwd"))) << opened.toString().toStdString();
-        const QFileInfo info(opened.toLocalFile());
-        EXPECT_EQ(info.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-        EXPECT_FALSE(info.permissions() & (QFile::ReadGroup | QFile::ReadOther));
-        QFile file(info.filePath());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString html = QString::fromUtf8(file.readAll());
-        const QString target = QRegularExpression(QStringLiteral("url=([^\"]*)\"")).match(html).captured(1);
-        return QUrl(QString(target).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
-    }
 };
 
 TEST_F(RosterRequestTest, TheQueryCarriesTheUnitsValuesEachEncoded)
@@ -380,7 +364,7 @@ TEST_F(RosterRequestTest, TheQueryCarriesTheUnitsValuesEachEncoded)
         QString key = QStringLiteral("RosterURL");
         window().GoOnline(key);
         ASSERT_FALSE(opened.urls().isEmpty());
-        EXPECT_EQ(QUrl(url), throughPage(opened.urls().last())) << c.squadron;
+        EXPECT_EQ(QUrl(url), kbtest::OpenedUrls::throughPage(opened.urls().last())) << c.squadron;
     }
     EXPECT_EQ(opened.urls().size(), int(std::size(cases)));
 }
@@ -424,7 +408,7 @@ TEST_F(RosterRequestTest, CancelOpensTheAuthorizationAndTriesAgain)
     QString key = QStringLiteral("RosterURL");
     window().GoOnline(key);
     ASSERT_EQ(opened.urls().size(), 1);
-    const QUrlQuery query(throughPage(opened.urls()[0]));
+    const QUrlQuery query(kbtest::OpenedUrls::throughPage(opened.urls()[0]));
     // "+" is the blank of a web form's query.
     EXPECT_EQ(query.queryItemValue(QStringLiteral("pwd")), QStringLiteral("PW+I"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("certno")), QStringLiteral("C000003"));

@@ -329,17 +329,19 @@ TEST_F(RecoveryTest, WhatAKilledRunLeftIsSettledAtStartAndTheBackupIsACopy)
 // check of the whole file finds it. One message names the file and the
 // damage, the repair runs before anything reads or writes the records, and
 // the program goes on with a file that passes the check.
-// Disabled: the start shows no damage message for the file this test damages, so
-// either the damage misses the rows the check reads or the check misses it; open.
-TEST_F(RecoveryTest, DISABLED_DamageInsideTheRowsIsRepairedBeforeTheStartUsesTheFile)
+TEST_F(RecoveryTest, DamageInsideTheRowsIsRepairedBeforeTheStartUsesTheFile)
 {
     makeDatabase(3);
     grow([&](const QString& sql) { exec(db(), sql); }, 7);
     QFile::remove(backup());
     {
+        // The damage lands on a page of member rows: the first one that
+        // holds an address the growth wrote, which the later rows filled.
         QFile file(db());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.seek(file.size() / 2 / 4096 * 4096 + 100));
+        const qint64 row = file.readAll().indexOf("Harbour Road 12");
+        ASSERT_GT(row, 0);
+        ASSERT_TRUE(file.seek(row / 4096 * 4096 + 100));
         file.write(QByteArray(3000, '\xab'));
     }
 

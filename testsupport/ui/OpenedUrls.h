@@ -17,6 +17,11 @@ public:
 
     const QList<QUrl>& urls() const { return urls_; }
 
+    // The address a page opened through ShellOpenThroughPage leads to,
+    // checking that the page is the user's alone, lies in the runtime folder
+    // and that what was opened is that page, not the address.
+    static QUrl throughPage(const QUrl& opened);
+
 public slots:
     void open(const QUrl& url) { urls_.append(url); }
 

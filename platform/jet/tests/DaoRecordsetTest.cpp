@@ -523,6 +523,39 @@ TEST_F(DaoRecordset, WideRowsAndLargeValuesReadBackThroughWritesAndRereads)
     }
 }
 
+// Query designers write joins nested to the right; SQLite names no key of a
+// table inside the parentheses, so only the outer table's columns update.
+TEST_F(DaoRecordset, ARightNestedJoinOpensWithItsInnerTablesReadOnly)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Ranks (Rank TEXT(10) PRIMARY KEY, Title TEXT(20))"));
+    db->Execute(QStringLiteral("INSERT INTO Ranks (Rank, Title) VALUES ('R', 'Rear')"));
+    auto rs = db->OpenRecordset(QStringLiteral(
+        "SELECT Members.Last, UserFields.Boat, Ranks.Title FROM Members INNER JOIN (UserFields INNER JOIN "
+        "Ranks ON UserFields.Rank = Ranks.Rank) ON Members.Mem_ID = UserFields.Mem_ID ORDER BY Members.Last"));
+    EXPECT_EQ(column(rs, QStringLiteral("Last")),
+        (QStringList {QStringLiteral("Adams"), QStringLiteral("Brown"), QStringLiteral("Jones"), QStringLiteral("Smith")}));
+    rs->FindFirst(QStringLiteral("Boat = 'Boat Jones'"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Title")).Value().toString(), QStringLiteral("Rear"));
+    rs->Edit();
+    rs->Fields(QStringLiteral("Last")) = QStringLiteral("Jonas");
+    EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("Boat")) = QStringLiteral("Gull"); }), 3164);
+    rs->Update();
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Last FROM Members WHERE Mem_ID = 2"))->Fields(0).Value(),
+        QVariant(QStringLiteral("Jonas")));
+
+    // Nested to the left, as Jet's own designer writes joins, every table
+    // keeps its key and updates.
+    auto left = db->OpenRecordset(QStringLiteral(
+        "SELECT Members.Last, UserFields.Boat FROM ((Members INNER JOIN UserFields ON Members.Mem_ID = "
+        "UserFields.Mem_ID) INNER JOIN Ranks ON UserFields.Rank = Ranks.Rank) WHERE Members.Mem_ID = 2"));
+    left->Edit();
+    left->Fields(QStringLiteral("Boat")) = QStringLiteral("Gull");
+    left->Update();
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Boat FROM UserFields WHERE Mem_ID = 2"))->Fields(0).Value(),
+        QVariant(QStringLiteral("Gull")));
+}
+
 TEST_F(DaoRecordset, JoinedSelectIsUpdatableThroughEachBaseTable)
 {
     auto rs = db->OpenRecordset(QStringLiteral(
