@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kbaddin {
 
@@ -303,7 +304,8 @@ void PrintPreview::PrintFooter(kb::PrintSurface& target, double, double iTab)
 
 QString PrintPreview::FormatName(int i, bool O, bool N) const
 {
-    const OfficerRow& row = gOfficerList(i);
+    // A list shorter than the pages name reads as empty rows.
+    const OfficerRow& row = std::as_const(gOfficerList)(i);
     QString prefix;
     QString s;
     if (O && !row.Office.isEmpty()) {

@@ -235,16 +235,16 @@ void RebuildOfficers()
         OpenReportDB();
         ws.BeginTrans();
         inTransaction = true;
-        jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Officers ORDER BY Last, First"));
+        jet::RecordsetPtr saved
+            = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Officers ORDER BY Last, First"), jet::dbOpenSnapshot);
         std::vector<Holder> holders;
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            const auto text = [&](const char* column) { return TextOf(rs->Fields(QLatin1String(column)).Value()); };
+        for (; !saved->EOF_(); saved->MoveNext()) {
+            const auto text = [&](const char* column) { return TextOf(saved->Fields(QLatin1String(column)).Value()); };
             holders.push_back({text("Cert"), text("Last"), text("First"), text("Rank"), text("Grade"), text("DBcode")});
         }
-        if (!holders.empty()) {
-            for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
-                rs->Delete();
-        }
+        saved->Close();
+        gReportDB->Execute(QStringLiteral("DELETE FROM Officers"), jet::dbFailOnError);
+        jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Officers"));
         const auto nullIfEmpty = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
         for (int j = 1; j <= gOfficerList.Count(); ++j) {
             const OfficerRow& line = gOfficerList(j);

@@ -57,15 +57,17 @@ protected:
     }
 };
 
-TEST_F(PreviewTest, AShortReportIsFourPagesAndNextWraps)
+TEST_F(PreviewTest, AShortReportPutsTheSignatureOnPageFiveAndNextWraps)
 {
+    // With every text empty, block 13 ends on line 41: the signature part
+    // moves to a page of its own.
     SquadronPreview form;
     form.show();
-    EXPECT_EQ(form.PageCount, 4);
+    EXPECT_EQ(form.PageCount, 5);
     EXPECT_EQ(form.CurPage, 1);
     EXPECT_FALSE(form.cmdPrev->isEnabled());
-    EXPECT_EQ(form.lblPageNo->text(), QStringLiteral(" Page 1 of 4 pages "));
-    for (int page : {2, 3, 4, 1}) {
+    EXPECT_EQ(form.lblPageNo->text(), QStringLiteral(" Page 1 of 5 pages "));
+    for (int page : {2, 3, 4, 5, 1}) {
         form.cmdNext_Click();
         EXPECT_EQ(form.CurPage, page);
     }
@@ -73,7 +75,7 @@ TEST_F(PreviewTest, AShortReportIsFourPagesAndNextWraps)
     form.cmdNext_Click();
     form.cmdPrev_Click();
     EXPECT_EQ(form.CurPage, 2);
-    EXPECT_EQ(form.lblPageNo->text(), QStringLiteral(" Page 2 of 4 pages "));
+    EXPECT_EQ(form.lblPageNo->text(), QStringLiteral(" Page 2 of 5 pages "));
 }
 
 TEST_F(PreviewTest, PagesOnTheRecordingTarget)
@@ -85,7 +87,7 @@ TEST_F(PreviewTest, PagesOnTheRecordingTarget)
     script.printer(QString());
     form.cmdPrintAll_Click();
     kb::SurfaceRecording& rec = printer.recording();
-    ASSERT_EQ(rec.pagesPrinted(), 4);
+    ASSERT_EQ(rec.pagesPrinted(), 5);
     const auto page = [&](int n) {
         QStringList texts;
         for (const kb::RecordedOp& op : rec.texts(n))
@@ -98,8 +100,10 @@ TEST_F(PreviewTest, PagesOnTheRecordingTarget)
     EXPECT_TRUE(page(2).contains(QStringLiteral("Chaplain:  None")));
     EXPECT_TRUE(page(3).contains(QStringLiteral("  Member4")));
     EXPECT_TRUE(page(4).contains(QStringLiteral("None")));
-    EXPECT_TRUE(page(4).contains(QStringLiteral("Submitting Officer:  Hal Writer")));
-    EXPECT_TRUE(page(4).contains(QStringLiteral("Page 4 of 4 pages")));
+    EXPECT_FALSE(page(4).contains(QStringLiteral("Submitting Officer:  Hal Writer")));
+    EXPECT_TRUE(page(5).contains(QStringLiteral("Submitting Officer:  Hal Writer")));
+    EXPECT_FALSE(page(5).contains(QStringLiteral("Continued:")));
+    EXPECT_TRUE(page(5).contains(QStringLiteral("Page 5 of 5 pages")));
     // On paper the page is where the preview shows it: left edge 0.7 inch
     // less the printer's quarter-inch margin.
     for (const kb::RecordedOp& op : rec.texts(4))
@@ -159,12 +163,12 @@ TEST_F(PreviewTest, AShortOfficerListPreviewsAndPrints)
     gOfficerList.resize(12);
     SquadronPreview form;
     form.show();
-    EXPECT_EQ(form.PageCount, 4);
+    EXPECT_EQ(form.PageCount, 5);
     kb::PrinterRecorder printer;
     kbtest::DialogScript script;
     script.printer(QString());
     form.cmdPrintAll_Click();
-    EXPECT_EQ(printer.recording().pagesPrinted(), 4);
+    EXPECT_EQ(printer.recording().pagesPrinted(), 5);
 }
 
 TEST_F(PreviewTest, ScalesAndTheDrag)
