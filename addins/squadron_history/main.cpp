@@ -1,13 +1,14 @@
+// K518form, the squadron historian's add-in: started by Keelbook with one
+// argument of four comma-separated values, or with one value to register.
+#include "addins/squadron_history/K518Main.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("K518form"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("K518form"));
-    window.resize(800, 600);
-    window.show();
+    if (!kbaddin::Main(QApplication::arguments().mid(1).join(u' ')))
+        return 0;
     return app.exec();
 }

@@ -1,0 +1,495 @@
+// The print preview frame: controls, paging, the two print commands, and the
+// drawing procedures the page procedures call.
+#include "addins/common/PrintPreview.h"
+
+#include "addins/common/AddinErrors.h"
+#include "addins/common/AddinGlobals.h"
+#include "addins/common/AddinHelp.h"
+#include "addins/common/ReportCommon.h"
+#include "platform/Error.h"
+#include "platform/print/PreviewPane.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/Twips.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kbaddin {
+
+namespace {
+
+constexpr int kHelpTopic = 4;
+// A block starting after this line moves whole to the next page when it
+// does not fit.
+constexpr int kBlockThreshold = 41;
+
+QPushButton* button(QWidget* parent, const char* caption, int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setGeometry(kb::toPixelsX(left), kb::toPixelsY(top), kb::toPixelsX(width), kb::toPixelsY(height));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void paintBack(QWidget* widget, const QColor& color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::Button, color);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+PrintPreview::PrintPreview(const QString& footerText, QWidget* parent)
+    : QDialog(parent)
+    , FooterText(footerText)
+{
+    setObjectName(QStringLiteral("PrintPreview"));
+    setWindowTitle(QStringLiteral("Print Preview"));
+    buildControls();
+    Form_Load();
+}
+
+PrintPreview::~PrintPreview() = default;
+
+kb::DrawingBox* PrintPreview::PicPage() const
+{
+    return Picture1->PicPage;
+}
+
+double PrintPreview::PreviewScale() const
+{
+    return Picture1->PreviewScale;
+}
+
+void PrintPreview::buildControls()
+{
+    Frame1 = new QGroupBox(this);
+    Frame1->setGeometry(kb::toPixelsX(120), kb::toPixelsY(120), kb::toPixelsX(4800), kb::toPixelsY(2700));
+    cmdPrev = button(Frame1, "Previous Page", 240, 300, 2040, 420);
+    cmdNext = button(Frame1, "Next Page", 2520, 300, 2040, 420);
+    cmdPrintPage = button(Frame1, "Print Page", 240, 900, 2040, 420);
+    cmdPrintAll = button(Frame1, "Print All", 2520, 900, 2040, 420);
+    cmdClose = button(Frame1, "Close", 1380, 1500, 2040, 420);
+    lblPageNo = new kb::PageCounter(QStringLiteral(" Page %1 of %2 pages "), Frame1);
+    lblPageNo->setGeometry(kb::toPixelsX(240), kb::toPixelsY(2100), kb::toPixelsX(4320), kb::toPixelsY(360));
+    lblPageNo->setAlignment(Qt::AlignCenter);
+    lblPageNo->setAutoFillBackground(true);
+    Picture1 = new kb::PreviewPane(this);
+    Picture1->move(kb::toPixelsX(5200), kb::toPixelsY(30));
+
+    connect(cmdPrev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
+    connect(cmdPrintPage, &QPushButton::clicked, this, [this] { cmdPrintPage_Click(); });
+    connect(cmdPrintAll, &QPushButton::clicked, this, [this] { cmdPrintAll_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    Picture1->onScaleSwitched = [this] {
+        TargetFlag = QStringLiteral("S");
+        DrawPage(PicPage()->surface(), CurPage);
+    };
+}
+
+void PrintPreview::Form_Load()
+{
+    setFixedSize(kb::toPixelsX(12000), kb::toPixelsY(9000));
+    PicPage()->hide();
+    Picture1->ScaleToPrinter(1.0);
+    Picture1->ScaleToPrinter(0);
+    if (gColorScheme != QLatin1String("mono"))
+        PaintControls();
+}
+
+void PrintPreview::PaintControls()
+{
+    const QColor back(133, 213, 222);
+    for (QWidget* w : std::initializer_list<QWidget*> {this, Frame1, cmdNext, cmdPrintPage, cmdPrintAll, cmdPrev, cmdClose})
+        paintBack(w, back);
+    paintBack(lblPageNo, QColor(192, 255, 255));
+}
+
+void PrintPreview::Form_Activate()
+{
+    Flyby();
+    cmdNext->setFocus();
+}
+
+void PrintPreview::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        Form_Activate();
+    }
+}
+
+void PrintPreview::Form_KeyDown(int KeyCode)
+{
+    if (KeyCode == 112)
+        ShowHelpTopic(this, kHelpTopic);
+}
+
+void PrintPreview::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        Form_KeyDown(112);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- targets and lines
+
+kb::PrintSurface& PrintPreview::CurrentTarget()
+{
+    return TargetFlag == QLatin1String("P") ? kb::Printer() : PicPage()->surface();
+}
+
+double PrintPreview::PageX(double x) const
+{
+    return TargetFlag == QLatin1String("P") ? x - LeftMargin : x;
+}
+
+void PrintPreview::SetTarget(kb::PrintSurface& target)
+{
+    kb::TargetSetup setup;
+    setup.PreviewScale = PreviewScale();
+    const kb::PrinterMargins m = kb::SetTarget(target, setup);
+    LeftMargin = m.Left;
+    RightMargin = m.Right;
+    TopMargin = m.Top;
+    BottomMargin = m.Bottom;
+    PrintWidth = m.Width;
+    PrintHeight = m.Height;
+}
+
+bool PrintPreview::PrintLine(
+    kb::PrintSurface& target, const QString& txt, double X, double Y, double F, bool c, bool E, int& L, bool B)
+{
+    target.FontSize = target.IsPrinter() ? F : F * PreviewScale();
+    target.FontBold = B;
+    if (Y > 0)
+        target.CurrentY = Y;
+    target.CurrentX = c ? (target.ScaleWidth() - target.TextWidth(txt)) / 2 : X;
+    if (E) {
+        target.Print(txt, kb::Stay);
+        return false;
+    }
+    ++L;
+    if (L > MaxLine)
+        return true;
+    target.Print(txt);
+    return false;
+}
+
+// --- flowing text
+
+double PrintPreview::available(double lTab)
+{
+    kb::PrintSurface& printer = kb::Printer();
+    printer.setScaleMode(kb::vbInches);
+    return printer.ScaleWidth() - RightMargin - lTab;
+}
+
+double PrintPreview::measured(const QString& text)
+{
+    kb::PrintSurface& printer = kb::Printer();
+    printer.setScaleMode(kb::vbInches);
+    printer.FontName = QStringLiteral("Arial");
+    printer.FontSize = 10;
+    printer.FontBold = false;
+    return printer.TextWidth(text);
+}
+
+QStringList PrintPreview::cutParagraph(const QString& paragraph, double avail)
+{
+    if (measured(paragraph) <= avail)
+        return {paragraph};
+    const double letter = measured(QStringLiteral("Aeiou.")) / 6;
+    const int nChars = std::max(1, int(std::nearbyint(avail / letter)));
+    QStringList lines;
+    QString para = paragraph;
+    while (para.size() > nChars) {
+        para = para.trimmed();
+        if (para.size() <= nChars)
+            break;
+        // The line ends with its last blank; a word longer than a line is
+        // cut at the line's letter count.
+        int k = para.lastIndexOf(u' ', nChars - 1) + 1;
+        if (k <= 0)
+            k = nChars;
+        lines << para.left(k);
+        para = para.mid(k);
+    }
+    if (!para.isEmpty())
+        lines << para;
+    return lines;
+}
+
+long PrintPreview::CountLines(kb::PrintSurface&, const QString& txt, double lTab)
+{
+    const double avail = available(lTab);
+    long count = 0;
+    for (const QString& para : txt.split(QStringLiteral("\r\n")))
+        count += long(cutParagraph(para, avail).size());
+    return count;
+}
+
+bool PrintPreview::ParseText(
+    kb::PrintSurface& target, QString& txt, double lTab, int& Lcount, double Lspace, double Ytop)
+{
+    const double avail = available(lTab);
+    int pos = 0;
+    for (;;) {
+        const int p = txt.indexOf(QStringLiteral("\r\n"), pos);
+        const QString para = p >= 0 ? txt.mid(pos, p - pos) : txt.mid(pos);
+        const QString rest = p >= 0 ? txt.mid(p) : QString();
+        const QStringList lines = cutParagraph(para, avail);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (PrintLine(target, lines[i], lTab, Lcount * Lspace + Ytop, 10, false, false, Lcount, false)) {
+                txt = lines.mid(i).join(QString()) + rest;
+                return true;
+            }
+        }
+        if (p < 0) {
+            txt.clear();
+            return false;
+        }
+        pos = p + 2;
+    }
+}
+
+bool PrintPreview::SetSkip(kb::PrintSurface& target, QString& txt, double lTab, int max, int& Count, int page, int Sect)
+{
+    if (InFlyby && Count > kBlockThreshold) {
+        if (max - Count < CountLines(target, txt, lTab)) {
+            SkipTable.insert({page, Sect});
+            txt.clear();
+            return true;
+        }
+        return false;
+    }
+    if (SkipTable.count({page, Sect}) && Count > kBlockThreshold) {
+        txt.clear();
+        return true;
+    }
+    return false;
+}
+
+void PrintPreview::PrintFooter(kb::PrintSurface& target, double, double iTab)
+{
+    target.FontBold = false;
+    target.FontSize = target.IsPrinter() ? 8 : 8 * PreviewScale();
+    const double y = TopMargin + PrintHeight - 3 * target.TextHeight(QStringLiteral("Help"));
+    const auto at = [&](double x, const QString& text) {
+        target.CurrentX = x;
+        target.CurrentY = y;
+        target.Print(text, kb::Stay);
+    };
+    at(iTab, FooterText);
+    at(3.5, QStringLiteral("Page ") + QString::number(CurPage) + QStringLiteral(" of ") + QString::number(PageCount)
+            + QStringLiteral(" pages"));
+    at(6.75, Sub_Date);
+}
+
+QString PrintPreview::FormatName(int i, bool O, bool N) const
+{
+    // A list shorter than the pages name reads as empty rows.
+    const OfficerRow& row = std::as_const(gOfficerList)(i);
+    QString prefix;
+    QString s;
+    if (O && !row.Office.isEmpty()) {
+        s = row.Office + QStringLiteral(":  ");
+        prefix = s;
+    }
+    if (!row.Rank.isEmpty())
+        s += row.Rank + u' ';
+    s += row.First + u' ' + row.Last;
+    if (!row.Grade.isEmpty())
+        s += QStringLiteral(", ") + row.Grade;
+    if (s.trimmed() == prefix.trimmed() && !N)
+        s = prefix + QStringLiteral("None");
+    return s;
+}
+
+// --- paging
+
+void PrintPreview::DrawPage(kb::PrintSurface& target, int page)
+{
+    switch (page) {
+    case 1:
+        Page1(target);
+        break;
+    case 2:
+        Page2(target);
+        break;
+    case 3:
+        Page3(target);
+        break;
+    case 4:
+        Page4(target, 0);
+        break;
+    default:
+        Page4(target, page);
+    }
+}
+
+void PrintPreview::Flyby()
+{
+    InFlyby = true;
+    TargetFlag = QStringLiteral("S");
+    ContText.clear();
+    ResumeBlock.clear();
+    SkipTable.clear();
+    PicPage()->hide();
+    kb::PrintSurface& page = PicPage()->surface();
+    for (CurPage = 1; CurPage <= 3; ++CurPage)
+        DrawPage(page, CurPage);
+    CurPage = 4;
+    Page4(page, 0);
+    while (ResumeBlock[CurPage + 1] >= 1) {
+        ++CurPage;
+        Page4(page, CurPage);
+    }
+    InFlyby = false;
+    PageCount = CurPage;
+    CurPage = 1;
+    cmdPrev->setEnabled(false);
+    Page1(page);
+    PicPage()->show();
+    showPageLabel();
+}
+
+void PrintPreview::showPageLabel()
+{
+    lblPageNo->setPage(CurPage, PageCount);
+}
+
+void PrintPreview::cmdNext_Click()
+{
+    if (CurPage + 1 > PageCount)
+        CurPage = 0;
+    TargetFlag = QStringLiteral("S");
+    ++CurPage;
+    cmdPrev->setEnabled(CurPage > 1);
+    DrawPage(PicPage()->surface(), CurPage);
+    showPageLabel();
+}
+
+void PrintPreview::cmdPrev_Click()
+{
+    PicPage()->hide();
+    const int wanted = std::max(1, CurPage - 1);
+    CurPage = PageCount;
+    do
+        cmdNext_Click();
+    while (CurPage != wanted);
+    PicPage()->show();
+}
+
+void PrintPreview::PicPage_DblClick()
+{
+    Picture1->SwitchScale();
+}
+
+// --- printing
+
+bool PrintPreview::choosePrinter()
+{
+    kb::PrintDialog CommDi;
+    CommDi.CancelError = true;
+    CommDi.PrinterDefault = true;
+    CommDi.Copies = 1;
+    CommDi.Flags = kb::cdlPDHidePrintToFile | kb::cdlPDUseDevModeCopies | kb::cdlPDNoPageNums | kb::cdlPDNoSelection;
+    try {
+        CommDi.ShowPrinter();
+    } catch (const kb::Error&) {
+        return false;
+    }
+    kb::setHourglass(true);
+    QCoreApplication::processEvents();
+    kb::programPrinter().setCopyCount(1);
+    return true;
+}
+
+void PrintPreview::printFailed(const QString& procedure)
+{
+    kb::skipErrors([] { kb::Printer().KillDoc(); });
+    TargetFlag = QStringLiteral("S");
+    kb::setHourglass(false);
+    GeneralError(procedure);
+}
+
+void PrintPreview::planForPrinter()
+{
+    const int page = CurPage;
+    Flyby();
+    CurPage = std::min(std::max(page, 1), PageCount);
+}
+
+void PrintPreview::cmdPrintPage_Click()
+{
+    if (!choosePrinter())
+        return;
+    planForPrinter();
+    try {
+        TargetFlag = QStringLiteral("P");
+        DrawPage(kb::Printer(), CurPage);
+        kb::Printer().EndDoc();
+    } catch (const kb::Error&) {
+        printFailed(QStringLiteral("PrintPreview, Print Page"));
+    }
+    TargetFlag = QStringLiteral("S");
+    DrawPage(PicPage()->surface(), CurPage);
+    cmdPrev->setEnabled(CurPage > 1);
+    showPageLabel();
+    kb::setHourglass(false);
+}
+
+void PrintPreview::cmdPrintAll_Click()
+{
+    if (!choosePrinter())
+        return;
+    planForPrinter();
+    try {
+        TargetFlag = QStringLiteral("P");
+        kb::PrintSurface& printer = kb::Printer();
+        for (CurPage = 1; CurPage <= 3; ++CurPage) {
+            DrawPage(printer, CurPage);
+            printer.NewPage();
+        }
+        CurPage = 4;
+        Page4(printer, 0);
+        for (int k = 5; k <= PageCount; ++k) {
+            if (ResumeBlock[k] > 0) {
+                printer.NewPage();
+                CurPage = k;
+                Page4(printer, k);
+            }
+        }
+        printer.EndDoc();
+    } catch (const kb::Error&) {
+        printFailed(QStringLiteral("PrintPreview, Print All"));
+    }
+    TargetFlag = QStringLiteral("S");
+    CurPage = 0;
+    cmdNext_Click();
+    kb::setHourglass(false);
+}
+
+void PrintPreview::cmdClose_Click()
+{
+    hide();
+}
+
+} // namespace kbaddin

@@ -1,0 +1,133 @@
+#pragma once
+
+// The print preview of a history report: the report's pages one at a time
+// on a page picture at two scales, planned by a dry run (Flyby) that finds
+// the continuation pages of the flowing page, and printed page by page or
+// whole. Each add-in gives it its footer text and its four page procedures
+// (a subclass); the frame here draws lines, flowing text, the footer and
+// officer rows for them.
+
+#include <QDialog>
+#include <map>
+#include <set>
+
+class QGroupBox;
+class QPushButton;
+
+namespace kb {
+class DrawingBox;
+class PageCounter;
+class PreviewPane;
+class PrintSurface;
+}
+
+namespace kbaddin {
+
+class PrintPreview : public QDialog {
+    Q_OBJECT
+public:
+    PrintPreview(const QString& footerText, QWidget* parent = nullptr);
+    ~PrintPreview() override;
+
+    QGroupBox* Frame1 = nullptr;
+    QPushButton* cmdPrev = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdPrintPage = nullptr;
+    QPushButton* cmdPrintAll = nullptr;
+    QPushButton* cmdClose = nullptr;
+    kb::PageCounter* lblPageNo = nullptr;
+    // The viewport; its PicPage is the page canvas.
+    kb::PreviewPane* Picture1 = nullptr;
+    kb::DrawingBox* PicPage() const;
+
+    // "S" drawing on the page canvas, "P" on the printer.
+    QString TargetFlag = QStringLiteral("S");
+    double PreviewScale() const;
+    // The printer's unprintable strips and printable size, inches.
+    double LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+    double PrintWidth = 0, PrintHeight = 0;
+    // Set by each page: the last line it may use, and the y of line 0.
+    int MaxLine = 55;
+    double PageTop = 0.5;
+    bool PageFull = false;
+    double ColX1 = 0, ColX2 = 0, ColX3 = 0;
+    int CurPage = 0;
+    int PageCount = 0;
+    bool InFlyby = false;
+    // The carry-over plan: text carried to page k, the block page k resumes
+    // (0: no page k), and the blocks moved whole off a page. They grow with
+    // the pages.
+    std::map<int, QString> ContText;
+    std::map<int, int> ResumeBlock;
+    std::set<std::pair<int, int>> SkipTable;
+
+    const QString FooterText;
+
+    // --- the frame's drawing procedures
+    void SetTarget(kb::PrintSurface& target);
+    // One line at (X, Y) in F points (c: centred; E: stays on the line, not
+    // counted). A counted line past MaxLine is refused: nothing drawn, true.
+    bool PrintLine(kb::PrintSurface& target, const QString& txt, double X, double Y, double F, bool c, bool E,
+        int& L, bool B);
+    // The lines ParseText needs for txt.
+    long CountLines(kb::PrintSurface& target, const QString& txt, double lTab);
+    // Word-wraps and prints txt from line Lcount; when the page fills it
+    // leaves the unprinted rest in txt and returns true.
+    bool ParseText(
+        kb::PrintSurface& target, QString& txt, double lTab, int& Lcount, double Lspace, double Ytop);
+    // Whether a block starting past line 41 moves whole to the next page
+    // (the flyby decides and records it; the drawing follows the record).
+    bool SetSkip(kb::PrintSurface& target, QString& txt, double lTab, int max, int& Count, int page, int Sect);
+    void PrintFooter(kb::PrintSurface& target, double LineSpace, double iTab);
+    // Officer row i as printed: O with its office title; N leaves out "None".
+    QString FormatName(int i, bool O, bool N) const;
+    void Flyby();
+    void PaintControls();
+
+    // --- each program's pages
+    virtual void Page1(kb::PrintSurface& target) = 0;
+    virtual void Page2(kb::PrintSurface& target) = 0;
+    virtual void Page3(kb::PrintSurface& target) = 0;
+    // Page 4 (page 0) or continuation page `page`.
+    virtual void Page4(kb::PrintSurface& target, int page) = 0;
+    // Page `page` on the target.
+    void DrawPage(kb::PrintSurface& target, int page);
+    // The target the pages draw on now: the printer or the page canvas.
+    kb::PrintSurface& CurrentTarget();
+    // An x position of a page: less the printer's left margin on paper.
+    double PageX(double x) const;
+
+    // --- events
+    void Form_Load();
+    void Form_Activate();
+    void Form_KeyDown(int KeyCode);
+    void cmdNext_Click();
+    void cmdPrev_Click();
+    void cmdPrintPage_Click();
+    void cmdPrintAll_Click();
+    void cmdClose_Click();
+    void PicPage_DblClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    void showPageLabel();
+    // The printer dialog; false on Cancel.
+    bool choosePrinter();
+    void printFailed(const QString& procedure);
+    // Plans the pages again on the printer just chosen, so that the paper is
+    // cut where the plan says; the page shown stays.
+    void planForPrinter();
+    // The usable width of a text line, and a text's width, on the printer
+    // in the text font, so that preview and paper cut lines alike.
+    double available(double lTab);
+    double measured(const QString& text);
+    // A paragraph cut into the lines ParseText prints.
+    QStringList cutParagraph(const QString& para, double avail);
+    bool activated_ = false;
+};
+
+} // namespace kbaddin

@@ -1,0 +1,41 @@
+#pragma once
+
+// The squadron report's print preview: the frame of PrintPreview with the
+// K-518 footer and the report's four pages, page 4 flowing onto
+// continuation pages.
+
+#include "addins/common/PrintPreview.h"
+
+namespace kbaddin {
+
+class SquadronPreview : public PrintPreview {
+    Q_OBJECT
+public:
+    explicit SquadronPreview(QWidget* parent = nullptr);
+
+    void Page1(kb::PrintSurface& target) override;
+    void Page2(kb::PrintSurface& target) override;
+    void Page3(kb::PrintSurface& target) override;
+    void Page4(kb::PrintSurface& target, int page) override;
+    // One recognition list, three names to a line at ColX1..ColX3, from
+    // line LC; sets PageFull when a line was refused.
+    void Recognized(kb::PrintSurface& target, const QString& Title, int Cat, int& LC, double LS);
+
+    // The geometry of the page being drawn.
+    double LineHeight = 0;
+    int Count = 0;
+
+private:
+    // A page's start: target, pitch, last line, top; the counter at 0.
+    void beginPage(kb::PrintSurface& target, double divisor, int maxLine);
+    double lineY() const { return Count * LineHeight + PageTop; }
+    // A line at the counter's line: E stays on the line (not counted).
+    bool line(kb::PrintSurface& target, const QString& text, double x, double points, bool bold, bool E = false);
+    bool centred(kb::PrintSurface& target, const QString& text, double points = 10);
+    // Page 4 from block `next` on (1: the page's start); false when it
+    // stopped, leaving what it carries in `carried`.
+    bool flow(kb::PrintSurface& target, int next, int& Block, QString& carried);
+    bool signature(kb::PrintSurface& target, double x);
+};
+
+} // namespace kbaddin

@@ -1,0 +1,159 @@
+// K518form's start: command lines and names, the refusals that stay silent,
+// the databases that cannot be opened, registration and the single copy.
+#include "addins/common/AddinGlobals.h"
+#include "addins/common/AddinStart.h"
+#include "addins/common/tests/AddinFixture.h"
+#include "addins/squadron_history/K518Main.h"
+#include "addins/squadron_history/K518grid.h"
+#include "addins/squadron_history/ReportData.h"
+#include "platform/settings/Keyring.h"
+#include "platform/settings/Settings.h"
+#include "platform/shell/SingleInstance.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+using namespace kbaddin;
+
+class K518MainTest : public addintest::AddinTest {
+protected:
+    void TearDown() override
+    {
+        delete gReportWindow;
+        AddinTest::TearDown();
+    }
+};
+
+TEST_F(K518MainTest, KeelbooksArgumentStartsTheReportWindow)
+{
+    kb::SaveSecret(QStringLiteral("Keelbookv3"), QStringLiteral("DBGWS"), QStringLiteral("UserPW"), QStringLiteral("s3cret"));
+    kb::SaveSetting(QStringLiteral("Keelbookv3"), QStringLiteral("Startup"), QStringLiteral("Mouse"), QStringLiteral("True"));
+    ASSERT_TRUE(Main(QStringLiteral(" Keelbookv3 , dbgws.MDB ,hqref.mdb , mono ")));
+    ASSERT_NE(gReportWindow, nullptr);
+    EXPECT_TRUE(gReportWindow->isVisible());
+    EXPECT_EQ(gReportWindow->mnuPrintPreview->text(), QStringLiteral("Preview and Print"));
+    EXPECT_EQ(gColorScheme, QStringLiteral("mono"));
+    EXPECT_EQ(gUserPW, QStringLiteral("s3cret"));
+    EXPECT_TRUE(gMouseWheel);
+    EXPECT_EQ(Home_Code, QStringLiteral("GWS"));
+    EXPECT_EQ(gSquadNoText, QStringLiteral("0042"));
+    EXPECT_EQ(gReportDBPath, reportPath());
+    EXPECT_EQ(gHelpFile, dataFolder() + QStringLiteral("k518form.chm"));
+    EXPECT_TRUE(gHistorianURL.endsWith(QStringLiteral("/historian/submit.cgi?")));
+    EXPECT_TRUE(QFile::exists(reportPath()));
+    EXPECT_TRUE(QFile::exists(bakPath()));
+    kbtest::grabShot(*gReportWindow, QStringLiteral("k518grid"));
+}
+
+TEST_F(K518MainTest, RefusedCommandLinesAndNamesEndSilently)
+{
+    // A box would fail the test: every refusal here is silent.
+    kbtest::DialogScript script;
+    const char* lines[] = {"", "   ", "a,b", "Keelbookv3,DBGWS.mdb,hqref.mdb", "Keelbookv3,DBGWS.mdb,hqref.mdb,color,x",
+        "Keelbookv3,DBOTHER.mdb,hqref.mdb,color"};
+    for (const char* line : lines) {
+        EXPECT_FALSE(Main(QLatin1String(line))) << line;
+        EXPECT_EQ(gReportWindow, nullptr);
+    }
+    for (const char* primary : {"DBD12.mdb", "DB12D.mdb", "DBGWS"}) {
+        kb::SaveSetting(QStringLiteral("Keelbookv3"), QStringLiteral("Startup"), QStringLiteral("PrimaryDB"),
+            QLatin1String(primary));
+        EXPECT_FALSE(Main(QStringLiteral("Keelbookv3,") + QLatin1String(primary) + QStringLiteral(",hqref.mdb,color")))
+            << primary;
+    }
+    kb::SaveSetting(QStringLiteral("Keelbookv3"), QStringLiteral("Startup"), QStringLiteral("PrimaryDB"),
+        QStringLiteral("DBGWS.mdb"));
+    kb::DeleteSetting(QStringLiteral("Keelbookv3"), QStringLiteral("Startup"), QStringLiteral("DataPath"));
+    EXPECT_FALSE(Main(commandLine()));
+    EXPECT_FALSE(QFile::exists(reportPath()));
+}
+
+TEST_F(K518MainTest, AnEmptyUrlListEndsSilently)
+{
+    exec(refPath(), QStringLiteral("DELETE * FROM url_list"));
+    kbtest::DialogScript script;
+    EXPECT_FALSE(Main(commandLine()));
+    EXPECT_FALSE(QFile::exists(reportPath()));
+}
+
+TEST_F(K518MainTest, ADatabaseThatCannotBeOpenedIsToldByName)
+{
+    {
+        damage(refPath());
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Cannot open the reference database ") + refPath());
+        EXPECT_FALSE(Main(commandLine()));
+    }
+    ASSERT_TRUE(QFile::remove(refPath()));
+    ASSERT_TRUE(QFile::copy(kbtest::binDir() + QStringLiteral("/hqref.mdb"), refPath()));
+    QFile::setPermissions(refPath(), QFile::ReadOwner | QFile::WriteOwner);
+    damage(squadPath());
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Cannot open the squadron database ") + squadPath());
+    EXPECT_FALSE(Main(commandLine()));
+    EXPECT_EQ(gReportWindow, nullptr);
+    EXPECT_FALSE(QFile::exists(reportPath()));
+}
+
+TEST_F(K518MainTest, ASecondCopyBringsTheFirstForwardAndEnds)
+{
+    kb::SingleInstance running(QStringLiteral("K518form"));
+    ASSERT_TRUE(running.claim());
+    bool asked = false;
+    QObject::connect(&running, &kb::SingleInstance::activationRequested, [&] { asked = true; });
+    EXPECT_FALSE(Main(commandLine()));
+    EXPECT_EQ(gReportWindow, nullptr);
+    const QDeadlineTimer deadline(5000);
+    while (!asked && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(K518MainTest, TheBuiltProgramRegistersItself)
+{
+    exec(squadPath(), QStringLiteral("CREATE TABLE FormsAddin (MenuName TEXT(50), Addinexe TEXT(50), ComLine TEXT(250), "
+                                     "Window LONG)"));
+    exec(squadPath(), QStringLiteral("INSERT INTO FormsAddin VALUES ('Other', 'k539form', 'x', 0)"));
+    QProcess program;
+    program.start(kbtest::binDir() + QStringLiteral("/K518form"), {QStringLiteral("Keelbookv3")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT COUNT(*) FROM FormsAddin")).toInt(), 2);
+    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k518form'")).toString(),
+        QStringLiteral("2,4,18,22"));
+    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k539form'")).toString(),
+        QStringLiteral("x"));
+}
+
+TEST_F(K518MainTest, TheBuiltProgramStartsFromKeelbooksArgument)
+{
+    QProcess program;
+    program.start(kbtest::binDir() + QStringLiteral("/K518form"), {commandLine()});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QDeadlineTimer deadline(30000);
+    while (!QFile::exists(bakPath()) && !deadline.hasExpired() && program.state() == QProcess::Running)
+        QThread::msleep(50);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(QFile::exists(bakPath()));
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+TEST_F(K518MainTest, ClosingTheWindowSavesBacksUpAndCompacts)
+{
+    ASSERT_TRUE(Main(commandLine()));
+    PubName = QStringLiteral("The Log");
+    gReportWindow->close();
+    EXPECT_EQ(gReportWindow, nullptr);
+    EXPECT_EQ(scalar(reportPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("The Log"));
+    EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("The Log"));
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("~~Temp.mdb")));
+    EXPECT_EQ(gSquadDB, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The report database: first start, restore from the backup, damage, a file
+// in use, the upgrade of an older layout and the officer rebuild.
+#include "addins/squadron_history/ReportDB.h"
+#include "addins/squadron_history/tests/ReportFixture.h"
+#include "addins/common/ReportCommon.h"
+#include "platform/Error.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using namespace kbaddin;
+
+class ReportDBTest : public addintest::ReportTest {
+protected:
+    QString holderOf(int forder) const
+    {
+        return stored(QStringLiteral("SELECT Last FROM Officers WHERE Forder = %1").arg(forder)).toString();
+    }
+    void hold(int forder, const QString& last) const
+    {
+        storeSql(QStringLiteral("UPDATE Officers SET Last = '%1', First = 'Ann' WHERE Forder = %2").arg(last).arg(forder));
+    }
+};
+
+TEST_F(ReportDBTest, AFirstStartMakesTheReportAndItsBackup)
+{
+    kbtest::DialogScript script;
+    ASSERT_TRUE(CreateReportDB({}));
+    EXPECT_TRUE(QFile::exists(bakPath()));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Officers")).toInt(), 100);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Recognized")).toInt(), 168);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Office FROM Officers WHERE Forder = 39")).toString(),
+        QStringLiteral("APPOINTED OFFICERS"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Officers WHERE DBcode = '2300'")).toInt(), 12);
+    EXPECT_EQ(stored(QStringLiteral("SELECT SubmitURL FROM Misc")).toString(), gHistorianURL);
+    EXPECT_EQ(stored(QStringLiteral("SELECT AG_S FROM Education")).toInt(), 0);
+}
+
+TEST_F(ReportDBTest, FileStatesAtOpen)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    hold(2, QStringLiteral("Keeper"));
+    ASSERT_TRUE(CopyOver(reportPath(), bakPath()));
+    struct Case {
+        const char* what;
+        bool removeFile, damageFile, damageBackup;
+        const char* commander; // after the open: restored holder or a new report
+    } cases[] = {{"backup only", true, false, false, "Keeper"}, {"damaged, good backup", false, true, false, "Keeper"},
+        {"both damaged", false, true, true, ""}};
+    const QString good = dataFolder() + QStringLiteral("good.bak");
+    ASSERT_TRUE(QFile::copy(bakPath(), good));
+    for (const Case& c : cases) {
+        if (c.removeFile)
+            QFile::remove(reportPath());
+        if (c.damageFile)
+            damage(reportPath());
+        if (c.damageBackup)
+            damage(bakPath());
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(CreateReportDB({})) << c.what;
+        EXPECT_EQ(holderOf(2), QLatin1String(c.commander)) << c.what;
+        EXPECT_TRUE(QFile::exists(bakPath())) << c.what;
+        // Put the good pair back for the next case.
+        CopyOver(good, reportPath());
+        CopyOver(good, bakPath());
+    }
+}
+
+TEST_F(ReportDBTest, AReportInUseIsToldAndKept)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    hold(2, QStringLiteral("Keeper"));
+    const jet::DatabasePtr other = jet::OpenDatabase(reportPath());
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("The report database ") + reportPath() + QStringLiteral(" is in use"));
+        EXPECT_FALSE(CreateReportDB({}));
+    }
+    other->Close();
+    EXPECT_EQ(holderOf(2), QStringLiteral("Keeper"));
+}
+
+TEST_F(ReportDBTest, AnOldLayoutIsUpgradedAndItsHoldersKeptByCode)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    // An older file: no version tag, no category 7, BC_Sem in place of OC_Sem.
+    storeSql(QStringLiteral("ALTER TABLE Misc DROP COLUMN Keelbookv6"));
+    storeSql(QStringLiteral("ALTER TABLE Education DROP COLUMN OC_Sem"));
+    storeSql(QStringLiteral("ALTER TABLE Education ADD COLUMN BC_Sem LONG"));
+    storeSql(QStringLiteral("DELETE * FROM Recognized WHERE Category = 7"));
+    storeSql(QStringLiteral("UPDATE Officers SET Last = 'Cmdr', First = 'Ann' WHERE Forder = 2"));
+    for (const auto& [forder, last] : std::initializer_list<std::pair<int, const char*>> {{20, "Zeta"}, {25, "Alpha"},
+             {30, "Mid"}, {71, "Programmer"}})
+        hold(forder, QLatin1String(last));
+
+    kbtest::DialogScript silent;
+    ASSERT_TRUE(CreateReportDB({}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Recognized WHERE Category = 7")).toInt(), 24);
+    EXPECT_TRUE(stored(QStringLiteral("SELECT OC_Sem FROM Education")).isNull());
+    EXPECT_EQ(holderOf(2), QStringLiteral("Cmdr"));
+    // Twelve Executive lines with three holders: nine empty, then the three
+    // by last name.
+    for (int forder = 19; forder <= 27; ++forder)
+        EXPECT_TRUE(holderOf(forder).isEmpty()) << forder;
+    EXPECT_EQ(holderOf(28), QStringLiteral("Alpha"));
+    EXPECT_EQ(holderOf(29), QStringLiteral("Mid"));
+    EXPECT_EQ(holderOf(30), QStringLiteral("Zeta"));
+    // A holder on a line without a code is dropped.
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Officers WHERE Last = 'Programmer'")).toInt(), 0);
+
+    ASSERT_TRUE(CreateReportDB({}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Keelbookv6 FROM Misc")).toString(), QStringLiteral("7.0.0"));
+    EXPECT_EQ(holderOf(30), QStringLiteral("Zeta"));
+}
+
+TEST_F(ReportDBTest, AFailedRebuildLosesNoHolder)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    hold(2, QStringLiteral("Keeper"));
+    // A short Office column refuses the rebuilt rows' titles half-way.
+    storeSql(QStringLiteral("ALTER TABLE Officers DROP COLUMN Office"));
+    storeSql(QStringLiteral("ALTER TABLE Officers ADD COLUMN Office TEXT(12)"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Problem updating old database."));
+    RebuildOfficers();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Officers")).toInt(), 100);
+    EXPECT_EQ(holderOf(2), QStringLiteral("Keeper"));
+}
+
+TEST_F(ReportDBTest, AFailedDefaultListWriteReachesTheCreation)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    storeSql(QStringLiteral("ALTER TABLE Officers DROP COLUMN Office"));
+    storeSql(QStringLiteral("ALTER TABLE Officers ADD COLUMN Office TEXT(12)"));
+    EXPECT_THROW(AddDefaultOfficers({}), kb::Error);
+}
+
+TEST_F(ReportDBTest, HistorianAddressesThatMiscCannotKeepAreStoredAsNull)
+{
+    gHistorianURL.clear();
+    {
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(CreateReportDB(QStringLiteral("NewDB")));
+    }
+    EXPECT_TRUE(stored(QStringLiteral("SELECT SubmitURL FROM Misc")).isNull());
+    gHistorianURL = QStringLiteral("http://") + QString(120, u'x');
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("longer than 100 characters"));
+    ASSERT_TRUE(CreateReportDB(QStringLiteral("NewDB")));
+    EXPECT_TRUE(stored(QStringLiteral("SELECT SubmitURL FROM Misc")).isNull());
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Recognized")).toInt(), 168);
+}
+
+TEST_F(ReportDBTest, CompactionKeepsTheReportAndLeavesBothFilesOnFailure)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    hold(2, QStringLiteral("Keeper"));
+    CompactReportDB();
+    EXPECT_EQ(holderOf(2), QStringLiteral("Keeper"));
+    EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT Last FROM Officers WHERE Forder = 2"), false).toString(),
+        QStringLiteral("Keeper"));
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("~~Temp.mdb")));
+
+    damage(reportPath());
+    const qint64 bakSize = QFileInfo(bakPath()).size();
+    CompactReportDB();
+    EXPECT_EQ(QFileInfo(reportPath()).size(), 4096);
+    EXPECT_EQ(QFileInfo(bakPath()).size(), bakSize);
+}
+
+} // namespace
