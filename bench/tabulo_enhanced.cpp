@@ -43,10 +43,21 @@ void EnhancedMembersBuild(benchmark::State& state)
 }
 BENCHMARK(EnhancedMembersBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+long rowCount(sqlite3* db, const char* table)
+{
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, QByteArray("SELECT Count(*) FROM ").append(table).constData(), -1, &count, nullptr);
+    const long rows = sqlite3_step(count) == SQLITE_ROW ? long(sqlite3_column_int64(count, 0)) : -1;
+    sqlite3_finalize(count);
+    return rows;
+}
+
 void RawSqliteBuild(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(samplePath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The page cache the layer gives its own connections.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     for (auto _ : state) {
         sqlite3_exec(db, "DROP TABLE IF EXISTS RawEnhanced", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -97,8 +108,13 @@ void RawSqliteBuild(benchmark::State& state)
         }
         sqlite3_finalize(insert);
         sqlite3_finalize(read);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
     }
+    if (rowCount(db, "RawEnhanced") != rowCount(db, "Members"))
+        state.SkipWithError("the raw build did not write every member");
     sqlite3_close(db);
 }
 BENCHMARK(RawSqliteBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
