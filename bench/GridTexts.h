@@ -1,10 +1,13 @@
 // The texts a filled grid shows, cell by cell, so that a benchmark's raw side
-// writes the very same strings into its own grid.
+// writes the very same strings into its own grid; and the plain model that
+// the grid fills are held to.
 #pragma once
 
 #include "platform/ui/FlexGrid.h"
 
+#include <QStandardItemModel>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <vector>
 
 namespace benchprogram {
@@ -21,6 +24,21 @@ inline const std::vector<QString>& memberFieldTexts(int rows, int cols)
         return t;
     }();
     return all;
+}
+
+// The yardstick of the grid fills: a QStandardItemModel with a row of
+// titles above `rows` x `cols` texts of memberFieldTexts, given item by item
+// from column `firstCol` on (the grids' first data column).
+inline void fillStandardItemModel(benchmark::State& state, int rows, int cols, int firstCol)
+{
+    const std::vector<QString>& t = memberFieldTexts(rows, cols);
+    for (auto _ : state) {
+        QStandardItemModel model(rows + 1, cols + firstCol);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                model.setItem(r + 1, c + firstCol, new QStandardItem(t[size_t(r) * cols + c]));
+        benchmark::DoNotOptimize(model.item(rows, cols + firstCol - 1));
+    }
 }
 
 inline std::vector<QString> cellTexts(const kb::FlexGrid& grid, int& rows, int& cols)

@@ -3,6 +3,7 @@
 // converted rows in one transaction. Tabulo should take at most three
 // times as long.
 #include "bench/BenchProgram.h"
+#include "platform/jet/JetSql.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 
@@ -43,10 +44,23 @@ void EnhancedMembersBuild(benchmark::State& state)
 }
 BENCHMARK(EnhancedMembersBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+long rowCount(sqlite3* db, const char* from)
+{
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, QByteArray("SELECT Count(*) FROM ").append(from).constData(), -1, &count, nullptr);
+    const long rows = sqlite3_step(count) == SQLITE_ROW ? long(sqlite3_column_int64(count, 0)) : -1;
+    sqlite3_finalize(count);
+    return rows;
+}
+
 void RawSqliteBuild(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(samplePath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The page cache and the text collation the layer gives its own
+    // connections (the member tables' text columns name the collation).
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    jet::registerJetFunctions(db);
     for (auto _ : state) {
         sqlite3_exec(db, "DROP TABLE IF EXISTS RawEnhanced", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -97,8 +111,13 @@ void RawSqliteBuild(benchmark::State& state)
         }
         sqlite3_finalize(insert);
         sqlite3_finalize(read);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
     }
+    if (rowCount(db, "RawEnhanced") != rowCount(db, "Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID"))
+        state.SkipWithError("the raw build did not write every member");
     sqlite3_close(db);
 }
 BENCHMARK(RawSqliteBuild)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,7 @@
 #include "shell/Artwork.h"
 
+#include "platform/ui/PictureShapes.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,21 +33,8 @@ void drawSailboat(QPainter& p, QPointF base, double scale)
     p.drawRect(QRectF(-75, 8, 150, 5));
     p.setPen(QPen(QColor(60, 50, 40), 4));
     p.drawLine(QPointF(0, 0), QPointF(0, -190));
-    p.setPen(Qt::NoPen);
-    QPainterPath main;
-    main.moveTo(4, -185);
-    main.lineTo(4, -10);
-    main.lineTo(85, -10);
-    main.closeSubpath();
-    p.setBrush(QColor(250, 250, 240));
-    p.drawPath(main);
-    QPainterPath jib;
-    jib.moveTo(-4, -175);
-    jib.lineTo(-4, -10);
-    jib.lineTo(-80, -10);
-    jib.closeSubpath();
-    p.setBrush(QColor(235, 235, 220));
-    p.drawPath(jib);
+    fillTriangle(p, {4, -185}, {4, -10}, {85, -10}, QColor(250, 250, 240));
+    fillTriangle(p, {-4, -175}, {-4, -10}, {-80, -10}, QColor(235, 235, 220));
     p.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ColorTable.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/PictureShapes.h"
 
 #include <QColor>
 #include <QLabel>
@@ -46,12 +47,7 @@ QPixmap DedicationPicture()
     p.fillPath(hull, QColor(60, 40, 30));
     p.setPen(QPen(QColor(60, 40, 30), 3));
     p.drawLine(225, 120, 225, 30);
-    QPainterPath sail;
-    sail.moveTo(228, 34);
-    sail.lineTo(228, 116);
-    sail.lineTo(290, 116);
-    sail.closeSubpath();
-    p.fillPath(sail, QColor(250, 248, 240));
+    fillTriangle(p, {228, 34}, {228, 116}, {290, 116}, QColor(250, 248, 240));
     return picture;
 }
 

@@ -168,7 +168,9 @@ QTableWidgetItem* SpreadGrid::cell(int col, int row, bool create) const
     return item;
 }
 
-template<class F> void SpreadGrid::forEach(F&& f)
+// The addressed cells: the current one, or the block in block mode; a
+// column or row of -1 spans them all.
+SpreadGrid::Span SpreadGrid::addressed() const
 {
     const auto span = [](int first, int last, int count) {
         if (first == -1 || last == -1)
@@ -177,8 +179,14 @@ template<class F> void SpreadGrid::forEach(F&& f)
     };
     const auto [c1, c2] = span(col_, blockMode_ ? col2_ : col_, columnCount());
     const auto [r1, r2] = span(row_, blockMode_ ? row2_ : row_, rowCount());
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
+    return {c1, r1, c2, r2};
+}
+
+template<class F> void SpreadGrid::forEach(F&& f)
+{
+    const Span s = addressed();
+    for (int r = s.row1; r <= s.row2; ++r)
+        for (int c = s.col1; c <= s.col2; ++c)
             f(cell(c, r), c, r);
 }
 
@@ -208,21 +216,6 @@ void SpreadGrid::setCellType(int kind)
     setAttr(Kind, kind);
 }
 
-void SpreadGrid::setTypeMaxEditLen(int length)
-{
-    setAttr(MaxLen, length);
-}
-
-void SpreadGrid::setTypeNumberMin(double value)
-{
-    setAttr(Min, value);
-}
-
-void SpreadGrid::setTypeNumberMax(double value)
-{
-    setAttr(Max, value);
-}
-
 int SpreadGrid::TypeNumberDecPlaces() const
 {
     const QVariant places = attr(Decimals);
@@ -232,26 +225,6 @@ int SpreadGrid::TypeNumberDecPlaces() const
 void SpreadGrid::setTypeNumberDecPlaces(int places)
 {
     setAttr(Decimals, std::clamp(places, 0, 15));
-}
-
-void SpreadGrid::setTypeNumberSeparator(bool on)
-{
-    setAttr(Separator, on);
-}
-
-void SpreadGrid::setTypeSpin(bool on)
-{
-    setAttr(Spin, on);
-}
-
-void SpreadGrid::setTypeSpinInc(double step)
-{
-    setAttr(SpinInc, step);
-}
-
-void SpreadGrid::setTypeSpinWrap(bool on)
-{
-    setAttr(SpinWrap, on);
 }
 
 QString SpreadGrid::TypeComboBoxList() const
@@ -303,31 +276,6 @@ void SpreadGrid::setTypeComboBoxString(const QString& entry)
     });
 }
 
-void SpreadGrid::setTypeComboBoxMaxDrop(int entries)
-{
-    setAttr(MaxDrop, entries);
-}
-
-QString SpreadGrid::TypeCheckText() const
-{
-    return attr(CheckText).toString();
-}
-
-void SpreadGrid::setTypeCheckText(const QString& caption)
-{
-    setAttr(CheckText, caption);
-}
-
-QString SpreadGrid::TypeButtonText() const
-{
-    return attr(ButtonText).toString();
-}
-
-void SpreadGrid::setTypeButtonText(const QString& caption)
-{
-    setAttr(ButtonText, caption);
-}
-
 void SpreadGrid::setTypeButtonColor(long color)
 {
     setAttr(ButtonColor, QVariant::fromValue(colorFromNumber(color)));
@@ -356,16 +304,6 @@ void SpreadGrid::setText(const QString& text)
     recalc();
 }
 
-QString SpreadGrid::CellTag() const
-{
-    return attr(Tag).toString();
-}
-
-void SpreadGrid::setCellTag(const QString& text)
-{
-    setAttr(Tag, text);
-}
-
 long SpreadGrid::BackColor() const
 {
     const QVariant brush = attr(Qt::BackgroundRole);
@@ -386,16 +324,6 @@ long SpreadGrid::ForeColor() const
 void SpreadGrid::setForeColor(long color)
 {
     setAttr(Qt::ForegroundRole, QBrush(colorFromNumber(color)));
-}
-
-bool SpreadGrid::Lock() const
-{
-    return attr(Locked).toBool();
-}
-
-void SpreadGrid::setLock(bool on)
-{
-    setAttr(Locked, on);
 }
 
 int SpreadGrid::TypeHAlign() const
@@ -677,10 +605,8 @@ void SpreadGrid::ClearBlock()
 // keep their order.
 void SpreadGrid::SortBlock(int keyCol, bool ascending)
 {
-    const int r1 = row_ == -1 ? 1 : std::min(row_, blockMode_ ? row2_ : row_);
-    const int r2 = row_ == -1 ? rowCount() - 1 : std::max(row_, blockMode_ ? row2_ : row_);
-    const int c1 = col_ == -1 ? 1 : std::min(col_, blockMode_ ? col2_ : col_);
-    const int c2 = col_ == -1 ? columnCount() - 1 : std::max(col_, blockMode_ ? col2_ : col_);
+    const Span block = addressed();
+    const int c1 = block.col1, r1 = block.row1, c2 = block.col2, r2 = block.row2;
     cell(keyCol, r1, false);
     cell(c2, r2, false);
     std::vector<std::vector<QTableWidgetItem*>> rows;

@@ -3,6 +3,8 @@
 // A spreadsheet grid of typed cells on QTableWidget, the sibling of FlexGrid
 // for Tabulo's design grid, relationship list, data view and property sheets.
 
+#include "platform/ui/SpreadGridRoles.h"
+
 #include <QCursor>
 #include <QHash>
 #include <QTableWidget>
@@ -68,15 +70,15 @@ public:
     // Cell kind and its settings, for the addressed cells.
     int CellType() const;
     void setCellType(int kind);
-    void setTypeMaxEditLen(int length);
-    void setTypeNumberMin(double value);
-    void setTypeNumberMax(double value);
+    void setTypeMaxEditLen(int length) { setAttr(spread::MaxLen, length); }
+    void setTypeNumberMin(double value) { setAttr(spread::Min, value); }
+    void setTypeNumberMax(double value) { setAttr(spread::Max, value); }
     int TypeNumberDecPlaces() const;
     void setTypeNumberDecPlaces(int places);
-    void setTypeNumberSeparator(bool on);
-    void setTypeSpin(bool on);
-    void setTypeSpinInc(double step);
-    void setTypeSpinWrap(bool on);
+    void setTypeNumberSeparator(bool on) { setAttr(spread::Separator, on); }
+    void setTypeSpin(bool on) { setAttr(spread::Spin, on); }
+    void setTypeSpinInc(double step) { setAttr(spread::SpinInc, step); }
+    void setTypeSpinWrap(bool on) { setAttr(spread::SpinWrap, on); }
     QString TypeComboBoxList() const;
     void setTypeComboBoxList(const QString& tabSeparated);
     int TypeComboBoxCurSel() const;
@@ -85,25 +87,26 @@ public:
     void setTypeComboBoxIndex(int index) { comboIndex_ = index; }
     QString TypeComboBoxString() const;
     void setTypeComboBoxString(const QString& entry);
-    void setTypeComboBoxMaxDrop(int entries);
-    QString TypeCheckText() const;
-    void setTypeCheckText(const QString& caption);
-    QString TypeButtonText() const;
-    void setTypeButtonText(const QString& caption);
+    void setTypeComboBoxMaxDrop(int entries) { setAttr(spread::MaxDrop, entries); }
+    QString TypeCheckText() const { return attr(spread::CheckText).toString(); }
+    void setTypeCheckText(const QString& caption) { setAttr(spread::CheckText, caption); }
+    QString TypeButtonText() const { return attr(spread::ButtonText).toString(); }
+    void setTypeButtonText(const QString& caption) { setAttr(spread::ButtonText, caption); }
     void setTypeButtonColor(long color);
     void setTypeButtonTextColor(long color);
 
     // Cell content and appearance.
     QString Text() const;
     void setText(const QString& text);
-    QString CellTag() const; // the hidden text beside the shown one
-    void setCellTag(const QString& text);
+    // The hidden text beside the shown one.
+    QString CellTag() const { return attr(spread::Tag).toString(); }
+    void setCellTag(const QString& text) { setAttr(spread::Tag, text); }
     long BackColor() const;
     void setBackColor(long color);
     long ForeColor() const;
     void setForeColor(long color);
-    bool Lock() const;
-    void setLock(bool on);
+    bool Lock() const { return attr(spread::Locked).toBool(); }
+    void setLock(bool on) { setAttr(spread::Locked, on); }
     int TypeHAlign() const;
     void setTypeHAlign(int alignment);
     QString FontName() const;
@@ -165,6 +168,10 @@ public:
     void userDropBlock(int col, int row, int col2, int row2, int newCol, int newRow);
 
 private:
+    struct Span {
+        int col1, row1, col2, row2;
+    };
+    Span addressed() const;
     QTableWidgetItem* cell(int col, int row, bool create = true) const;
     template<class F> void forEach(F&& f);
     QVariant attr(int role) const;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What SpreadGrid keeps of a cell beside its text: item data roles, shared by
-// its two source files only.
+// What SpreadGrid keeps of a cell beside its text: item data roles, for its
+// own source files and its one-line accessors.
 
 #include <QString>
 #include <QtCore/qnamespace.h>

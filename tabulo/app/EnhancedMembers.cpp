@@ -9,6 +9,7 @@
 #include "tabulo/app/ProgressDlg.h"
 #include "tabulo/app/TabuloApp.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -268,6 +269,7 @@ bool CWorkspaceWnd::BuildEnhancedMembers(const QStringList& dateColumns)
         progress_ = std::make_unique<CProgressDlg>(window());
         progress_->SetRange(0, int(count));
         progress_->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         std::vector<int> types;
         for (int k = 0; k < int(kept.size()); ++k)
             types.push_back(rows->Fields(k).Type());

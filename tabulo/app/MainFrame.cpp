@@ -5,6 +5,7 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/report/CReport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,12 +15,19 @@
 namespace tabulo {
 
 CMainFrame::CMainFrame(CTabuloApp& app)
-    : workspace_(new CWorkspaceWnd(app, this))
+    : app_(app)
+    , workspace_(new CWorkspaceWnd(app, this))
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setCentralWidget(workspace_);
     BuildStatusBar();
     workspace_->BuildMenus(menuBar());
+    // F1: help on the current context, the frame's topic (or the
+    // designer's while a report is open).
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, [this] { app_.WinHelp(HelpMainFrame, HELP_CONTEXT); });
+    addAction(help);
     setWindowTitle(app.DatabasePath.isEmpty() ? QStringLiteral("Tabulo")
                                               : QStringLiteral("Tabulo ") + app.DatabasePath);
     ClearStatusText(1);
@@ -83,9 +91,17 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 }
 
 // Alt with an arrow key resizes the selected objects of the current area of
-// an open report; otherwise it goes its normal way.
+// an open report; otherwise it goes its normal way. Context help is taken
+// here too.
 bool CMainFrame::event(QEvent* event)
 {
+    // In context-help mode a click anywhere in the frame asks for its topic.
+    if (event->type() == QEvent::QueryWhatsThis)
+        return true;
+    if (event->type() == QEvent::WhatsThis) {
+        app_.WinHelp(HelpMainFrame, HELP_CONTEXT);
+        return true;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::AltModifier && workspace_->HandleAltArrow(key->key(), key->modifiers())) {

@@ -31,6 +31,7 @@ protected:
 
 private:
     void BuildStatusBar();
+    CTabuloApp& app_;
     CWorkspaceWnd* workspace_;
     QLabel* pane1_ = nullptr;
 };

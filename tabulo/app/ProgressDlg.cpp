@@ -1,7 +1,6 @@
 // The build's progress window (see ProgressDlg.h).
 #include "tabulo/app/ProgressDlg.h"
 
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <algorithm>
 
@@ -27,11 +26,12 @@ void CProgressDlg::SetRange(int low, int high)
     bar_->setValue(low);
 }
 
+// The bar repaints itself when a step moves it visibly; no other window
+// event is handled while the rows are written.
 void CProgressDlg::StepIt()
 {
     if (bar_->value() < bar_->maximum())
         bar_->setValue(bar_->value() + 1);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int CProgressDlg::Position() const

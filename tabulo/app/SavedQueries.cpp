@@ -26,6 +26,19 @@ namespace {
 
 const QString kQueryFilter = QStringLiteral("Tabulo Query Files{*.tbq}|*.tbq");
 
+// The text of a saved query; false, after the engine's own report, when it
+// cannot be read.
+bool readQueryText(jet::Database& database, const QString& name, QString& text)
+{
+    try {
+        text = database.QueryDefs(name)->SQL();
+        return true;
+    } catch (const kb::Error& e) {
+        MsgBox(e.Description(), kb::vbCritical);
+        return false;
+    }
+}
+
 } // namespace
 
 void CWorkspaceWnd::OnDeleteQuery()
@@ -35,12 +48,8 @@ void CWorkspaceWnd::OnDeleteQuery()
     CSelectQueryDlg select(*this, window());
     while (select.Run() == QDialog::Accepted) {
         QString text;
-        try {
-            text = Database->QueryDefs(SourceQueryName)->SQL();
-        } catch (const kb::Error& e) {
-            MsgBox(e.Description(), kb::vbCritical);
+        if (!readQueryText(*Database, SourceQueryName, text))
             return;
-        }
         CQueryInfoDlg info(*this, text, window());
         kb::showModal(&info);
         if (info.result() != IDDELETEQUERY)
@@ -65,12 +74,8 @@ void CWorkspaceWnd::OnExportQuery()
     if (select.Run() != QDialog::Accepted)
         return;
     QString text;
-    try {
-        text = Database->QueryDefs(SourceQueryName)->SQL();
-    } catch (const kb::Error& e) {
-        MsgBox(e.Description(), kb::vbCritical);
+    if (!readQueryText(*Database, SourceQueryName, text))
         return;
-    }
     kb::FileDialog dialog;
     dialog.DialogTitle = QStringLiteral("Export Query - Specify external file.");
     dialog.Filter = kQueryFilter;

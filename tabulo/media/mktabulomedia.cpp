@@ -1,6 +1,8 @@
 // Makes the About box's picture and sound for the program folder: a logo
 // drawn here ("TabuloLogo.jpg") and a short two-note chime
 // ("AboutTabulo.Wav", 16-bit mono PCM). Run by the build.
+#include "platform/ui/PictureShapes.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -22,19 +24,9 @@ bool writeLogo(const QString& path)
     sky.setColorAt(0, QColor(12, 40, 92));
     sky.setColorAt(1, QColor(4, 16, 40));
     painter.fillRect(logo.rect(), sky);
-    // A sail over three waves.
-    QPainterPath sail;
-    sail.moveTo(223, 40);
-    sail.lineTo(223, 190);
-    sail.lineTo(120, 190);
-    sail.closeSubpath();
-    painter.fillPath(sail, QColor(240, 240, 230));
-    QPainterPath jib;
-    jib.moveTo(231, 60);
-    jib.lineTo(231, 190);
-    jib.lineTo(300, 190);
-    jib.closeSubpath();
-    painter.fillPath(jib, QColor(200, 60, 50));
+    // A sail and a jib over three waves.
+    kb::fillTriangle(painter, {223, 40}, {223, 190}, {120, 190}, QColor(240, 240, 230));
+    kb::fillTriangle(painter, {231, 60}, {231, 190}, {300, 190}, QColor(200, 60, 50));
     painter.setPen(QPen(QColor(90, 170, 230), 4));
     for (int wave = 0; wave < 3; ++wave) {
         QPainterPath line;

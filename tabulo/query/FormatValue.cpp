@@ -87,10 +87,11 @@ void FormatNumberString(QString& text, int impliedDecimals, bool withDollarSign)
         text.insert(0, QLatin1Char('0'));
     if (d > 0)
         text.insert(text.size() - d, QLatin1Char('.'));
-    if (negative)
-        text.insert(0, QLatin1Char('-'));
     if (withDollarSign)
         text.insert(0, QLatin1Char('$'));
+    // A negative amount reads -$1,234.50, the sign before the dollar.
+    if (negative)
+        text.insert(0, QLatin1Char('-'));
 }
 
 DataSourceEntry::DataSourceEntry(

@@ -93,7 +93,14 @@ TEST_F(CsvUpdate, RefusedHeadersChangeNothing)
         {"Cert,Last", "Error - Field Name: Last\nmay not be updated via CSV file."},
         {"Cert,Cty", "Error - Field Name: Cty\nmay not be updated via CSV file."},
         {"Cert,City,", "Error - Invalid CSV file format"},
+        {"Cert,SB_CellPhone", "Error - Field Name: SB_CellPhone\ndoesn't exist in 'Members'"},
     };
+    // A column the update may change but this database's Members lacks.
+    {
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("ALTER TABLE Members DROP COLUMN SB_CellPhone"));
+        db->Close();
+    }
     for (const auto& c : cases) {
         start({dbPath});
         update(QByteArray(c.header) + "\nA123456,Nowhere\n", {QString::fromLatin1(c.message)});

@@ -1,5 +1,6 @@
 // The enhanced members table: its columns, converted dates, emptied PINs,
 // the currency test, and a failed build that leaves nothing behind.
+#include "tabulo/app/ProgressDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
 #include "testsupport/ui/DialogScript.h"
@@ -73,6 +74,15 @@ TEST_F(EnhancedMembers, TheJoinBecomesOneTableWithRealDatesAndNoPins)
     for (const char* pin : {"PinNumber", "PinQuest", "PinAns"})
         EXPECT_FALSE(column(smith, QStringLiteral("EnhancedMembers"), QString::fromLatin1(pin)).isValid()) << pin;
     EXPECT_EQ(column(jones, QStringLiteral("EnhancedMembers"), QStringLiteral("Cert")).toString(), QStringLiteral("B234567"));
+
+    // The window shown while the rows are written, half way.
+    CProgressDlg progress;
+    progress.SetRange(0, 4);
+    progress.StepIt();
+    progress.StepIt();
+    EXPECT_EQ(progress.Position(), 2);
+    progress.show();
+    kbtest::grabShot(progress, QStringLiteral("tabulo-progress"));
 }
 
 TEST_F(EnhancedMembers, OnlyAChangedDefinitionMakesTheTableStale)

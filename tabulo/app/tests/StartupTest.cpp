@@ -7,11 +7,14 @@
 #include "tabulo/app/ShortcutKeysDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
+#include "testsupport/DatabaseHolder.h"
 #include "testsupport/ui/OpenedUrls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -128,10 +131,17 @@ TEST_F(Startup, HelpOpensTheTopicOfTheFrameOrOfTheDesigner)
     theApp().WinHelp(HelpMainFrame, HELP_CONTEXT);
     workspace().ReportOpen = false;
     workspace().OnCommand(ID_HELP_FINDER);
-    ASSERT_EQ(urls.urls().size(), 3);
-    EXPECT_TRUE(urls.urls()[0].path().endsWith(QStringLiteral("/MainFrame.html")));
-    EXPECT_TRUE(urls.urls()[1].path().endsWith(QStringLiteral("/Designer.html")));
-    EXPECT_TRUE(urls.urls()[2].path().endsWith(QStringLiteral("/index.html")));
+    // F1, and a click in context-help mode, ask for the frame's topic.
+    CMainFrame& frame = *theApp().MainFrame();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_F1);
+    QHelpEvent click(QEvent::WhatsThis, QPoint(10, 10), workspace().mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&workspace(), &click);
+    QStringList pages;
+    for (const QUrl& url : urls.urls())
+        pages << url.fileName();
+    EXPECT_EQ(pages, (QStringList {"MainFrame.html", "Designer.html", "index.html", "MainFrame.html", "MainFrame.html"}));
 }
 
 TEST_F(Startup, TheAboutBoxShowsTheLogoAndPlaysItsSoundOnEveryPaint)
@@ -164,21 +174,59 @@ TEST_F(Startup, TheAboutBoxShowsTheLogoAndPlaysItsSoundOnEveryPaint)
     kbtest::grabShot(keys, QStringLiteral("tabulo-shortcuts"));
 }
 
-// Keelbook starts the program with the database path as one argument; with
-// " CURE" after it the program clears the stale lock file at once.
-TEST_F(Startup, TheProgramStartsWithTheDatabasePath)
+// Keelbook, running with the database open, starts the program with the
+// path as one argument; a user starts it by hand, in a folder of one or two
+// databases or none, or with "CURE" last. It runs each time and opens no
+// database at start; CURE deletes only a lock file nobody holds.
+TEST_F(Startup, TheProgramStartsAsKeelbookAndUsersStartIt)
 {
-    touch(lockFile());
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.start(kbtest::binDir() + QStringLiteral("/Tabulo"), {dbPath, QStringLiteral("CURE")});
-    ASSERT_TRUE(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lockFile()), 10000);
-    EXPECT_EQ(program.state(), QProcess::Running);
-    program.terminate();
-    program.waitForFinished();
+    for (const char* folder : {"one", "two", "none"})
+        QDir(home()).mkpath(QString::fromLatin1(folder));
+    ASSERT_TRUE(QFile::copy(dbPath, path(QStringLiteral("one/SQ0456.mdb"))));
+    ASSERT_TRUE(QFile::copy(dbPath, path(QStringLiteral("two/SQ0456.mdb"))));
+    ASSERT_TRUE(QFile::copy(dbPath, path(QStringLiteral("two/SQ0789.MDB"))));
+    const struct {
+        const char* folder;
+        QStringList args;
+        bool keelbookHolds; // else a stale lock file lies beside the database
+        bool lockFileStays;
+    } cases[] = {
+        {"none", {dbPath}, true, true},
+        {"none", {dbPath, QStringLiteral("CURE")}, true, true},
+        {"none", {dbPath, QStringLiteral("CURE")}, false, false},
+        {"none", {dbPath}, false, true},
+        {"one", {}, false, true},
+        {"two", {}, false, true},
+        {"none", {}, false, true},
+    };
+    for (const auto& c : cases) {
+        const QString where = QString::fromLatin1(c.folder) + u' ' + c.args.join(u' ')
+            + (c.keelbookHolds ? QStringLiteral(" (Keelbook running)") : QString());
+        std::unique_ptr<kbtest::DatabaseHolder> keelbook;
+        if (c.keelbookHolds)
+            keelbook = std::make_unique<kbtest::DatabaseHolder>(dbPath, connect);
+        else
+            touch(lockFile());
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(path(QString::fromLatin1(c.folder)));
+        program.start(kbtest::binDir() + QStringLiteral("/Tabulo"), c.args);
+        ASSERT_TRUE(program.waitForStarted()) << where.toStdString();
+        if (c.lockFileStays)
+            EXPECT_FALSE(program.waitForFinished(1500)) << "Tabulo ended: " << where.toStdString();
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lockFile()), 10000);
+        EXPECT_EQ(program.state(), QProcess::Running) << where.toStdString();
+        EXPECT_EQ(QFile::exists(lockFile()), c.lockFileStays) << where.toStdString();
+        EXPECT_EQ(jet::DatabaseInUse(dbPath), c.keelbookHolds) << "Tabulo opens no database at start: "
+                                                               << where.toStdString();
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(10000));
+        keelbook.reset();
+        QFile::remove(lockFile());
+    }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST(FormatNumberString, GroupsDigitsAndPlacesThePoint)
         // The sign stands apart from the groups.
         {"-123.50", 0, false, "-123.50"},
         {"-123456", 0, false, "-123,456"},
-        {"-1234.5", 0, true, "$-1,234.5"},
+        {"-1234.5", 0, true, "-$1,234.5"},
         {"-.5", 0, false, "-0.5"},
     };
     for (const auto& c : cases) {
