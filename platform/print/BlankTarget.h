@@ -21,12 +21,6 @@ public:
 
     bool isPrinter() const override { return false; }
     PageGeometry geometry() const override { return geometry_(); }
-    void startDoc(const QString&) override { }
-    void newPage() override { }
-    void endDoc() override { }
-    void killDoc() override { }
-    void setOrientation(int) override { }
-    int orientation() const override { return 1; }
     void text(const TextRun&) override { }
     void line(QPointF, QPointF, const PenSpec&) override { }
     void rect(const QRectF&, const PenSpec*, const BrushSpec&, QSizeF) override { }

@@ -32,12 +32,6 @@ public:
 
     bool isPrinter() const override { return false; }
     PageGeometry geometry() const override;
-    void startDoc(const QString&) override { }
-    void newPage() override { }
-    void endDoc() override { }
-    void killDoc() override { }
-    void setOrientation(int) override { }
-    int orientation() const override { return 1; }
 
     void line(QPointF from, QPointF to, const PenSpec& pen) override;
     void pixel(QPoint at, QColor color) override;

@@ -84,15 +84,16 @@ public:
 
     // A document starts with its first page (`title` names the print job);
     // newPage ends the page and starts the next; endDoc sends the document,
-    // killDoc abandons it, leaving nothing. A picture does nothing of these.
-    virtual void startDoc(const QString& title) = 0;
-    virtual void newPage() = 0;
-    virtual void endDoc() = 0;
-    virtual void killDoc() = 0;
+    // killDoc abandons it, leaving nothing. A picture does nothing of these,
+    // as the defaults here do.
+    virtual void startDoc(const QString& /*title*/) { }
+    virtual void newPage() { }
+    virtual void endDoc() { }
+    virtual void killDoc() { }
     // The sheet's orientation for the next document or page: 1 portrait, 2
-    // landscape.
-    virtual void setOrientation(int orientation) = 0;
-    virtual int orientation() const = 0;
+    // landscape; a picture is always upright.
+    virtual void setOrientation(int /*orientation*/) { }
+    virtual int orientation() const { return 1; }
 
     virtual void text(const TextRun& run) = 0;
     // A line from `from` to `to`; a one-dot solid line leaves out its last
