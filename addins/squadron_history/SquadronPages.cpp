@@ -347,7 +347,7 @@ bool SquadronPreview::flow(kb::PrintSurface& target, int next, int& Block, QStri
                 return false;
         } else {
             carried.clear();
-            if (Count > kLastFixedLine || !signature(target, x))
+            if (Count > kLastFixedLine || !signature(target, 0.7))
                 return false;
             Block = kSignatureBlock;
         }
@@ -369,7 +369,7 @@ void SquadronPreview::Page4(kb::PrintSurface& target, int page)
         Block = resume;
         bool stopped = false;
         if (!ContText[CurPage].isEmpty()) {
-            line(target, QStringLiteral("Continued:"), x, 10, false);
+            line(target, QStringLiteral("Continued:"), 0.7, 10, false);
             carried = ContText[CurPage];
             stopped = ParseText(target, carried, x, Count, LineHeight, PageTop);
             ++Count;

@@ -109,6 +109,9 @@ TEST_F(PreviewTest, PagesOnTheRecordingTarget)
     for (const kb::RecordedOp& op : rec.texts(4))
         if (op.Text == QLatin1String("A. Meetings:"))
             EXPECT_NEAR(rec.inchesX(op.Box.left()), 0.45, 0.01);
+    for (const kb::RecordedOp& op : rec.texts(5))
+        if (op.Text.startsWith(QLatin1String("Submitting Officer:")))
+            EXPECT_NEAR(rec.inchesX(op.Box.left()), 0.45, 0.01);
 }
 
 TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
