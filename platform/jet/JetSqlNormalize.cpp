@@ -23,6 +23,16 @@ bool startsClause(const std::vector<Token>& tokens, size_t i, bool isSelect)
     return t.isWord("SELECT") && !isSelect;
 }
 
+// A sort direction written right after a name («[A]DESC», as Tabulo's
+// designer writes it) is stored with a blank before it, as the engine does.
+bool gluedDirection(const std::vector<Token>& tokens, size_t i)
+{
+    const Token& t = tokens[i];
+    const Token& before = tokens[i - 1];
+    return (t.isWord("DESC") || t.isWord("ASC")) && t.pos == before.end
+        && (before.kind == sql::Tok::Bracketed || before.kind == sql::Tok::Name);
+}
+
 } // namespace
 
 QString normalizeQuerySql(const QString& jetSql)
@@ -47,7 +57,7 @@ QString normalizeQuerySql(const QString& jetSql)
             --depth;
         // Tokens keep their own spelling; the blanks between them become one.
         const QString spelling = jetSql.mid(t.pos, t.end - t.pos);
-        const bool gap = i > 0 && t.pos > tokens[i - 1].end;
+        const bool gap = i > 0 && (t.pos > tokens[i - 1].end || gluedDirection(tokens, i));
         if (!current.isEmpty() && gap)
             current += u' ';
         current += spelling;

@@ -167,8 +167,4 @@ void CWorkspaceWnd::OnNewQuery()
     DataSources.clear();
 }
 
-// The query designer comes with its own piece of Tabulo; until then the
-// chosen data sources are where New Query ends.
-void CWorkspaceWnd::OpenQueryDesigner() {}
-
 } // namespace tabulo

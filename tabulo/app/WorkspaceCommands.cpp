@@ -296,11 +296,6 @@ void CWorkspaceWnd::OnOpenReport()
     EnsureDatabaseOpen();
 }
 
-void CWorkspaceWnd::OnOpenQuery()
-{
-    EnsureDatabaseOpen();
-}
-
 void CWorkspaceWnd::OnCloseReport()
 {
     CloseReport();

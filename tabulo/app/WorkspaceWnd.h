@@ -7,6 +7,7 @@
 
 #include "platform/jet/Dao.h"
 #include "tabulo/query/FormatValue.h"
+#include "tabulo/query/QueryDecompose.h"
 
 #include <QFile>
 #include <QWidget>
@@ -119,6 +120,16 @@ public:
 
     // The query designer, which opens on the chosen data sources.
     void OpenQueryDesigner();
+    // Opening a saved query into the designer.
+    void ClearQueryColumns() { QueryColumnList.clear(); }
+    bool LoadSourcesFromFrom(const QString& from);
+    // The data sources' table definitions again, after the database was
+    // opened anew (storing a query does).
+    void RefreshDataSources();
+    QString ExpandStar();
+    // Runs a make-table text; replace rebuilds an existing target.
+    bool RunMakeTable(const QString& sql, const QString& target, bool replace);
+    bool IsTemplateTable(const QString& name) const;
 
     // Commands.
     void OnNewQuery();
@@ -174,6 +185,10 @@ public:
     QString MakeTableName;
     bool UndoListEmpty = true;
     bool CheckpointKept = false;
+    // The columns of the saved query being opened, until the designer closes.
+    QueryColumns QueryColumnList;
+    // The template database whose tables a make-table query never replaces.
+    QString TemplateDatabasePath;
     // The CSV update's columns: name and position in the Members recordset.
     std::vector<std::pair<QString, int>> CsvColumns;
 

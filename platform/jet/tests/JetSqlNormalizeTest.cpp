@@ -23,6 +23,9 @@ const ShapeCase kShapes[] = {
         "SELECT Squadron, Count(*)\r\nFROM Members\r\nWHERE Mem_ID IN (SELECT Mem_ID FROM Userfields WHERE "
         "Skype IS "
         "NULL)\r\nGROUP BY Squadron\r\nHAVING Count(*) > 1;\r\n"},
+    {"SELECT [Members.Cert],[Last] FROM Members ORDER BY [Members.Cert]DESC,[Last]ASC,Year([DOB])DESC",
+        "SELECT [Members.Cert],[Last]\r\nFROM Members\r\nORDER BY [Members.Cert] DESC,[Last] "
+        "ASC,Year([DOB])DESC;\r\n"},
     {"INSERT INTO Userfields SELECT Mem_ID FROM Members;",
         "INSERT INTO Userfields\r\nSELECT Mem_ID\r\nFROM Members;\r\n"},
     {"UPDATE Members SET Tag = FALSE WHERE Tag = TRUE",

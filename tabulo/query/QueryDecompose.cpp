@@ -1,0 +1,708 @@
+// Reading a saved query's text back into design columns (see QueryDecompose.h).
+#include "tabulo/query/QueryDecompose.h"
+
+#include <QRegularExpression>
+#include <map>
+
+namespace tabulo {
+
+namespace {
+
+const char* const kAggregateCalls[]
+    = {"Sum(", "Avg(", "Min(", "Max(", "Count(", "StDev(", "Var(", "First(", "Last("};
+
+void trimLeft(QString& text, const QString& characters = QStringLiteral(" "))
+{
+    qsizetype n = 0;
+    while (n < text.size() && characters.contains(text.at(n)))
+        ++n;
+    text.remove(0, n);
+}
+
+void trimRightSpace(QString& text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+}
+
+// The end of the first item of a list: a ',' outside parentheses and
+// quotes, or the list's length.
+qsizetype itemEnd(const QString& list, bool honourQuotes)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list.at(i);
+        if (honourQuotes && (c == u'"' || c == u'\'')) {
+            if (quote.isNull())
+                quote = c;
+            else if (quote == c)
+                quote = QChar();
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth <= 0) {
+            const bool edge = i == 0 || i == list.size() - 1;
+            const bool quotedComma = !honourQuotes && i > 0 && list.mid(i - 1, 3) == QLatin1String("','");
+            if ((quote.isNull() || edge) && !quotedComma)
+                return i;
+        }
+    }
+    return list.size();
+}
+
+QString cutItem(QString& list, bool honourQuotes)
+{
+    const qsizetype end = itemEnd(list, honourQuotes);
+    const QString item = list.left(end);
+    list.remove(0, end + 1);
+    return item;
+}
+
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+// Narrows «Year([DOB])» to «DOB», as the column lookups do.
+void narrowCallReference(QString& reference)
+{
+    const qsizetype open = reference.indexOf(QLatin1String("(["));
+    if (open < 0)
+        return;
+    const qsizetype close = reference.indexOf(u']', open + 2);
+    if (close >= open + 3)
+        reference = reference.mid(open + 2, close - open - 2);
+}
+
+int entryCount(const QString& criteria)
+{
+    return int(criteria.count(u';'));
+}
+
+CQueryColumn newColumn(const QString& reference, int show)
+{
+    CQueryColumn column;
+    column.fieldRef = reference;
+    column.show = show;
+    return column;
+}
+
+int fieldIndexOf(const QuerySource& source, const QString& name)
+{
+    for (size_t i = 0; i < source.fields.size(); ++i)
+        if (source.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int sourceIndexOf(const std::vector<QuerySource>& sources, const QString& name)
+{
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (sources[i].name == name)
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+QString NextClause(QString& text, bool makeTable)
+{
+    if (makeTable) {
+        const qsizetype into = text.indexOf(QLatin1String(" INTO "));
+        if (into >= 0) {
+            qsizetype end = into + 6;
+            while (end < text.size() && text.at(end) == u' ')
+                ++end;
+            while (end < text.size() && !QStringLiteral("\r\n ;").contains(text.at(end)))
+                ++end;
+            if (end < text.size()) {
+                QString clause = text.mid(into, end - into);
+                trimLeft(clause);
+                text.remove(into, end - into);
+                return clause;
+            }
+        }
+    }
+    const qsizetype lineEnd = text.indexOf(QLatin1String("\r\n"));
+    QString clause;
+    if (lineEnd < 0) {
+        clause = text;
+        text.clear();
+    } else {
+        clause = text.left(lineEnd + 2);
+        text.remove(0, lineEnd + 2);
+    }
+    return clause.trimmed();
+}
+
+int ClassifyClause(QString& clause)
+{
+    static const std::pair<const char*, int> keywords[] = {{"SELECT DISTINCTROW ", ClauseForeign},
+        {"SELECT ", ClauseSelect}, {"FROM ", ClauseFrom}, {"WHERE ", ClauseWhere},
+        {"ORDER BY ", ClauseOrderBy}, {"GROUP BY ", ClauseGroupBy}, {"INTO ", ClauseInto}};
+    const QString upper = clause.toUpper();
+    for (const auto& [keyword, code] : keywords) {
+        const QLatin1String word(keyword);
+        if (upper.startsWith(word)) {
+            clause.remove(0, word.size());
+            trimLeft(clause);
+            trimRightSpace(clause);
+            return code;
+        }
+    }
+    return ClauseUnknown;
+}
+
+void SplitAggregates(QString& list, QString& aggregates)
+{
+    qsizetype first = -1;
+    for (const char* call : kAggregateCalls) {
+        const qsizetype at = list.indexOf(QLatin1String(call));
+        if (at >= 0 && (first < 0 || at < first))
+            first = at;
+    }
+    aggregates.clear();
+    if (first < 0)
+        return;
+    const qsizetype comma = first > 0 ? list.lastIndexOf(u',', first - 1) : -1;
+    if (comma < 0) {
+        aggregates = list;
+        list.clear();
+    } else {
+        aggregates = list.mid(comma + 1);
+        list.truncate(comma);
+    }
+}
+
+void NextSelectItem(QString& list, QString& reference, QString& text)
+{
+    trimLeft(list);
+    const QString item = cutItem(list, true);
+    text.clear();
+    if (item.contains(u'(')) {
+        text = item;
+        const qsizetype bracket = item.indexOf(u'[');
+        reference = item.mid((bracket >= 0 ? bracket : item.indexOf(u'(')) + 1);
+    } else {
+        reference = item;
+        if (item.indexOf(QLatin1String(" AS "), 1) >= 0)
+            text = item;
+        static const QRegularExpression leadingNumber(QStringLiteral("^(\\d+) "));
+        if (const auto m = leadingNumber.match(item); m.hasMatch())
+            reference = m.captured(1);
+    }
+    trimLeft(reference, QStringLiteral(" ["));
+    const qsizetype bracket = reference.indexOf(u']');
+    const qsizetype comma = reference.indexOf(u',');
+    if (bracket >= 0 || comma >= 0) {
+        qsizetype end = bracket < 0 ? comma : comma < 0 ? bracket : std::min(bracket, comma);
+        if (reference.mid(end + 1, 2) == QLatin1String(".[")) {
+            reference.remove(0, end + 3);
+            end = reference.indexOf(u']');
+        }
+        if (end >= 0)
+            reference.truncate(end);
+    } else {
+        const qsizetype close = reference.indexOf(u')', 1);
+        const qsizetype as = close >= 0 ? reference.indexOf(QLatin1String(" AS "), close) : -1;
+        if (as >= 0)
+            reference = reference.mid(as + 4);
+    }
+    trimRightSpace(reference);
+}
+
+bool NextAggregateItem(QString& list, QString& text, int& totalsIndex)
+{
+    trimLeft(list, QStringLiteral(", "));
+    totalsIndex = 0;
+    text.clear();
+    if (list.isEmpty())
+        return true;
+    const qsizetype open = list.indexOf(u'(');
+    qsizetype close = -1;
+    if (open >= 0) {
+        int depth = 0;
+        for (qsizetype i = open; i < list.size() && close < 0; ++i) {
+            if (list.at(i) == u'(')
+                ++depth;
+            else if (list.at(i) == u')' && --depth == 0)
+                close = i;
+        }
+    }
+    if (close < 0) {
+        // Not an aggregate call: the item is read and the query refused.
+        text = cutItem(list, false);
+        return false;
+    }
+    text = list.left(close + 1);
+    list.remove(0, close + 1);
+    for (size_t i = 0; i < std::size(kAggregateCalls); ++i) {
+        const QLatin1String call(kAggregateCalls[i]);
+        const qsizetype at = text.indexOf(call);
+        if (at < 0)
+            continue;
+        totalsIndex = int(i) + TotalSum;
+        text.remove(0, at + call.size());
+        text.chop(1);
+        break;
+    }
+    trimLeft(list);
+    const qsizetype comma = list.indexOf(u',');
+    text += u' ' + list.left(comma < 0 ? list.size() : comma);
+    list.remove(0, comma < 0 ? list.size() : comma + 1);
+    return true;
+}
+
+QString FieldOfTerm(const QString& text)
+{
+    QString reference = text.mid(text.indexOf(u'[') + 1);
+    qsizetype end = reference.size();
+    for (QChar c : QStringLiteral("), ")) {
+        const qsizetype at = reference.indexOf(c);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    reference.truncate(end);
+    reference.remove(u'[');
+    reference.remove(u']');
+    return reference;
+}
+
+QString NextGroup(QString& text)
+{
+    const qsizetype open = text.indexOf(u'(');
+    if (open >= 0) {
+        int opened = 0, closed = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == u'(')
+                ++opened;
+            else if (text.at(i) == u')')
+                ++closed;
+            if (i >= open && opened > 0 && opened == closed) {
+                const QString group = text.mid(open + 1, i - open - 1);
+                text.remove(0, i + 1);
+                return group;
+            }
+        }
+    }
+    QString group = text;
+    trimLeft(group);
+    for (const char* joiner : {"AND ", "OR "})
+        if (group.startsWith(QLatin1String(joiner)))
+            group.remove(0, qsizetype(qstrlen(joiner)));
+    text.clear();
+    return group;
+}
+
+int FindQueryColumn(const QueryColumns& columns, QString& reference)
+{
+    narrowCallReference(reference);
+    const auto find = [&](const QString& name) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].fieldRef == name)
+                return int(i);
+        return -1;
+    };
+    int found = find(reference);
+    const qsizetype dot = reference.indexOf(u'.');
+    if (found < 0 && dot >= 0) {
+        found = find(reference.mid(dot + 1));
+        if (found >= 0)
+            reference = reference.mid(dot + 1);
+    }
+    return found;
+}
+
+void NextOrderItem(QString& list, QString& reference, QString& text, int& code)
+{
+    const QString item = cutItem(list, false);
+    text.clear();
+    if (item.contains(u'(')) {
+        code = 3;
+        text = item;
+        reference = item.mid(item.indexOf(u'(') + 1);
+    } else {
+        reference = item;
+        trimRightSpace(reference);
+        trimLeft(list);
+        if (item.indexOf(QLatin1String(" ASC"), 1) >= 0) {
+            code = 1;
+            if (reference.endsWith(QLatin1String(" ASC")))
+                reference.chop(4);
+        } else if (reference.endsWith(QLatin1String(" DESC"))) {
+            code = 2;
+            reference.chop(5);
+        } else {
+            code = 1;
+        }
+    }
+    trimLeft(reference);
+    const qsizetype open = reference.indexOf(u'[');
+    const qsizetype close = open >= 0 ? reference.indexOf(u']', open + 2) : -1;
+    if (close >= 0) {
+        reference = reference.mid(open + 1, close - open - 1);
+        return;
+    }
+    qsizetype end = reference.size();
+    for (QChar c : QStringLiteral("], ")) {
+        const qsizetype at = reference.indexOf(c);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    reference.truncate(end);
+}
+
+bool AttachGroupByItem(QueryColumns& columns, QString reference, const QString& text)
+{
+    const int first = FindQueryColumn(columns, reference);
+    CQueryColumn added = newColumn(reference, 0);
+    added.calcText = text;
+    added.totalsIndex = TotalGroupBy;
+    if (first >= 0) {
+        if (columns[size_t(first)].calcText.startsWith(text)) {
+            if (columns[size_t(first)].totalsIndex == TotalNone)
+                columns[size_t(first)].totalsIndex = TotalGroupBy;
+            else
+                columns.push_back(added);
+            return true;
+        }
+        for (size_t j = size_t(first) + 1; j < columns.size() && columns[j].fieldRef == reference; ++j) {
+            if (columns[j].calcText.startsWith(text)) {
+                columns[j].totalsIndex = TotalGroupBy;
+                return true;
+            }
+        }
+        if (columns[size_t(first)].totalsIndex == TotalNone)
+            columns.insert(columns.begin() + first, added);
+        else
+            columns.push_back(added);
+        return true;
+    }
+    if (reference.contains(u')')) {
+        for (CQueryColumn& column : columns) {
+            if (column.calcText.startsWith(text)) {
+                column.totalsIndex = TotalGroupBy;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QString RemoveJoinCondition(const QString& where)
+{
+    static const QString condition = QStringLiteral("Members.Mem_ID = UserFields.Mem_ID");
+    const qsizetype at = where.indexOf(condition);
+    if (at < 0)
+        return where;
+    QString rest = where;
+    rest.remove(at, condition.size());
+    trimLeft(rest);
+    if (rest.startsWith(QLatin1String("AND ")))
+        rest.remove(0, 4);
+    return u'(' + rest + u')';
+}
+
+QStringList SourceNamesOfFrom(const QString& from)
+{
+    QStringList found;
+    QString text = from;
+    for (qsizetype dot = text.indexOf(u'.'); dot >= 0; dot = text.indexOf(u'.')) {
+        const QString before = text.left(dot);
+        qsizetype start = -1;
+        for (qsizetype i = dot - 1; i >= 1 && start < 0; --i)
+            if (before.at(i) == u' ' || before.at(i) == u'[')
+                start = i;
+        QString name = start < 0 ? before : before.mid(start + 1);
+        while (name.endsWith(u']'))
+            name.chop(1);
+        if (!name.isEmpty() && !found.contains(name))
+            found << name;
+        text.remove(0, dot + 1);
+    }
+    if (found.isEmpty()) {
+        if (text.contains(QLatin1String("FROM ")))
+            text.remove(0, 5);
+        for (const QString& name : text.trimmed().split(u','))
+            if (!name.trimmed().isEmpty())
+                found << name.trimmed();
+    }
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+namespace {
+
+// The member tables named side by side (the join condition in WHERE) make
+// a query over EnhancedMembers: 1 converted, 0 not such a text, -1 failed.
+int ConvertMemberJoin(QString& from, const DecomposeHooks& hooks)
+{
+    QString packed = from;
+    packed.remove(u' ');
+    if (!packed.toUpper().contains(QLatin1String("MEMBERS,USERFIELDS")))
+        return 0;
+    if (!hooks.convertMembers || !hooks.convertMembers())
+        return -1;
+    from = QStringLiteral("EnhancedMembers");
+    return 1;
+}
+
+// A term lands in row 6 + group: the column's criteria are padded to the
+// group first; a second term of a column in one group takes a hidden
+// column of its own, so no term changes its group.
+void PlaceTerm(QueryColumns& columns, const QString& term, int group)
+{
+    QString reference = FieldOfTerm(term);
+    int found = FindQueryColumn(columns, reference);
+    if (found >= 0 && entryCount(columns[size_t(found)].criteria) > group) {
+        reference = columns[size_t(found)].fieldRef;
+        found = -1;
+    }
+    if (found < 0) {
+        columns.push_back(newColumn(reference, 0));
+        found = int(columns.size()) - 1;
+    }
+    QString& criteria = columns[size_t(found)].criteria;
+    criteria += QString(group - entryCount(criteria), u';') + term + u';';
+}
+
+} // namespace
+
+DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const DecomposeHooks& hooks)
+{
+    DecomposedQuery result;
+    const auto fail = [&](const QString& message) {
+        result.columns.clear();
+        result.error = message;
+        return result;
+    };
+    QString text = storedText;
+    trimRightSpace(text);
+    while (text.endsWith(u';'))
+        text.chop(1);
+    std::map<int, QString> clauseTexts;
+    int codes = 0;
+    while (!text.isEmpty()) {
+        QString clause = NextClause(text, makeTable);
+        const int code = ClassifyClause(clause);
+        if (code == ClauseUnknown)
+            return fail(QStringLiteral("Unable to parse query"));
+        if (code == ClauseForeign)
+            return fail(QStringLiteral("Query wasn't created by Tabulo"));
+        if (code == ClauseFrom) {
+            const int converted = ConvertMemberJoin(clause, hooks);
+            if (converted < 0)
+                return fail({});
+            result.converted = result.converted || converted == 1;
+            result.from = clause;
+        }
+        clauseTexts[code] = clause;
+        codes |= code;
+    }
+    if (!(codes & ClauseSelect) || !(codes & ClauseFrom))
+        return fail(QStringLiteral("Incomplete query - missing SELECT or FROM"));
+    result.into = clauseTexts[ClauseInto];
+    QueryColumns& columns = result.columns;
+
+    QString plain = clauseTexts[ClauseSelect], aggregates;
+    SplitAggregates(plain, aggregates);
+    if (plain.startsWith(u'*') || plain.indexOf(QLatin1String(".*"), 1) >= 0) {
+        plain = hooks.expandStar ? hooks.expandStar() : QString();
+        if (plain.isEmpty())
+            return fail(QStringLiteral("Unable to decompose query"));
+    }
+    while (!plain.isEmpty()) {
+        QString reference, calc;
+        NextSelectItem(plain, reference, calc);
+        if (reference.isEmpty())
+            continue;
+        CQueryColumn column = newColumn(reference, 1);
+        column.calcText = calc;
+        columns.push_back(column);
+    }
+    while (!aggregates.isEmpty()) {
+        QString item;
+        int totals = 0;
+        if (!NextAggregateItem(aggregates, item, totals))
+            return fail(QStringLiteral("Unable to parse query"));
+        if (item.isEmpty())
+            continue;
+        const bool calculated = item.contains(u'(') || item.indexOf(QLatin1String(" AS "), 3) >= 0;
+        CQueryColumn column = newColumn(calculated ? FieldOfTerm(item) : item, 1);
+        column.totalsIndex = totals;
+        if (calculated)
+            column.calcText = item;
+        columns.push_back(column);
+    }
+
+    QString where = clauseTexts[ClauseWhere];
+    if (result.converted)
+        where = RemoveJoinCondition(where);
+    for (int group = 0; !where.isEmpty(); ++group) {
+        QString terms = NextGroup(where);
+        while (!terms.isEmpty()) {
+            const QString term = NextGroup(terms);
+            if (term.trimmed().isEmpty())
+                continue;
+            if (group >= kCriteriaRows)
+                return fail(QStringLiteral("Unable to parse query"));
+            PlaceTerm(columns, term, group);
+        }
+    }
+
+    QString order = clauseTexts[ClauseOrderBy];
+    while (!order.isEmpty()) {
+        QString reference, item;
+        int code = 0;
+        NextOrderItem(order, reference, item, code);
+        int found = FindQueryColumn(columns, reference);
+        if (found < 0) {
+            bool ok = false;
+            const long position = allDigits(reference) ? reference.toLong(&ok) : 0;
+            if (ok && position >= 1 && size_t(position) <= columns.size()) {
+                found = int(position) - 1;
+                item = reference;
+            } else {
+                columns.push_back(newColumn(reference, 0));
+                found = int(columns.size()) - 1;
+            }
+        }
+        CQueryColumn& column = columns[size_t(found)];
+        if (column.sortText.isEmpty())
+            column.sortText = item;
+        else
+            column.sortText += (item.startsWith(u'+') || item.startsWith(u'&') ? QStringLiteral(" ")
+                                                                               : QStringLiteral(","))
+                + item;
+        column.sortCode = code;
+    }
+
+    QString groupBy = clauseTexts[ClauseGroupBy];
+    while (!groupBy.isEmpty()) {
+        const QString unread = groupBy;
+        QString reference, item;
+        int code = 0;
+        NextOrderItem(groupBy, reference, item, code);
+        trimLeft(item);
+        if (!AttachGroupByItem(columns, reference, item))
+            return fail(QStringLiteral("Unable to decompose clause:\n") + unread);
+    }
+    result.read = true;
+    return result;
+}
+
+ColumnField ResolveColumnField(
+    CQueryColumn& column, const std::vector<QuerySource>& sources, bool startedWithPath)
+{
+    const QString& reference = column.fieldRef;
+    if (sources.empty())
+        return {};
+    const qsizetype paren = reference.indexOf(u'(');
+    if (paren >= 1) {
+        QString inner = reference.mid(paren + 1);
+        const qsizetype close = inner.indexOf(u')');
+        if (close >= 0)
+            inner.truncate(close);
+        if (inner.startsWith(u'['))
+            inner.remove(0, 1);
+        const qsizetype comma = inner.indexOf(u',');
+        if (comma >= 0)
+            inner.truncate(comma);
+        if (inner.endsWith(u']'))
+            inner.chop(1);
+        int source = 0;
+        const qsizetype dot = inner.indexOf(u'.');
+        if (dot >= 0) {
+            source = sourceIndexOf(sources, inner.left(dot));
+            inner = inner.mid(dot + 1);
+        }
+        if (source >= 0) {
+            const int field = fieldIndexOf(sources[size_t(source)], inner);
+            if (field >= 0)
+                return {source, field};
+        }
+    }
+    QString text = reference;
+    int source = 0;
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0) {
+        const QString name = text.left(dot);
+        const bool memberTable = name.compare(QLatin1String("UserFields"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("Members"), Qt::CaseInsensitive) == 0;
+        if (!startedWithPath || !memberTable) {
+            text = text.mid(dot + 1);
+            source = sourceIndexOf(sources, name);
+        }
+    }
+    if (source < 0)
+        return {};
+    const QuerySource& found = sources[size_t(source)];
+    int field = fieldIndexOf(found, text);
+    if (field < 0 && text.contains(u'.')) {
+        const QString shorter = text.mid(text.indexOf(u'.') + 1);
+        field = fieldIndexOf(found, shorter);
+        if (field >= 0)
+            column.fieldRef = shorter;
+    }
+    return {source, field};
+}
+
+bool LoadDesignColumns(QueryColumns& columns, const std::vector<QuerySource>& sources, const QString& from,
+    bool startedWithPath, std::vector<DesignColumn>& design, QString& error)
+{
+    design.clear();
+    while (!columns.empty()) {
+        CQueryColumn column = columns.front();
+        columns.erase(columns.begin());
+        ColumnField place = ResolveColumnField(column, sources, startedWithPath);
+        if (place.field < 0) {
+            if (column.calcText.isEmpty() || sources.empty()) {
+                error = from == QLatin1String("Join_Members_UserFields")
+                    ? QStringLiteral("Members or UserFields has changed since this query was created.")
+                    : from + QStringLiteral(" has changed since this query was created.");
+                columns.clear();
+                return false;
+            }
+            place = {std::max(place.source, 0), 1};
+        }
+        const QuerySource& source = sources[size_t(place.source)];
+        DesignColumn d;
+        d.fieldIndex = place.field;
+        d.calcText = column.calcText;
+        if (!column.calcText.isEmpty()) {
+            QString body;
+            d.label = SplitAlias(column.calcText, body);
+            d.label.remove(u'[');
+            d.label.remove(u']');
+        }
+        if (d.label.isEmpty())
+            d.label = column.fieldRef;
+        d.table = source.name;
+        d.sortSelection = column.sortCode + 1;
+        if (column.sortCode == 3)
+            d.sortExpression = column.sortText;
+        d.totalsIndex = column.totalsIndex;
+        d.show = column.show == 1;
+        const QString reference = column.fieldRef;
+        QString rest = column.criteria;
+        for (int row = 0; row < kCriteriaRows; ++row) {
+            const qsizetype end = rest.indexOf(u';');
+            if (end < 0)
+                break;
+            const QString entry = rest.left(end);
+            rest.remove(0, end + 1);
+            d.criteria << (entry.isEmpty() ? QString() : CriteriaCell(entry, reference));
+        }
+        design.push_back(d);
+    }
+    return true;
+}
+
+} // namespace tabulo

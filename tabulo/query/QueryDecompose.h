@@ -1,0 +1,95 @@
+#pragma once
+
+// Reading a saved query's text back into design columns: the clause and
+// item scanners, the query columns they make, and the step that places each
+// column on a field of the data sources. A text scanner keyed on the shape
+// that Tabulo's own text takes once the database has stored it; any other
+// text ends with a message, never a loop or a read past its end.
+
+#include "tabulo/query/QuerySql.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace tabulo {
+
+// One column of a query as the decomposer finds it.
+class CQueryColumn {
+public:
+    virtual ~CQueryColumn() = default;
+    QString calcText;
+    int show = 1;
+    int sortCode = 0;
+    int totalsIndex = 0;
+    QString criteria; // the criteria cells in row order, each ended by ';'
+    QString fieldRef;
+    QString sortText;
+};
+
+using QueryColumns = std::vector<CQueryColumn>;
+
+// Clause codes.
+enum ClauseCode {
+    ClauseUnknown = -1,
+    ClauseSelect = 1,
+    ClauseFrom = 2,
+    ClauseWhere = 4,
+    ClauseOrderBy = 8,
+    ClauseForeign = 16,
+    ClauseGroupBy = 32,
+    ClauseInto = 64,
+};
+
+QString NextClause(QString& text, bool makeTable);
+int ClassifyClause(QString& clause);
+void SplitAggregates(QString& list, QString& aggregates);
+void NextSelectItem(QString& list, QString& reference, QString& text);
+// False for an item without a balanced "(...)": the list is then consumed.
+bool NextAggregateItem(QString& list, QString& text, int& totalsIndex);
+QString FieldOfTerm(const QString& text);
+QString NextGroup(QString& text);
+int FindQueryColumn(const QueryColumns& columns, QString& reference);
+void NextOrderItem(QString& list, QString& reference, QString& text, int& code);
+bool AttachGroupByItem(QueryColumns& columns, QString reference, const QString& text);
+QString RemoveJoinCondition(const QString& where);
+// The source names a FROM text mentions, in the order of the data source
+// list (the reverse of their discovery).
+QStringList SourceNamesOfFrom(const QString& from);
+
+// What the decomposition needs of the database.
+struct DecomposeHooks {
+    // Makes EnhancedMembers of the member tables; false when it cannot.
+    std::function<bool()> convertMembers;
+    // The names of the saved query's result fields, "" on failure.
+    std::function<QString()> expandStar;
+};
+
+struct DecomposedQuery {
+    QueryColumns columns;
+    QString from;
+    QString into;
+    bool converted = false;
+    QString error; // the message to show
+    bool read = false;
+};
+
+// Reads a stored query text. Not read with an empty error: a hook failed
+// and has told the user.
+DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const DecomposeHooks& hooks);
+
+// A column placed on a source field: the source's index in the list and the
+// field's index in the source (-1 when the field is not there).
+struct ColumnField {
+    int source = -1;
+    int field = -1;
+};
+ColumnField ResolveColumnField(
+    CQueryColumn& column, const std::vector<QuerySource>& sources, bool startedWithPath);
+
+// Turns the query columns into design columns. False with the message when
+// a plain column's field is gone.
+bool LoadDesignColumns(QueryColumns& columns, const std::vector<QuerySource>& sources, const QString& from,
+    bool startedWithPath, std::vector<DesignColumn>& design, QString& error);
+
+} // namespace tabulo

@@ -1,0 +1,301 @@
+// A Tabulo query's SQL text from its design (see QuerySql.h).
+#include "tabulo/query/QuerySql.h"
+
+namespace tabulo {
+
+const QString kSortList = QStringLiteral(" \tNo\tAscending\tDescending\tBuild\tRebuild");
+const QString kTotalList = QStringLiteral(" \tGroup By\tSum\tAvg\tMin\tMax\tCount\tStDev\tVar\tFirst\tLast");
+const QString kProperFormMarker = QString(30, u' ') + QStringLiteral("{{SQL Proper Form}}");
+
+namespace {
+
+const char* const kAggregateNames[] = {"Sum", "Avg", "Min", "Max", "Count", "StDev", "Var", "First", "Last"};
+
+QString aggregateName(int totalsIndex)
+{
+    return QString::fromLatin1(kAggregateNames[totalsIndex - TotalSum]);
+}
+
+void chopTrailing(QString& text, QChar c)
+{
+    while (text.endsWith(c))
+        text.chop(1);
+}
+
+// The name of the first "[...]" after "INNER JOIN " of a piece, brackets
+// included; its position in pos.
+QString joinedTable(const QString& piece, qsizetype& pos)
+{
+    static const QString join = QStringLiteral("INNER JOIN ");
+    pos = piece.indexOf(join);
+    if (pos < 0)
+        return {};
+    pos += join.size();
+    const qsizetype close = piece.indexOf(u']', pos);
+    if (piece.mid(pos, 1) != QLatin1String("[") || close < 0)
+        return {};
+    return piece.mid(pos, close - pos + 1);
+}
+
+// The source a Table row names, or none.
+const QuerySource* sourceNamed(const QueryTextInput& input, const QString& name)
+{
+    for (const QuerySource& source : input.sources)
+        if (source.name == name)
+            return &source;
+    return nullptr;
+}
+
+QString whereText(const std::vector<DesignColumn>& columns)
+{
+    QStringList groups;
+    for (int row = 0; row < kCriteriaRows; ++row) {
+        QStringList terms;
+        for (const DesignColumn& column : columns) {
+            const QString cell = column.criteria.value(row);
+            if (!cell.isEmpty())
+                terms << CriteriaSql(cell);
+        }
+        if (!terms.isEmpty())
+            groups << QStringLiteral("((") + terms.join(QStringLiteral(") AND (")) + QStringLiteral("))");
+    }
+    return groups.join(QStringLiteral(" OR "));
+}
+
+} // namespace
+
+bool IsComplexAlias(const QString& text)
+{
+    if (text.contains(QLatin1String(" AS ")))
+        return true;
+    for (QChar c : QStringLiteral("(,.!`"))
+        if (text.contains(c))
+            return true;
+    return false;
+}
+
+QString SplitAlias(const QString& text, QString& body)
+{
+    body = text;
+    if (text.size() < 6)
+        return {};
+    const qsizetype as = text.indexOf(QLatin1String(" AS "));
+    if (as < 0)
+        return {};
+    const QString after = text.mid(as + 4);
+    if (IsComplexAlias(after))
+        return {};
+    body = text.left(as);
+    while (body.endsWith(u' '))
+        body.chop(1);
+    return after.trimmed();
+}
+
+QString CleanAlias(const QString& text)
+{
+    QString clean = text;
+    for (QChar c : QStringLiteral(".!@#$%^&*()-+=/"))
+        clean.remove(c);
+    return clean;
+}
+
+QString StripFieldRefs(const QString& text, const QString& reference)
+{
+    QString result = text;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = result.indexOf(u'[', from);
+        if (open < 0)
+            break;
+        const qsizetype close = result.indexOf(u']', open);
+        if (close < 0)
+            break;
+        if (result.mid(open, close - open + 1) == reference) {
+            result.remove(open, close - open + 1);
+            from = open;
+        } else {
+            from = open + 1;
+        }
+    }
+    return result;
+}
+
+QString CriteriaSql(const QString& cell)
+{
+    const qsizetype marker = cell.indexOf(kProperFormMarker);
+    return marker < 0 ? cell : cell.mid(marker + kProperFormMarker.size());
+}
+
+QString CriteriaCell(const QString& sql, const QString& reference)
+{
+    return StripFieldRefs(sql, QStringLiteral("[") + reference + u']') + kProperFormMarker + sql;
+}
+
+int ValidationDecimals(const QString& validationText)
+{
+    if (!validationText.startsWith(u'.'))
+        return 2;
+    QString digits = validationText;
+    while (digits.startsWith(u'.'))
+        digits.remove(0, 1);
+    chopTrailing(digits, u'.');
+    bool ok = false;
+    const int places = digits.toInt(&ok);
+    return ok ? places : 2;
+}
+
+// Pieces «[Ni] INNER JOIN [Nj] ON [Ni].[Fi]=[Nj].[Fj]» nested into each
+// other. A piece that starts with the table its outer piece joins takes
+// that table's place, so a chain A-B-C names B once.
+QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLink>& relations)
+{
+    QStringList pieces;
+    for (const QString& a : sources) {
+        for (const QString& b : sources) {
+            if (a == b)
+                continue;
+            for (const RelationLink& r : relations) {
+                if (r.table != a || r.foreignTable != b)
+                    continue;
+                pieces << QStringLiteral("[%1] INNER JOIN [%2] ON [%1].[%3]=[%2].[%4]")
+                              .arg(a, b, r.field, r.foreignField);
+                break;
+            }
+        }
+    }
+    if (pieces.isEmpty())
+        return {};
+    QStringList joined;
+    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+        qsizetype pos = 0;
+        const QString name = joinedTable(pieces[i], pos);
+        if (name.isEmpty())
+            continue;
+        if (joined.contains(name))
+            pieces[i].remove(pos, name.size());
+        else
+            joined << name;
+    }
+    QString result = pieces.first();
+    qsizetype point = result.indexOf(QLatin1String(" JOIN ")) + 6;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QString& piece = pieces[i];
+        const QString leading = piece.left(piece.indexOf(u']') + 1);
+        if (!leading.isEmpty() && result.mid(point).startsWith(leading))
+            result.remove(point, leading.size());
+        result.insert(point, u'(' + piece + u')');
+        point += piece.indexOf(QLatin1String(" JOIN ")) + 7;
+    }
+    return result;
+}
+
+bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInput& input, bool displayForm,
+    bool forSave, QString& text, std::vector<ResultColumn>& results)
+{
+    results.clear();
+    if (columns.empty())
+        return false;
+    const bool several = input.sources.size() > 1;
+    bool oneSource = true;
+    QString selectList, aggregateList, groupList, orderList;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const DesignColumn& column = columns[i];
+        ResultColumn entry;
+        const QuerySource* source = sourceNamed(input, column.table);
+        if (column.table != columns.front().table)
+            oneSource = false;
+        if (source && column.fieldIndex >= 0 && size_t(column.fieldIndex) < source->fields.size()) {
+            const SourceField& field = source->fields[size_t(column.fieldIndex)];
+            entry.fieldType = short(field.type);
+            entry.fieldSize = field.size;
+            entry.outputName = several ? source->name + u'.' + field.name : field.name;
+            entry.validationText = field.validationText;
+        }
+        entry.ordinal = int(i);
+        const bool calculated = !column.calcText.isEmpty();
+        QString body;
+        if (calculated) {
+            entry.alias = SplitAlias(column.calcText, body);
+            if (entry.alias.startsWith(u'['))
+                entry.alias.remove(0, 1);
+            chopTrailing(entry.alias, u']');
+        }
+        entry.show = column.show ? 1 : 0;
+        entry.sortCode = column.SortCode();
+        entry.totalsIndex = column.totalsIndex;
+        const QString plainItem = QStringLiteral("[") + entry.outputName + u']';
+        if (entry.totalsIndex == TotalGroupBy) {
+            groupList += groupList.isEmpty() ? QStringLiteral("GROUP BY ") : QStringLiteral(",");
+            groupList += calculated ? body : plainItem;
+        } else if (entry.totalsIndex >= TotalSum && entry.totalsIndex <= TotalLast) {
+            const QString function = aggregateName(entry.totalsIndex);
+            if (!aggregateList.isEmpty())
+                aggregateList += u',';
+            QString alias = entry.alias;
+            if (alias.isEmpty())
+                alias = CleanAlias(function + QStringLiteral("Of") + entry.outputName);
+            aggregateList
+                += function + u'(' + (calculated ? body : plainItem) + QStringLiteral(") AS ") + alias;
+            entry.outputName = alias;
+        }
+        if (entry.show && entry.totalsIndex < TotalSum) {
+            selectList += (calculated ? column.calcText : plainItem) + u',';
+            const qsizetype as = column.calcText.indexOf(QLatin1String(") AS "));
+            if (calculated && as >= 0)
+                entry.outputName = column.calcText.mid(as + 5);
+        }
+        const bool aliased = !entry.alias.isEmpty() || entry.totalsIndex >= TotalSum;
+        const QString key = !calculated ? entry.outputName
+            : (entry.show && aliased)   ? QString::number(i + 1)
+                                        : body;
+        switch (entry.sortCode) {
+        case 1:
+            orderList += (calculated ? key : QStringLiteral("[") + key + u']') + u',';
+            break;
+        case 2:
+            orderList += calculated ? key + QStringLiteral(" DESC,")
+                                    : QStringLiteral("[") + key + QStringLiteral("]DESC,");
+            break;
+        case 3:
+            orderList += column.sortExpression + u',';
+            break;
+        default:
+            break;
+        }
+        results.push_back(entry);
+    }
+    chopTrailing(selectList, u',');
+    chopTrailing(orderList, u',');
+    const QString where = whereText(columns);
+    const QString cr = displayForm ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    text = QStringLiteral("SELECT ") + selectList;
+    if (!aggregateList.isEmpty())
+        text += (text.size() > 7 ? QStringLiteral(",") : QString()) + aggregateList;
+    if (input.makeTable && (displayForm || forSave))
+        text += cr + QStringLiteral("INTO ") + input.targetTable;
+    text += cr + QStringLiteral("FROM ");
+    if (input.sources.size() == 1)
+        text += input.sources.front().name;
+    else if (oneSource)
+        text += columns.front().table;
+    else {
+        QStringList names;
+        for (const QuerySource& source : input.sources)
+            names << source.name;
+        text += BuildJoinClause(names, input.relations);
+    }
+    if (displayForm)
+        text += cr;
+    if (!where.isEmpty())
+        text += displayForm ? QStringLiteral("WHERE ") + where + cr : QStringLiteral(" WHERE ") + where;
+    if (!orderList.isEmpty())
+        text += displayForm ? QStringLiteral("ORDER BY ") + orderList + cr
+                            : QStringLiteral(" ORDER BY ") + orderList;
+    if (!groupList.isEmpty())
+        text += (displayForm ? QString() : QStringLiteral(" ")) + groupList;
+    if (displayForm)
+        text += cr;
+    return true;
+}
+
+} // namespace tabulo

@@ -1,0 +1,261 @@
+// Reading stored query texts back into query columns: the scanners' own
+// examples, the texts the decomposer refuses, the OR groups' rows and the
+// columns placed on the sources' fields.
+#include "tabulo/query/QueryDecompose.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tabulo;
+
+DecomposedQuery read(const QString& text, bool makeTable = false)
+{
+    return DecomposeQuery(text, makeTable, {});
+}
+
+TEST(QueryDecompose, ScannersReadTheirItems)
+{
+    const struct {
+        const char* item;
+        const char* reference;
+        const char* text;
+    } selectItems[] = {
+        {"[Members].[Cert]", "Cert", ""},
+        {"Members.Cert", "Members.Cert", ""},
+        {"Year([DOB]) AS BirthYear", "DOB", "Year([DOB]) AS BirthYear"},
+        {"Year(DOB) AS BirthYear", "BirthYear", "Year(DOB) AS BirthYear"},
+        {"[Members.Cert]", "Members.Cert", ""},
+    };
+    for (const auto& c : selectItems) {
+        QString list = QString::fromLatin1(c.item) + QStringLiteral(", [Next]"), reference, text;
+        NextSelectItem(list, reference, text);
+        EXPECT_EQ(reference, c.reference) << c.item;
+        EXPECT_EQ(text, c.text) << c.item;
+        EXPECT_EQ(list, " [Next]") << c.item;
+    }
+    QString quoted = "IIf([A]='x,y',1,2) AS Q,[B]", reference, text;
+    NextSelectItem(quoted, reference, text);
+    EXPECT_EQ(text, "IIf([A]='x,y',1,2) AS Q");
+
+    QString aggregates = "Sum([Dues]) AS SumOfDues, Avg([Age]) AS AvgOfAge";
+    int totals = 0;
+    ASSERT_TRUE(NextAggregateItem(aggregates, text, totals));
+    EXPECT_EQ(text, "[Dues] AS SumOfDues");
+    EXPECT_EQ(totals, TotalSum);
+    ASSERT_TRUE(NextAggregateItem(aggregates, text, totals));
+    EXPECT_EQ(text, "[Age] AS AvgOfAge");
+    EXPECT_EQ(totals, 3);
+    EXPECT_TRUE(aggregates.isEmpty());
+
+    EXPECT_EQ(FieldOfTerm("[Members.Rank] = 'P'"), "Members.Rank");
+    QString where = "((a) AND (b)) OR ((c))";
+    QString group = NextGroup(where);
+    EXPECT_EQ(group, "(a) AND (b)");
+    EXPECT_EQ(NextGroup(group), "a");
+    EXPECT_EQ(NextGroup(group), "b");
+    EXPECT_EQ(NextGroup(where), "(c)");
+
+    const struct {
+        const char* list;
+        const char* reference;
+        const char* text;
+        int code;
+    } orderItems[] = {
+        {"Members.Cert DESC", "Members.Cert", "", 2},
+        {"[Members.Cert] DESC", "Members.Cert", "", 2},
+        {"[A] ASC", "A", "", 1},
+        {"2", "2", "", 1},
+        {"Year([DOB])DESC", "DOB", "Year([DOB])DESC", 3},
+    };
+    for (const auto& c : orderItems) {
+        QString list = QString::fromLatin1(c.list) + QStringLiteral(",[Z]");
+        int code = 0;
+        NextOrderItem(list, reference, text, code);
+        EXPECT_EQ(reference, c.reference) << c.list;
+        EXPECT_EQ(text, c.text) << c.list;
+        EXPECT_EQ(code, c.code) << c.list;
+        EXPECT_EQ(list, "[Z]") << c.list;
+    }
+    EXPECT_EQ(SourceNamesOfFrom("Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID"),
+        (QStringList {"UserFields", "Members"}));
+    EXPECT_EQ(SourceNamesOfFrom("[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[y]=[C].[w]) ON [A].[x]=[C].[z]"),
+        (QStringList {"A", "C", "B"}));
+    EXPECT_EQ(SourceNamesOfFrom("Members"), QStringList {"Members"});
+}
+
+// Every text another program may write ends with a message, never a
+// loop or a read past its end.
+TEST(QueryDecompose, TextsItCannotReadEndWithTheirMessage)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"SELECT DISTINCTROW Members.*\r\nFROM Members;\r\n", "Query wasn't created by Tabulo"},
+        {"select distinctrow Cert\r\nfrom Members", "Query wasn't created by Tabulo"},
+        {"SELECT Rank, Count(Cert)\r\nFROM Members\r\nGROUP BY Rank\r\nHAVING Count(Cert) > 1;\r\n",
+            "Unable to parse query"},
+        {"SELECT Cert\r\nFROM Members\r\nUNION SELECT 1", "Unable to parse query"},
+        {"SELECT Cert\r\nWHERE ((Cert = 'x'))", "Incomplete query - missing SELECT or FROM"},
+        {"FROM Members", "Incomplete query - missing SELECT or FROM"},
+        {"SELECT [Rank],Sum([Dues]) AS S,[Cert]\r\nFROM T\r\nGROUP BY [Rank]", "Unable to parse query"},
+        {"SELECT Sum(([Dues]) AS S\r\nFROM T", "Unable to parse query"},
+        {"SELECT [Rank]\r\nFROM T\r\nGROUP BY [Rank],[Cert]", "Unable to decompose clause:\n[Cert]"},
+        {"SELECT *\r\nFROM T", "Unable to decompose query"},
+        {"\r\n\r\n", "Incomplete query - missing SELECT or FROM"},
+    };
+    for (const auto& c : cases) {
+        const DecomposedQuery q = read(QString::fromLatin1(c.text));
+        EXPECT_FALSE(q.read) << c.text;
+        EXPECT_EQ(q.error, c.message) << c.text;
+    }
+    // Unbalanced parentheses and quotes are read to their end.
+    for (const char* text : {"SELECT [A\r\nFROM T\r\nWHERE ((([A] = 'x)\r\nORDER BY (((",
+             "SELECT 'a,b\r\nFROM T\r\nWHERE (([A] = \"x)) OR ((", "SELECT [A]\r\nFROM T\r\nWHERE )))((("}) {
+        const DecomposedQuery q = read(QString::fromLatin1(text));
+        EXPECT_TRUE(q.read) << text;
+    }
+}
+
+TEST(QueryDecompose, MakeTableIntoIsCutOutFirst)
+{
+    const DecomposedQuery q = read("SELECT Members.Cert INTO Target\r\nFROM Members;\r\n", true);
+    ASSERT_TRUE(q.read);
+    EXPECT_EQ(q.into, "Target");
+    EXPECT_EQ(q.from, "Members");
+    ASSERT_EQ(q.columns.size(), 1u);
+    EXPECT_EQ(q.columns[0].fieldRef, "Members.Cert");
+}
+
+TEST(QueryDecompose, DescendingAfterABlankSortsDescending)
+{
+    const DecomposedQuery q
+        = read("SELECT Members.Cert, Members.Last\r\nFROM Members\r\nORDER BY Members.Cert DESC;\r\n");
+    ASSERT_EQ(q.columns.size(), 2u);
+    EXPECT_EQ(q.columns[0].sortCode, 2);
+    EXPECT_EQ(q.columns[1].sortCode, 0);
+}
+
+TEST(QueryDecompose, OrderByPositionOrANewHiddenColumn)
+{
+    DecomposedQuery q = read("SELECT [A],[B],[C]\r\nFROM T\r\nORDER BY 2");
+    ASSERT_EQ(q.columns.size(), 3u);
+    EXPECT_EQ(q.columns[1].sortCode, 1);
+    EXPECT_EQ(q.columns[1].sortText, "2");
+    q = read("SELECT [A],[B],[C]\r\nFROM T\r\nORDER BY 7");
+    ASSERT_EQ(q.columns.size(), 4u);
+    EXPECT_EQ(q.columns[3].fieldRef, "7");
+    EXPECT_EQ(q.columns[3].show, 0);
+}
+
+// Each term comes back in row 6 + its group: a column with no criteria,
+// a new hidden column and a column whose criteria stop short of the group
+// are all padded, and a second term of a column in one group takes a
+// hidden column of its own.
+TEST(QueryDecompose, EveryTermKeepsItsOrGroup)
+{
+    const DecomposedQuery q
+        = read("SELECT [A],[B]\r\nFROM T\r\n"
+               "WHERE (([A] = 1)) OR (([C] = 2)) OR (([A] = 3) AND ([A] = 4) AND ([B] = 5))");
+    ASSERT_TRUE(q.read);
+    ASSERT_EQ(q.columns.size(), 4u);
+    EXPECT_EQ(q.columns[0].criteria, "[A] = 1;;[A] = 3;");
+    EXPECT_EQ(q.columns[1].criteria, ";;[B] = 5;");
+    EXPECT_EQ(q.columns[2].fieldRef, "C");
+    EXPECT_EQ(q.columns[2].criteria, ";[C] = 2;");
+    EXPECT_EQ(q.columns[3].fieldRef, "A");
+    EXPECT_EQ(q.columns[3].show, 0);
+    EXPECT_EQ(q.columns[3].criteria, ";;[A] = 4;");
+}
+
+TEST(QueryDecompose, GroupByItemsFindTheirColumns)
+{
+    const DecomposedQuery q = read("SELECT [Rank],Year([DOB]) AS Y,Sum([Dues]) AS SumOfDues\r\nFROM T\r\n"
+                                   "GROUP BY [Rank],Year([DOB]),Month([DOB])");
+    ASSERT_TRUE(q.read) << q.error.toStdString();
+    ASSERT_EQ(q.columns.size(), 4u);
+    EXPECT_EQ(q.columns[0].totalsIndex, TotalGroupBy);
+    EXPECT_EQ(q.columns[1].calcText, "Year([DOB]) AS Y");
+    EXPECT_EQ(q.columns[1].totalsIndex, TotalGroupBy);
+    EXPECT_EQ(q.columns[2].calcText, "[Dues] AS SumOfDues");
+    EXPECT_EQ(q.columns[2].totalsIndex, TotalSum);
+    EXPECT_EQ(q.columns[3].fieldRef, "DOB");
+    EXPECT_EQ(q.columns[3].calcText, "Month([DOB])") << "a grouped expression without a select item";
+    EXPECT_EQ(q.columns[3].show, 0);
+    EXPECT_EQ(q.columns[3].totalsIndex, TotalGroupBy);
+}
+
+TEST(QueryDecompose, TheMemberTablesSideBySideBecomeEnhancedMembers)
+{
+    int conversions = 0;
+    DecomposeHooks hooks;
+    hooks.convertMembers = [&] { return ++conversions > 0; };
+    const DecomposedQuery q = DecomposeQuery(
+        "SELECT Members.Cert\r\nFROM Members, UserFields\r\nWHERE Members.Mem_ID = UserFields.Mem_ID AND "
+        "(([Members.Rank] = 'P'))",
+        false, hooks);
+    ASSERT_TRUE(q.read);
+    EXPECT_EQ(conversions, 1);
+    EXPECT_EQ(q.from, "EnhancedMembers");
+    ASSERT_EQ(q.columns.size(), 2u);
+    EXPECT_EQ(q.columns[1].fieldRef, "Members.Rank");
+    hooks.convertMembers = [] { return false; };
+    EXPECT_FALSE(DecomposeQuery("SELECT Cert\r\nFROM Members , UserFields", false, hooks).read);
+}
+
+TEST(QueryDecompose, ColumnsArePlacedOnTheSourcesFields)
+{
+    const auto source = [](const QString& name, const QStringList& fields) {
+        QuerySource s {name, {}};
+        for (const QString& field : fields)
+            s.fields.push_back({field, 10, 50, {}});
+        return s;
+    };
+    const std::vector<QuerySource> sources {
+        source("EnhancedMembers", {"Mem_ID", "Cert", "DOB"}), source("Boats", {"Cert"})};
+    const struct {
+        const char* reference;
+        bool startedWithPath;
+        int source, field;
+    } cases[] = {
+        {"cert", false, 0, 1},
+        {"Boats.Cert", false, 1, 0},
+        {"Members.Cert", true, 0, 1},
+        {"UserFields.DOB", true, 0, 2},
+        {"Members.Cert", false, -1, -1}, // a name that is no data source
+        {"Boats.Gone", false, 1, -1},
+        {"Year([DOB])", false, 0, 2},
+    };
+    for (const auto& c : cases) {
+        CQueryColumn column;
+        column.fieldRef = c.reference;
+        const ColumnField place = ResolveColumnField(column, sources, c.startedWithPath);
+        EXPECT_EQ(place.source, c.source) << c.reference;
+        EXPECT_EQ(place.field, c.field) << c.reference;
+    }
+
+    QueryColumns columns(2);
+    columns[0].fieldRef = "Cert";
+    columns[0].criteria = ";[Cert] = 'x';";
+    columns[1].fieldRef = "Gone";
+    std::vector<DesignColumn> design;
+    QString error;
+    EXPECT_FALSE(LoadDesignColumns(columns, sources, "EnhancedMembers", true, design, error));
+    EXPECT_EQ(error, "EnhancedMembers has changed since this query was created.");
+    EXPECT_TRUE(columns.empty());
+    columns.resize(1);
+    columns[0].fieldRef = "Gone";
+    EXPECT_FALSE(LoadDesignColumns(columns, sources, "Join_Members_UserFields", true, design, error));
+    EXPECT_EQ(error, "Members or UserFields has changed since this query was created.");
+
+    columns.resize(1);
+    columns[0].fieldRef = "Cert";
+    columns[0].criteria = ";[Cert] = 'x';";
+    ASSERT_TRUE(LoadDesignColumns(columns, sources, "EnhancedMembers", true, design, error));
+    ASSERT_EQ(design.size(), 1u);
+    EXPECT_EQ(design[0].criteria, (QStringList {"", CriteriaCell("[Cert] = 'x'", "Cert")}));
+    EXPECT_EQ(design[0].label, "Cert");
+}
+
+} // namespace

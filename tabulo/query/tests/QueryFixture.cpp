@@ -1,0 +1,135 @@
+// The query tests' fixture (see QueryFixture.h).
+#include "tabulo/query/tests/QueryFixture.h"
+
+#include "tabulo/app/SaveAsDlg.h"
+#include "tabulo/app/SelectQueryDlg.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace querytest {
+
+using namespace tabulo;
+
+namespace {
+
+void relate(jet::Database& db, const QString& table, const QString& foreign, const QString& field)
+{
+    const jet::RelationPtr r
+        = db.CreateRelation(table + u'_' + foreign, table, foreign, jet::dbRelationDontEnforce);
+    const jet::FieldPtr pair = r->CreateField(field);
+    pair->setForeignName(field);
+    r->Fields().Append(pair);
+    db.Relations().Append(r);
+}
+
+} // namespace
+
+void QueryTest::SetUp()
+{
+    TabuloTest::SetUp();
+    const jet::DatabasePtr db = open();
+    db->Execute(QStringLiteral("CREATE TABLE TA (K LONG, Name TEXT(20), Dues CURRENCY, DOB DATETIME, Score "
+                               "DOUBLE, Visits INTEGER)"));
+    db->Execute(QStringLiteral("CREATE TABLE TB (K LONG, M LONG, Rank TEXT(10))"));
+    db->Execute(QStringLiteral("CREATE TABLE TC (M LONG, Boat TEXT(20))"));
+    const char* const rowsA[] = {"1, 'Ann', 120, #1970-03-04#, 1.5, 3", "2, 'Bob', 80, #1981-06-07#, 2.25, 4",
+        "3, 'Cy', 100, #1970-11-12#, 0.5, 5"};
+    for (const char* values : rowsA)
+        db->Execute(QStringLiteral("INSERT INTO TA VALUES (%1)").arg(QLatin1String(values)));
+    for (const char* values : {"1, 10, 'P'", "2, 20, 'AP'", "3, 10, 'P'"})
+        db->Execute(QStringLiteral("INSERT INTO TB VALUES (%1)").arg(QLatin1String(values)));
+    for (const char* values : {"10, 'Gull'", "20, 'Tern'"})
+        db->Execute(QStringLiteral("INSERT INTO TC VALUES (%1)").arg(QLatin1String(values)));
+    relate(*db, QStringLiteral("TA"), QStringLiteral("TB"), QStringLiteral("K"));
+    relate(*db, QStringLiteral("TB"), QStringLiteral("TC"), QStringLiteral("M"));
+    db->Close();
+}
+
+std::unique_ptr<CQueryDesignerDlg> QueryTest::designer(const QStringList& tables)
+{
+    start({dbPath});
+    CWorkspaceWnd& ws = workspace();
+    EXPECT_TRUE(ws.EnsureDatabaseOpen());
+    ws.TemplateDatabasePath = kbtest::binDir() + QStringLiteral("/KeelbookMT.mdb");
+    ws.ClearDataSources();
+    for (const QString& table : tables)
+        ws.AddDataSource(table, ws.Database->TableDefs(table));
+    ws.SourceTableName = tables.join(QStringLiteral(" INNER JOIN "));
+    auto dlg = std::make_unique<CQueryDesignerDlg>(ws);
+    EXPECT_TRUE(dlg->OnInitDialog());
+    return dlg;
+}
+
+DesignColumn QueryTest::column(
+    const QString& table, const QString& field, int sort, int totals, bool show) const
+{
+    DesignColumn d;
+    d.table = table;
+    const jet::TableDefPtr def = workspace().Database->TableDefs(table);
+    for (int i = 0; i < def->Fields().Count(); ++i)
+        if (def->Fields(i).Name() == field)
+            d.fieldIndex = i;
+    d.label = workspace().GetDataSourceCount() > 1 ? table + u'.' + field : field;
+    d.sortSelection = sort;
+    d.totalsIndex = totals;
+    d.show = show;
+    return d;
+}
+
+QString QueryTest::save(CQueryDesignerDlg& dlg, const QString& name, kbtest::DialogScript* running)
+{
+    std::optional<kbtest::DialogScript> own;
+    if (!running)
+        running = &own.emplace();
+    running->modal(QStringLiteral("Save query as ..."), [&](QWidget* form) {
+        auto* ask = static_cast<CSaveAsDlg*>(form);
+        ask->Edit->setText(name);
+        ask->OnOK();
+    });
+    EXPECT_TRUE(dlg.SaveQuery()) << name.toStdString();
+    return stored(name);
+}
+
+void QueryTest::openQuery(kbtest::DialogScript& script, const QString& name,
+    const std::function<void(CQueryDesignerDlg&)>& drive, const QString& message)
+{
+    script.modal(QStringLiteral("Select Query"), [name](QWidget* form) {
+        auto* select = static_cast<CSelectQueryDlg*>(form);
+        const QList<QListWidgetItem*> found = select->List->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        select->List->setCurrentItem(found.first());
+        emit select->List->itemClicked(found.first());
+        select->OnOK();
+    });
+    if (!message.isEmpty())
+        script.msgBox(message);
+    if (drive)
+        script.modal(QStringLiteral("CQueryDesignerDlg"),
+            [drive](QWidget* form) { drive(*static_cast<CQueryDesignerDlg*>(form)); });
+    workspace().OnCommand(ID_FILE_OPEN_QUERY);
+}
+
+QString QueryTest::stored(const QString& name) const
+{
+    try {
+        return workspace().Database->QueryDefs(name)->SQL();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QStringList QueryTest::rows(const QString& sql) const
+{
+    QStringList result;
+    const jet::RecordsetPtr rs = workspace().Database->OpenRecordset(sql, jet::dbOpenSnapshot);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs->Fields().Count(); ++i)
+            values << FormatVariant(rs->Fields(i).Value());
+        result << values.join(u'|');
+    }
+    return result;
+}
+
+} // namespace querytest

@@ -1,0 +1,215 @@
+// There and back: each design is saved, opened again with File > Open >
+// Query and saved under another name; the database stores the same text
+// twice. And the texts that cannot come back.
+#include "tabulo/query/tests/QueryFixture.h"
+
+#include "platform/ui/SpreadGrid.h"
+#include "tabulo/app/WorkspaceWnd.h"
+
+#include <QCheckBox>
+
+namespace {
+
+using namespace tabulo;
+using querytest::QueryTest;
+
+struct Design {
+    const char* name;
+    QStringList tables;
+    std::function<std::vector<DesignColumn>(QueryTest&)> columns;
+    QString target; // a make-table query's table
+    QStringList result; // the rows the query gives (after the first save)
+};
+
+class QueryRoundTrip : public QueryTest {
+public:
+    using QueryTest::column;
+};
+
+QString criteria(const QString& sql, const QString& reference)
+{
+    return CriteriaCell(sql, reference);
+}
+
+std::vector<Design> designs()
+{
+    return {
+        {"OneSource", {"TA"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                DesignColumn dues = q.column("TA", "Dues", SortDescending);
+                dues.criteria << criteria("[Dues] > 90", "Dues");
+                return std::vector {q.column("TA", "Name", SortAscending), dues};
+            },
+            {}, {"Ann|120.000000", "Cy|100.000000"}},
+        {"TwoSources", {"TA", "TB"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TA", "Name"), q.column("TB", "Rank")};
+            },
+            {}, {}},
+        {"Calculated", {"TA"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                DesignColumn year = q.column("TA", "DOB", SortDescending);
+                year.calcText = "Year([DOB]) AS BirthYear";
+                year.label = "BirthYear";
+                DesignColumn initial = q.column("TA", "Name");
+                initial.calcText = "Left([Name],1)";
+                return std::vector {q.column("TA", "Name"), year, initial};
+            },
+            {}, {}},
+        {"Aggregates", {"TB"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                DesignColumn count = q.column("TB", "K", SortNo, 6);
+                count.calcText = "[K] AS Members";
+                return std::vector {q.column("TB", "Rank", SortNo, TotalGroupBy),
+                    q.column("TB", "M", SortNo, TotalSum), count};
+            },
+            {}, {"AP|20|1", "P|20|2"}},
+        {"Sorts", {"TA"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                DesignColumn name = q.column("TA", "Name", SortBuild);
+                name.sortExpression = "Len( [Name] )DESC";
+                DesignColumn year = q.column("TA", "DOB", SortAscending);
+                year.calcText = "Year([DOB]) AS BirthYear";
+                return std::vector {name, year, q.column("TA", "Dues", SortDescending)};
+            },
+            {}, {"Ann|1970|120.000000", "Bob|1981|80.000000", "Cy|1970|100.000000"}},
+        {"OrGroups", {"TA"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                DesignColumn name = q.column("TA", "Name");
+                name.criteria << criteria("[Name] = 'Ann'", "Name") << QString() << QString()
+                              << criteria("[Name] = 'Bob'", "Name");
+                DesignColumn score = q.column("TA", "Score", SortNo, TotalNone, false);
+                score.criteria << QString() << criteria("[Score] < 1", "Score");
+                DesignColumn visits = q.column("TA", "Visits", SortNo, TotalNone, false);
+                visits.criteria << criteria("[Visits] = 3", "Visits") << QString() << QString()
+                                << criteria("[Visits] = 4", "Visits");
+                return std::vector {name, q.column("TA", "Dues"), score, visits};
+            },
+            {}, {"Ann|120.000000", "Bob|80.000000", "Cy|100.000000"}},
+        {"MakeTable", {"TA"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TA", "Name"), q.column("TA", "Visits")};
+            },
+            "Made", {}},
+    };
+}
+
+TEST_F(QueryRoundTrip, EveryDesignComesBackAsItWasSaved)
+{
+    for (const Design& design : designs()) {
+        SCOPED_TRACE(design.name);
+        const QString first = QString::fromLatin1(design.name);
+        const QString second = first + QStringLiteral("Again");
+        QString text;
+        {
+            auto dlg = designer(design.tables);
+            for (const DesignColumn& c : design.columns(*this))
+                dlg->AddDesignColumn(c);
+            if (!design.target.isEmpty()) {
+                dlg->MakeTable = true;
+                dlg->TargetTable = design.target;
+            }
+            text = save(*dlg, first);
+            ASSERT_FALSE(text.isEmpty());
+        }
+        if (!design.result.isEmpty()) {
+            QStringList found = rows(text);
+            found.sort();
+            EXPECT_EQ(found, design.result) << text.toStdString();
+        }
+        kbtest::DialogScript script;
+        std::vector<DesignColumn> loaded;
+        openQuery(script, first, [&](CQueryDesignerDlg& dlg) {
+            loaded = dlg.ReadDesign();
+            EXPECT_EQ(dlg.MakeTableCheck->isChecked(), !design.target.isEmpty());
+            EXPECT_EQ(dlg.TargetTable, design.target);
+            save(dlg, second, &script);
+        });
+        EXPECT_EQ(stored(second), text) << text.toStdString();
+        EXPECT_FALSE(loaded.empty());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name, Visits FROM Made ORDER BY Name")),
+        (QStringList {"Ann|3", "Bob|4", "Cy|5"}));
+}
+
+// A plain column grouped but not shown has no select item to come back to.
+TEST_F(QueryRoundTrip, AHiddenGroupedColumnCannotBeOpened)
+{
+    {
+        auto dlg = designer({"TA"});
+        dlg->AddDesignColumn(column("TA", "Name", SortNo, TotalGroupBy));
+        dlg->AddDesignColumn(column("TA", "Dues", SortNo, TotalGroupBy, false));
+        save(*dlg, QStringLiteral("Hidden"));
+    }
+    kbtest::DialogScript script;
+    openQuery(script, QStringLiteral("Hidden"), {}, QStringLiteral("Unable to decompose clause:\n[Dues]"));
+    EXPECT_TRUE(workspace().QueryColumnList.empty());
+}
+
+// Saved queries written by hand or by another program.
+TEST_F(QueryRoundTrip, ForeignTextsOpenWithTheirMessage)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"Distinct", "SELECT DISTINCTROW Name FROM TA", "Query wasn't created by Tabulo"},
+        {"Having", "SELECT Name, Sum(Dues) AS S FROM TA GROUP BY Name HAVING Sum(Dues) > 1",
+            "Unable to parse query"},
+        {"Vanished", "SELECT TV.A, TV.Gone FROM TV", "TV has changed since this query was created."},
+        {"OverQuery", "SELECT Q.Name FROM Q", "not found"},
+    };
+    {
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("CREATE TABLE TV (A TEXT(5), Gone TEXT(5))"));
+        db->CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT Name FROM TA"));
+        for (const auto& c : cases)
+            db->CreateQueryDef(QString::fromLatin1(c.name), QString::fromLatin1(c.sql));
+        db->Execute(QStringLiteral("DROP TABLE TV"));
+        db->Execute(QStringLiteral("CREATE TABLE TV (A TEXT(5))"));
+        db->Close();
+    }
+    start({dbPath});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kbtest::DialogScript script;
+        openQuery(script, QString::fromLatin1(c.name), {}, QString::fromLatin1(c.message));
+    }
+}
+
+// The old cross join of the member tables opens over EnhancedMembers.
+TEST_F(QueryRoundTrip, TheMembersCrossJoinOpensOverEnhancedMembers)
+{
+    {
+        const jet::DatabasePtr db = open();
+        db->CreateQueryDef(QStringLiteral("Old"),
+            QStringLiteral("SELECT Members.Cert, Members.Last FROM Members, UserFields "
+                           "WHERE Members.Mem_ID = UserFields.Mem_ID ORDER BY Members.Cert DESC"));
+        db->Close();
+    }
+    addMember({{"Cert", "A000001"}, {"Last", "Smith"}});
+    start({dbPath});
+    kbtest::DialogScript script;
+    std::vector<DesignColumn> loaded;
+    QStringList sources;
+    openQuery(script, QStringLiteral("Old"), [&](CQueryDesignerDlg& dlg) {
+        loaded = dlg.ReadDesign();
+        for (int k = 0; k < workspace().GetDataSourceCount(); ++k)
+            sources << workspace().GetDataSource(k)->Name;
+    });
+    EXPECT_EQ(sources, QStringList {"EnhancedMembers"});
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].table, "EnhancedMembers");
+    EXPECT_EQ(loaded[0].sortSelection, SortDescending);
+    EXPECT_TRUE(loaded[0].criteria.isEmpty()) << "the join condition is gone";
+}
+
+} // namespace

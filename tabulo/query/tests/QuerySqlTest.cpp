@@ -1,0 +1,156 @@
+// The query text from a design: the clauses in both forms, aliases,
+// aggregates, sort keys, criteria groups and the nested INNER JOINs.
+#include "tabulo/query/QuerySql.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tabulo;
+
+QuerySource source(const QString& name, const QStringList& fields)
+{
+    QuerySource s {name, {}};
+    for (const QString& field : fields)
+        s.fields.push_back({field, 10, 50, {}});
+    return s;
+}
+
+DesignColumn column(
+    const QString& table, int field, int sort = SortNo, int totals = TotalNone, bool show = true)
+{
+    DesignColumn d;
+    d.table = table;
+    d.fieldIndex = field;
+    d.sortSelection = sort;
+    d.totalsIndex = totals;
+    d.show = show;
+    return d;
+}
+
+QString runText(const std::vector<DesignColumn>& columns, const QueryTextInput& input, bool display = false)
+{
+    QString text;
+    std::vector<ResultColumn> results;
+    EXPECT_TRUE(BuildQueryText(columns, input, display, true, text, results));
+    return text;
+}
+
+TEST(QuerySql, TheSpecimenQueryInBothForms)
+{
+    QueryTextInput input {{source("T", {"A", "B"})}, {}, false, {}};
+    DesignColumn b = column("T", 1);
+    b.criteria << CriteriaCell("[B] > 5", "B");
+    const std::vector<DesignColumn> design {column("T", 0, SortAscending), b};
+    EXPECT_EQ(runText(design, input), "SELECT [A],[B] FROM T WHERE (([B] > 5)) ORDER BY [A]");
+    EXPECT_EQ(runText(design, input, true),
+        "SELECT [A],[B]\r\nFROM T\r\nWHERE (([B] > 5))\r\nORDER BY [A]\r\n\r\n");
+    QString text;
+    std::vector<ResultColumn> results;
+    EXPECT_FALSE(BuildQueryText({}, input, false, false, text, results)) << "no column, no text";
+}
+
+TEST(QuerySql, ColumnsOfTheFirstOfTwoSourcesNameItAloneAndQualifyTheirItems)
+{
+    QueryTextInput input {{source("Members", {"Cert", "Dues"}), source("Boats", {"Cert"})}, {}, false, {}};
+    EXPECT_EQ(runText({column("Members", 0), column("Members", 1, SortDescending)}, input),
+        "SELECT [Members.Cert],[Members.Dues] FROM Members ORDER BY [Members.Dues]DESC");
+}
+
+TEST(QuerySql, AggregatesHiddenColumnsAndGroups)
+{
+    QueryTextInput input {{source("T", {"Rank", "Dues", "Cert"})}, {}, false, {}};
+    DesignColumn hidden = column("T", 2, SortNo, TotalGroupBy, false);
+    hidden.criteria << QString() << "[Cert] <> ''";
+    const std::vector<DesignColumn> design {
+        column("T", 0, SortNo, TotalGroupBy), column("T", 1, SortNo, TotalSum, false), hidden};
+    QString text;
+    std::vector<ResultColumn> results;
+    ASSERT_TRUE(BuildQueryText(design, input, false, false, text, results));
+    EXPECT_EQ(
+        text, "SELECT [Rank],Sum([Dues]) AS SumOfDues FROM T WHERE (([Cert] <> '')) GROUP BY [Rank],[Cert]");
+    EXPECT_EQ(results[1].outputName, "SumOfDues");
+
+    input.sources = {source("Members", {"Dues"}), source("Other", {"X"})};
+    EXPECT_EQ(runText({column("Members", 0, SortNo, TotalSum)}, input),
+        "SELECT Sum([Members.Dues]) AS SumOfMembersDues FROM Members");
+}
+
+TEST(QuerySql, CalculatedColumnsSortByPositionOrBody)
+{
+    QueryTextInput input {{source("T", {"A", "DOB"})}, {}, false, {}};
+    DesignColumn year = column("T", 1, SortAscending);
+    year.calcText = "Year([DOB]) AS BirthYear";
+    DesignColumn month = column("T", 1, SortDescending, TotalNone, false);
+    month.calcText = "Month([DOB])";
+    DesignColumn built = column("T", 0, SortBuild, TotalNone, false);
+    built.sortExpression = "Left( [A] ,1)DESC";
+    QString text;
+    std::vector<ResultColumn> results;
+    ASSERT_TRUE(BuildQueryText({column("T", 0), year, month, built}, input, false, false, text, results));
+    EXPECT_EQ(
+        text, "SELECT [A],Year([DOB]) AS BirthYear FROM T ORDER BY 2,Month([DOB]) DESC,Left( [A] ,1)DESC");
+    EXPECT_EQ(results[1].outputName, "BirthYear");
+    EXPECT_EQ(results[1].alias, "BirthYear");
+}
+
+TEST(QuerySql, CriteriaRowsAreOrGroupsOfAndedTerms)
+{
+    QueryTextInput input {{source("T", {"A", "B"})}, {}, false, {}};
+    DesignColumn a = column("T", 0), b = column("T", 1);
+    a.criteria << "[A] = 1" << QString() << CriteriaCell("[A] = 3", "A");
+    b.criteria << "[B] = 2";
+    EXPECT_EQ(runText({a, b}, input), "SELECT [A],[B] FROM T WHERE (([A] = 1) AND ([B] = 2)) OR (([A] = 3))");
+}
+
+TEST(QuerySql, MakeTableIntoStandsOnTheSelectLineWhenSaving)
+{
+    QueryTextInput input {{source("T", {"A"})}, {}, true, "Target"};
+    QString text;
+    std::vector<ResultColumn> results;
+    ASSERT_TRUE(BuildQueryText({column("T", 0)}, input, false, false, text, results));
+    EXPECT_EQ(text, "SELECT [A] FROM T") << "a run for the data view makes no table";
+    EXPECT_EQ(runText({column("T", 0)}, input), "SELECT [A] INTO Target FROM T");
+    EXPECT_EQ(runText({column("T", 0)}, input, true), "SELECT [A]\r\nINTO Target\r\nFROM T\r\n\r\n");
+}
+
+TEST(QuerySql, AliasesAndFieldReferences)
+{
+    const struct {
+        const char* text;
+        const char* alias;
+        const char* body;
+    } cases[] = {
+        {"Year([DOB]) AS BirthYear", "BirthYear", "Year([DOB])"},
+        {"[A]  AS  X ", "X", "[A]"},
+        {"x AS", "", "x AS"}, // shorter than 6: no alias
+        {"[A] AS Sum(B)", "", "[A] AS Sum(B)"},
+        {"[A] AS X.Y", "", "[A] AS X.Y"},
+        {"Year([DOB])", "", "Year([DOB])"},
+    };
+    for (const auto& c : cases) {
+        QString body;
+        EXPECT_EQ(SplitAlias(c.text, body), c.alias) << c.text;
+        EXPECT_EQ(body, c.body) << c.text;
+    }
+    EXPECT_EQ(CleanAlias("SumOfMembers.Dues-(x)"), "SumOfMembersDuesx");
+    EXPECT_EQ(StripFieldRefs("[Rank] = 'P' OR [Rank] = [Other]", "[Rank]"), " = 'P' OR  = [Other]");
+    const QString cell = CriteriaCell("[Rank] = 'P'", "Rank");
+    EXPECT_EQ(cell, " = 'P'" + kProperFormMarker + "[Rank] = 'P'");
+    EXPECT_EQ(kProperFormMarker.size(), 49);
+    EXPECT_EQ(CriteriaSql(cell), "[Rank] = 'P'");
+    EXPECT_EQ(CriteriaSql("[A] > 1"), "[A] > 1");
+}
+
+TEST(QuerySql, JoinsNestSharedForeignTablesAndChains)
+{
+    const std::vector<RelationLink> shared {{"A", "C", "x", "z"}, {"B", "C", "y", "w"}};
+    EXPECT_EQ(BuildJoinClause({"A", "B", "C"}, shared),
+        "[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[y]=[C].[w]) ON [A].[x]=[C].[z]");
+    const std::vector<RelationLink> chain {{"A", "B", "k", "k"}, {"B", "C", "m", "m"}};
+    EXPECT_EQ(BuildJoinClause({"A", "B", "C"}, chain),
+        "[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[m]=[C].[m]) ON [A].[k]=[B].[k]");
+    EXPECT_EQ(BuildJoinClause({"A", "B"}, {}), "");
+}
+
+} // namespace
