@@ -15,6 +15,7 @@
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/print/PdfTools.h"
+#include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QFile>
@@ -281,6 +282,24 @@ TEST_F(ObjectRender, PageNumbersTotalsAndVariables)
     now.FormatKey = 1084;
     now.Rect = {0, 0, 200, 20};
     EXPECT_EQ(texts(draw(now)), QStringList{FormatMoment(QDateTime::currentDateTime(), QStringLiteral("%m/%d/%Y"))});
+}
+
+TEST_F(ObjectRender, TheFontDiagnosticReportsASelectedObjectOncePerTarget)
+{
+    CReportObject title(KindReportTitle, QStringLiteral("Roster"));
+    title.Rect = {0, 0, 120, 20};
+    title.Selected = 1;
+    context.FontDiagnosticOn = true;
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("The font mapper was able to map the described font.\n"), kb::vbOK);
+    draw(title);
+    draw(title);
+    EXPECT_EQ(title.DiagnosticMarks, 0x2);
+    script.msgBox(QStringLiteral("Requested typeface: Arial, realized typeface: Liberation Sans"), kb::vbOK);
+    draw(title, true);
+    EXPECT_EQ(title.DiagnosticMarks, 0x3);
+    title.SetSelected(1); // selecting again forgets the marks
+    EXPECT_EQ(title.DiagnosticMarks, 0);
 }
 
 TEST_F(ObjectRender, LinesBoxesAndCirclesByTheirPens)
