@@ -293,7 +293,7 @@ void CWorkspaceWnd::OnNewReport()
 
 void CWorkspaceWnd::OnOpenReport()
 {
-    EnsureDatabaseOpen();
+    OpenReport();
 }
 
 void CWorkspaceWnd::OnCloseReport()
@@ -302,7 +302,11 @@ void CWorkspaceWnd::OnCloseReport()
 }
 
 void CWorkspaceWnd::OnChangeReportSource() {}
-void CWorkspaceWnd::OnSaveReport() {}
+void CWorkspaceWnd::OnSaveReport()
+{
+    SaveReport(false);
+}
+
 void CWorkspaceWnd::OnSaveReportAs() {}
 void CWorkspaceWnd::OnPrintSetup() {}
 void CWorkspaceWnd::OnPrintPreview() {}

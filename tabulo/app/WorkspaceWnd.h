@@ -25,6 +25,8 @@ namespace tabulo {
 class CTabuloApp;
 class CReport;
 class CProgressDlg;
+class CReportObject;
+struct ReportSnapshot;
 
 // Command numbers of the menus.
 enum Command : int {
@@ -163,6 +165,17 @@ public:
     // Alt+arrow for the current area design window of an open report.
     bool HandleAltArrow(int key, Qt::KeyboardModifiers modifiers);
 
+    // The report file (tabulo/report/ReportFile.cpp).
+    bool BuildSnapshot(ReportSnapshot& snapshot);
+    bool SaveReport(bool askName);
+    void OpenReport();
+    bool OpenReportSource();
+    void BuildSourceFieldList();
+    void MeasureSourceFields();
+    // Entry points of the designer and of the label wizard's loop.
+    void SetUpDesigner(const QString& path);
+    void RunLabelLoop();
+
     // The connection.
     jet::DatabasePtr Database;
     QString DatabaseFolder;
@@ -183,6 +196,9 @@ public:
     bool FontDiagnostic = false;
     bool MakeTableQuery = false;
     QString MakeTableName;
+    // The fields of the open report's data source, one field object each.
+    std::vector<std::unique_ptr<CReportObject>> SourceFields;
+    jet::QueryDefPtr SourceQueryDef;
     bool UndoListEmpty = true;
     bool CheckpointKept = false;
     // The columns of the saved query being opened, until the designer closes.

@@ -1,0 +1,128 @@
+// Opening a report over Tabulo's enhanced members table of the 10,000-member
+// sample (File > Open > Report: reading the file, opening the table,
+// validating the fields, measuring every field of every record), against
+// reading the same table through the database layer and measuring the same
+// texts with QFontMetrics. The open should take at most twice as long.
+#include "bench/BenchProgram.h"
+#include "platform/Installation.h"
+#include "platform/jet/Dao.h"
+#include "platform/ui/DialogService.h"
+#include "tabulo/app/TabuloApp.h"
+#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/CReport.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+
+namespace {
+
+QTemporaryDir* folder = nullptr;
+QString samplePath;
+QString reportPath;
+
+// Builds the enhanced members table once and a report over it with a few
+// of its fields.
+QString prepare()
+{
+    tabulo::CTabuloApp app;
+    app.DatabasePath = samplePath;
+    tabulo::CWorkspaceWnd workspace(app);
+    if (!workspace.EnsureDatabaseOpen() || !workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers())
+        return QStringLiteral("the enhanced members table was not built");
+    tabulo::CReport report;
+    report.DatabasePath = samplePath;
+    report.SetDataSource(QStringLiteral("EnhancedMembers"), 0);
+    int left = 0;
+    for (const char* name : {"Last", "First", "Cert", "City"}) {
+        auto field = std::make_unique<tabulo::CReportObject>(tabulo::KindField, QString::fromLatin1(name));
+        field->FieldType = 10;
+        field->FieldIndex = workspace.Database->TableDefs(QStringLiteral("EnhancedMembers"))
+                                ->Fields(QString::fromLatin1(name))
+                                .OrdinalPosition();
+        field->Rect = {left, 0, left + 100, 16};
+        left += 110;
+        report.AddObject(tabulo::AreaDetail, std::move(field));
+    }
+    qsizetype records = 0, texts = 0;
+    report.GetBlockSizes(records, texts);
+    QByteArray r(records, '\0'), t(texts, '\0');
+    report.WriteBlocks(r, t);
+    tabulo::WriteInt32(r, 144, 96);
+    tabulo::WriteInt32(r, 148, 96);
+    QFile file(reportPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(r + t) != r.size() + t.size())
+        return QStringLiteral("the report file was not written");
+    return {};
+}
+
+void OpenReportOverEnhancedMembers(benchmark::State& state)
+{
+    tabulo::CTabuloApp app;
+    app.DatabasePath = samplePath;
+    tabulo::CWorkspaceWnd workspace(app);
+    kb::setDialogHandler([](const kb::DialogRequest&) {
+        kb::DialogAnswer answer;
+        answer.accepted = true;
+        answer.files = {reportPath};
+        answer.button = 1;
+        return answer;
+    });
+    for (auto _ : state) {
+        workspace.OpenReport();
+        if (!workspace.ReportOpen) {
+            state.SkipWithError("the report did not open");
+            break;
+        }
+        state.PauseTiming();
+        workspace.ReportRecordset.reset();
+        workspace.DeleteCurrentReport();
+        workspace.ReportOpen = false;
+        state.ResumeTiming();
+    }
+    kb::setDialogHandler({});
+}
+BENCHMARK(OpenReportOverEnhancedMembers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ReadAndMeasureThroughTheLayer(benchmark::State& state)
+{
+    const jet::DatabasePtr db = jet::OpenDatabase(samplePath, false, false,
+        QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword")));
+    QFont arial(QStringLiteral("Liberation Sans"));
+    arial.setPointSize(10);
+    const QFontMetrics metrics(arial);
+    for (auto _ : state) {
+        const jet::RecordsetPtr rs = db->TableDefs(QStringLiteral("EnhancedMembers"))->OpenRecordset(jet::dbOpenTable);
+        const int count = rs->Fields().Count();
+        std::vector<int> widest(size_t(count), 0);
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+            for (int i = 0; i < count; ++i) {
+                const QString text = tabulo::FormatVariant(rs->Fields(i).Value(), 0).trimmed();
+                widest[size_t(i)] = std::max(widest[size_t(i)], metrics.horizontalAdvance(text));
+            }
+        benchmark::DoNotOptimize(widest);
+        rs->Close();
+    }
+    db->Close();
+}
+BENCHMARK(ReadAndMeasureThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchprogram::run(
+        argc, argv,
+        [] {
+            folder = new QTemporaryDir;
+            samplePath = folder->filePath(QStringLiteral("GWS.mdb"));
+            reportPath = folder->filePath(QStringLiteral("Roster.tbr"));
+            QString error = benchprogram::makeSample(samplePath);
+            if (error.isEmpty())
+                error = prepare();
+            if (!error.isEmpty())
+                fprintf(stderr, "%s\n", qPrintable(error));
+        },
+        [] { delete folder; });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// Drawing one report object on a device context (the preview page at the
+// screen's resolution or the printer): fonts, aligned and clipped text,
+// number, sign, date and text formats, run-time variables, linked runs,
+// totals, lines, boxes, circles and pictures. Design pixels go 1:1 to the
+// screen and are scaled by printer dots over screen dots on the printer.
+
+#include "tabulo/report/CReportObject.h"
+
+#include <QRect>
+
+namespace jet {
+class Recordset;
+}
+
+namespace kb {
+class DeviceContext;
+}
+
+namespace tabulo {
+
+class CReport;
+
+struct RenderContext {
+    bool Printing = false;
+    double RatioX = 1;
+    double RatioY = 1;
+    int OriginX = 0;
+    int OriginY = 0;
+    int ScrollX = 0;
+    int ScrollY = 0;
+    int PageLeft = 0;
+    int PrintableWidth = 0;
+    jet::Recordset* Recordset = nullptr;
+    int CurrentPage = 1;
+    int CoverPages = 0;
+    int BodyPages = 1;
+    bool CompressMode = false;
+    bool PaintSuppressed = false;
+    // What the drawing reads of the report and the workspace.
+    CReport* Report = nullptr;
+    bool FontDiagnosticOn = false;
+};
+
+class ObjectRenderer {
+public:
+    ObjectRenderer(kb::DeviceContext& dc, RenderContext& context);
+
+    void DrawObject(CReportObject& object, int areaTop, int areaLeft);
+    // Every object of an area, the last of its list first.
+    void DrawArea(int type, int areaTop, int areaLeft);
+    ObjRect MapRect(const ObjRect& rect, int areaTop, int areaLeft) const;
+
+    void DrawBox(const CReportObject& object, int areaTop, int areaLeft);
+    void DrawCircle(const CReportObject& object, int areaTop, int areaLeft);
+    void DrawLine(const CReportObject& object, int areaTop, int areaLeft);
+    void DrawImage(const CReportObject& object, int areaTop, int areaLeft);
+    void DrawDatabaseImage(const CReportObject& object, int areaTop, int areaLeft);
+    void DrawTextObject(CReportObject& object, int areaTop, int areaLeft);
+    // The text of a linked run, made the head's text.
+    bool BuildLinkedText(CReportObject& head);
+
+private:
+    QString valueText(CReportObject& object, bool& red, QVariant* valueOut);
+    QString paginationText(const CReportObject& object) const;
+    void selectObjectFont(const CReportObject& object);
+    void drawMultiLine(const CReportObject& object, QString text, const ObjRect& rect, int flags, int lineHeight);
+
+    kb::DeviceContext& dc_;
+    RenderContext& ctx_;
+};
+
+} // namespace tabulo
