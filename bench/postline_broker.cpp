@@ -168,9 +168,13 @@ public:
         replyNode_ = std::string(kReplyBase) + '.' + suffix.toHex().toStdString();
         thread_ = std::thread([this] { container_.run(); });
     }
+    // Closes the connection the standard way; the loop ends with it.
     ~ProtonLoop() override
     {
-        container_.stop();
+        if (open_)
+            queue_->add([this] { connection_.close(); });
+        else
+            container_.stop();
         thread_.join();
     }
     bool awaitOpen()
