@@ -141,17 +141,26 @@ QString HqSim::site() const
 
 QString HqSim::output()
 {
-    output_ += QString::fromLocal8Bit(process_.readAllStandardOutput());
-    return output_;
+    QFile file(outputFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+bool HqSim::running(int ms)
+{
+    return process_.state() != QProcess::NotRunning && !process_.waitForFinished(ms);
+}
+
+QString HqSim::outputFile() const
+{
+    return root_ + QStringLiteral("/hqsim.out");
 }
 
 bool HqSim::awaitOutput(const QString& text, int times, int ms)
 {
     const QDeadlineTimer deadline(ms);
     while (output().count(text) < times) {
-        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+        if (deadline.hasExpired() || !running(50))
             return false;
-        process_.waitForReadyRead(50);
     }
     return true;
 }
@@ -233,19 +242,20 @@ bool HqSim::start(const QStringList& switches)
     else
         arguments << QStringLiteral("--broker") << broker_ << QStringLiteral("--ca") << caFile();
     stop();
-    output_.clear();
-    // What hqsim says on its error output goes to the test's.
+    // What hqsim says goes to a file, which never fills as a pipe would that
+    // no one reads while a test is busy (hqsim would stop at its next line);
+    // its error output goes to the test's.
+    process_.setStandardOutputFile(outputFile());
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(binDir() + QStringLiteral("/hqsim"), arguments + switches);
     static const QRegularExpression amqp(QStringLiteral("AMQP port (\\d+)"));
     static const QRegularExpression http(QStringLiteral("HTTP port (\\d+)"));
     const QDeadlineTimer deadline(20000);
     while (!(amqp.match(output()).hasMatch() && http.match(output()).hasMatch())) {
-        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) {
+        if (deadline.hasExpired() || !running(50)) {
             error_ = QStringLiteral("hqsim did not start: %1").arg(output());
             return false;
         }
-        process_.waitForReadyRead(100);
     }
     amqpPort_ = amqp.match(output()).captured(1).toInt();
     httpPort_ = http.match(output()).captured(1).toInt();
@@ -280,7 +290,6 @@ void HqSim::stop()
         process_.kill();
         process_.waitForFinished(5000);
     }
-    output();
 }
 
 } // namespace kbtest

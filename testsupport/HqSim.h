@@ -46,7 +46,7 @@ public:
     int amqpPort() const { return amqpPort_; }
     int httpPort() const { return httpPort_; }
     QString site() const;
-    // What hqsim has printed so far.
+    // What hqsim has printed since it was last started.
     QString output();
     // Waits until hqsim has printed `text` `times` times; whether it has.
     bool awaitOutput(const QString& text, int times = 1, int ms = 5000);
@@ -70,9 +70,12 @@ public:
     void writeDownload(const QString& name, const QByteArray& content) const;
 
 private:
+    QString outputFile() const;
+    // Waits up to `ms` for hqsim to end; whether it still runs.
+    bool running(int ms);
+
     QString root_;
     QProcess process_;
-    QString output_;
     QString error_;
     int amqpPort_ = 0;
     int httpPort_ = 0;

@@ -170,10 +170,7 @@ TEST_F(BrokerTest, PlainLoginTakesThePasswordFromTheKeyringOnly)
     EXPECT_FALSE(logged.contains(broker->password().toLatin1()));
 }
 
-// Disabled: through RabbitMQ 3.10 both callers' links stall together after
-// some 1,300 exchanges in all (a request then waits out its time, -4, 2033);
-// the cause, on the broker's or the responder's side, is not found yet.
-TEST_F(BrokerTest, DISABLED_TwoCallersAtOnceGetOnlyTheirOwnReplies)
+TEST_F(BrokerTest, TwoCallersAtOnceGetOnlyTheirOwnReplies)
 {
     start();
     // A second copy of the library, in a folder of its own, is a second

@@ -1,17 +1,12 @@
 #include "tools/hqsim/AmqpServer.h"
 
 #include "platform/mq/AmqpClient.h"
-#include "platform/mq/MqTypes.h"
 
-#include <QRandomGenerator>
-#include <cstdio>
-#include <proton/binary.hpp>
 #include <proton/connection_options.hpp>
 #include <proton/container.hpp>
 #include <proton/delivery.hpp>
 #include <proton/error_condition.hpp>
 #include <proton/listener.hpp>
-#include <proton/message_id.hpp>
 #include <proton/receiver.hpp>
 #include <proton/receiver_options.hpp>
 #include <proton/sender_options.hpp>
@@ -30,34 +25,6 @@ namespace {
 
 const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
 
-void say(const QString& line)
-{
-    std::printf("hqsim: %s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-QByteArray bytesOf(const proton::binary& b)
-{
-    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
-}
-
-QByteArray bodyOf(const proton::message& message)
-{
-    if (message.body().type() == proton::BINARY)
-        return bytesOf(proton::get<proton::binary>(message.body()));
-    if (message.body().type() == proton::STRING)
-        return QByteArray::fromStdString(proton::get<std::string>(message.body()));
-    return {};
-}
-
-proton::binary newId()
-{
-    std::string id(24, '\0');
-    for (char& c : id)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return proton::binary(id);
-}
-
 // Refuses a connection the AMQP way: open, saying a close follows, then close.
 void refuse(proton::connection& connection, const std::string& name, const std::string& why)
 {
@@ -68,9 +35,8 @@ void refuse(proton::connection& connection, const std::string& name, const std::
 } // namespace
 
 AmqpServer::AmqpServer(const Exchange& exchange, ServerOptions options)
-    : exchange_(exchange)
-    , options_(std::move(options))
-    , lateLeft_(options_.lateCount)
+    : options_(std::move(options))
+    , replies_(exchange, options_.replies)
 {
 }
 
@@ -264,35 +230,20 @@ void AmqpServer::on_message(proton::delivery& delivery, proton::message& message
         say(QStringLiteral("no reply: the request came on a refused connection"));
         return;
     }
-    const Answer answer = exchange_.answer(bodyOf(message), session->second);
-    say(answer.note);
-    if (options_.silent && !answer.verification)
+    const std::optional<Reply> reply = replies_.answer(message, session->second);
+    if (!reply)
         return;
     const std::string node = message.reply_to();
     if (!nodes_.contains(node) && !configuredNode(node)) {
         say(QStringLiteral("no reply: reply-to queue \"%1\" unknown").arg(QString::fromStdString(node)));
         return;
     }
-    proton::message reply;
-    reply.id(newId());
-    reply.correlation_id(message.id());
-    reply.body(proton::binary(answer.reply.begin(), answer.reply.end()));
-    reply.content_type("text/plain");
-    reply.properties().put(kb::mq::kFormatProperty, kb::mq::MQFMT_STRING.toStdString());
-    if (!answer.verification && lateNow()) {
-        container_->schedule(proton::duration(options_.lateMs), [this, node, reply] { enqueue(node, reply); });
+    if (reply->delayMs > 0) {
+        container_->schedule(
+            proton::duration(reply->delayMs), [this, node, m = reply->message] { enqueue(node, m); });
         return;
     }
-    enqueue(node, reply);
-}
-
-bool AmqpServer::lateNow()
-{
-    if (options_.lateMs <= 0 || lateLeft_ == 0)
-        return false;
-    if (lateLeft_ > 0)
-        --lateLeft_;
-    return true;
+    enqueue(node, reply->message);
 }
 
 void AmqpServer::on_tracker_accept(proton::tracker& tracker)

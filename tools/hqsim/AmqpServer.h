@@ -10,7 +10,7 @@
 // correlation id. A message a client releases goes back to the head of its
 // node. Requests on a refused connection get no answer.
 
-#include "tools/hqsim/Exchange.h"
+#include "tools/hqsim/Replies.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,9 +45,7 @@ struct ServerOptions {
     QString putQueue;
     QStringList replyQueues;
     bool refuse = false; // refuse every connection
-    bool silent = false; // take requests, never answer (the verification is answered)
-    int lateMs = 0; // answer requests (not the verification) this late
-    int lateCount = -1; // only this many requests late; -1 every one
+    ReplyOptions replies;
 };
 
 class AmqpServer : private proton::messaging_handler, private proton::listen_handler {
@@ -95,10 +93,9 @@ private:
     void deliverTo(int subscriber);
     int subscriberOf(const proton::sender& sender) const;
     void settled(const proton::tracker& tracker, bool requeue);
-    bool lateNow();
 
-    const Exchange& exchange_;
     ServerOptions options_;
+    Replies replies_;
     std::unique_ptr<proton::container> container_;
     std::thread loop_;
 
@@ -113,7 +110,6 @@ private:
     int nextSubscriber_ = 1;
     int nextNode_ = 1;
     std::map<proton::connection, Session> sessions_;
-    int lateLeft_ = -1;
 };
 
 } // namespace hqsim

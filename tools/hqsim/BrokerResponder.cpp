@@ -1,17 +1,11 @@
 #include "tools/hqsim/BrokerResponder.h"
 
-#include "platform/mq/AmqpClient.h"
-#include "platform/mq/MqTypes.h"
 
-#include <QRandomGenerator>
-#include <cstdio>
-#include <proton/binary.hpp>
 #include <proton/connection_options.hpp>
 #include <proton/container.hpp>
 #include <proton/delivery.hpp>
 #include <proton/error_condition.hpp>
 #include <proton/message.hpp>
-#include <proton/message_id.hpp>
 #include <proton/receiver.hpp>
 #include <proton/source.hpp>
 #include <proton/ssl.hpp>
@@ -20,40 +14,9 @@
 
 namespace hqsim {
 
-namespace {
-
-void say(const QString& line)
-{
-    std::printf("hqsim: %s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-QByteArray bodyOf(const proton::message& message)
-{
-    const proton::value& body = message.body();
-    if (body.type() == proton::BINARY) {
-        const proton::binary b = proton::get<proton::binary>(body);
-        return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
-    }
-    if (body.type() == proton::STRING)
-        return QByteArray::fromStdString(proton::get<std::string>(body));
-    return {};
-}
-
-proton::binary newId()
-{
-    std::string id(24, '\0');
-    for (char& c : id)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return proton::binary(id);
-}
-
-} // namespace
-
 BrokerResponder::BrokerResponder(const Exchange& exchange, BrokerOptions options)
-    : exchange_(exchange)
-    , options_(std::move(options))
-    , lateLeft_(options_.lateCount)
+    : options_(std::move(options))
+    , replies_(exchange, options_.replies)
 {
 }
 
@@ -135,25 +98,19 @@ void BrokerResponder::on_transport_close(proton::transport&)
 void BrokerResponder::on_message(proton::delivery&, proton::message& message)
 {
     const std::string node = message.reply_to();
-    const Answer answer = exchange_.answer(bodyOf(message), sessions_[node]);
-    say(answer.note);
-    if (options_.silent && !answer.verification)
+    const std::optional<Reply> answer = replies_.answer(message, sessions_[node]);
+    if (!answer)
         return;
     if (node.empty()) {
         say(QStringLiteral("no reply: the request names no reply-to node"));
         return;
     }
-    proton::message out;
-    out.id(newId());
-    out.correlation_id(message.id());
-    out.body(proton::binary(answer.reply.begin(), answer.reply.end()));
-    out.content_type("text/plain");
-    out.properties().put(kb::mq::kFormatProperty, kb::mq::MQFMT_STRING.toStdString());
-    if (!answer.verification && lateNow()) {
-        container_->schedule(proton::duration(options_.lateMs), [this, node, out] { reply(node, out); });
+    if (answer->delayMs > 0) {
+        container_->schedule(
+            proton::duration(answer->delayMs), [this, node, m = answer->message] { reply(node, m); });
         return;
     }
-    reply(node, out);
+    reply(node, answer->message);
 }
 
 void BrokerResponder::reply(const std::string& node, const proton::message& message)
@@ -163,15 +120,6 @@ void BrokerResponder::reply(const std::string& node, const proton::message& mess
         sender = senders_.emplace(node, connection_.open_sender(node)).first;
     // Sent as soon as the broker gives credit.
     sender->second.send(message);
-}
-
-bool BrokerResponder::lateNow()
-{
-    if (options_.lateMs <= 0 || lateLeft_ == 0)
-        return false;
-    if (lateLeft_ > 0)
-        --lateLeft_;
-    return true;
 }
 
 } // namespace hqsim

@@ -8,7 +8,7 @@
 // so far (its unit, its uploads) is kept per reply-to node, which is one
 // client connection's own.
 
-#include "tools/hqsim/Exchange.h"
+#include "tools/hqsim/Replies.h"
 
 #include <QString>
 #include <condition_variable>
@@ -31,9 +31,7 @@ struct BrokerOptions {
     QString url; // "amqp://host:port" or "amqps://host:port"
     QString caFile; // certificates trusted for the broker (amqps); empty: the system's store
     QString putQueue; // the queue requests are read from
-    bool silent = false; // answer the verification message only
-    int lateMs = 0; // answer requests (not the verification) this late
-    int lateCount = -1; // only this many requests late; -1 every one
+    ReplyOptions replies;
 };
 
 class BrokerResponder : private proton::messaging_handler {
@@ -55,10 +53,9 @@ private:
 
     void ready(const QString& error);
     void reply(const std::string& node, const proton::message& message);
-    bool lateNow();
 
-    const Exchange& exchange_;
     BrokerOptions options_;
+    Replies replies_;
     std::unique_ptr<proton::container> container_;
     std::thread loop_;
 
@@ -71,7 +68,6 @@ private:
     proton::connection connection_;
     std::map<std::string, proton::sender> senders_; // reply node -> its sender
     std::map<std::string, Session> sessions_; // reply node -> what its client did
-    int lateLeft_ = -1;
 };
 
 } // namespace hqsim

@@ -26,6 +26,7 @@
 #include "tools/hqsim/Exchange.h"
 #include "tools/hqsim/Export.h"
 #include "tools/hqsim/HqFolder.h"
+#include "tools/hqsim/Replies.h"
 #include "tools/hqsim/WebSite.h"
 
 #include <QCommandLineParser>
@@ -38,12 +39,6 @@
 #include <unistd.h>
 
 namespace {
-
-void say(const QString& text)
-{
-    std::printf("hqsim: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 int fail(const QString& text)
 {
@@ -78,11 +73,11 @@ int exportFolder(const QCommandLineParser& args, const QCommandLineOption& chang
     const hqsim::ExportResult result = hqsim::exportUnit(request);
     if (!result.ok)
         return fail(result.error);
-    say(QStringLiteral("unit %1 (%2): %3 roster lines written to %4")
+    hqsim::say(QStringLiteral("unit %1 (%2): %3 roster lines written to %4")
             .arg(hqsim::unitText(result.unit), result.unitCode)
             .arg(result.rosterLines)
             .arg(request.folder));
-    say(QStringLiteral("user id %1, updater password %2, download password %3")
+    hqsim::say(QStringLiteral("user id %1, updater password %2, download password %3")
             .arg(result.userId, result.updaterPassword, result.password));
     return 0;
 }
@@ -118,9 +113,9 @@ int serve(const QCommandLineParser& args)
     server.putQueue = mqName(ini, QStringLiteral("PutQueue"));
     server.replyQueues = {mqName(ini, QStringLiteral("GetQueue")), mqName(ini, QStringLiteral("ResponseQueue"))};
     server.refuse = set("refuse");
-    server.silent = set("silent");
-    server.lateMs = value("late").toInt();
-    server.lateCount = set("late-count") ? value("late-count").toInt() : -1;
+    server.replies.silent = set("silent");
+    server.replies.lateMs = value("late").toInt();
+    server.replies.lateCount = set("late-count") ? value("late-count").toInt() : -1;
     if (server.queueManager.isEmpty() || server.putQueue.isEmpty())
         return fail(QStringLiteral("%1 names no queue manager or put queue").arg(ini));
     const kb::mq::HostPort address = kb::mq::parseConnectionName(
@@ -139,9 +134,7 @@ int serve(const QCommandLineParser& args)
         options.url = value("broker");
         options.caFile = value("ca");
         options.putQueue = server.putQueue;
-        options.silent = server.silent;
-        options.lateMs = server.lateMs;
-        options.lateCount = server.lateCount;
+        options.replies = server.replies;
         responder = std::make_unique<hqsim::BrokerResponder>(answers, options);
         if (!responder->start(error))
             return fail(QStringLiteral("the broker at %1 does not serve %2: %3").arg(options.url, options.putQueue, error));
@@ -157,8 +150,8 @@ int serve(const QCommandLineParser& args)
     const int webPort = web.listen(server.host, httpPort);
     if (webPort < 0)
         return fail(QStringLiteral("HTTP cannot listen on port %1: %2").arg(httpPort).arg(web.errorString()));
-    say(QStringLiteral("AMQP port %1").arg(amqpPort));
-    say(QStringLiteral("HTTP port %1").arg(webPort));
+    hqsim::say(QStringLiteral("AMQP port %1").arg(amqpPort));
+    hqsim::say(QStringLiteral("HTTP port %1").arg(webPort));
     const int code = QCoreApplication::exec();
     if (amqp)
         amqp->stop();

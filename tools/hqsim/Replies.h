@@ -1,0 +1,47 @@
+#pragma once
+
+// How headquarters replies to one request message, the same whether the
+// simulator is the queue manager itself (AmqpServer.h) or answers behind a
+// broker (BrokerResponder.h): the answer of the exchange (Exchange.h) as an
+// AMQP message whose correlation id is the request's message id, none while
+// silent, and how long to hold it back while replies are to come late.
+
+#include "tools/hqsim/Exchange.h"
+
+#include <QString>
+#include <optional>
+#include <proton/message.hpp>
+
+namespace hqsim {
+
+// One line on the simulator's output, which tests wait for.
+void say(const QString& line);
+
+struct ReplyOptions {
+    bool silent = false; // take requests, never answer (the verification is answered)
+    int lateMs = 0; // answer requests (not the verification) this late
+    int lateCount = -1; // only this many requests late; -1 every one
+};
+
+struct Reply {
+    proton::message message;
+    int delayMs = 0; // send it after this long
+};
+
+class Replies {
+public:
+    Replies(const Exchange& exchange, ReplyOptions options);
+
+    // Answers a request for the client whose `session` it is and says so;
+    // the reply to send, none while silent.
+    std::optional<Reply> answer(const proton::message& request, Session& session);
+
+private:
+    bool lateNow();
+
+    const Exchange& exchange_;
+    ReplyOptions options_;
+    int lateLeft_ = -1;
+};
+
+} // namespace hqsim
