@@ -11,6 +11,7 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/ReportSnapshot.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -49,8 +50,8 @@ QString prepare()
     report.GetBlockSizes(records, texts);
     QByteArray r(records, '\0'), t(texts, '\0');
     report.WriteBlocks(r, t);
-    tabulo::WriteInt32(r, 144, 96);
-    tabulo::WriteInt32(r, 148, 96);
+    tabulo::WriteInt32(r, tabulo::HeaderDpiX, 96);
+    tabulo::WriteInt32(r, tabulo::HeaderDpiY, 96);
     QFile file(reportPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(r + t) != r.size() + t.size())
         return QStringLiteral("the report file was not written");
