@@ -1,10 +1,9 @@
 // Feeds arbitrary bytes to the job file's reading (".org"), which checks
 // every record before any is used: a file it accepts must give records of
 // the shape it promises.
+#include "fuzz/FuzzInput.h"
 #include "organization/OrgJobFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,14 +12,7 @@ using namespace kb;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("fuzz.org"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = kbfuzz::inputFile(QStringLiteral("fuzz.org"), data, size);
     std::vector<JobRecord> records;
     QString problem;
     if (ReadJobFile(path, records, problem)) {

@@ -1,10 +1,9 @@
 // Feeds arbitrary bytes to the reading of MQnames.ini: its sections and
 // keys, as the link's set-up reads them, and the connection name it gives.
+#include "fuzz/FuzzInput.h"
 #include "platform/mq/ConnectionName.h"
 #include "platform/settings/ProfileFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,14 +13,7 @@ using kb::mq::HostPort;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("MQnames.ini"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = kbfuzz::inputFile(QStringLiteral("MQnames.ini"), data, size);
     const QString mode = GetPrivateProfileString(
         QStringLiteral("Mode"), QStringLiteral("ProcessMode"), QStringLiteral("?"), path).left(16);
     for (const char* key : {"GetQueue", "PutQueue", "ResponseQueueMgr", "ResponseQueue", "QueueMgr",

@@ -39,17 +39,6 @@ QStringList entries(const QComboBox* combo)
     return list;
 }
 
-// The address that a page written for the browser sends it on to.
-QUrl pageTarget(const QUrl& page)
-{
-    QFile file(page.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString html = QString::fromUtf8(file.readAll());
-    const qsizetype at = html.indexOf(QStringLiteral("url=")) + 4;
-    return QUrl(html.mid(at, html.indexOf(u'"', at) - at).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
-}
-
 } // namespace
 
 class MMSubmitTest : public MMTest {
@@ -207,8 +196,7 @@ TEST_F(MMSubmitTest, SubmissionWritesTheFileAndOpensThePageWithEveryValueEncoded
     // The address carries the password: it reaches the browser through a
     // page of the user's own, not on a command line.
     ASSERT_EQ(opened.urls().size(), 1);
-    EXPECT_TRUE(opened.urls().front().isLocalFile());
-    const QUrl url = pageTarget(opened.urls().front());
+    const QUrl url = kbtest::OpenedUrls::throughPage(opened.urls().front());
     EXPECT_EQ(url.host(), "hq.example.test");
     EXPECT_EQ(url.path(), "/mm/submit.cgi");
     const QUrlQuery query(url);
@@ -229,7 +217,7 @@ TEST_F(MMSubmitTest, SubmissionWritesTheFileAndOpensThePageWithEveryValueEncoded
     script.msgBox("The path to the MM file is on the clipboard.");
     w.cmdDraft_Click();
     ASSERT_EQ(opened.urls().size(), 2);
-    const QUrl draft = pageTarget(opened.urls().back());
+    const QUrl draft = kbtest::OpenedUrls::throughPage(opened.urls().back());
     EXPECT_EQ(draft.path(), "/mm/review.cgi");
     EXPECT_EQ(QUrlQuery(draft).queryItemValue("Email", QUrl::FullyDecoded), "rita&co@example.test");
     EXPECT_FALSE(w.Draft);

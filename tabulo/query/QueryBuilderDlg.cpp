@@ -18,15 +18,17 @@ namespace tabulo {
 
 namespace {
 
-struct ButtonSpec {
+// One button of the builder's function and operator pads: the command it
+// gives and its caption.
+struct QueryButton {
     int id;
     const char* caption;
 };
 
-const ButtonSpec kFunctions[]
+const QueryButton kFunctions[]
     = {{IDC_YEAR, "Year"}, {IDC_MONTH, "Month"}, {IDC_DAY, "Day"}, {IDC_TRIM, "Trim"}, {IDC_IIF, "IIf"},
         {IDC_ISNULL, "IsNull"}, {IDC_FORMAT, "Format"}, {IDC_TRUE, "True"}, {IDC_FALSE, "False"}};
-const ButtonSpec kOperators[] = {{IDC_EQUAL, "="}, {IDC_GREATER, ">"}, {IDC_LESS, "<"}, {IDC_NOTEQUAL, "<>"},
+const QueryButton kOperators[] = {{IDC_EQUAL, "="}, {IDC_GREATER, ">"}, {IDC_LESS, "<"}, {IDC_NOTEQUAL, "<>"},
     {IDC_IS, "Is"}, {IDC_NOT, "Not"}, {IDC_LIKE, "Like"}, {IDC_OPEN, "("}, {IDC_CLOSE, ")"}, {IDC_AND, "And"},
     {IDC_OR, "Or"}, {IDC_NULL, "NULL"}};
 
@@ -130,15 +132,15 @@ CQueryBuilderDlg::CQueryBuilderDlg(QWidget* parent)
     layout->addWidget(ExpressionBox);
     auto* grid = new QGridLayout;
     int column = 0;
-    for (const ButtonSpec& spec : kFunctions) {
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-        buttons_[spec.id] = button;
+    for (const QueryButton& entry : kFunctions) {
+        auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
+        buttons_[entry.id] = button;
         grid->addWidget(button, 0, column++);
     }
     column = 0;
-    for (const ButtonSpec& spec : kOperators) {
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-        buttons_[spec.id] = button;
+    for (const QueryButton& entry : kOperators) {
+        auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
+        buttons_[entry.id] = button;
         grid->addWidget(button, 1, column++);
     }
     layout->addLayout(grid);
@@ -167,10 +169,10 @@ CQueryBuilderDlg::CQueryBuilderDlg(QWidget* parent)
     for (int id : {IDC_TRIM, IDC_ISNULL, IDC_TRUE, IDC_FALSE, IDC_FORMAT})
         connect(buttons_[id], &QAbstractButton::clicked, this, [this, id] { OnFieldFunction(id); });
     connect(buttons_[IDC_IIF], &QAbstractButton::clicked, this, &CQueryBuilderDlg::OnIIf);
-    for (const ButtonSpec& spec : kOperators)
-        if (spec.id != IDC_NULL)
+    for (const QueryButton& entry : kOperators)
+        if (entry.id != IDC_NULL)
             connect(
-                buttons_[spec.id], &QAbstractButton::clicked, this, [this, id = spec.id] { OnOperator(id); });
+                buttons_[entry.id], &QAbstractButton::clicked, this, [this, id = entry.id] { OnOperator(id); });
     connect(buttons_[IDC_NULL], &QAbstractButton::clicked, this, &CQueryBuilderDlg::OnNull);
     connect(Ascending, &QRadioButton::clicked, this, [this] { OnSortDirection(IDC_ASCENDING); });
     connect(Descending, &QRadioButton::clicked, this, [this] { OnSortDirection(IDC_DESCENDING); });
