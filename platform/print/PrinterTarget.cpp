@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
+#include "platform/print/PrinterSettings.h"
 
 #include <QDir>
 #include <QPdfWriter>
@@ -182,6 +183,17 @@ void PrinterTarget::setOrientation(int orientation)
 int PrinterTarget::orientation() const
 {
     return printer_.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+void PrinterTarget::setDuplex(int mode)
+{
+    duplex_ = mode;
+    setPrinterDuplex(printer_, mode);
+}
+
+int PrinterTarget::duplex() const
+{
+    return printer_.outputFormat() == QPrinter::PdfFormat ? duplex_ : printerDuplex(printer_);
 }
 
 } // namespace kb

@@ -51,6 +51,10 @@ public:
     void killDoc() override;
     void setOrientation(int orientation) override;
     int orientation() const override;
+    // A PDF file keeps the mode asked for, for the one who prints it on
+    // paper; a printer its own.
+    void setDuplex(int mode) override;
+    int duplex() const override;
     bool floodFill(QPoint, QColor, QColor) override { return false; }
     void clear(QColor) override { }
     void refresh() override { }
@@ -66,6 +70,7 @@ private:
     QPrinter& printer_;
     QPainter painter_;
     PageGeometry geometry_;
+    int duplex_ = DMDUP_SIMPLEX; // asked of a PDF file
     std::unique_ptr<WholeFile> file_; // the PDF file being written
     std::unique_ptr<QPdfWriter> pdf_; // draws the pages into it
 };

@@ -50,7 +50,8 @@ class SurfaceRecording : public SurfaceTarget {
 public:
     // A printer (documents and pages) or a picture (cleared instead) of the
     // given page; by default a Letter sheet at 600 dots per inch with a
-    // quarter inch the printer cannot reach on each side.
+    // quarter inch the printer cannot reach on each side; simplex until a
+    // duplex mode is set.
     explicit SurfaceRecording(PageGeometry page = letterPageForRecording(), bool printer = true);
 
     // Call n (1-based, counting every drawing and document call) throws
@@ -83,6 +84,8 @@ public:
     void killDoc() override;
     void setOrientation(int orientation) override;
     int orientation() const override { return orientation_; }
+    void setDuplex(int mode) override { duplex_ = mode; }
+    int duplex() const override { return duplex_; }
     void text(const TextRun& run) override;
     void line(QPointF from, QPointF to, const PenSpec& pen) override;
     void rect(const QRectF& box, const PenSpec* pen, const BrushSpec& brush, QSizeF corner = {}) override;
@@ -102,6 +105,7 @@ private:
     PageGeometry page_;
     bool printer_;
     int orientation_ = 1;
+    int duplex_ = DMDUP_SIMPLEX;
     int calls_ = 0;
     int failAt_ = 0;
     std::optional<Error> failure_;

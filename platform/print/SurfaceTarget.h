@@ -31,6 +31,10 @@ struct PageGeometry {
     double pageHeightInches() const { return double(Page.height()) / DpiY; }
 };
 
+// Printing on one side of the sheet, or on both, turning the sheet on its
+// long (vertical) or short (horizontal) edge, as printer settings number it.
+enum DuplexModes : int { DMDUP_SIMPLEX = 1, DMDUP_VERTICAL = 2, DMDUP_HORIZONTAL = 3 };
+
 // A pen: colour, width in dots, dash style (the old numbering: 0 solid,
 // 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none, 6 solid inside the
 // frame) and the shape of a wide line's ends.
@@ -94,6 +98,10 @@ public:
     // landscape; a picture is always upright.
     virtual void setOrientation(int /*orientation*/) { }
     virtual int orientation() const { return 1; }
+    // Printing on both sides of the sheet for the next document: a
+    // DuplexModes value; a picture is one side.
+    virtual void setDuplex(int /*mode*/) { }
+    virtual int duplex() const { return DMDUP_SIMPLEX; }
 
     virtual void text(const TextRun& run) = 0;
     // A line from `from` to `to`; a one-dot solid line leaves out its last

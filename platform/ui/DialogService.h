@@ -34,6 +34,11 @@ struct DialogAnswer {
     QStringList files; // chosen files, full paths
     int filterIndex = 1;
     int copies = 1;
+    // Printer dialog: the pages chosen (0 and 0: all of them) and whether
+    // copies are collated.
+    int fromPage = 0;
+    int toPage = 0;
+    bool collate = false;
     QFont font;
     long color = 0; // 0x00BBGGRR
 };

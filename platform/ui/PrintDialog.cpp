@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <langinfo.h>
@@ -35,13 +36,24 @@ protected:
     }
 };
 
+// What the user chose on the printer: copies, collation and pages.
+void readBack(DialogAnswer& answer, const QPrinter& printer)
+{
+    answer.copies = printer.copyCount();
+    answer.collate = printer.collateCopies();
+    if (printer.printRange() == QPrinter::PageRange) {
+        answer.fromPage = printer.fromPage();
+        answer.toPage = printer.toPage();
+    }
+}
+
 DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, int max)
 {
     DialogAnswer answer;
     if (request.flags & cdlPDPrintSetup) {
         QPageSetupDialog dialog(&printer, QApplication::activeWindow());
         answer.accepted = dialog.exec() == QDialog::Accepted;
-        answer.copies = printer.copyCount();
+        readBack(answer, printer);
         return answer;
     }
     QPrintDialog dialog(&printer, QApplication::activeWindow());
@@ -67,7 +79,7 @@ DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, 
     answer.accepted = dialog.exec() == QDialog::Accepted;
     if (answer.accepted && !properties.shown && printer.pageLayout().pageSize() != paper)
         printer.setPageSize(paper);
-    answer.copies = printer.copyCount();
+    readBack(answer, printer);
     answer.text = printer.printerName();
     return answer;
 }
@@ -155,8 +167,10 @@ bool PrintDialog::ShowPrinter()
         own_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
     QPrinter& target = printer();
     target.setCopyCount(Copies);
-    if (FromPage > 0 || ToPage > 0)
-        target.setFromTo(FromPage, ToPage);
+    target.setCollateCopies(Flags & cdlPDCollate);
+    if (FromPage > 0)
+        target.setFromTo(FromPage, std::max(FromPage, ToPage));
+    target.setPrintRange((Flags & cdlPDPageNums) && FromPage > 0 ? QPrinter::PageRange : QPrinter::AllPages);
     DialogRequest request;
     request.kind = (Flags & cdlPDPrintSetup) ? DialogKind::PrintSetup : DialogKind::Printer;
     request.title = DialogTitle.isEmpty() ? QStringLiteral("Print") : DialogTitle;
@@ -171,8 +185,18 @@ bool PrintDialog::ShowPrinter()
         target.setPrinterName(answer.text);
     Copies = answer.copies;
     target.setCopyCount(Copies);
-    FromPage = target.fromPage();
-    ToPage = target.toPage();
+    target.setCollateCopies(answer.collate);
+    Flags = answer.collate ? Flags | cdlPDCollate : Flags & ~cdlPDCollate;
+    if (answer.fromPage > 0) {
+        FromPage = answer.fromPage;
+        ToPage = std::max(answer.fromPage, answer.toPage);
+        target.setFromTo(FromPage, ToPage);
+        target.setPrintRange(QPrinter::PageRange);
+        Flags |= cdlPDPageNums;
+    } else {
+        target.setPrintRange(QPrinter::AllPages);
+        Flags &= ~cdlPDPageNums;
+    }
     return true;
 }
 

@@ -39,7 +39,10 @@ QPageSize systemPaper();
 QPrinter& programPrinter();
 
 // The printer dialog, or the print set-up dialog when Flags holds
-// cdlPDPrintSetup. Copies, FromPage and ToPage are read back after OK.
+// cdlPDPrintSetup. cdlPDCollate in Flags presets collation, cdlPDPageNums
+// with FromPage the pages. After OK: Copies; cdlPDCollate set when copies
+// are collated; cdlPDPageNums set, with FromPage and ToPage, when pages were
+// chosen, cleared for all of them.
 // Printing to a PDF file is offered even where the flags ask to hide it.
 class PrintDialog {
 public:

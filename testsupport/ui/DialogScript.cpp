@@ -53,11 +53,14 @@ DialogScript& DialogScript::file(const QString& expect, const QStringList& paths
     return push({expect, {DialogKind::OpenFile, DialogKind::SaveFile}, a, {}});
 }
 
-DialogScript& DialogScript::printer(const QString& expect, int copies)
+DialogScript& DialogScript::printer(const QString& expect, int copies, int fromPage, int toPage, bool collate)
 {
     kb::DialogAnswer a;
     a.accepted = true;
     a.copies = copies;
+    a.fromPage = fromPage;
+    a.toPage = toPage;
+    a.collate = collate;
     return push({expect, {DialogKind::Printer, DialogKind::PrintSetup}, a, {}});
 }
 

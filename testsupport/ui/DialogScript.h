@@ -31,8 +31,10 @@ public:
     DialogScript& input(const QString& expect, const QString& text);
     // An open or save dialog choosing `paths` (full paths).
     DialogScript& file(const QString& expect, const QStringList& paths, int filterIndex = 1);
-    // A printer or print set-up dialog, OK with `copies`.
-    DialogScript& printer(const QString& expect, int copies = 1);
+    // A printer or print set-up dialog, OK with `copies`, the pages
+    // `fromPage` to `toPage` (0 and 0: all) and collated or not.
+    DialogScript& printer(const QString& expect, int copies = 1, int fromPage = 0, int toPage = 0,
+        bool collate = false);
     DialogScript& font(const QString& expect, const QFont& font);
     DialogScript& color(const QString& expect, long color);
     // Cancel on any dialog or box.

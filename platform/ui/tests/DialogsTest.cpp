@@ -8,6 +8,7 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,34 @@ TEST(PrintDialog, CopiesComeBackAndCancelRaisesWhenAsked)
     ASSERT_TRUE(dialog.ShowPrinter());
     EXPECT_EQ(dialog.Copies, 3);
     EXPECT_THROW(dialog.ShowPrinter(), kb::Error);
+}
+
+TEST(PrintDialog, PagesAndCollationComeBackAndStayWithThePrinter)
+{
+    DialogScript script;
+    script.printer(QStringLiteral("Print"), 2, 3, 5, true).printer(QStringLiteral("Print"), 1);
+    kb::PrintDialog dialog;
+    dialog.PrinterDefault = false;
+    dialog.Flags = kb::cdlPDNoSelection | kb::cdlPDCollate;
+    dialog.Min = 1;
+    dialog.Max = 9;
+    ASSERT_TRUE(dialog.ShowPrinter());
+    EXPECT_EQ(dialog.Flags & (kb::cdlPDCollate | kb::cdlPDPageNums), kb::cdlPDCollate | kb::cdlPDPageNums);
+    EXPECT_EQ(dialog.FromPage, 3);
+    EXPECT_EQ(dialog.ToPage, 5);
+    QPrinter& printer = dialog.printer();
+    EXPECT_TRUE(printer.collateCopies());
+    EXPECT_EQ(printer.printRange(), QPrinter::PageRange);
+    EXPECT_EQ(printer.fromPage(), 3);
+    EXPECT_EQ(printer.toPage(), 5);
+    EXPECT_EQ(printer.copyCount(), 2);
+
+    // All pages, not collated: both marks go.
+    ASSERT_TRUE(dialog.ShowPrinter());
+    EXPECT_EQ(dialog.Flags & (kb::cdlPDCollate | kb::cdlPDPageNums), 0);
+    EXPECT_FALSE(printer.collateCopies());
+    EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+    EXPECT_EQ(&dialog.printer(), &printer);
 }
 
 TEST(FontDialog, ChoiceIsKeptWithinTheSizeLimits)
