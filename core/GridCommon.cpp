@@ -251,12 +251,6 @@ void FindMemberRow(
     found = true;
 }
 
-void CollapseRowSel(FlexGrid* grid)
-{
-    if (grid->Rows() != grid->FixedRows() + 1 && grid->RowSel() != grid->Row())
-        grid->setRowSel(grid->Row());
-}
-
 void SelectMemberRow(
     const std::vector<long>& MemIDs, QString& criteria, bool& found, FlexGrid* grid, QWidget* editBox)
 {

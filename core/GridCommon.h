@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/jet/Dao.h"
+#include "platform/ui/FlexGrid.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,9 +79,6 @@ void FitColumnWidths(
 // the columns from the first editable one, and sets ready.
 void FindMemberRow(
     const std::vector<long>& MemIDs, int& row, bool& found, bool& ready, FlexGrid* grid, int colOffset);
-
-// Keeps the selection to the current row.
-void CollapseRowSel(FlexGrid* grid);
 
 // On a change of row: makes its member the current one and loads it.
 void SelectMemberRow(

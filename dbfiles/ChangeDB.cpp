@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -352,15 +351,9 @@ void ChangeDB::SquadIdent(const QString& fileName)
 
 void ChangeDB::ShowFileInfo(const QString& filespec)
 {
-    const QFileInfo info(filespec);
-    if (!info.isFile())
-        return;
-    const QLocale locale;
-    const auto when = [&](const QDateTime& moment) { return locale.toString(moment, QLocale::ShortFormat); };
-    const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
-    Label2->setText(filespec.toUpper() + QStringLiteral("\r\nCreated: ") + when(created)
-        + QStringLiteral("\r\nLast Accessed: ") + when(info.lastRead()) + QStringLiteral("\r\nLast Modified: ")
-        + when(info.lastModified()));
+    const QString text = FileInfoText(filespec);
+    if (!text.isEmpty())
+        Label2->setText(text);
 }
 
 bool ChangeDB::checkDBPW(const QString& path)

@@ -46,6 +46,10 @@ inline QString gReportDBPath;
 inline QString gReportBakPath;
 inline jet::DatabasePtr gReportDB;
 
+// The report-database chooser's mode: "O" open an archive, "D" delete;
+// emptied when the user leaves the chooser without acting.
+inline QString gChooserMode;
+
 // The unit's values from its HomeSquad row, and the number as four digits.
 inline QString Home_Name;
 inline QString Home_Code;

@@ -1,7 +1,9 @@
 #include "platform/shell/FileLookup.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 
 namespace kb {
@@ -36,6 +38,18 @@ QString ResolveFileName(const QString& path)
 bool FileExistsNoCase(const QString& path)
 {
     return QFileInfo(ResolveFileName(path)).isFile();
+}
+
+QString FileInfoText(const QString& filespec)
+{
+    const QFileInfo info(filespec);
+    if (!info.isFile())
+        return {};
+    const QLocale locale;
+    const auto when = [&](const QDateTime& moment) { return locale.toString(moment, QLocale::ShortFormat); };
+    const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+    return filespec.toUpper() + QStringLiteral("\r\nCreated: ") + when(created) + QStringLiteral("\r\nLast Accessed: ")
+        + when(info.lastRead()) + QStringLiteral("\r\nLast Modified: ") + when(info.lastModified());
 }
 
 } // namespace kb

@@ -832,4 +832,10 @@ void FlexGrid::setWheelScrolling(bool on)
     wheelScrolling_ = on;
 }
 
+void CollapseRowSel(FlexGrid* grid)
+{
+    if (grid->Rows() != grid->FixedRows() + 1 && grid->RowSel() != grid->Row())
+        grid->setRowSel(grid->Row());
+}
+
 } // namespace kb

@@ -313,4 +313,8 @@ private:
     enum class Drag { None, Cells, Rows, Cols } drag_ = Drag::None;
 };
 
+// Unless the grid holds one data row, ends its selection on the current row,
+// so that a selection is never more than one row.
+void CollapseRowSel(FlexGrid* grid);
+
 } // namespace kb

@@ -1,0 +1,341 @@
+// The report windows' shared date entry, activity text and file commands
+// (see ReportWindowShared.h).
+#include "addins/common/ReportWindowShared.h"
+
+#include "addins/common/AddinGlobals.h"
+#include "addins/common/FormSubs.h"
+#include "addins/common/ReportCommon.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDate>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextCursor>
+
+namespace kbaddin {
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kBackspace = 8;
+
+void tell(const QString& text)
+{
+    kb::MsgBox(text, kb::vbOKOnly | kb::vbExclamation, gProgramName);
+}
+
+} // namespace
+
+QString ShowDate(const QDate& date)
+{
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("MMM d, yyyy")) : QString();
+}
+
+QDate DateOfDigits(const QString& digits)
+{
+    QString text = digits;
+    DigitsToDate(text);
+    if (text.isEmpty())
+        return {};
+    const QStringList parts = text.split(u'/');
+    const int yy = parts.value(2).toInt();
+    return QDate(yy < 30 ? 2000 + yy : 1900 + yy, parts.value(0).toInt(), parts.value(1).toInt());
+}
+
+// --- date boxes
+
+DateBoxes::DateBoxes(QWidget* findBox, QObject* parent)
+    : QObject(parent)
+    , findBox_(findBox)
+{
+}
+
+void DateBoxes::add(QLineEdit* box, QString* value, std::function<void()> afterLeave)
+{
+    boxes_[box] = Box {value, std::move(afterLeave), false};
+    box->installEventFilter(this);
+    // Pasted text passes the same filter as typed keys.
+    kb::setKeyFilter(box, [this, box](int& key) {
+        if (key != kEnter && key != kEscape)
+            KeyPress(box, key);
+    });
+}
+
+bool DateBoxes::InEntry(QLineEdit* box) const
+{
+    const auto it = boxes_.find(box);
+    return it != boxes_.end() && it->second.Entry;
+}
+
+void DateBoxes::GotFocus(QLineEdit* box)
+{
+    int enter = kEnter;
+    KeyPress(box, enter);
+}
+
+void DateBoxes::commit(QLineEdit* box, QString digits)
+{
+    Box& b = boxes_[box];
+    const QDate date = DateOfDigits(digits);
+    DigitsOnly(digits);
+    // Digits that name no calendar date (month 13) leave the date as it was
+    // when the entry began.
+    if (!date.isValid() && digits.size() >= 4 && digits.size() <= 6)
+        digits = mDateUndo;
+    const QString shown = ShowDate(DateOfDigits(digits));
+    *b.Value = shown;
+    box->setText(shown);
+}
+
+void DateBoxes::KeyPress(QLineEdit* box, int& KeyAscii)
+{
+    Box& b = boxes_[box];
+    if (KeyAscii == kEscape) {
+        KeyAscii = 0;
+        box->setText(mDateUndo);
+        findBox_->setFocus();
+        return;
+    }
+    if (KeyAscii == kEnter) {
+        KeyAscii = 0;
+        b.Entry = !b.Entry;
+        if (b.Entry) {
+            const QDate date = ReadDate(box->text());
+            QString digits = date.isValid() ? QLocale::c().toString(date, QStringLiteral("MMddyy")) : box->text();
+            DigitsOnly(digits);
+            box->setText(digits);
+            mDateUndo = digits;
+            box->setCursorPosition(int(digits.size()));
+        } else {
+            commit(box, box->text());
+            findBox_->setFocus();
+        }
+        return;
+    }
+    if (b.Entry) {
+        if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != kBackspace)
+            KeyAscii = 0;
+    } else {
+        KeyAscii = 0;
+    }
+}
+
+void DateBoxes::KeyUp(QLineEdit* box)
+{
+    if (!InEntry(box) || box->text().size() < 7)
+        return;
+    const int caret = box->cursorPosition();
+    QString text = box->text();
+    if (caret > 0) {
+        text.remove(caret - 1, 1);
+        box->setText(text);
+        box->setCursorPosition(caret - 1);
+    } else {
+        box->setText(text.left(6));
+    }
+}
+
+void DateBoxes::LostFocus(QLineEdit* box)
+{
+    Box& b = boxes_[box];
+    if (b.Entry) {
+        commit(box, box->text().size() < 6 ? mDateUndo : box->text());
+        b.Entry = false;
+    }
+    if (b.AfterLeave)
+        b.AfterLeave();
+}
+
+bool DateBoxes::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || !boxes_.count(box))
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        GotFocus(box);
+        break;
+    case QEvent::FocusOut:
+        LostFocus(box);
+        break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && !InEntry(box))
+            return true;
+        int code = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? kEnter
+            : key->key() == Qt::Key_Escape                                      ? kEscape
+                                                                                : 0;
+        if (code) {
+            KeyPress(box, code);
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        KeyUp(box);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// --- activity text
+
+void ActivityEntry::GotFocus(QPlainTextEdit* box)
+{
+    Editing = true;
+    QTextCursor cursor = box->textCursor();
+    if (!PendingName.isEmpty()) {
+        cursor.setPosition(std::min(SavedCaret, int(box->toPlainText().size())));
+        PendingName.clear();
+    } else {
+        cursor.movePosition(QTextCursor::End);
+    }
+    box->setTextCursor(cursor);
+}
+
+void ActivityEntry::LostFocus(QPlainTextEdit* box, QString& topicText)
+{
+    SavedCaret = box->textCursor().position();
+    QString text = box->toPlainText();
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    // The box holds line feeds; the report keeps CR LF between lines.
+    text = text.trimmed();
+    topicText = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                    .replace(u'\n', QStringLiteral("\r\n"));
+    if (box->toPlainText() != text)
+        box->setPlainText(text);
+}
+
+void ClearOption(QRadioButton* option)
+{
+    const bool exclusive = option->autoExclusive();
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(exclusive);
+}
+
+// --- file commands
+
+bool ArchiveInUse()
+{
+    return gReportDBPath != gCurrentReportPath;
+}
+
+bool SaveCurrentChanges(const std::function<bool()>& save)
+{
+    if (!save())
+        return false;
+    if (!CopyOver(gReportDBPath, gReportBakPath)) {
+        tell(QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" could not be written."));
+        return false;
+    }
+    return true;
+}
+
+bool RevertToBackup()
+{
+    if (!QFile::exists(gReportBakPath)) {
+        tell(QStringLiteral("There is no backup ") + gReportBakPath
+            + QStringLiteral(" to go back to; the report was left as it is."));
+        return false;
+    }
+    const QString temp = gReportDBPath + QStringLiteral(".tmp");
+    if (!CopyOver(gReportBakPath, temp) || !CopyOver(temp, gReportDBPath)) {
+        QFile::remove(temp);
+        tell(QStringLiteral("The backup could not be copied over ") + gReportDBPath
+            + QStringLiteral("; the report was left as it is."));
+        return false;
+    }
+    QFile::remove(temp);
+    return true;
+}
+
+QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, QLineEdit* fromBox, QLineEdit* toBox)
+{
+    if (From_Date.isEmpty() || To_Date.isEmpty()) {
+        kb::MsgBox(QStringLiteral("Must have watch dates"), kb::vbOKOnly, gProgramName);
+        (From_Date.isEmpty() ? fromBox : toBox)->setFocus();
+        return {};
+    }
+    int letter = 0;
+    const QString name = ArchiveFileName(letter, prefix);
+    if (name.isEmpty())
+        return {};
+    QString file = name + QStringLiteral(".mdb");
+    if (letter > 65) {
+        const int answer = kb::MsgBox(QStringLiteral("A previous archive for the current reporting period exists.\n"
+                                                     "Click 'Yes' to overwright existing file.\n"
+                                                     "Click 'No' to create a new archive file.\n"
+                                                     "Click 'Cancel' to abort save."),
+            kb::vbYesNoCancel | kb::vbQuestion, QStringLiteral("Save Archive"));
+        if (answer == kb::vbYes)
+            file = name.left(name.size() - 1) + QChar(letter - 1) + QStringLiteral(".mdb");
+        else if (answer != kb::vbNo)
+            return {};
+    }
+    if (!save())
+        return {};
+    const QString path = gDataFolder + file;
+    if (!CopyOver(gReportDBPath, path)) {
+        tell(QStringLiteral("The archive ") + path + QStringLiteral(" could not be written."));
+        return {};
+    }
+    kb::MsgBox(QStringLiteral("File saved as ") + path + u'\n', kb::vbOKOnly | kb::vbExclamation, gProgramName);
+    return path;
+}
+
+bool ReplaceCurrentWithArchive()
+{
+    const QString report = gCurrentReportPath + QStringLiteral(".new");
+    const QString backup = gCurrentBakPath + QStringLiteral(".new");
+    const bool copied = CopyOver(gReportDBPath, report) && (!QFile::exists(gReportBakPath) || CopyOver(gReportBakPath, backup));
+    if (!copied || !CopyOver(report, gCurrentReportPath)
+        || (QFile::exists(backup) && !CopyOver(backup, gCurrentBakPath))) {
+        QFile::remove(report);
+        QFile::remove(backup);
+        tell(QStringLiteral("The archive could not be copied over ") + gCurrentReportPath
+            + QStringLiteral("; the current report was left as it is."));
+        return false;
+    }
+    QFile::remove(report);
+    QFile::remove(backup);
+    gReportDBPath = gCurrentReportPath;
+    gReportBakPath = gCurrentBakPath;
+    return true;
+}
+
+void CloseArchive(const std::function<bool()>& save)
+{
+    save();
+    if (QFile::exists(gReportBakPath))
+        QFile::remove(gReportBakPath);
+    gReportDBPath = gCurrentReportPath;
+    gReportBakPath = gCurrentBakPath;
+}
+
+bool SaveBeforeClosing(const std::function<bool()>& save, bool userClose)
+{
+    // The save tells its own failure; the backup's is told here.
+    bool saved = save();
+    if (saved && !CopyOver(gReportDBPath, gReportBakPath)) {
+        tell(QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" could not be written."));
+        saved = false;
+    }
+    if (saved || !userClose)
+        return true;
+    return kb::MsgBox(QStringLiteral("The report was not saved. Close all the same? The changes since the last save "
+                                     "will be lost."),
+               kb::vbYesNo | kb::vbExclamation, gProgramName)
+        == kb::vbYes;
+}
+
+} // namespace kbaddin

@@ -1,0 +1,111 @@
+#pragma once
+
+// What both report windows share: the digit entry of their date boxes, the
+// activity text box with its pending name, and the file commands and the
+// unload around the report database in use. Each window passes in what is
+// its own (its save procedure, its archive prefix, its texts).
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QWidget;
+
+namespace kbaddin {
+
+// A date text as the report windows show and store it ("Sep 1, 2016");
+// empty for an invalid date.
+QString ShowDate(const QDate& date);
+// Typed digits (4 to 6) as a date, two-digit years 00-29 in 2000-2029 and
+// 30-99 in 1930-1999; invalid for any other count or no calendar date.
+QDate DateOfDigits(const QString& digits);
+
+// The date boxes of a report window: each shows its date as "mmm d, yyyy"
+// and, while it has the focus, its digits "mmddyy". Enter commits the
+// digits and moves to the find box, Escape goes back to the digits the box
+// showed on entry; leaving with fewer than six digits keeps the old date.
+// Typed and pasted keys pass the digit filter; at most six digits stay.
+class DateBoxes : public QObject {
+public:
+    DateBoxes(QWidget* findBox, QObject* parent);
+
+    // A box and the report value it shows and stores; `afterLeave` runs
+    // whenever the box loses the focus (the From box recomputes the year).
+    void add(QLineEdit* box, QString* value, std::function<void()> afterLeave = {});
+    bool InEntry(QLineEdit* box) const;
+
+    void GotFocus(QLineEdit* box);
+    void KeyPress(QLineEdit* box, int& KeyAscii);
+    void KeyUp(QLineEdit* box);
+    void LostFocus(QLineEdit* box);
+
+    // The digits a box showed when its entry began (one for all boxes).
+    QString mDateUndo;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Box {
+        QString* Value = nullptr;
+        std::function<void()> AfterLeave;
+        bool Entry = false;
+    };
+    void commit(QLineEdit* box, QString digits);
+    QWidget* findBox_;
+    std::map<QLineEdit*, Box> boxes_;
+};
+
+// The activity text box shared by the report window's topics.
+struct ActivityEntry {
+    // Set while the text box has been given the focus; cleared when the
+    // user turns to the grid or a section.
+    bool Editing = false;
+    int Topic = 0;
+    // A name put on the clipboard by Add, to be pasted where the caret was.
+    QString PendingName;
+    int SavedCaret = 0;
+
+    void GotFocus(QPlainTextEdit* box);
+    // Stores the box's text, line ends at its end removed and trimmed, as
+    // the topic's text.
+    void LostFocus(QPlainTextEdit* box, QString& topicText);
+};
+
+// Clears an option button of an exclusive group without choosing another.
+void ClearOption(QRadioButton* option);
+
+// The report database in use is an archive, not this year's report.
+bool ArchiveInUse();
+
+// "Save Current Changes": saves with the program's save procedure and
+// copies the report database over its backup. False (told) when either
+// failed.
+bool SaveCurrentChanges(const std::function<bool()>& save);
+// "Abandon Current Changes": copies the backup over the report database in
+// use. False (told) when there is no backup or the copy failed.
+bool RevertToBackup();
+// "Archive K-5xx Form": the archive file's full path, after saving and
+// copying the report database in use there; empty when stopped or told.
+// `fromBox` and `toBox` get the focus when their date is missing.
+QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, QLineEdit* fromBox, QLineEdit* toBox);
+// "Replace Current With Archive": copies the archive in use and its backup
+// over this year's report and backup through temporary files, so that a
+// failed copy changes nothing, and makes them the pair in use again.
+bool ReplaceCurrentWithArchive();
+// "Close Archive": saves into the archive, drops its backup and makes this
+// year's report the one in use again.
+void CloseArchive(const std::function<bool()>& save);
+
+// The unload's saving steps: save, refresh the backup. When a step fails and
+// `userClose` is set, tells it and asks whether to close all the same (true:
+// close); at the end of a session it tells and closes.
+bool SaveBeforeClosing(const std::function<bool()>& save, bool userClose);
+
+} // namespace kbaddin

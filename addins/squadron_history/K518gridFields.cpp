@@ -1,0 +1,290 @@
+// The squadron report window's boxes: dates, counts and texts of the
+// squadron data frame, the activity texts and "Incorporated", and the four
+// education course sections with their totals.
+#include "addins/squadron_history/K518grid.h"
+
+#include "addins/common/AddinGlobals.h"
+#include "addins/common/AddinHelp.h"
+#include "addins/common/FormSubs.h"
+#include "addins/common/ReportCommon.h"
+#include "addins/squadron_history/ReportData.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace kbaddin {
+
+namespace {
+
+const char* const kTopicCaptions[13] = {"Meetings: No of Exec and General, Lunches, Dinners, COW, Guests ",
+    "Boating Activities: Cruises, rendezvous, predicted logs",
+    "Cooperative Charting: No and type of reports, observations",
+    "Participation in District Affairs: Attendance at Council and Conference Mtgs",
+    "Participation in National Affairs: Attendance at Annual and Gov Board Mtgs",
+    "Participation in Community Affairs: Boat shows, parades etc",
+    "Other Important Information: Things not covered elsewhere ",
+    "District: KORV Educational Fund, awards unique to your district",
+    "National: Excellence in journalism, web site, teaching aids",
+    "Community: Presentations, proclamations from local officials", "Other: Honorary memberships awarded, or whatever",
+    "Vessel Safety Checks: No of checks and examiners, awards",
+    "Squadron: Unique awards given to members of your squadron"};
+
+// The leading number of a label's text; 0 for an empty text.
+long numberValue(const QString& text)
+{
+    return long(NumberOf(text));
+}
+
+void optionColour(QRadioButton* option, bool chosen)
+{
+    QPalette pal = option->palette();
+    pal.setColor(QPalette::Window, chosen ? QColor(255, 128, 128)
+            : gColorScheme == QLatin1String("color") ? QColor(133, 213, 222)
+                                                      : QPalette().color(QPalette::Window));
+    option->setPalette(pal);
+    option->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void K518grid::connectBoxes()
+{
+    mDates = new DateBoxes(txtFind, this);
+    mDates->add(txtFrom, &From_Date, [] { SetReportYear(); });
+    mDates->add(txtTo, &To_Date, [this] { MenuControl(); });
+    mDates->add(txtDate, &Sub_Date);
+    for (QLineEdit* count : {txtActMem, txtMM, txtNewSenior}) {
+        kb::setKeyFilter(count, [count](int& key) { KeyDigits(key, count); });
+        count->setMaxLength(10);
+    }
+    for (QLineEdit* text : {txtPub, txtTitle, txtEmail, txtActMem, txtMM, txtNewSenior, txtFind})
+        text->installEventFilter(this);
+    txtActivities->installEventFilter(this);
+    Edittext->installEventFilter(this);
+    Grid->installEventFilter(this);
+    connect(chkInc, &QCheckBox::toggled, this, [this] { chkInc_Click(); });
+    for (int i = 0; i < 13; ++i)
+        connect(OptActivities[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                OptActivities_Click(i);
+        });
+    for (int i = 0; i < 8; ++i)
+        connect(OptGrid[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                OptGrid_Click(i);
+        });
+    for (CourseSection* s : {&AGsection, &EGsection, &BCsection, &OCsection}) {
+        for (int i = 0; i < int(s->Options.size()); ++i)
+            connect(s->Options[size_t(i)], &QRadioButton::toggled, this, [this, s, i](bool on) {
+                if (on)
+                    courseOption_Click(*s, i);
+            });
+        connect(s->Scroll, &QScrollBar::valueChanged, this, [this, s] { courseScroll_Change(*s); });
+        if (s->Update)
+            connect(s->Update, &QPushButton::clicked, this, [this, s] { courseUpdate_Click(*s); });
+    }
+    connect(cmdActive, &QPushButton::clicked, this, [this] { cmdActive_Click(); });
+    connect(cmdNewSen, &QPushButton::clicked, this, [this] { cmdNewSen_Click(); });
+    connect(cmdUpdateMM, &QPushButton::clicked, this, [this] { cmdUpdateMM_Click(); });
+    connect(cmdSubO, &QPushButton::clicked, this, [this] { cmdSubO_Click(); });
+    connect(cmdSubOSearch, &QPushButton::clicked, this, [this] { cmdSubOSearch_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
+    connect(txtFind, &QLineEdit::textEdited, this, [this] { txtFind_Change(); });
+    connect(Grid, &kb::FlexGrid::KeyPress, this, [this](int& key) { Grid_KeyPress(key); });
+    connect(Grid, &kb::FlexGrid::DblClick, this, [this] { Grid_DblClick(); });
+    connect(Grid, &kb::FlexGrid::MouseDown, this, [this](int button, int, float, float) {
+        if (button == 2)
+            mRightClick = true;
+    });
+    connect(Grid, &kb::FlexGrid::GotFocus, this, [this] {
+        mActivity.Editing = false;
+        mActivity.PendingName.clear();
+        mPubTouched = mEmailTouched = mTitleTouched = false;
+    });
+    connect(Grid, &kb::FlexGrid::SelChange, this, [this] { kb::CollapseRowSel(Grid); });
+}
+
+bool K518grid::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A typed double quote becomes an apostrophe in every box.
+        if (key->text() == QLatin1String("\"")) {
+            QKeyEvent apostrophe(QEvent::KeyPress, Qt::Key_Apostrophe, key->modifiers(), QStringLiteral("'"));
+            QCoreApplication::sendEvent(watched, &apostrophe);
+            return true;
+        }
+        if (key->key() == Qt::Key_F1) {
+            ShowHelpTopic(this, 2);
+            return true;
+        }
+    }
+    if (watched == Edittext)
+        return editBoxEvent(event);
+    if (watched == txtActivities) {
+        if (type == QEvent::FocusIn)
+            txtActivities_GotFocus();
+        else if (type == QEvent::FocusOut)
+            txtActivities_LostFocus();
+        return false;
+    }
+    if (watched == txtFind) {
+        if (type == QEvent::FocusIn)
+            txtFind->clear();
+        else if (type == QEvent::MouseButtonPress)
+            cmbName->setCurrentIndex(-1);
+        else if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                cmbName->setFocus();
+                return true;
+            }
+        }
+        return false;
+    }
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && type == QEvent::FocusIn) {
+        mPubTouched = mPubTouched || box == txtPub;
+        mEmailTouched = mEmailTouched || box == txtEmail;
+        mTitleTouched = mTitleTouched || box == txtTitle;
+    }
+    if (box && type == QEvent::FocusOut) {
+        if (box == txtActMem || box == txtMM || box == txtNewSenior)
+            countLostFocus(box);
+        else if (box == txtPub || box == txtTitle || box == txtEmail)
+            textLostFocus(box);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool K518grid::NoDate()
+{
+    if (!From_Date.isEmpty() && !To_Date.isEmpty())
+        return false;
+    kb::MsgBox(QStringLiteral("Cannot search database without watch year dates."), kb::vbOKOnly, gProgramName);
+    (From_Date.isEmpty() ? txtFrom : txtTo)->setFocus();
+    return true;
+}
+
+void K518grid::countLostFocus(QLineEdit* box)
+{
+    // A count beyond 32 bits is refused: the box shows the value kept.
+    long& value = box == txtActMem ? No_Active : box == txtMM ? No_MM : No_Senior;
+    bool ok = true;
+    const qlonglong typed = box->text().isEmpty() ? 0 : box->text().toLongLong(&ok);
+    if (!ok || typed > 2147483647LL) {
+        kb::MsgBox(QStringLiteral("A count cannot be larger than 2147483647."), kb::vbExclamation, gProgramName);
+        box->setText(QString::number(value));
+        return;
+    }
+    value = long(typed);
+}
+
+void K518grid::textLostFocus(QLineEdit* box)
+{
+    QString& value = box == txtPub ? PubName : box == txtEmail ? SubO_Email : SubO_Title;
+    value = box->text().trimmed();
+}
+
+// --- activities
+
+void K518grid::OptActivities_Click(int Index)
+{
+    txtActivities->setGeometry(kb::toPixelsX(80), kb::toPixelsY(1212), kb::toPixelsX(6945), kb::toPixelsY(1944));
+    mActivity.Topic = Index;
+    txtActivities->setPlainText(QString(ActivityText[size_t(Index)]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    txtActivities->show();
+    for (int i = 0; i < 13; ++i)
+        optionColour(OptActivities[size_t(i)], i == Index);
+    Frame11->setTitle(QString::fromLatin1(kTopicCaptions[Index]));
+    txtActivities->setFocus();
+}
+
+void K518grid::txtActivities_GotFocus()
+{
+    mActivity.GotFocus(txtActivities);
+}
+
+void K518grid::txtActivities_LostFocus()
+{
+    mActivity.LostFocus(txtActivities, ActivityText[size_t(mActivity.Topic)]);
+}
+
+void K518grid::chkInc_Click()
+{
+    Incorp = chkInc->isChecked();
+}
+
+// --- education courses
+
+void K518grid::ShowCourseCounts(CourseSection& section)
+{
+    long sum = 0;
+    for (size_t i = 0; i < section.Values.size(); ++i) {
+        section.Counts[i]->setText(QString::number(*section.Values[i]));
+        sum += *section.Values[i];
+    }
+    // Loading stores no count: the scroll bar moves without its handler,
+    // and a sum beyond its range leaves it where it was.
+    if (sum <= section.Scroll->maximum()) {
+        const QSignalBlocker quiet(section.Scroll);
+        section.Scroll->setValue(int(sum));
+    }
+    SectionTotal(section);
+    GrandTotal();
+}
+
+void K518grid::SectionTotal(CourseSection& section)
+{
+    long total = 0;
+    for (QLabel* count : section.Counts)
+        total += numberValue(count->text());
+    section.Total->setText(QString::number(total));
+}
+
+void K518grid::GrandTotal()
+{
+    long total = 0;
+    for (CourseSection* s : {&AGsection, &EGsection, &BCsection, &OCsection})
+        total += numberValue(s->Total->text());
+    lblEdTot->setText(QString::number(total));
+}
+
+void K518grid::courseOption_Click(CourseSection& section, int Index)
+{
+    const long value = numberValue(section.Counts[size_t(Index)]->text());
+    if (value <= section.Scroll->maximum())
+        section.Scroll->setValue(int(value));
+    SectionTotal(section);
+    GrandTotal();
+}
+
+void K518grid::courseScroll_Change(CourseSection& section)
+{
+    section.Total->clear();
+    for (size_t i = 0; i < section.Options.size(); ++i) {
+        if (section.Options[i]->isChecked()) {
+            section.Counts[i]->setText(QString::number(section.Scroll->value()));
+            *section.Values[i] = section.Scroll->value();
+        }
+    }
+    SectionTotal(section);
+    GrandTotal();
+}
+
+} // namespace kbaddin

@@ -1,0 +1,453 @@
+// The squadron report window's look-ups in the squadron database: counts,
+// district and national assignments, new senior members, the submitting
+// officer, "Fill From Keelbook" and the course counts. The codes read from
+// the databases go into criteria as bound values, never into SQL text.
+#include "addins/squadron_history/K518grid.h"
+
+#include "addins/common/AddinGlobals.h"
+#include "addins/common/FormSubs.h"
+#include "addins/common/ReportCommon.h"
+#include "addins/squadron_history/ReportData.h"
+#include "platform/jet/RecordsetChecks.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <optional>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace kbaddin {
+
+namespace {
+
+// Members, not affiliates.
+const QString kMembersOnly = QStringLiteral("WHERE OtherMember IS NULL ");
+
+QString text(const jet::RecordsetPtr& rs, const char* column)
+{
+    return TextOf(rs->Fields(QLatin1String(column)).Value());
+}
+
+QVariant bound(long number)
+{
+    return QVariant(qlonglong(number));
+}
+
+// A job code's department, position and committee.
+struct JobKey {
+    QString Department, Position, Committee;
+};
+
+JobKey jobKey(const QString& code)
+{
+    return {code.left(1), code.mid(1, 1), code.left(1) + code.mid(2)};
+}
+
+const QString kJobCriteria = QStringLiteral("Department = ? AND Position = ? AND Committee = ? AND SDN = 'S'");
+
+QDate watchDate(const QString& text)
+{
+    return ReadDate(text);
+}
+
+} // namespace
+
+void K518grid::FindActMem()
+{
+    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT MemTypeStat FROM Members ") + kMembersOnly);
+    long count = 0;
+    if (!jet::IsEmptyRS(rs)) {
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+            if (text(rs, "MemTypeStat").startsWith(QLatin1String("AC")))
+                ++count;
+    }
+    rs->Close();
+    No_Active = count;
+}
+
+int K518grid::FindCourseCompletion(const QString& column)
+{
+    if (From_Date.isEmpty() || To_Date.isEmpty())
+        return 0;
+    try {
+        const QString from = watchDate(From_Date).toString(QStringLiteral("yyyyMM"));
+        const QString to = watchDate(To_Date).toString(QStringLiteral("yyyyMM"));
+        // The column name is one of the window's own, never typed text.
+        jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT ") + column
+            + QStringLiteral(" FROM Members ") + kMembersOnly + QStringLiteral("AND ") + column + QStringLiteral(" >= '")
+            + from + QStringLiteral("' AND ") + column + QStringLiteral(" <= '") + to + u'\'');
+        int count = 0;
+        if (!jet::IsEmptyRS(rs)) {
+            rs->MoveLast();
+            count = int(rs->RecordCount());
+        }
+        rs->Close();
+        return count;
+    } catch (const kb::Error&) {
+        return 0;
+    }
+}
+
+void K518grid::FindMM()
+{
+    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks WHERE MM_Prec = 'A'"));
+    if (!jet::IsEmptyRS(rs)) {
+        rs->MoveLast();
+        No_MM = rs->RecordCount();
+    }
+    rs->Close();
+}
+
+QString K518grid::FindJob(const jet::RecordsetPtr& rs)
+{
+    QString result;
+    kb::skipErrors([&] {
+        const QString department = text(rs, "Department");
+        const QString position = text(rs, "Position");
+        const QString committee = text(rs, "Committee");
+        const auto title = [](const char* sql, const QString& code, const char* column) {
+            jet::RecordsetPtr found = gSquadDB->OpenRecordset(QLatin1String(sql));
+            found->FindFirst(QLatin1String(column) + QStringLiteral(" = ?"), {code});
+            QString value;
+            const bool none = found->NoMatch();
+            if (!none)
+                value = TextOf(found->Fields(1).Value());
+            found->Close();
+            return none ? std::optional<QString>() : std::optional<QString>(value);
+        };
+        if (!title("SELECT Dep_Code, Dep_Title FROM commdept", department, "Dep_Code"))
+            return;
+        const auto committeeTitle = title("SELECT Com_Code, Com_Title FROM CommDesc", committee, "Com_Code");
+        if (!committeeTitle)
+            return;
+        const auto positionTitle = title("SELECT Pos_Code, Pos_Title FROM CommPos", position, "Pos_Code");
+        if (positionTitle)
+            result = *committeeTitle + QStringLiteral(", ") + *positionTitle;
+    });
+    return result;
+}
+
+void K518grid::FindDNOffices(const QString& level)
+{
+    const int category = level == QLatin1String("D") ? 1 : 2;
+    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM MemberCom"));
+    rs->FindFirst(QStringLiteral("SDN = ?"), {level});
+    if (rs->NoMatch()) {
+        rs->Close();
+        return;
+    }
+    for (int r = 1; r <= kPlaces; ++r)
+        gRecognized[size_t(category)][size_t(r)] = RecognizedEntry {};
+    int row = 0;
+    for (; !rs->NoMatch(); rs->FindNext(QStringLiteral("SDN = ?"), {level})) {
+        if (++row >= kPlaces)
+            break;
+        kb::skipErrors([&] {
+            const long id = long(NumberOf(rs->Fields(QStringLiteral("Mem_ID")).Value()));
+            if (id < 1 || !findMember(id))
+                return;
+            RecognizedEntry& e = gRecognized[size_t(category)][size_t(row)];
+            e.Cert = text(gMembersRS, "Cert");
+            e.Last = text(gMembersRS, "Last");
+            e.First = text(gMembersRS, "First");
+            e.Rank = text(gMembersRS, "SquadRank");
+            e.Grade = text(gMembersRS, "Grade");
+            e.Category = category;
+            e.Office = FindJob(rs);
+        });
+    }
+    rs->Close();
+}
+
+int K518grid::FindNewSen()
+{
+    if (From_Date.isEmpty())
+        return 0;
+    const QString year = watchDate(From_Date).toString(QStringLiteral("yyyy"));
+    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM Members ") + kMembersOnly);
+    rs->FindFirst(QStringLiteral("GH_Senior = ?"), {year});
+    if (rs->NoMatch()) {
+        rs->Close();
+        return 0;
+    }
+    std::vector<long> ids;
+    for (; !rs->NoMatch(); rs->FindNext(QStringLiteral("GH_Senior = ?"), {year}))
+        ids.push_back(long(NumberOf(rs->Fields(QStringLiteral("Mem_ID")).Value())));
+    rs->Close();
+    for (int r = 1; r <= kPlaces; ++r)
+        gRecognized[7][size_t(r)] = RecognizedEntry {};
+    for (int row = 1; row < kPlaces && size_t(row) <= ids.size(); ++row) {
+        kb::skipErrors([&] {
+            if (ids[size_t(row - 1)] < 1 || !findMember(ids[size_t(row - 1)]))
+                return;
+            RecognizedEntry& e = gRecognized[7][size_t(row)];
+            e.Cert = text(gMembersRS, "Cert");
+            e.Last = text(gMembersRS, "Last");
+            e.First = text(gMembersRS, "First");
+            e.Rank = text(gMembersRS, "Rank");
+            e.Grade = text(gMembersRS, "Grade");
+            e.Category = 7;
+        });
+    }
+    return int(ids.size());
+}
+
+// --- submitting officer
+
+void K518grid::fillSubOFrom(const jet::RecordsetPtr& member)
+{
+    SubO_Cert = text(member, "Cert");
+    SubO_Last = text(member, "Last");
+    SubO_First = text(member, "First");
+    SubO_Grade = text(member, "Grade");
+    SubO_Rank = text(member, "SquadRank");
+    lblSubO->setText(MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank));
+    const QString address2 = text(member, "Address2");
+    SubO_Address = text(member, "Address") + (address2.isEmpty() ? QString() : u' ' + address2);
+    SubO_City = text(member, "City");
+    SubO_State = text(member, "State");
+    SubO_Zip = text(member, "ZIP");
+    SubO_Phone = text(member, "Phone");
+    SubO_Email = text(member, "Email");
+    txtEmail->setText(SubO_Email);
+}
+
+void K518grid::FindHistorian(const QString& wanted)
+{
+    QString title = wanted.isEmpty() ? QStringLiteral("Historian") : wanted;
+    QString code;
+    int position = 0;
+    for (;;) {
+        for (int i = 1; i <= gOfficerList.Count(); ++i) {
+            if (gOfficerList(i).Office == title) {
+                code = gOfficerList(i).DBcode;
+                position = i;
+                break;
+            }
+        }
+        const JobKey key = jobKey(code);
+        gMemberComRS->FindFirst(kJobCriteria,
+            {key.Department, QString::number(long(NumberOf(key.Position))), key.Committee});
+        if (!gMemberComRS->NoMatch())
+            break;
+        if (title == QLatin1String("Secretary"))
+            return;
+        title = QStringLiteral("Secretary");
+    }
+    if (!findMember(long(NumberOf(gMemberComRS->Fields(QStringLiteral("Mem_ID")).Value()))))
+        return;
+    txtTitle->clear();
+    fillSubOFrom(gMembersRS);
+    SubO_Title = title;
+    txtTitle->setText(title);
+    if (position >= 1 && position <= gOfficerList.Count()) {
+        OfficerRow& o = gOfficerList(position);
+        o.Cert = SubO_Cert;
+        o.Last = SubO_Last;
+        o.First = SubO_First;
+        o.Rank = SubO_Rank;
+        o.Grade = SubO_Grade;
+    }
+}
+
+void K518grid::cmdSubO_Click()
+{
+    const int index = cmbName->currentIndex();
+    const long id = index >= 0 && size_t(index + 1) < gMemIDList.size() ? gMemIDList[size_t(index + 1)] : 0;
+    guarded("cmdSubO_Click", [&] {
+        if (!findMember(id))
+            return;
+        txtTitle->clear();
+        txtEmail->clear();
+        fillSubOFrom(gMembersRS);
+        SubO_Title.clear();
+        const QString criteria = QStringLiteral("Mem_ID = ? AND Department = ? AND Position = ? AND Committee = ? "
+                                                "AND SDN = 'S'");
+        gMemberComRS->FindFirst(criteria, {bound(id), QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("105")});
+        if (!gMemberComRS->NoMatch()) {
+            SubO_Title = QStringLiteral("Secretary");
+        } else {
+            gMemberComRS->FindFirst(
+                criteria, {bound(id), QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("703")});
+            if (!gMemberComRS->NoMatch())
+                SubO_Title = QStringLiteral("Historian");
+        }
+        txtTitle->setText(SubO_Title);
+    });
+}
+
+void K518grid::cmdSubOSearch_Click()
+{
+    guarded("FindHistorian", [&] {
+        FindHistorian(txtTitle->text() == QLatin1String("Historian") ? QStringLiteral("Secretary")
+                                                                     : QStringLiteral("Historian"));
+    });
+}
+
+// --- recount buttons
+
+namespace {
+
+// Tells the recounted figure, or asks whether to take it; false keeps the
+// old one.
+bool takeRecount(long found, long old, const QString& unchanged, const QString& question)
+{
+    if (found == old) {
+        kb::MsgBox(unchanged);
+        return true;
+    }
+    return kb::MsgBox(question, kb::vbYesNo | kb::vbQuestion) == kb::vbYes;
+}
+
+} // namespace
+
+void K518grid::cmdActive_Click()
+{
+    const long old = No_Active;
+    bool counted = false;
+    guarded("FindActMem", [&] {
+        No_Active = 0;
+        FindActMem();
+        counted = true;
+    });
+    const QString n = QString::number(No_Active);
+    if (!counted
+        || !takeRecount(No_Active, old, QStringLiteral("Keelbook lists ") + n + QStringLiteral(" Active Members."),
+            QStringLiteral("Keelbook lists ") + n + QStringLiteral(", change current value")))
+        No_Active = old;
+    txtActMem->setText(QString::number(No_Active));
+}
+
+void K518grid::cmdNewSen_Click()
+{
+    if (NoDate())
+        return;
+    const long old = No_Senior;
+    bool counted = false;
+    guarded("FindNewSen", [&] {
+        No_Senior = FindNewSen();
+        counted = true;
+    });
+    const QString n = QString::number(No_Senior);
+    if (!counted
+        || !takeRecount(No_Senior, old, QStringLiteral("Keelbook lists ") + n + QStringLiteral(" new Senior Members"),
+            QStringLiteral("Keelbook lists ") + n + QStringLiteral(", change current value")))
+        No_Senior = old;
+    txtNewSenior->setText(QString::number(No_Senior));
+}
+
+void K518grid::cmdUpdateMM_Click()
+{
+    const long old = No_MM;
+    bool counted = false;
+    guarded("FindMM", [&] {
+        No_MM = 0;
+        FindMM();
+        counted = true;
+    });
+    const QString n = QString::number(No_MM);
+    if (!counted
+        || !takeRecount(No_MM, old, QStringLiteral("Keelbook lists ") + n + QStringLiteral(" Accepted Recomendations"),
+            QStringLiteral("Keelbook lists ") + n + QStringLiteral("'Accepted Recomendations', change current value")))
+        No_MM = old;
+    txtMM->setText(QString::number(No_MM));
+}
+
+// --- fill
+
+void K518grid::mnuFileFill_Click()
+{
+    if (NoDate())
+        return;
+    if (kb::MsgBox(QStringLiteral("This action will overwrite data in affected fields. Continue?"),
+            kb::vbYesNo | kb::vbQuestion, QStringLiteral("Fill from Keelbook"))
+        != kb::vbYes)
+        return;
+    guarded("mnuFileFill_Click", [&] {
+        QString lastKey;
+        for (int i = 1; i <= gOfficerList.Count(); ++i) {
+            OfficerRow& o = gOfficerList(i);
+            if (o.DBcode.isEmpty() || o.DBcode.at(0).unicode() >= 64)
+                continue;
+            const JobKey key = jobKey(o.DBcode);
+            const QString joined = key.Department + key.Position + key.Committee;
+            const QVariantList values {key.Department, key.Position, key.Committee};
+            if (joined == lastKey)
+                gMemberComRS->FindNext(kJobCriteria, values);
+            else
+                gMemberComRS->FindFirst(kJobCriteria, values);
+            lastKey = joined;
+            if (gMemberComRS->NoMatch()
+                || !findMember(long(NumberOf(gMemberComRS->Fields(QStringLiteral("Mem_ID")).Value()))))
+                continue;
+            o.Cert = text(gMembersRS, "Cert");
+            o.Last = text(gMembersRS, "Last");
+            o.First = text(gMembersRS, "First");
+            o.Rank = text(gMembersRS, "SquadRank");
+            o.Grade = text(gMembersRS, "Grade");
+        }
+        FindHistorian();
+        FindDNOffices(QStringLiteral("D"));
+        FindDNOffices(QStringLiteral("N"));
+        FindActMem();
+        txtActMem->setText(QString::number(No_Active));
+        FindMM();
+        txtMM->setText(QString::number(No_MM));
+        No_Senior = FindNewSen();
+        txtNewSenior->setText(QString::number(No_Senior));
+    });
+    for (CourseSection* s : {&AGsection, &EGsection, &OCsection}) {
+        for (size_t i = 0; i < s->Values.size(); ++i) {
+            if (*s->Columns[i]) {
+                *s->Values[i] = FindCourseCompletion(QLatin1String(s->Columns[i]));
+                s->Counts[i]->setText(QString::number(*s->Values[i]));
+            }
+        }
+        SectionTotal(*s);
+    }
+    GrandTotal();
+    for (QRadioButton* o : OptGrid)
+        ClearOption(o);
+    OptGrid[0]->setChecked(true);
+}
+
+void K518grid::courseUpdate_Click(CourseSection& section)
+{
+    if (NoDate())
+        return;
+    int selected = -1;
+    for (size_t i = 0; i < section.Options.size(); ++i) {
+        if (section.Options[i]->isChecked()) {
+            selected = int(i);
+            break;
+        }
+    }
+    if (selected < 0)
+        return;
+    const char* column = section.Columns[size_t(selected)];
+    if (!*column) {
+        kb::MsgBox(QStringLiteral("Keelbook does not support data on the selected topic."));
+        return;
+    }
+    long& count = *section.Values[size_t(selected)];
+    const long previous = count;
+    count = FindCourseCompletion(QLatin1String(column));
+    if (count != previous) {
+        if (kb::MsgBox(QStringLiteral("Keelbook lists ") + QString::number(count)
+                    + QStringLiteral(", change current value"),
+                kb::vbYesNo | kb::vbQuestion, gProgramName)
+            != kb::vbYes)
+            count = previous;
+        section.Counts[size_t(selected)]->setText(QString::number(count));
+    } else {
+        kb::MsgBox(QStringLiteral("Keelbook lists ") + QString::number(count), kb::vbOKOnly, gProgramName);
+    }
+    long total = 0;
+    for (long* value : section.Values)
+        total += *value;
+    section.Total->setText(QString::number(total));
+    GrandTotal();
+}
+
+} // namespace kbaddin

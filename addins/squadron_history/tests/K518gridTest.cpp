@@ -1,0 +1,534 @@
+// The squadron report window on a real report and squadron database: load,
+// dates and counts, the file commands, the sections with Add, Rem and cell
+// editing, the look-ups and Fill, the courses, the submission and closing.
+#include "addins/common/About.h"
+#include "addins/common/ChangeDB.h"
+#include "addins/common/ReportCommon.h"
+#include "addins/squadron_history/K518grid.h"
+#include "addins/squadron_history/ReportDB.h"
+#include "addins/squadron_history/tests/ReportFixture.h"
+#include "platform/settings/Keyring.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/OpenedUrls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QSet>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+using namespace kbaddin;
+
+class K518gridTest : public addintest::ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        // Members: an active historian, a secretary, an affiliate and two
+        // with district posts; the current watch's jobs and a merit mark.
+        const char* members[] = {
+            "(1, 'E100001', 'Adams', 'Ann', 'AP', 'Lt', 'ACTI', NULL, '201609', '2016', '1 Sea Rd', 'Apt 2')",
+            "(2, 'E100002', 'Brown', 'Bob', 'P', 'Cdr', 'ACLF', NULL, '201707', NULL, '2 Bay St', NULL)",
+            "(3, 'E100003', 'Clark', 'Cy', 'S', '', 'INAC', NULL, '201708', '2016', '3 Cove Ln', NULL)",
+            "(4, 'E100004', 'Dunn', 'Di', 'N', '', 'ACTI', 'Affiliate', '201610', '2016', NULL, NULL)",
+        };
+        for (const char* row : members)
+            exec(squadPath(),
+                QStringLiteral("INSERT INTO Members (Mem_ID, Cert, Last, First, Grade, SquadRank, MemTypeStat, "
+                               "OtherMember, GH_P, GH_Senior, Address, Address2) VALUES ")
+                    + QLatin1String(row));
+        exec(squadPath(), QStringLiteral("UPDATE Members SET Email = 'ann@example.org', City = 'Gull', ZIP = '12345'"));
+        exec(squadPath(), QStringLiteral("INSERT INTO CommDesc (Com_Code, Com_Title) VALUES ('703', 'Historian')"));
+        exec(squadPath(), QStringLiteral("INSERT INTO CommDesc (Com_Code, Com_Title) VALUES ('200', 'Executive')"));
+        const char* jobs[] = {"(1, '7', '703', '7', 'S', False)", "(2, '1', '105', '7', 'S', False)",
+            "(3, '2', '200', '3', 'S', False)", "(2, '2', '200', '3', 'S', False)", "(3, '2', '200', '3', 'S', True)",
+            "(1, '5', '501', '7', 'D', False)", "(3, '5', '502', '7', 'N', True)"};
+        for (const char* row : jobs)
+            exec(squadPath(),
+                QStringLiteral("INSERT INTO MemberCom (Mem_ID, Department, Committee, Position, SDN, NewOD) VALUES ")
+                    + QLatin1String(row));
+        exec(squadPath(), QStringLiteral("INSERT INTO MeritMarks (Mem_ID, MM_Prec) VALUES (1, 'A')"));
+        ASSERT_TRUE(LoadSquadronData(false));
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(CreateReportDB({}));
+        gColorScheme = QStringLiteral("color");
+    }
+    void TearDown() override
+    {
+        delete window;
+        ReportTest::TearDown();
+    }
+    K518grid& open()
+    {
+        window = new K518grid;
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::setActiveWindow(window);
+        return *window;
+    }
+    K518grid* window = nullptr;
+};
+
+TEST_F(K518gridTest, TheFirstActivationLoadsTheReportAndCountsFromKeelbook)
+{
+    K518grid& w = open();
+    EXPECT_EQ(w.lblSquad->text(), QStringLiteral("Gull Wing Sound"));
+    EXPECT_EQ(w.lblSno->text(), QStringLiteral("0042"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Form ") + reportPath());
+    // Today's date, the two active members (not the affiliate), the merit
+    // mark, and the historian as submitting officer.
+    EXPECT_EQ(w.txtDate->text(), ShowDate(QDate::currentDate()));
+    EXPECT_EQ(No_Active, 2);
+    EXPECT_EQ(w.txtMM->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.lblSubO->text(), QStringLiteral("Lt Ann Adams, AP"));
+    EXPECT_EQ(w.txtTitle->text(), QStringLiteral("Historian"));
+    EXPECT_EQ(SubO_Address, QStringLiteral("1 Sea Rd Apt 2"));
+    EXPECT_EQ(w.cmbName->count(), 4);
+    // Only this year's report is there: the archive pattern matches it.
+    EXPECT_TRUE(w.mnuFileOpen->isEnabled());
+    EXPECT_FALSE(w.mnuFileCloseArchive->isEnabled());
+    w.OptGrid[3]->setChecked(true);
+    w.OptActivities[0]->setChecked(true);
+    kbtest::grabShot(w, QStringLiteral("k518grid_color"));
+}
+
+TEST_F(K518gridTest, MonoKeepsTheDesignColours)
+{
+    gColorScheme = QStringLiteral("mono");
+    K518grid& w = open();
+    EXPECT_FALSE(w.Frame1->autoFillBackground());
+    w.OptGrid[0]->setChecked(true);
+    w.OptActivities[12]->setChecked(true);
+    kbtest::grabShot(w, QStringLiteral("k518grid_mono"));
+}
+
+TEST_F(K518gridTest, DateEntryTakesDigitsAndShowsDates)
+{
+    K518grid& w = open();
+    struct Case {
+        const char* before;
+        const char* typed;
+        bool enter;
+        const char* shown;
+        const char* year;
+    } cases[] = {{"Sep 1, 2016", "083117", true, "Aug 31, 2017", "2017"}, {"Sep 1, 2016", "9117", true, "Sep 1, 2017", "2018"},
+        {"Sep 1, 2016", "9117", false, "Sep 1, 2016", "2017"}, {"Sep 1, 2016", "133416", true, "Sep 1, 2016", "2017"},
+        {"Aug 1, 2016", "123", true, "", "2017"}};
+    for (const Case& c : cases) {
+        From_Date = QLatin1String(c.before);
+        w.txtFrom->setText(From_Date);
+        w.txtActMem->setFocus();
+        w.txtFrom->setFocus();
+        EXPECT_EQ(w.txtFrom->text(), QString(QLatin1String(c.before)).startsWith(u'S') ? QStringLiteral("090116")
+                                                                                        : QStringLiteral("080116"));
+        w.txtFrom->clear();
+        QTest::keyClicks(w.txtFrom, QLatin1String(c.typed));
+        if (c.enter)
+            QTest::keyClick(w.txtFrom, Qt::Key_Return);
+        else
+            w.txtActMem->setFocus();
+        EXPECT_EQ(w.txtFrom->text(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(From_Date, QLatin1String(c.shown)) << c.typed;
+        w.txtActMem->setFocus();
+        EXPECT_EQ(Year, QLatin1String(c.year)) << c.typed;
+    }
+    // A seventh digit goes at once; Escape brings back the digits of entry.
+    w.txtTo->setFocus();
+    QTest::keyClicks(w.txtTo, QStringLiteral("0831177"));
+    EXPECT_EQ(w.txtTo->text().size(), 6);
+    QTest::keyClick(w.txtTo, Qt::Key_Escape);
+    EXPECT_TRUE(w.txtFind->hasFocus());
+}
+
+TEST_F(K518gridTest, CountBoxesTakeDigitsAndRefuseWhatLongCannotHold)
+{
+    K518grid& w = open();
+    w.txtMM->setFocus();
+    w.txtMM->clear();
+    QTest::keyClicks(w.txtMM, QStringLiteral("1x2"));
+    EXPECT_EQ(w.txtMM->text(), QStringLiteral("12"));
+    w.txtNewSenior->setFocus();
+    EXPECT_EQ(No_MM, 12);
+    w.txtMM->setText(QStringLiteral("99999999999"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("cannot be larger"));
+    w.countLostFocus(w.txtMM);
+    EXPECT_EQ(No_MM, 12);
+    EXPECT_EQ(w.txtMM->text(), QStringLiteral("12"));
+}
+
+TEST_F(K518gridTest, SaveRevertAndArchives)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    PubName = QStringLiteral("Saved");
+    w.mnuFileSave_Click();
+    PubName = QStringLiteral("Edited");
+    SaveReport();
+    w.mnuFileRevert_Click();
+    EXPECT_EQ(PubName, QStringLiteral("Saved"));
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("Saved"));
+    const QString a = dataFolder() + QStringLiteral("k518_GWS_1617A.mdb");
+    const QString b = dataFolder() + QStringLiteral("k518_GWS_1617B.mdb");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("File saved as ") + a);
+        w.mnuFileAchive_Click();
+    }
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("A previous archive"), kb::vbNo).msgBox(QStringLiteral("File saved as ") + b);
+        w.mnuFileAchive_Click();
+    }
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("A previous archive"), kb::vbYes).msgBox(QStringLiteral("File saved as ") + b);
+        w.mnuFileAchive_Click();
+    }
+    EXPECT_TRUE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k518_GWS_1617C.mdb")));
+    // Without a backup, Abandon changes nothing and says so.
+    QFile::remove(bakPath());
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("There is no backup"));
+    w.mnuFileRevert_Click();
+    EXPECT_TRUE(QFile::exists(reportPath()));
+}
+
+TEST_F(K518gridTest, AFailedArchiveCopyIsToldNotReportedAsSaved)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    // A folder of the archive's name cannot be replaced by a file.
+    QDir().mkpath(dataFolder() + QStringLiteral("k518_GWS_1617A.mdb/x"));
+    QDir().mkpath(dataFolder() + QStringLiteral("k518_GWS_1617A.mdb"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("A previous archive"), kb::vbYes).msgBox(QStringLiteral("could not be written"));
+    // The name A is taken by the folder, so B is offered; Yes means A.
+    w.mnuFileAchive_Click();
+}
+
+TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    PubName = QStringLiteral("Old year");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("File saved as "));
+        w.mnuFileAchive_Click();
+    }
+    PubName = QStringLiteral("This year");
+    {
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
+            auto* chooser = static_cast<ChangeDB*>(dialog);
+            ASSERT_EQ(chooser->List1->count(), 1);
+            EXPECT_EQ(chooser->List1->item(0)->text(), QStringLiteral("k518_GWS_1617A.mdb"));
+            chooser->List1->setCurrentRow(0);
+            kbtest::grabShot(*chooser, QStringLiteral("k518_chooser_open"));
+            chooser->cmdOpen_Click();
+        });
+        w.mnuFileOpen_Click();
+    }
+    EXPECT_TRUE(w.ArchiveOpen());
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("Old year"));
+    EXPECT_TRUE(w.mnuFileCloseArchive->isEnabled());
+    EXPECT_FALSE(w.mnuFileOpen->isEnabled());
+    w.mnuFileCloseArchive_Click();
+    EXPECT_FALSE(w.ArchiveOpen());
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("This year"));
+    // Delete mode lists the archive and removes it with its backup.
+    {
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
+            auto* chooser = static_cast<ChangeDB*>(dialog);
+            EXPECT_TRUE(chooser->chkConfirm->isVisible());
+            kbtest::grabShot(*chooser, QStringLiteral("k518_chooser_delete"));
+            chooser->List1->setCurrentRow(0);
+            chooser->optDelete[1]->setChecked(true);
+            chooser->chkConfirm->setChecked(true);
+            chooser->cmdOpen_Click();
+            EXPECT_EQ(chooser->List1->count(), 0);
+            chooser->cmdExit_Click();
+        });
+        w.mnuFileDelete_Click();
+    }
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k518_GWS_1617A.mdb")));
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k518_GWS_1617A.bak")));
+}
+
+TEST_F(K518gridTest, SectionsAddRemAndEditTheLists)
+{
+    K518grid& w = open();
+    w.OptGrid[0]->setChecked(true);
+    EXPECT_EQ(w.Grid->Rows(), gOfficerList.Count() + 1);
+    EXPECT_EQ(w.Grid->TextMatrix(1, 0), QStringLiteral("ELECTED OFFICERS:"));
+    // Add on row 25 of the Executive block fills its first free row.
+    for (int r : {19, 20})
+        gOfficerList(r).Cert = QStringLiteral("E9");
+    w.FillGrid();
+    w.cmbName->setCurrentIndex(1);
+    w.Grid->setRow(25);
+    w.cmdAdd_Click();
+    EXPECT_EQ(gOfficerList(21).Last, QStringLiteral("Brown"));
+    EXPECT_EQ(w.Grid->TextMatrix(21, 3), QStringLiteral("Brown"));
+    // Add on a heading does nothing.
+    w.Grid->setRow(12);
+    w.cmdAdd_Click();
+    EXPECT_TRUE(gOfficerList(12).Last.isEmpty());
+    // A category: two members added on rows 10 and 1 come back packed.
+    w.OptGrid[3]->setChecked(true);
+    w.Grid->setRow(10);
+    w.cmbName->setCurrentIndex(2);
+    w.cmdAdd_Click();
+    w.Grid->setRow(10);
+    w.cmbName->setCurrentIndex(0);
+    w.cmdAdd_Click();
+    EXPECT_EQ(w.Grid->TextMatrix(1, 3), QStringLiteral("Adams"));
+    EXPECT_EQ(w.Grid->TextMatrix(2, 3), QStringLiteral("Clark"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Confirm removal"), kb::vbYes);
+        w.Grid->setRow(1);
+        w.cmdRemove_Click();
+    }
+    EXPECT_EQ(w.Grid->TextMatrix(1, 3), QStringLiteral("Clark"));
+    EXPECT_TRUE(w.Grid->TextMatrix(2, 3).isEmpty());
+}
+
+TEST_F(K518gridTest, GradeCompletionAndTheUnify)
+{
+    K518grid& w = open();
+    gOfficerList(2) = {QStringLiteral("Commander"), QStringLiteral("1701"), 2, false, QStringLiteral("Brown"),
+        QStringLiteral("Bob"), QStringLiteral("E100002"), QStringLiteral("Cdr"), QStringLiteral("P")};
+    gRecognized[7][1] = {QStringLiteral("E100002"), QStringLiteral("Brown"), QStringLiteral("Bob"), {}, {}, {}, 7};
+    w.OptGrid[0]->setChecked(true);
+    const auto edit = [&](int col, const QString& keys) {
+        w.Grid->setRow(2);
+        w.Grid->setCol(col);
+        int enter = 13;
+        w.Grid_KeyPress(enter);
+        EXPECT_TRUE(w.Edittext->isVisible());
+        EXPECT_FALSE(w.mnuPrintPreview->isEnabled());
+        w.Edittext->clear();
+        QTest::keyClicks(w.Edittext, keys);
+        return w.Edittext->text();
+    };
+    struct Case {
+        const char* keys;
+        const char* shown;
+    } grades[] = {{"a", "AP"}, {"j", "JN"}, {"p", "P "}, {"px", ""}, {"sn", "SN"}, {"x", ""}, {"5", ""}};
+    for (const Case& c : grades) {
+        EXPECT_EQ(edit(6, QLatin1String(c.keys)), QLatin1String(c.shown)) << c.keys;
+        QTest::keyClick(w.Edittext, Qt::Key_Escape);
+    }
+    edit(6, QStringLiteral("p"));
+    QTest::keyClick(w.Edittext, Qt::Key_Return);
+    EXPECT_EQ(gOfficerList(2).Grade, QStringLiteral("P"));
+    edit(3, QStringLiteral("Browne"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Change all instances of this member?"), kb::vbYes);
+    QTest::keyClick(w.Edittext, Qt::Key_Return);
+    EXPECT_EQ(gOfficerList(2).Last, QStringLiteral("Browne"));
+    EXPECT_EQ(gRecognized[7][1].Last, QStringLiteral("Browne"));
+    EXPECT_TRUE(w.mnuPrintPreview->isEnabled());
+}
+
+TEST_F(K518gridTest, LookUpsAndFillFromKeelbook)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Jul 1, 2016");
+    To_Date = QStringLiteral("Jun 30, 2017");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("This action will overwrite"), kb::vbYes);
+        w.mnuFileFill_Click();
+    }
+    // The two Executive holders of the current watch fill the first two
+    // Executive lines; the next watch's third does not.
+    EXPECT_EQ(QSet<QString>({gOfficerList(19).Last, gOfficerList(20).Last}),
+        QSet<QString>({QStringLiteral("Brown"), QStringLiteral("Clark")}));
+    EXPECT_TRUE(gOfficerList(21).Last.isEmpty());
+    EXPECT_EQ(gOfficerList(6).Last, QStringLiteral("Brown"));
+    EXPECT_EQ(gRecognized[1][1].Last, QStringLiteral("Adams"));
+    EXPECT_EQ(gRecognized[2][1].Last, QStringLiteral("Clark"));
+    // Piloting in Sep 2016 and Jul 2017: the watch year ends in June.
+    EXPECT_EQ(AG[1], 1);
+    EXPECT_EQ(No_Senior, 2);
+    EXPECT_EQ(w.AGsection.Total->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w.OptGrid[0]->isChecked());
+    // The secretary is the fall-back of the historian search.
+    exec(squadPath(), QStringLiteral("DELETE FROM MemberCom WHERE Committee = '703'"));
+    ASSERT_TRUE(LoadSquadronData(false));
+    w.FindHistorian();
+    EXPECT_EQ(w.txtTitle->text(), QStringLiteral("Secretary"));
+    EXPECT_EQ(SubO_Last, QStringLiteral("Brown"));
+}
+
+TEST_F(K518gridTest, ADatabaseErrorInALookUpIsToldAndTheWindowStays)
+{
+    K518grid& w = open();
+    exec(squadPath(), QStringLiteral("DROP TABLE MeritMarks"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("FindMM"));
+    w.cmdUpdateMM_Click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(No_MM, 1);
+}
+
+TEST_F(K518gridTest, CourseSectionsKeepTheirCountsAndTotals)
+{
+    K518grid& w = open();
+    CourseSection& oc = w.OCsection;
+    oc.Scroll->setValue(7);
+    EXPECT_EQ(OC[0], 0);
+    oc.Options[3]->setChecked(true);
+    oc.Scroll->setValue(4);
+    EXPECT_EQ(OC[3], 4);
+    EXPECT_EQ(oc.Total->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.BCsection.Scroll->maximum(), 2500);
+    // A reload with the option still selected stores no section sum.
+    OC[0] = 3;
+    SaveReport();
+    w.LoadFormData(false);
+    EXPECT_EQ(OC[3], 4);
+    EXPECT_EQ(oc.Total->text(), QStringLiteral("7"));
+    EXPECT_EQ(w.lblEdTot->text(), QStringLiteral("7"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("does not support"));
+    From_Date = QStringLiteral("Jul 1, 2016");
+    To_Date = QStringLiteral("Jun 30, 2017");
+    w.courseUpdate_Click(oc);
+}
+
+TEST_F(K518gridTest, TheSubmittedAddressCarriesEachValueAsTyped)
+{
+    K518grid& w = open();
+    SubO_Email = QStringLiteral("a&b=c#d@example.org");
+    SubO_Cert = QStringLiteral("E1+2");
+    Year = QStringLiteral("2017");
+    gUserPW = QStringLiteral("p&w=x#y%z");
+    SubmitURL = QStringLiteral("https://127.0.0.1:9/historian/submit.cgi?");
+    kbtest::OpenedUrls opened;
+    w.mnuSubmit_Click();
+    ASSERT_EQ(opened.urls().size(), 1);
+    // The browser gets the address through a private page.
+    QFile page(opened.urls().first().toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const qsizetype start = html.indexOf(QStringLiteral("url=")) + 4;
+    const QUrl address(html.mid(start, html.indexOf(u'"', start) - start).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+    const QUrlQuery query(address);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("OrgNum"), QUrl::FullyDecoded), QStringLiteral("0042"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("Email"), QUrl::FullyDecoded), SubO_Email);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("SubCert"), QUrl::FullyDecoded), SubO_Cert);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("FileName"), QUrl::FullyDecoded), gUploadPath);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("PassWord"), QUrl::FullyDecoded), gUserPW);
+    EXPECT_TRUE(QFile::exists(gUploadPath));
+}
+
+TEST_F(K518gridTest, SubmissionRefusals)
+{
+    K518grid& w = open();
+    kbtest::OpenedUrls opened;
+    SubO_Email.clear();
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Cannot submit without submitting officer's email address"));
+        w.mnuSubmit_Click();
+    }
+    SubO_Email = QStringLiteral("ann@example.org");
+    gUserPW.clear();
+    {
+        // The tests' keyring is in memory only, as without a keyring.
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("no password store is running"));
+        w.mnuSubmit_Click();
+    }
+    EXPECT_FALSE(QFile::exists(gUploadPath));
+    gUserPW = QStringLiteral("pw");
+    SubmitURL.clear();
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Unable to log on to website"));
+        w.mnuSubmit_Click();
+    }
+    // An upload file that cannot be written stops the submission.
+    QFile::remove(gUploadPath);
+    QDir().mkpath(gUploadPath);
+    SubmitURL = QStringLiteral("https://127.0.0.1:9/x?");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("could not be written"));
+        w.mnuSubmit_Click();
+    }
+    EXPECT_TRUE(opened.urls().isEmpty());
+}
+
+TEST_F(K518gridTest, ActivityTextsKeepTheirTopicAndLoseTrailingBreaks)
+{
+    K518grid& w = open();
+    w.OptActivities[0]->setChecked(true);
+    w.txtActivities->setPlainText(QStringLiteral("Ten meetings\nand a dinner\n\n"));
+    // A click on another topic takes the focus from the text first.
+    QTest::mouseClick(w.OptActivities[1], Qt::LeftButton);
+    EXPECT_EQ(Activity("Meetings"), QStringLiteral("Ten meetings\r\nand a dinner"));
+    EXPECT_TRUE(w.txtActivities->toPlainText().isEmpty());
+    EXPECT_EQ(w.Frame11->title(), QStringLiteral("Boating Activities: Cruises, rendezvous, predicted logs"));
+    QTest::keyClicks(w.txtActivities, QStringLiteral("say \"hi\""));
+    EXPECT_EQ(w.txtActivities->toPlainText(), QStringLiteral("say 'hi'"));
+}
+
+TEST_F(K518gridTest, ClosingSavesOrOffersToStayWhenTheSaveFails)
+{
+    K518grid& w = open();
+    PubName = QStringLiteral("Kept");
+    w.txtPub->setFocus();
+    w.txtPub->setText(QStringLiteral("Typed"));
+    // Another program holds the report database: the save fails.
+    jet::DatabasePtr other = jet::OpenDatabase(reportPath(), true, false);
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("could not be saved")).msgBox(QStringLiteral("Close all the same?"), kb::vbNo);
+        w.close();
+    }
+    EXPECT_TRUE(w.isVisible());
+    other->Close();
+    w.close();
+    EXPECT_EQ(scalar(reportPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Typed"));
+}
+
+TEST_F(K518gridTest, TheAboutBoxShowsTheVersionAndClosesOnAClick)
+{
+    About box;
+    box.show();
+    EXPECT_EQ(box.Label1->text(), About::VersionText());
+    EXPECT_TRUE(box.Label1->text().startsWith(QStringLiteral("Version ")));
+    for (int i = 0; i < 45; ++i)
+        box.Timer1_Timer();
+    EXPECT_EQ(box.mAnimFrame, 5);
+    kbtest::grabShot(box, QStringLiteral("k518_about"));
+    QTest::mouseClick(box.Label1, Qt::LeftButton);
+    EXPECT_FALSE(box.isVisible());
+}
+
+} // namespace
