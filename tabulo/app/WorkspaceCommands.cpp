@@ -9,6 +9,7 @@
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/app/ShortcutKeysDlg.h"
 #include "tabulo/app/TabuloApp.h"
+#include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/report/CReport.h"
 
 #include <QAction>
@@ -309,6 +310,9 @@ void CWorkspaceWnd::OnSaveReport()
 
 void CWorkspaceWnd::OnSaveReportAs() {}
 void CWorkspaceWnd::OnPrintSetup() {}
-void CWorkspaceWnd::OnPrintPreview() {}
+void CWorkspaceWnd::OnPrintPreview()
+{
+    OpenReportPreview(*this);
+}
 
 } // namespace tabulo

@@ -4,10 +4,14 @@
 // and a failed write keeps the old file; vanished sources, damaged files,
 // make-table sources, label reports, moved pictures and another screen's
 // resolution; the font diagnostic switch.
+#include "platform/print/DrawingBox.h"
 #include "platform/print/PrintFonts.h"
+#include "platform/print/SurfaceRecording.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
 #include "tabulo/designer/CFieldSubstitutionDlg.h"
+#include "tabulo/print/CReportPreviewDlg.h"
+#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportSnapshot.h"
 #include "testsupport/FullDisk.h"
@@ -374,6 +378,42 @@ TEST_F(ReportFile, TheFontDiagnosticSwitchOnlyTogglesItsCheckMark)
     w.OnCommand(ID_TOOLS_FONT_DIAGNOSTIC);
     w.UpdateCommandUI();
     EXPECT_FALSE(w.Action(ID_TOOLS_FONT_DIAGNOSTIC)->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportFile, AnOpenedReportPreviewsAndPrintsFromFilePrintPreview)
+{
+    const int last = membersColumn(QStringLiteral("Last"));
+    const QString file = writeReport(QStringLiteral("Roster.tbr"), [&](CReport& r) {
+        r.SetDataSource(QStringLiteral("Members"), 0);
+        r.GetArea(AreaDetail)->Height = 0.25;
+        r.GetArea(AreaDetail)->Width = 7;
+        r.AddObject(AreaDetail, fieldObject(QStringLiteral("Last"), last));
+    });
+    start({dbPath});
+    kbtest::DialogScript script;
+    openReport(script, file);
+    ASSERT_TRUE(workspace().ReportOpen);
+    tabulo::FreePrintSetup();
+    kb::PrinterRecorder printer;
+    script.modal(QStringLiteral("Print Preview"), [&](QWidget* form) {
+        auto* preview = static_cast<CReportPreviewDlg*>(form);
+        // The first showing asks for the printer.
+        script.printer(QStringLiteral("Print Setup"));
+        preview->PicPage->grab();
+        EXPECT_EQ(preview->BodyPages, 1);
+        kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-from-designer"));
+        script.printer(QStringLiteral("Print"));
+        preview->Print();
+    });
+    workspace().OnCommand(ID_FILE_PRINT_PREVIEW);
+    const QStringList printed = printer.recording().textStrings();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Harbourmaster")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Oak")));
+    tabulo::FreePrintSetup();
 }
 
 } // namespace

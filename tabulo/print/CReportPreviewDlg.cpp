@@ -1,0 +1,321 @@
+// The designed report's preview window: menu, keys, paging, scrolling by
+// inches and the paint that lays the pages out the first time
+// (CReportPreviewDlg.h).
+#include "tabulo/print/CReportPreviewDlg.h"
+
+#include "platform/print/DeviceContext.h"
+#include "platform/print/DrawingBox.h"
+#include "platform/ui/ShowModal.h"
+#include "platform/ui/Twips.h"
+#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/report/CReport.h"
+
+#include <QAbstractSlider>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace tabulo {
+
+CReportPreviewDlg::CReportPreviewDlg(
+    CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, bool showPrintableArea, QWidget* parent)
+    : QDialog(parent)
+    , Workspace(workspace)
+    , Recordset(recordset)
+    , Report(report)
+    , ShowPrintableArea(showPrintableArea)
+{
+    setObjectName(QStringLiteral("CReportPreviewDlg"));
+    setWindowTitle(QStringLiteral("Print Preview"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    screenDpiX_ = kb::TwipsPerInch / kb::TwipsPerPixelX();
+    screenDpiY_ = kb::TwipsPerInch / kb::TwipsPerPixelY();
+    ScrollUnitX = screenDpiX_;
+    ScrollUnitY = screenDpiY_;
+
+    auto* bar = new QMenuBar(this);
+    mnuPrint = bar->addAction(QStringLiteral("&Print"), this, &CReportPreviewDlg::Print);
+    mnuPrint->setStatusTip(QStringLiteral("Print the report"));
+    mnuBack = bar->addAction(QStringLiteral("&Back"), this, &CReportPreviewDlg::Back);
+    mnuBack->setStatusTip(QStringLiteral("Exit print preview"));
+    QMenu* diagnostic = bar->addMenu(QStringLiteral("&Diagnostic"));
+    mnuLines = diagnostic->addAction(QStringLiteral("&Lines"), this, &CReportPreviewDlg::OnLines);
+    mnuLines->setStatusTip(QStringLiteral("Toggle display of lines delimiting non-printable areas"));
+    mnuLines->setCheckable(true);
+    mnuLines->setChecked(ShowPrintableArea);
+
+    PicPage = new kb::DrawingBox(this);
+    PicPage->setMinimumSize(200, 150);
+    HScroll = new QScrollBar(Qt::Horizontal, this);
+    VScroll = new QScrollBar(Qt::Vertical, this);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setMenuBar(bar);
+    grid->addWidget(PicPage, 0, 0);
+    grid->addWidget(VScroll, 0, 1);
+    grid->addWidget(HScroll, 1, 0);
+    connect(HScroll, &QAbstractSlider::actionTriggered, this, &CReportPreviewDlg::OnHScroll);
+    connect(VScroll, &QAbstractSlider::actionTriggered, this, &CReportPreviewDlg::OnVScroll);
+    PicPage->onPaint = [this] { OnPaint(); };
+
+    // The placement the last preview left, else a maximized window.
+    if (PreviewPlacement.isEmpty()) {
+        resize(900, 700);
+        PreviewMaximized = true;
+    } else {
+        setGeometry(PreviewPlacement);
+    }
+    if (PreviewMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    if (Recordset && !(Recordset->BOF() && Recordset->EOF_())) {
+        Recordset->MoveLast();
+        RecordCount = Recordset->RecordCount();
+        Recordset->MoveFirst();
+    }
+    if (Report) {
+        SectionMode = Report->HasExtraAreas();
+        CompressMode = CanCompressDetail();
+        CoverPages = Report->CoverPageSlots / 2;
+        TrailerPages = Report->TrailerPageSlots / 2;
+    }
+}
+
+CReportPreviewDlg::~CReportPreviewDlg() = default;
+
+BookletPages CReportPreviewDlg::Booklet() const
+{
+    BookletPages b;
+    b.PageCount = PageCount;
+    b.TurnPage = BookletTurnPage;
+    b.BodyPages = BodyPages;
+    b.BlankCover = Report->BlankCoverPage != 0;
+    return b;
+}
+
+void CReportPreviewDlg::OnPaint()
+{
+    kb::PrintSurface& surface = PicPage->surface();
+    if (PaintSuppressed || closing_ || !Report)
+        return;
+    surface.BackColor = 0x808080;
+    surface.Cls();
+    kb::DeviceContext dc(surface);
+    if (FirstPaint) {
+        FirstPaint = false;
+        if (!ComputeLayout(dc)) {
+            closing_ = true;
+            QTimer::singleShot(0, this, &QDialog::reject);
+            return;
+        }
+    } else {
+        MatchPrinterToReport(*Report);
+    }
+    DrawSheet(dc);
+    if (Report->Booklet()) {
+        const BookletPages b = Booklet();
+        if (FirstPaint == false && CurrentPage == 1 && b.BlankCover)
+            CurrentPage = 1;
+        const int left = b.Partner(CurrentPage);
+        OriginX = EvenPageLeft;
+        if (left != 0)
+            DrawPage(dc, left);
+        const int right = b.Next(left);
+        CurrentPage = right;
+        if (right != 0 && !(b.BlankCover && right == BodyPages + 1)) {
+            OriginX = SectionMode || CompressMode
+                ? SheetWidth / 2 + int(Report->BindingOffset * screenDpiX_) + PageLeft
+                : OddPageLeft + SheetWidth / 2;
+            DrawPage(dc, right);
+        }
+        DrawFoldLine(dc);
+    } else {
+        OriginX = CurrentPage % 2 == 0 ? EvenPageLeft : OddPageLeft;
+        DrawPage(dc, CurrentPage);
+    }
+    if (ShowPrintableArea)
+        DrawPrintableLines(dc);
+    if (!SectionMode && Recordset && RecordCount > 0)
+        Recordset->MoveFirst();
+}
+
+void CReportPreviewDlg::Back()
+{
+    SectionPages.clear();
+    CompressPages.clear();
+    PreviewMaximized = isMaximized();
+    if (!PreviewMaximized)
+        PreviewPlacement = geometry();
+    PreviewLines = ShowPrintableArea;
+    closing_ = true;
+    reject();
+}
+
+void CReportPreviewDlg::OnLines()
+{
+    ShowPrintableArea = !ShowPrintableArea;
+    mnuLines->setChecked(ShowPrintableArea);
+    PicPage->update();
+}
+
+void CReportPreviewDlg::PreviousPage()
+{
+    int page = CurrentPage;
+    if (Report->Booklet()) {
+        const BookletPages b = Booklet();
+        if (CurrentPage == 0) {
+            page = BookletTurnPage;
+        } else {
+            page = b.Previous(b.Previous(CurrentPage));
+            if (page == 0)
+                page = CurrentPage;
+        }
+    } else if (CurrentPage > 1) {
+        page = CurrentPage - 1;
+    }
+    if (page != CurrentPage) {
+        CurrentPage = page;
+        PicPage->update();
+    }
+}
+
+void CReportPreviewDlg::NextPage()
+{
+    int page = CurrentPage;
+    if (Report->Booklet()) {
+        const BookletPages b = Booklet();
+        const int next = b.Next(CurrentPage);
+        if (next != BookletTurnPage)
+            page = b.Next(next);
+        else if (b.BlankCover && PageCount == BodyPages + 1)
+            page = BodyPages;
+        if (page == 0)
+            page = CurrentPage;
+    } else if (CurrentPage < PageCount) {
+        page = CurrentPage + 1;
+    }
+    if (page != CurrentPage) {
+        CurrentPage = page;
+        PicPage->update();
+    }
+}
+
+void CReportPreviewDlg::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_B:
+        if (ctrl)
+            Back();
+        return;
+    case Qt::Key_D:
+        if (ctrl)
+            OnLines();
+        return;
+    case Qt::Key_P:
+        if (ctrl)
+            Print();
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_Up: PreviousPage(); return;
+    case Qt::Key_PageDown:
+    case Qt::Key_Down: NextPage(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void CReportPreviewDlg::closeEvent(QCloseEvent* event)
+{
+    if (!closing_)
+        Back();
+    event->accept();
+}
+
+void CReportPreviewDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!FirstPaint)
+        setScrollRanges();
+}
+
+void CReportPreviewDlg::setScrollRanges()
+{
+    // The sheet and two inches around it, in whole inches past the window.
+    const int maxX = std::max(1, (SheetWidth + 2 * ScrollUnitX - PicPage->width()) / ScrollUnitX);
+    const int maxY = std::max(1, (SheetHeight + 2 * ScrollUnitY - PicPage->height()) / ScrollUnitY);
+    HScroll->setRange(0, maxX);
+    VScroll->setRange(0, maxY);
+    HScroll->setPageStep(1);
+    VScroll->setPageStep(1);
+}
+
+void CReportPreviewDlg::scrollBy(QScrollBar* bar, int& offset, int unit, int action)
+{
+    const int at = offset / unit;
+    int to = at;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: to = std::max(0, at - 1); break;
+    case QAbstractSlider::SliderSingleStepAdd: to = std::min(bar->maximum(), at + 1); break;
+    case QAbstractSlider::SliderPageStepSub: to = std::max(0, at - 3); break;
+    case QAbstractSlider::SliderPageStepAdd: to = std::min(bar->maximum(), at + 3); break;
+    case QAbstractSlider::SliderMove: to = bar->sliderPosition(); break;
+    default: return;
+    }
+    offset = to * unit;
+    // The bar shows the kept offset, whatever the action asked of it.
+    QTimer::singleShot(0, bar, [bar, to] { bar->setValue(to); });
+    bar->setSliderPosition(to);
+    PicPage->update();
+}
+
+void CReportPreviewDlg::OnHScroll(int action)
+{
+    scrollBy(HScroll, ScrollX, ScrollUnitX, action);
+}
+
+void CReportPreviewDlg::OnVScroll(int action)
+{
+    scrollBy(VScroll, ScrollY, ScrollUnitY, action);
+}
+
+RenderContext CReportPreviewDlg::context(int originX)
+{
+    RenderContext ctx;
+    ctx.Printing = Printing;
+    ctx.RatioX = RatioX;
+    ctx.RatioY = RatioY;
+    ctx.OriginX = originX;
+    ctx.OriginY = OriginY;
+    ctx.ScrollX = Printing ? 0 : ScrollX;
+    ctx.ScrollY = Printing ? 0 : ScrollY;
+    ctx.PageLeft = PageLeft;
+    ctx.PrintableWidth = PrintableWidth;
+    ctx.Recordset = Recordset;
+    ctx.CurrentPage = DrawnPage;
+    ctx.CoverPages = CoverPages;
+    ctx.BodyPages = BodyPages;
+    ctx.CompressMode = CompressMode;
+    ctx.Report = Report;
+    ctx.FontDiagnosticOn = Workspace && Workspace->FontDiagnostic;
+    return ctx;
+}
+
+void OpenReportPreview(CWorkspaceWnd& workspace)
+{
+    if (!workspace.CurrentReport)
+        return;
+    CReportPreviewDlg preview(
+        &workspace, workspace.CurrentReport.get(), workspace.ReportRecordset.get(), PreviewLines, &workspace);
+    kb::showModal(&preview);
+    PreviewLines = preview.ShowPrintableArea;
+}
+
+} // namespace tabulo

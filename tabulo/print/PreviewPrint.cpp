@@ -1,0 +1,149 @@
+// Printing the designed report from its preview: the printer dialog with the
+// page range, copies and collation, the page positions worked out again in
+// the printer's dots, and the same pages (or booklet sheet sides) drawn on
+// the printer, one document per copy when collated.
+#include "platform/Error.h"
+#include "platform/print/DeviceContext.h"
+#include "platform/print/DrawingBox.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/PrintDialog.h"
+#include "tabulo/print/CReportPreviewDlg.h"
+#include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/report/CReport.h"
+
+#include <QPrinter>
+#include <cmath>
+
+namespace tabulo {
+
+void CReportPreviewDlg::SetUpPrinterPositions(kb::DeviceContext& dc)
+{
+    CReport& r = *Report;
+    const int dpiX = dc.GetDeviceCaps(kb::LOGPIXELSX);
+    const int dpiY = dc.GetDeviceCaps(kb::LOGPIXELSY);
+    const int physX = dc.GetDeviceCaps(kb::PHYSICALOFFSETX);
+    PhysicalOffsetX = physX;
+    PhysicalOffsetY = dc.GetDeviceCaps(kb::PHYSICALOFFSETY);
+    PrintableWidth = dc.GetDeviceCaps(kb::HORZRES);
+    PrintableHeight = dc.GetDeviceCaps(kb::VERTRES);
+    RatioX = double(dpiX) / screenDpiX_;
+    RatioY = double(dpiY) / screenDpiY_;
+    const QSize sheet = GetPaperSize(r.PaperSize, r.Landscape() ? 2 : 1, dpiX, dpiY);
+    SheetWidth = sheet.width();
+    SheetHeight = sheet.height();
+    ReadBandHeights(dpiY);
+    ComputeHorizontal(dpiX, SheetWidth, 0, physX);
+    OriginY = std::max(0, int(std::trunc(r.PageVerticalOffset * dpiY)) - PhysicalOffsetY);
+    UsableHeight = PrintableHeight - OriginY;
+}
+
+bool CReportPreviewDlg::PrintRun(kb::DeviceContext& dc, int firstPage, int lastPage)
+{
+    CReport& r = *Report;
+    SetUpPrinterPositions(dc);
+    try {
+        dc.StartDoc(r.Title);
+    } catch (const kb::Error&) {
+        kb::MsgBox(QStringLiteral("Spool error"), kb::vbCritical);
+        return false;
+    }
+    const bool oneSide = FirstPageRows == 0 && MiddlePageRows == 0 && LastPageRows == 0 && !SectionMode;
+    if (!r.Booklet()) {
+        for (int page = firstPage; page <= lastPage; ++page) {
+            dc.StartPage();
+            OriginX = page % 2 == 0 ? EvenPageLeft : OddPageLeft;
+            DrawPage(dc, page);
+            dc.EndPage();
+            if (oneSide)
+                break;
+        }
+        dc.EndDoc();
+        return true;
+    }
+    const BookletPages b = Booklet();
+    int count = lastPage - firstPage + 1;
+    int page = b.Partner(firstPage);
+    if (b.BlankCover && firstPage == 1) {
+        if (BodyPages < PageCount - 1 && firstPage == 1 && lastPage == PageCount) {
+            dc.StartPage();
+            dc.EndPage();
+        } else {
+            page = BodyPages;
+        }
+    }
+    if (count % 2 == 1)
+        ++count;
+    const int rightLeft = SectionMode || CompressMode
+        ? SheetWidth / 2 + int(std::trunc(r.BindingOffset * dc.GetDeviceCaps(kb::LOGPIXELSX))) + PageLeft
+        : OddPageLeft + SheetWidth / 2;
+    for (int printed = 0; printed < count && page != 0; printed += 2) {
+        dc.StartPage();
+        const int left = b.Partner(page);
+        OriginX = EvenPageLeft;
+        if (left != 0)
+            DrawPage(dc, left);
+        const int right = b.Next(left);
+        if (right != 0 && !(b.BlankCover && right == BodyPages + 1)) {
+            OriginX = rightLeft;
+            DrawPage(dc, right);
+        }
+        if (r.CenterLine) {
+            kb::LogPen pen;
+            pen.Width = 6;
+            dc.SelectPen(pen);
+            dc.MoveTo(SheetWidth / 2 - PhysicalOffsetX, 0);
+            dc.LineTo(SheetWidth / 2 - PhysicalOffsetX, PrintableHeight);
+        }
+        dc.EndPage();
+        if (oneSide)
+            break;
+        const int next = right != 0 ? b.Next(right) : 0;
+        if (next == 0 || next == BookletTurnPage)
+            break;
+        page = b.Next(next);
+    }
+    dc.EndDoc();
+    return true;
+}
+
+void CReportPreviewDlg::Print()
+{
+    CReport& r = *Report;
+    PaintSuppressed = true;
+    Printing = true;
+    kb::PrintDialog dialog;
+    dialog.Flags = kb::cdlPDReturnDC | kb::cdlPDNoSelection | kb::cdlPDHidePrintToFile | kb::cdlPDCollate;
+    dialog.Min = 1;
+    dialog.Max = 65535;
+    dialog.FromPage = 1;
+    dialog.ToPage = std::max(1, CoverPages + TrailerPages + BodyPages);
+    if (!dialog.ShowPrinter()) {
+        PaintSuppressed = false;
+        Printing = false;
+        PicPage->update();
+        return;
+    }
+    kb::PrintSurface& printer = ReportPrinter();
+    // The report takes what was chosen: paper and orientation.
+    r.SetFlag(FF_Landscape, printer.target().orientation() == 2);
+    MatchPrinterToReport(r);
+    const bool collate = dialog.Flags & kb::cdlPDCollate;
+    const int copies = std::max(1, dialog.Copies);
+    int first = 1;
+    int last = PageCount;
+    if (dialog.Flags & kb::cdlPDPageNums) {
+        first = std::max(1, dialog.FromPage);
+        last = std::min(PageCount, dialog.ToPage);
+    }
+    kb::DeviceContext dc(printer);
+    dialog.printer().setCopyCount(collate ? 1 : copies);
+    for (int run = 0; run < (collate ? copies : 1); ++run)
+        if (!PrintRun(dc, first, last))
+            break;
+    Printing = false;
+    PaintSuppressed = false;
+    Back();
+}
+
+} // namespace tabulo

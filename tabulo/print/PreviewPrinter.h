@@ -1,0 +1,48 @@
+#pragma once
+
+// The printer Tabulo's previews lay their pages out for and print on: the
+// program's printer (kb::Printer()), set up once a run before the first
+// preview shows, and kept in line with the report's paper, orientation and
+// duplex; the sheet of a paper code in pixels; and what the previews
+// remember between showings.
+
+#include <QRect>
+#include <QSize>
+
+namespace kb {
+class PrintSurface;
+}
+
+namespace tabulo {
+
+class CReport;
+
+// The previews' "lines delimiting non-printable areas" switch and their
+// window placement (empty: none remembered yet), kept for the run.
+inline bool PreviewLines = true;
+inline QRect PreviewPlacement;
+inline bool PreviewMaximized = false;
+
+// The sheet of paper `code` in `orientation` (1 portrait, 2 landscape) in
+// pixels of dpiX x dpiY.
+QSize GetPaperSize(int code, int orientation, int dpiX, int dpiY);
+
+// The printer the previews print on.
+kb::PrintSurface& ReportPrinter();
+
+// Before the first preview of the run: the printer set-up dialog, opening on
+// the report's paper, orientation and duplex. False when it was cancelled
+// (the choice is forgotten).
+bool EnsurePrintSetup(CReport& report);
+// Forgets the printer set-up: the next preview asks again.
+void FreePrintSetup();
+
+// The printer brought in line with the report: the report takes the
+// printer's paper (marked modified when it changes), the printer the
+// report's orientation and duplex.
+void MatchPrinterToReport(CReport& report);
+
+// Whether pages print on both sides: the printer's duplex, or the report's.
+bool PrintsDuplex(const CReport& report);
+
+} // namespace tabulo

@@ -1,0 +1,407 @@
+// The designed report preview: rows per page and body pages, booklet order,
+// pages on the screen and printed on the recording and to a PDF, binding
+// offsets, control totals on a single page, section pages with their breaks
+// and totals shown in any order, and the reports that can never be laid out.
+#include "platform/jet/Dao.h"
+#include "platform/print/DrawingBox.h"
+#include "platform/print/SurfaceRecording.h"
+#include "platform/ui/MsgBox.h"
+#include "tabulo/print/CReportPreviewDlg.h"
+#include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/report/CReport.h"
+#include "testsupport/KbTest.h"
+#include "testsupport/print/PdfTools.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QFile>
+#include <optional>
+
+using namespace tabulo;
+
+namespace {
+
+TEST(PlainBodyPages, EveryRecordGetsARowAndTheLastPageItsBands)
+{
+    const struct {
+        int records, first, middle, last, single, pages;
+    } cases[] = {
+        {23, 10, 12, 8, 8, 3},
+        {22, 10, 12, 0, 8, 3}, // the last page holds only the footers
+        {34, 10, 12, 8, 8, 4}, // whole middle pages leave the last page's rows
+        {5, 10, 12, 8, 8, 1}, // one page with the last page's bands
+        {9, 10, 12, 8, 8, 2}, // they do not fit beside the rows
+        {0, 10, 12, 8, 8, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlainBodyPages(c.records, c.first, c.middle, c.last, c.single), c.pages) << c.records;
+}
+
+TEST(BookletOrder, SheetSidesPairThePagesOfTheFoldedBooklet)
+{
+    EXPECT_EQ(MakeBooklet(5, 5, false).PageCount, 8);
+    EXPECT_EQ(MakeBooklet(7, 6, true).PageCount, 8);
+    EXPECT_EQ(MakeBooklet(8, 7, true).PageCount, 12);
+    const BookletPages b = MakeBooklet(8, 8, false);
+    std::vector<std::pair<int, int>> sides;
+    // The window's paging: the partner on the left, the next on the right.
+    for (int right = 1, guard = 0; guard < 8; ++guard) {
+        const int left = b.Partner(right);
+        sides.emplace_back(left, b.Next(left));
+        const int next = b.Next(b.Next(left));
+        if (next == b.TurnPage)
+            break;
+        right = b.Next(next);
+    }
+    EXPECT_EQ(sides, (std::vector<std::pair<int, int>> {{8, 1}, {2, 7}, {6, 3}, {4, 5}}));
+    // Paging back: from each side's right page to the side before.
+    for (size_t i = 1; i < sides.size(); ++i)
+        EXPECT_EQ(b.Previous(b.Previous(sides[i].second)), sides[i - 1].second) << i;
+}
+
+// A roster of members over a small database, previewed with the recording
+// in place of the printer.
+class ReportPreview : public kbtest::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        FreePrintSetup();
+        PreviewPlacement = {};
+        db = jet::CreateDatabase(path(QStringLiteral("DB0123.mdb")));
+        auto table = db->CreateTableDef(QStringLiteral("Roster"));
+        table->Fields().Append(table->CreateField(QStringLiteral("Name"), jet::dbText, 30));
+        table->Fields().Append(table->CreateField(QStringLiteral("Squadron"), jet::dbText, 30));
+        table->Fields().Append(table->CreateField(QStringLiteral("Dues"), jet::dbDouble));
+        db->TableDefs().Append(table);
+        report.DatabasePath = path(QStringLiteral("DB0123.mdb"));
+        report.Title = QStringLiteral("Roster");
+        area(AreaReportHeader, 0.5)->EveryPage = 0;
+        area(AreaPageHeader, 0.25);
+        area(AreaDetail, 0.25);
+        area(AreaPageFooter, 0.25);
+        text(AreaReportHeader, QStringLiteral("BAY SQUADRON ROSTER"), {10, 10, 400, 34});
+        text(AreaPageHeader, QStringLiteral("Name"), {10, 2, 200, 22});
+        field(AreaDetail, 0, {10, 2, 200, 22});
+        field(AreaDetail, 1, {210, 2, 400, 22});
+        auto page = std::make_unique<CReportObject>(KindPagination, QStringLiteral("Page 1 of nnnn"));
+        page->FormatKey = 1092;
+        page->Rect = {10, 2, 200, 22};
+        report.AddObject(AreaPageFooter, std::move(page));
+    }
+    void TearDown() override
+    {
+        if (rs)
+            rs->Close();
+        db->Close();
+        FreePrintSetup();
+        TempHomeTest::TearDown();
+    }
+
+    CReportArea* area(int type, double height)
+    {
+        CReportArea* a = report.GetArea(type) ? report.GetArea(type) : report.AddArea(type);
+        a->Height = height;
+        a->Width = 7.5;
+        return a;
+    }
+    CReportObject* text(int type, const QString& caption, ObjRect rect)
+    {
+        auto o = std::make_unique<CReportObject>(KindConstantText, caption);
+        o->Rect = rect;
+        CReportObject* kept = o.get();
+        report.AddObject(type, std::move(o));
+        return kept;
+    }
+    CReportObject* field(int type, int index, ObjRect rect)
+    {
+        static const char* names[] = {"Name", "Squadron", "Dues"};
+        auto o = std::make_unique<CReportObject>(KindField, QString::fromLatin1(names[index]));
+        o->FieldIndex = index;
+        o->FieldType = index == 2 ? 7 : 10;
+        o->Rect = rect;
+        CReportObject* kept = o.get();
+        report.AddObject(type, std::move(o));
+        return kept;
+    }
+    // Members "Member 001".. in squadrons of `perSquadron`, dues 10 each.
+    void fill(int members, int perSquadron = 1000)
+    {
+        auto add = db->OpenRecordset(QStringLiteral("Roster"), jet::dbOpenTable);
+        for (int i = 1; i <= members; ++i) {
+            add->AddNew();
+            add->Fields(0) = QStringLiteral("Member %1").arg(i, 3, 10, QLatin1Char('0'));
+            add->Fields(1) = QStringLiteral("Squadron %1").arg((i - 1) / perSquadron + 1);
+            add->Fields(2) = 10.0;
+            add->Update();
+        }
+        add->Close();
+        rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Roster ORDER BY Name"), jet::dbOpenDynaset);
+    }
+    // Shows the preview and paints it once (the first paint lays it out).
+    std::unique_ptr<CReportPreviewDlg> open()
+    {
+        auto preview = std::make_unique<CReportPreviewDlg>(nullptr, &report, rs.get(), true);
+        preview->resize(1000, 800);
+        preview->show();
+        paint(*preview);
+        return preview;
+    }
+    static void paint(CReportPreviewDlg& preview) { preview.PicPage->grab(); }
+    QStringList pageTexts(int page)
+    {
+        QStringList found;
+        for (const auto& op : recorder->recording().texts(page))
+            found << op.Text;
+        return found;
+    }
+
+    std::optional<kb::PrinterRecorder> recorder {std::in_place};
+    jet::DatabasePtr db;
+    jet::RecordsetPtr rs;
+    CReport report;
+};
+
+TEST_F(ReportPreview, PlainPagesShowAndPrintEveryRowOnce)
+{
+    fill(100);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup"));
+    auto preview = open();
+    // Letter at 96 dots: 38 rows below the report and page headers, 40 on
+    // the pages after it.
+    EXPECT_EQ(preview->FirstPageRows, 38);
+    EXPECT_EQ(preview->MiddlePageRows, 40);
+    EXPECT_EQ(preview->BodyPages, 3);
+    EXPECT_EQ(preview->PageCount, 3);
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-plain"));
+    preview->NextPage();
+    preview->NextPage();
+    preview->NextPage();
+    EXPECT_EQ(preview->CurrentPage, 3);
+    paint(*preview);
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-plain-last"));
+
+    script.printer(QStringLiteral("Print"));
+    preview->Print();
+    const kb::SurfaceRecording& printed = recorder->recording();
+    EXPECT_EQ(printed.pagesPrinted(), 3);
+    QStringList names;
+    for (int page = 1; page <= 3; ++page)
+        for (const QString& t : pageTexts(page))
+            if (t.startsWith(QLatin1String("Member")))
+                names << t;
+    ASSERT_EQ(names.size(), 100);
+    EXPECT_EQ(names.front(), QStringLiteral("Member 001"));
+    EXPECT_EQ(names.back(), QStringLiteral("Member 100"));
+    EXPECT_TRUE(pageTexts(1).contains(QStringLiteral("BAY SQUADRON ROSTER")));
+    EXPECT_FALSE(pageTexts(2).contains(QStringLiteral("BAY SQUADRON ROSTER")));
+    EXPECT_TRUE(pageTexts(3).contains(QStringLiteral("Page 3 of 3")));
+    // The first row sits below the headers, from the printable corner.
+    for (const auto& op : printed.texts(1)) {
+        if (op.Text == QLatin1String("Member 001")) {
+            EXPECT_NEAR(printed.inchesY(op.Box.top()), 0.75 + 2 / 96.0, 0.02);
+        }
+    }
+    EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(ReportPreview, ControlTotalsFollowTheRowsOfASinglePage)
+{
+    fill(5);
+    area(AreaControlTotal, 0.25);
+    CReportObject* sum = field(AreaControlTotal, 2, {210, 2, 400, 22});
+    sum->SetFlag(FF_TotalSum);
+    sum->DecimalPlaces = 2;
+    area(AreaReportFooter, 0.25)->EveryPage = 0;
+    text(AreaReportFooter, QStringLiteral("END OF ROSTER"), {10, 2, 200, 22});
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = open();
+    EXPECT_EQ(preview->BodyPages, 1);
+    preview->Print();
+    EXPECT_EQ(recorder->recording().pagesPrinted(), 1);
+    const QStringList page = pageTexts(1);
+    EXPECT_TRUE(page.contains(QStringLiteral("50.00"))) << page.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("END OF ROSTER")));
+    // The total sits right below the fifth row.
+    double lastRow = 0, total = 0;
+    for (const auto& op : recorder->recording().texts(1)) {
+        if (op.Text == QLatin1String("Member 005"))
+            lastRow = op.Box.top();
+        if (op.Text == QLatin1String("50.00"))
+            total = op.Box.top();
+    }
+    EXPECT_NEAR(recorder->recording().inchesY(total - lastRow), 0.25, 0.02);
+}
+
+TEST_F(ReportPreview, BindingOffsetsShiftPagesAsThePrinterPrints)
+{
+    fill(100);
+    report.BindingOffset = 0.5;
+    const auto nameLeft = [&](int page) {
+        for (const auto& op : recorder->recording().texts(page))
+            if (op.Text.startsWith(QLatin1String("Member")))
+                return recorder->recording().inchesX(op.Box.left());
+        return -1.0;
+    };
+    for (const bool duplex : {false, true}) {
+        report.SetFlag(FF_Duplex, duplex);
+        FreePrintSetup();
+        rs->MoveFirst();
+        kbtest::DialogScript script;
+        script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+        auto preview = open();
+        preview->Print();
+        // Simplex: every page 0.5 - 0.25 inch further in; duplex: odd pages
+        // by the whole offset, even pages not at all.
+        const double base = 10 / 96.0;
+        EXPECT_NEAR(nameLeft(1), base + (duplex ? 0.5 : 0.25), 0.02) << duplex;
+        EXPECT_NEAR(nameLeft(2), base + (duplex ? 0 : 0.25), 0.02) << duplex;
+    }
+}
+
+TEST_F(ReportPreview, ABookletPrintsTwoPagesPerSheetSideToPdf)
+{
+    fill(150);
+    report.SetFlag(FF_Booklet);
+    report.CenterLine = 1;
+    for (int type : {AreaReportHeader, AreaPageHeader, AreaDetail, AreaPageFooter})
+        report.GetArea(type)->Width = 3.5;
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup"));
+    auto preview = open();
+    EXPECT_EQ(preview->PageCount % 4, 0);
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-booklet"));
+    script.printer(QStringLiteral("Print"));
+    preview->Print();
+    EXPECT_EQ(recorder->recording().pagesPrinted(), preview->PageCount / 2);
+    // The first sheet side: the last page on the left, page 1 on the right.
+    const auto& side = recorder->recording().texts(1);
+    double title = -1;
+    for (const auto& op : side)
+        if (op.Text == QLatin1String("BAY SQUADRON ROSTER"))
+            title = recorder->recording().inchesX(op.Box.left());
+    EXPECT_GT(title, 4.0);
+}
+
+TEST_F(ReportPreview, APrintedPageOnPaper)
+{
+    fill(60);
+    recorder.reset();
+    const QString pdf = path(QStringLiteral("roster.pdf"));
+    kbtest::PdfPrinter printer(pdf);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = open();
+    preview->Print();
+    ASSERT_EQ(kbtest::pdfPages(pdf), 2);
+    const QString text = kbtest::pdfText(pdf);
+    for (const char* expected : {"BAY SQUADRON ROSTER", "Member 001", "Member 060", "Page 2 of 2"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+    for (int page = 1; page <= 2; ++page) {
+        const QImage printed = kbtest::pdfPage(pdf, page, 100, path(QStringLiteral("roster%1").arg(page)));
+        ASSERT_FALSE(printed.isNull());
+        kbtest::keepShot(printed, QStringLiteral("tabulo-preview-printed-%1").arg(page));
+    }
+}
+
+TEST_F(ReportPreview, HeadersTallerThanThePageCloseThePreview)
+{
+    fill(3);
+    area(AreaPageHeader, 11);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).msgBox(QStringLiteral("exceeds the vertical print area"));
+    auto preview = open();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(ReportPreview, CancelledSetUpClosesThePreview)
+{
+    fill(3);
+    kbtest::DialogScript script;
+    script.cancel(QStringLiteral("Print Setup"));
+    auto preview = open();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(preview->isVisible());
+}
+
+// Squadrons as sections: a header breaking on the squadron, a trailer with
+// the squadron's count and dues.
+class SectionPreview : public ReportPreview {
+protected:
+    void sections(double headerHeight = 0.25)
+    {
+        CReportArea* header = area(AreaFirstSectionHeader, headerHeight);
+        header->SetFlag(FF_SectionHeader);
+        CReportObject* by = field(AreaFirstSectionHeader, 1, {10, 2, 300, 22});
+        by->SetFlag(FF_BreakField);
+        by->SetFlag(FF_ShowBreakField);
+        CReportArea* trailer = area(AreaFirstSectionTrailer, 0.25);
+        trailer->SetFlag(FF_SectionTrailer);
+        text(AreaFirstSectionTrailer, QStringLiteral("Dues"), {10, 2, 100, 22});
+        CReportObject* dues = field(AreaFirstSectionTrailer, 2, {210, 2, 400, 22});
+        dues->SetFlag(FF_TotalSum);
+        dues->DecimalPlaces = 2;
+    }
+};
+
+TEST_F(SectionPreview, GroupsBreakWithTheirTotalsOnEveryPageShownInAnyOrder)
+{
+    fill(100, 30); // squadrons of 30, 30, 30 and 10
+    sections();
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = open();
+    ASSERT_TRUE(preview->SectionMode);
+    ASSERT_GE(preview->BodyPages, 3);
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-sections"));
+    // Showing a later page first leaves the next page's totals as they are.
+    preview->CurrentPage = 3;
+    paint(*preview);
+    preview->CurrentPage = 2;
+    paint(*preview);
+    preview->Print();
+    QStringList all;
+    for (int page = 1; page <= recorder->recording().pagesPrinted(); ++page)
+        all << pageTexts(page);
+    EXPECT_EQ(all.count(QStringLiteral("300.00")), 3) << all.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("100.00")), 1);
+    QStringList members;
+    for (const QString& t : all)
+        if (t.startsWith(QLatin1String("Member")))
+            members << t;
+    EXPECT_EQ(members.size(), 100);
+    EXPECT_EQ(members.removeDuplicates(), 0);
+}
+
+TEST_F(SectionPreview, AGroupThatMustFitMovesWholeToTheNextPage)
+{
+    fill(80, 30); // a group of 30 cannot follow the first 30 and 30 on page 2
+    sections();
+    report.GetArea(AreaFirstSectionHeader)->SetFlag(FF_MustFit);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup"));
+    auto preview = open();
+    ASSERT_GE(preview->SectionPages.size(), 2u);
+    // Every page starts at a squadron's first member.
+    for (const auto& page : preview->SectionPages)
+        EXPECT_EQ(page.FirstRecord % 30, 0) << page.FirstRecord;
+}
+
+TEST_F(SectionPreview, ARecordThatCanNeverBePlacedEndsWithTheMessage)
+{
+    fill(10, 5);
+    // The section header passes the check against every page (the report
+    // header on each of them), but leaves no room for one row under it.
+    report.GetArea(AreaReportHeader)->EveryPage = 1;
+    sections(9.1);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup"))
+        .msgBox(QStringLiteral("The sum of the detail and trailer heights"));
+    auto preview = open();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(preview->isVisible());
+}
+
+} // namespace
