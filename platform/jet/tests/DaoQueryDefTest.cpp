@@ -68,7 +68,8 @@ TEST_F(DaoQueryDef, StoredQueriesKeepTheirShapedTextAndType)
 TEST_F(DaoQueryDef, StoredQueriesKeepTheirCreationDateThroughANewText)
 {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    db->CreateQueryDef(QStringLiteral("Smiths"), QStringLiteral("SELECT Last FROM Members WHERE Last = 'Smith'"));
+    db->CreateQueryDef(
+        QStringLiteral("Smiths"), QStringLiteral("SELECT Last FROM Members WHERE Last = 'Smith'"));
     auto query = db->QueryDefs(QStringLiteral("Smiths"));
     const QDateTime created = query->DateCreated();
     EXPECT_GE(created, before);
@@ -94,6 +95,62 @@ TEST_F(DaoQueryDef, TemporaryQueriesAreNotStored)
     EXPECT_EQ(db->QueryDefs().Count(), 0);
     query->Close();
     EXPECT_EQ(errorOf([&] { query->Execute(); }), 3420);
+}
+
+// Query designers nest their joins to the right, name fields as
+// [Table.Field] and sort by fields of any joined table, shown or not, with
+// DESC right after the bracket. Each shape opens as written, as the stored
+// query the engine keeps, and by that query's name, in the same order.
+TEST_F(DaoQueryDef, DesignedJoinsAndSortsOpenAsWrittenAndAsStored)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Boats (Boat TEXT(30), Len LONG)"));
+    db->Execute(QStringLiteral("CREATE TABLE Ranks (Rank TEXT(10), Title TEXT(20))"));
+    for (const char* values :
+        {"'Boat Smith', 30", "'Boat Jones', 20", "'Boat Brown', 40", "'Boat Adams', 20"})
+        db->Execute(QStringLiteral("INSERT INTO Boats VALUES (%1)").arg(QLatin1String(values)));
+    db->Execute(QStringLiteral("INSERT INTO Ranks VALUES ('R', 'Rear')"));
+    const QString chain = QStringLiteral(" FROM [Members] INNER JOIN ([UserFields] INNER JOIN [Boats] ON "
+                                         "[UserFields].[Boat]=[Boats].[Boat]) ON "
+                                         "[Members].[Mem_ID]=[UserFields].[Mem_ID]");
+    const QString shared = QStringLiteral(" FROM [Members] INNER JOIN ([Ranks] INNER JOIN [UserFields] ON "
+                                          "[Ranks].[Rank]=[UserFields].[Rank]) ON "
+                                          "[Members].[Mem_ID]=[UserFields].[Mem_ID]");
+    const struct {
+        QString sql;
+        const char* rows;
+    } cases[] = {
+        {"SELECT [Members.Last],[Boats.Len]" + chain + " ORDER BY [Boats.Len]DESC,[Members.Last]",
+            "Brown|40;Smith|30;Adams|20;Jones|20"},
+        {"SELECT [Members.First],[Ranks.Title]" + shared + " ORDER BY [UserFields.Boat]",
+            "Dirk|Rear;Cora|Rear;Bert|Rear;Anna|Rear"},
+        {"SELECT [Members.Last]" + chain + " WHERE (([Boats.Len] = 20)) ORDER BY [UserFields.Boat]DESC",
+            "Jones;Adams"},
+        {"SELECT [Boats.Len],Count([Members.Last]) AS CountOfMembersLast" + chain + " GROUP BY [Boats.Len]",
+            "20|2;30|1;40|1"},
+        {QStringLiteral("SELECT [Members.Last],[UserFields.Boat] FROM [Members] INNER JOIN [UserFields] ON "
+                        "[Members].[Mem_ID]=[UserFields].[Mem_ID] ORDER BY [UserFields.Boat]DESC"),
+            "Smith|Boat Smith;Jones|Boat Jones;Brown|Boat Brown;Adams|Boat Adams"},
+    };
+    const auto rowsOf = [](const jet::RecordsetPtr& rs) {
+        QStringList rows;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs->Fields().Count(); ++i)
+                values << rs->Fields(i).Value().toString();
+            rows << values.join(u'|');
+        }
+        return rows.join(u';');
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const QString name = QStringLiteral("Designed%1").arg(++n);
+        EXPECT_EQ(rowsOf(db->CreateQueryDef(QString(), c.sql)->OpenRecordset(jet::dbOpenDynaset)), c.rows);
+        const QString stored = db->CreateQueryDef(name, c.sql)->SQL();
+        EXPECT_EQ(rowsOf(db->CreateQueryDef(QString(), stored)->OpenRecordset(jet::dbOpenDynaset)), c.rows)
+            << stored.toStdString();
+        EXPECT_EQ(rowsOf(db->OpenRecordset(name, jet::dbOpenSnapshot)), c.rows);
+    }
 }
 
 } // namespace

@@ -45,9 +45,24 @@ std::vector<Design> designs()
         {"TwoSources", {"TA", "TB"},
             [](QueryTest& t) {
                 auto& q = static_cast<QueryRoundTrip&>(t);
-                return std::vector {q.column("TA", "Name"), q.column("TB", "Rank")};
+                return std::vector {q.column("TA", "Name"), q.column("TB", "Rank", SortDescending)};
             },
-            {}, {}},
+            {}, {"Ann|P", "Bob|AP", "Cy|P"}},
+        {"NestedJoins", {"TA", "TB", "TC"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TA", "Name", SortDescending),
+                    q.column("TB", "Rank", SortAscending), q.column("TC", "Boat")};
+            },
+            {}, {"Ann|P|Gull", "Bob|AP|Tern", "Cy|P|Gull"}},
+        {"HiddenJoinedSort", {"TA", "TB", "TC"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TA", "Name"),
+                    q.column("TC", "Boat", SortDescending, TotalNone, false),
+                    q.column("TB", "Rank", SortAscending, TotalNone, false)};
+            },
+            {}, {"Ann", "Bob", "Cy"}},
         {"Calculated", {"TA"},
             [](QueryTest& t) {
                 auto& q = static_cast<QueryRoundTrip&>(t);
