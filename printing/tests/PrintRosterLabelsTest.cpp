@@ -5,6 +5,7 @@
 
 #include "platform/print/PageImageTarget.h"
 #include "platform/print/PrintSurface.h"
+#include "testsupport/print/BarReader.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
@@ -15,70 +16,9 @@
 
 using namespace kb;
 using namespace printtest;
+using kbtest::readBars;
 
 namespace {
-
-const QStringList Postnet = {"11000", "00011", "00101", "00110", "01001", "01010", "01100", "10001", "10010", "10100"};
-
-// Reads the bar code standing in `region` (inches) of a sheet drawn at
-// `dpi`: the digits it codes, or what is wrong with it.
-QString readBars(const QImage& sheet, const QRectF& region, int dpi)
-{
-    const auto dark = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 128; };
-    const int left = int(region.left() * dpi);
-    const int right = int(region.right() * dpi);
-    // The baseline: the lowest row crossed by many bars.
-    int base = -1;
-    for (int y = int(region.bottom() * dpi); y >= int(region.top() * dpi) && base < 0; --y) {
-        int count = 0;
-        for (int x = left; x < right; ++x)
-            count += dark(x, y);
-        if (count > 100)
-            base = y;
-    }
-    if (base < 0)
-        return QStringLiteral("no bars");
-    std::vector<double> centres;
-    std::vector<int> heights;
-    for (int x = left; x < right;) {
-        if (!dark(x, base - 2)) {
-            ++x;
-            continue;
-        }
-        const int start = x;
-        while (x < right && dark(x, base - 2))
-            ++x;
-        const int mid = (start + x) / 2;
-        int height = 0;
-        while (base - height >= 0 && dark(mid, base - height))
-            ++height;
-        centres.push_back((start + x - 1) / 2.0);
-        heights.push_back(height);
-    }
-    if (centres.size() != 52)
-        return QStringLiteral("%1 bars").arg(centres.size());
-    const double pitch = (centres.back() - centres.front()) / 51 / dpi;
-    if (std::abs(pitch - 0.0423) > 0.001)
-        return QStringLiteral("pitch %1").arg(pitch);
-    const auto full = [&](int height) { return std::abs(height - 0.125 * dpi) < 0.015 * dpi; };
-    const auto half = [&](int height) { return std::abs(height - 0.05 * dpi) < 0.015 * dpi; };
-    if (!full(heights.front()) || !full(heights.back()))
-        return QStringLiteral("no frame bars");
-    QString digits;
-    for (int d = 0; d < 10; ++d) {
-        QString pattern;
-        for (int k = 1 + 5 * d; k <= 5 + 5 * d; ++k) {
-            if (!full(heights[size_t(k)]) && !half(heights[size_t(k)]))
-                return QStringLiteral("bar %1 is %2 high").arg(k).arg(heights[size_t(k)]);
-            pattern += full(heights[size_t(k)]) ? QLatin1Char('1') : QLatin1Char('0');
-        }
-        const int digit = int(Postnet.indexOf(pattern));
-        if (digit < 0)
-            return QStringLiteral("pattern ") + pattern;
-        digits += QString::number(digit);
-    }
-    return digits;
-}
 
 class LabelTest : public PrintRosterTest {
 protected:

@@ -6,15 +6,10 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/ShowModal.h"
-#include "platform/ui/Twips.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 
-#include <QAbstractSlider>
-#include <QCloseEvent>
-#include <QGridLayout>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -23,7 +18,7 @@ namespace tabulo {
 
 CReportPreviewDlg::CReportPreviewDlg(
     CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, bool showPrintableArea, QWidget* parent)
-    : QDialog(parent)
+    : PreviewWindow(parent)
     , Workspace(workspace)
     , Recordset(recordset)
     , Report(report)
@@ -31,47 +26,18 @@ CReportPreviewDlg::CReportPreviewDlg(
 {
     setObjectName(QStringLiteral("CReportPreviewDlg"));
     setWindowTitle(QStringLiteral("Print Preview"));
-    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    screenDpiX_ = kb::TwipsPerInch / kb::TwipsPerPixelX();
-    screenDpiY_ = kb::TwipsPerInch / kb::TwipsPerPixelY();
     ScrollUnitX = screenDpiX_;
     ScrollUnitY = screenDpiY_;
-
-    auto* bar = new QMenuBar(this);
-    mnuPrint = bar->addAction(QStringLiteral("&Print"), this, &CReportPreviewDlg::Print);
+    mnuPrint = MenuBar->addAction(QStringLiteral("&Print"), this, &CReportPreviewDlg::Print);
     mnuPrint->setStatusTip(QStringLiteral("Print the report"));
-    mnuBack = bar->addAction(QStringLiteral("&Back"), this, &CReportPreviewDlg::Back);
+    mnuBack = MenuBar->addAction(QStringLiteral("&Back"), this, &CReportPreviewDlg::Back);
     mnuBack->setStatusTip(QStringLiteral("Exit print preview"));
-    QMenu* diagnostic = bar->addMenu(QStringLiteral("&Diagnostic"));
+    QMenu* diagnostic = MenuBar->addMenu(QStringLiteral("&Diagnostic"));
     mnuLines = diagnostic->addAction(QStringLiteral("&Lines"), this, &CReportPreviewDlg::OnLines);
     mnuLines->setStatusTip(QStringLiteral("Toggle display of lines delimiting non-printable areas"));
     mnuLines->setCheckable(true);
     mnuLines->setChecked(ShowPrintableArea);
-
-    PicPage = new kb::DrawingBox(this);
-    PicPage->setMinimumSize(200, 150);
-    HScroll = new QScrollBar(Qt::Horizontal, this);
-    VScroll = new QScrollBar(Qt::Vertical, this);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->setMenuBar(bar);
-    grid->addWidget(PicPage, 0, 0);
-    grid->addWidget(VScroll, 0, 1);
-    grid->addWidget(HScroll, 1, 0);
-    connect(HScroll, &QAbstractSlider::actionTriggered, this, &CReportPreviewDlg::OnHScroll);
-    connect(VScroll, &QAbstractSlider::actionTriggered, this, &CReportPreviewDlg::OnVScroll);
     PicPage->onPaint = [this] { OnPaint(); };
-
-    // The placement the last preview left, else a maximized window.
-    if (PreviewPlacement.isEmpty()) {
-        resize(900, 700);
-        PreviewMaximized = true;
-    } else {
-        setGeometry(PreviewPlacement);
-    }
-    if (PreviewMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
 
     if (Recordset && !(Recordset->BOF() && Recordset->EOF_())) {
         Recordset->MoveLast();
@@ -108,7 +74,12 @@ void CReportPreviewDlg::OnPaint()
     kb::DeviceContext dc(surface);
     if (FirstPaint) {
         FirstPaint = false;
-        if (!ComputeLayout(dc)) {
+        // The set-up dialog and messages of the layout run inside this
+        // paint; paints meanwhile do nothing.
+        PaintSuppressed = true;
+        const bool laidOut = ComputeLayout(dc);
+        PaintSuppressed = false;
+        if (!laidOut) {
             closing_ = true;
             QTimer::singleShot(0, this, &QDialog::reject);
             return;
@@ -119,8 +90,6 @@ void CReportPreviewDlg::OnPaint()
     DrawSheet(dc);
     if (Report->Booklet()) {
         const BookletPages b = Booklet();
-        if (FirstPaint == false && CurrentPage == 1 && b.BlankCover)
-            CurrentPage = 1;
         const int left = b.Partner(CurrentPage);
         OriginX = EvenPageLeft;
         if (left != 0)
@@ -148,12 +117,8 @@ void CReportPreviewDlg::Back()
 {
     SectionPages.clear();
     CompressPages.clear();
-    PreviewMaximized = isMaximized();
-    if (!PreviewMaximized)
-        PreviewPlacement = geometry();
     PreviewLines = ShowPrintableArea;
-    closing_ = true;
-    reject();
+    StorePlacementAndClose(QDialog::Rejected);
 }
 
 void CReportPreviewDlg::OnLines()
@@ -205,40 +170,6 @@ void CReportPreviewDlg::NextPage()
     }
 }
 
-void CReportPreviewDlg::keyPressEvent(QKeyEvent* event)
-{
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
-    case Qt::Key_B:
-        if (ctrl)
-            Back();
-        return;
-    case Qt::Key_D:
-        if (ctrl)
-            OnLines();
-        return;
-    case Qt::Key_P:
-        if (ctrl)
-            Print();
-        return;
-    case Qt::Key_PageUp:
-    case Qt::Key_Up: PreviousPage(); return;
-    case Qt::Key_PageDown:
-    case Qt::Key_Down: NextPage(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape: return;
-    default: QDialog::keyPressEvent(event);
-    }
-}
-
-void CReportPreviewDlg::closeEvent(QCloseEvent* event)
-{
-    if (!closing_)
-        Back();
-    event->accept();
-}
-
 void CReportPreviewDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
@@ -257,33 +188,14 @@ void CReportPreviewDlg::setScrollRanges()
     VScroll->setPageStep(1);
 }
 
-void CReportPreviewDlg::scrollBy(QScrollBar* bar, int& offset, int unit, int action)
-{
-    const int at = offset / unit;
-    int to = at;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: to = std::max(0, at - 1); break;
-    case QAbstractSlider::SliderSingleStepAdd: to = std::min(bar->maximum(), at + 1); break;
-    case QAbstractSlider::SliderPageStepSub: to = std::max(0, at - 3); break;
-    case QAbstractSlider::SliderPageStepAdd: to = std::min(bar->maximum(), at + 3); break;
-    case QAbstractSlider::SliderMove: to = bar->sliderPosition(); break;
-    default: return;
-    }
-    offset = to * unit;
-    // The bar shows the kept offset, whatever the action asked of it.
-    QTimer::singleShot(0, bar, [bar, to] { bar->setValue(to); });
-    bar->setSliderPosition(to);
-    PicPage->update();
-}
-
 void CReportPreviewDlg::OnHScroll(int action)
 {
-    scrollBy(HScroll, ScrollX, ScrollUnitX, action);
+    ScrollBy(HScroll, ScrollX, ScrollUnitX, action);
 }
 
 void CReportPreviewDlg::OnVScroll(int action)
 {
-    scrollBy(VScroll, ScrollY, ScrollUnitY, action);
+    ScrollBy(VScroll, ScrollY, ScrollUnitY, action);
 }
 
 RenderContext CReportPreviewDlg::context(int originX)

@@ -10,13 +10,12 @@
 
 #include "tabulo/print/BookletOrder.h"
 #include "tabulo/print/ObjectRenderer.h"
+#include "tabulo/print/PreviewWindow.h"
 
-#include <QDialog>
 #include <memory>
 #include <vector>
 
 class QAction;
-class QScrollBar;
 
 namespace jet {
 class Recordset;
@@ -65,7 +64,7 @@ enum class BreakOutcome { Drawn, Section1Failed, DeeperFailed, ForcedNewPage };
 // that is both first and last. Every record gets a row.
 int PlainBodyPages(int records, int first, int middle, int last, int single);
 
-class CReportPreviewDlg : public QDialog {
+class CReportPreviewDlg : public PreviewWindow {
     Q_OBJECT
 public:
     // The workspace may be left out (then no font diagnostic is drawn).
@@ -117,8 +116,6 @@ public:
     int SheetMarginY = 0;
     int SheetWidth = 0;
     int SheetHeight = 0;
-    int ScrollX = 0;
-    int ScrollY = 0;
     int ScrollUnitX = 96;
     int ScrollUnitY = 96;
     double RatioX = 1;
@@ -130,19 +127,17 @@ public:
     // The physical page being drawn (in a booklet one of the two halves).
     int DrawnPage = 1;
 
-    kb::DrawingBox* PicPage;
-    QScrollBar* HScroll;
-    QScrollBar* VScroll;
     QAction* mnuPrint;
     QAction* mnuBack;
     QAction* mnuLines;
 
     // Commands.
-    void Print();
-    void Back();
+    void Print() override;
+    void Back() override;
     void OnLines();
-    void PreviousPage();
-    void NextPage();
+    void ToggleLines() override { OnLines(); }
+    void PreviousPage() override;
+    void NextPage() override;
     void OnHScroll(int action);
     void OnVScroll(int action);
     // Paints the window: at the first paint the layout is computed.
@@ -201,13 +196,10 @@ public:
     BookletPages Booklet() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setScrollRanges();
-    void scrollBy(QScrollBar* bar, int& offset, int unit, int action);
     RenderContext context(int originX);
     void fillBand(kb::DeviceContext& dc, int type, int x, int y, int width, int height);
     void separator(kb::DeviceContext& dc, int x, int y, int height);
@@ -215,9 +207,6 @@ private:
     int detailWidth() const;
     int dpiX_ = 96; // of the target drawn on
     int dpiY_ = 96;
-    int screenDpiX_ = 96;
-    int screenDpiY_ = 96;
-    bool closing_ = false;
 };
 
 // Opens the preview of the workspace's report (File > Print > Preview).

@@ -159,9 +159,7 @@ bool CReportPreviewDlg::ComputeLayout(kb::DeviceContext& dc)
 
     const auto refuse = [&](const QString& message) {
         DrawSheet(dc);
-        PaintSuppressed = true;
         kb::MsgBox(message, kb::vbCritical);
-        PaintSuppressed = false;
         return false;
     };
     if (!ComputePlainRows())

@@ -277,17 +277,7 @@ void CReportPreviewDlg::DrawPage(kb::DeviceContext& dc, int page)
 
 void CReportPreviewDlg::DrawSheet(kb::DeviceContext& dc)
 {
-    const int x = SheetMarginX - ScrollX;
-    const int y = SheetMarginY - ScrollY;
-    solidPen(dc, 0x000000, 1);
-    kb::LogBrush white;
-    dc.SelectBrush(white);
-    dc.Rectangle(x, y, x + SheetWidth, y + SheetHeight);
-    for (int i = 0; i < 4; ++i) {
-        dc.MoveTo(x + SheetWidth + i, y + 5 + i);
-        dc.LineTo(x + SheetWidth + i, y + SheetHeight + i);
-        dc.LineTo(x + 5 + i, y + SheetHeight + i);
-    }
+    DrawSheetAt(dc, SheetWidth, SheetHeight);
 }
 
 void CReportPreviewDlg::DrawFoldLine(kb::DeviceContext& dc)

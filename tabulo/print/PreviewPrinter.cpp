@@ -41,15 +41,17 @@ kb::PrintSurface& ReportPrinter()
     return kb::Printer();
 }
 
-bool EnsurePrintSetup(CReport& report)
+bool EnsurePrintSetup(CReport& report, bool applyReport)
 {
     if (printSetUp)
         return true;
     kb::SurfaceTarget& target = ReportPrinter().target();
-    target.setDuplex(report.Duplex() ? kb::DMDUP_HORIZONTAL : kb::DMDUP_SIMPLEX);
-    target.setOrientation(report.Landscape() ? 2 : 1);
-    if (report.PaperSize != 0)
-        kb::setPrinterPaperCode(kb::programPrinter(), report.PaperSize);
+    if (applyReport) {
+        target.setDuplex(report.Duplex() ? kb::DMDUP_HORIZONTAL : kb::DMDUP_SIMPLEX);
+        target.setOrientation(report.Landscape() ? 2 : 1);
+        if (report.PaperSize != 0)
+            kb::setPrinterPaperCode(kb::programPrinter(), report.PaperSize);
+    }
     kb::PrintDialog dialog;
     dialog.DialogTitle = QStringLiteral("Print Setup");
     dialog.Flags = kb::cdlPDPrintSetup | kb::cdlPDNoSelection | kb::cdlPDNoPageNums | kb::cdlPDReturnDC

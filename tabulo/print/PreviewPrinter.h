@@ -31,9 +31,10 @@ QSize GetPaperSize(int code, int orientation, int dpiX, int dpiY);
 kb::PrintSurface& ReportPrinter();
 
 // Before the first preview of the run: the printer set-up dialog, opening on
-// the report's paper, orientation and duplex. False when it was cancelled
-// (the choice is forgotten).
-bool EnsurePrintSetup(CReport& report);
+// the report's paper, orientation and duplex (or on the printer's own
+// settings without `applyReport`). False when it was cancelled (the choice
+// is forgotten).
+bool EnsurePrintSetup(CReport& report, bool applyReport = true);
 // Forgets the printer set-up: the next preview asks again.
 void FreePrintSetup();
 

@@ -1,0 +1,276 @@
+// The automatic reports' shared preview window, fields, fonts, bands and
+// printing (AutoReportDlg.h).
+#include "tabulo/print/AutoReportDlg.h"
+
+#include "platform/Error.h"
+#include "platform/jet/Dao.h"
+#include "platform/print/DeviceContext.h"
+#include "platform/print/DrawingBox.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/PrintDialog.h"
+#include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/CReport.h"
+
+#include <QDateTime>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QPrinter>
+#include <QTimer>
+
+namespace tabulo {
+
+namespace {
+
+constexpr long Grey = 0xC8C8C8;
+
+QString rightTrimmed(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+AutoReportDlg::AutoReportDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
+    : PreviewWindow(parent)
+    , Workspace(workspace)
+    , Report(report)
+    , Recordset(recordset)
+{
+    MenuBar->addAction(QStringLiteral("&Print"), this, &AutoReportDlg::Print);
+    MenuBar->addAction(QStringLiteral("&Back"), this, &AutoReportDlg::Back);
+    HScroll->setRange(0, 10);
+    VScroll->setRange(0, 12);
+    PicPage->onPaint = [this] { OnPaint(); };
+    if (Report) {
+        Title = Report->Title;
+        if (auto* objects = Report->GetAreaObjects(AreaDetail))
+            for (auto& object : *objects)
+                Fields.push_back(object.get());
+    }
+    if (Recordset && !(Recordset->BOF() && Recordset->EOF_())) {
+        Recordset->MoveLast();
+        RecordCount = Recordset->RecordCount();
+        Recordset->MoveFirst();
+    }
+    DateText = FormatMoment(QDateTime::currentDateTime(), QStringLiteral("%A, %B %d, %Y"));
+}
+
+AutoReportDlg::~AutoReportDlg() = default;
+
+void AutoReportDlg::OnPaint()
+{
+    if (PaintSuppressed || closing_ || !Report)
+        return;
+    kb::PrintSurface& surface = PicPage->surface();
+    surface.BackColor = 0x808080;
+    surface.Cls();
+    kb::DeviceContext dc(surface);
+    if (FirstPaint) {
+        FirstPaint = false;
+        PaintSuppressed = true;
+        const bool laidOut = EnsurePrintSetup(*Report, false) && Layout(dc);
+        PaintSuppressed = false;
+        if (!laidOut) {
+            closing_ = true;
+            QTimer::singleShot(0, this, [this] { done(IDBACK); });
+            return;
+        }
+    }
+    DrawPreviewPage(dc);
+}
+
+bool AutoReportDlg::Refuse(const QString& message)
+{
+    kb::MsgBox(message, kb::vbCritical);
+    return false;
+}
+
+void AutoReportDlg::Back()
+{
+    StorePlacementAndClose(IDBACK);
+}
+
+void AutoReportDlg::PreviousPage()
+{
+    if (CurrentPage > 1) {
+        --CurrentPage;
+        PicPage->update();
+    }
+}
+
+void AutoReportDlg::NextPage()
+{
+    if (CurrentPage < PageCount) {
+        ++CurrentPage;
+        PicPage->update();
+    }
+}
+
+kb::LogFont AutoReportDlg::MakeFont(kb::DeviceContext& dc, int points, int weight) const
+{
+    kb::LogFont font;
+    font.FaceName = FaceName;
+    font.Height = -kb::MulDiv(points, dc.GetDeviceCaps(kb::LOGPIXELSY), 72);
+    font.Weight = weight;
+    font.CharSet = kb::ANSI_CHARSET;
+    font.OutPrecision = kb::OUT_TT_PRECIS;
+    font.Quality = kb::PROOF_QUALITY;
+    font.PitchAndFamily = 4;
+    return font;
+}
+
+int AutoReportDlg::BodyLineHeight(kb::DeviceContext& dc)
+{
+    dc.SelectFont(MakeFont(dc, FontSize, 400));
+    const kb::TextMetric metric = dc.GetTextMetrics();
+    return metric.Height + metric.ExternalLeading;
+}
+
+void AutoReportDlg::StartDecimals()
+{
+    Decimals.assign(Fields.size(), -1);
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        const int type = Fields[i]->FieldType;
+        if (type == jet::dbInteger || type == jet::dbLong)
+            Decimals[i] = 0;
+        else if (type == jet::dbDouble) {
+            const int declared = Recordset && Fields[i]->FieldIndex < Recordset->Fields().Count()
+                ? DeclaredDecimals(Recordset->Fields(Fields[i]->FieldIndex).ValidationText())
+                : -1;
+            Decimals[i] = declared >= 0 ? declared : 2;
+        }
+    }
+}
+
+void AutoReportDlg::RaiseDecimals(int i, const QString& text)
+{
+    if (Fields[i]->FieldType != jet::dbDouble)
+        return;
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return;
+    QString digits = text.mid(point + 1);
+    while (digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    Decimals[i] = std::max(Decimals[i], int(digits.size()));
+}
+
+QString AutoReportDlg::FieldText(int i) const
+{
+    const CReportObject& field = *Fields[i];
+    if (!Recordset || field.FieldIndex >= Recordset->Fields().Count())
+        return {};
+    QString text = rightTrimmed(FormatVariant(Recordset->Fields(field.FieldIndex).Value(), Decimals[i]));
+    if (text == QLatin1String("NULL"))
+        return {};
+    if (text.isEmpty())
+        return text;
+    if (field.FieldType == jet::dbInteger || field.FieldType == jet::dbLong)
+        FormatNumberString(text, 0, false);
+    else if (field.FieldType == jet::dbDouble && Decimals[i] == 2)
+        FormatNumberString(text, 2, false);
+    return text;
+}
+
+int AutoReportDlg::OddMargin(int dpiX) const
+{
+    return OffsetForBinding ? dpiX : dpiX / 2;
+}
+
+int AutoReportDlg::EvenMargin(int dpiX) const
+{
+    if (!OffsetForBinding)
+        return dpiX / 2;
+    return ReportPrinter().target().duplex() == kb::DMDUP_SIMPLEX ? dpiX : 0;
+}
+
+void AutoReportDlg::DrawTitleBand(kb::DeviceContext& dc, int x0, int top, int pageWidth)
+{
+    const int dpiX = dc.GetDeviceCaps(kb::LOGPIXELSX);
+    const int half = dc.GetDeviceCaps(kb::LOGPIXELSY) / 2;
+    kb::LogBrush grey;
+    grey.Color = Grey;
+    dc.FillRect({x0, top, x0 + pageWidth - dpiX, top + half}, grey);
+    dc.SelectFont(MakeFont(dc, 28, 700));
+    dc.SetTextColor(0xFFFFFF);
+    dc.SetBkMode(kb::TRANSPARENT);
+    dc.TextOut(x0 + dpiX / 8, top + half / 2 - dc.GetTextMetrics().Height / 2, Title);
+    dc.SetTextColor(0x000000);
+}
+
+void AutoReportDlg::DrawFooter(kb::DeviceContext& dc, int x0, int footerY, int pageWidth, int h, int page)
+{
+    const int dpiX = dc.GetDeviceCaps(kb::LOGPIXELSX);
+    kb::LogBrush grey;
+    grey.Color = Grey;
+    dc.FillRect({x0, footerY, x0 + pageWidth - dpiX, footerY + 2 * h}, grey);
+    dc.SelectFont(MakeFont(dc, FontSize, 700));
+    dc.SetTextColor(0x000000);
+    dc.SetBkMode(kb::TRANSPARENT);
+    dc.TextOut(x0 + dpiX / 8, footerY + h / 2, DateText);
+    const QString number = QStringLiteral("Page %1").arg(page);
+    dc.TextOut(x0 + pageWidth - dpiX - dpiX / 8 - dc.GetTextExtent(number).width(), footerY + h / 2, number);
+}
+
+AutoReportDlg::ScreenPage AutoReportDlg::DrawScreenSheet(kb::DeviceContext& screen)
+{
+    kb::DeviceContext printer(ReportPrinter());
+    const kb::PageGeometry geometry = ReportPrinter().Geometry();
+    DrawSheetAt(screen, int(geometry.Page.width() / ScaleX), int(geometry.Page.height() / ScaleY));
+    ScreenPage page;
+    page.LineHeight = BodyLineHeight(screen);
+    page.X0 = screenDpiX_ / 2 + OddMargin(screenDpiX_) - ScrollX;
+    page.Top = int(geometry.Printable.y() / ScaleY) + screenDpiY_ / 2 - ScrollY;
+    page.Width = int(geometry.Printable.width() / ScaleX);
+    page.FooterY = page.Top + int((geometry.Printable.height() - 2 * BodyLineHeight(printer)) / ScaleY);
+    return page;
+}
+
+bool AutoReportDlg::StartJob(kb::DeviceContext& dc)
+{
+    try {
+        dc.StartDoc(Report->Title);
+        return true;
+    } catch (const kb::Error&) {
+        kb::MsgBox(QStringLiteral("Spool Error - Nothing printed."), kb::vbCritical);
+        return false;
+    }
+}
+
+void AutoReportDlg::Print()
+{
+    PaintSuppressed = true;
+    Printing = true;
+    kb::PrintDialog dialog;
+    dialog.Flags = kb::cdlPDNoSelection | kb::cdlPDCollate | kb::cdlPDReturnDC | kb::cdlPDHidePrintToFile;
+    dialog.Min = 1;
+    dialog.Max = 65535;
+    dialog.FromPage = 1;
+    dialog.ToPage = PageCount;
+    if (!dialog.ShowPrinter()) {
+        PaintSuppressed = false;
+        Printing = false;
+        PicPage->update();
+        return;
+    }
+    int first = 1, last = 65535;
+    if (dialog.Flags & kb::cdlPDPageNums) {
+        first = std::max(1, dialog.FromPage);
+        last = dialog.ToPage;
+    }
+    const bool collate = dialog.Flags & kb::cdlPDCollate;
+    const int copies = std::max(1, dialog.Copies);
+    dialog.printer().setCopyCount(collate ? 1 : copies);
+    DateText = FormatMoment(QDateTime::currentDateTime(), QStringLiteral("%A, %B %d, %Y"));
+    kb::DeviceContext dc(ReportPrinter());
+    for (int copy = 0; copy < (collate ? copies : 1); ++copy)
+        PrintPages(dc, first, last);
+    Printing = false;
+    PaintSuppressed = false;
+    Back();
+}
+
+} // namespace tabulo

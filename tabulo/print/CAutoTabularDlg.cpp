@@ -1,0 +1,243 @@
+// The automatic tabular report (CAutoTabularDlg.h).
+#include "tabulo/print/CAutoTabularDlg.h"
+
+#include "platform/jet/Dao.h"
+#include "platform/print/DeviceContext.h"
+#include "platform/print/DrawingBox.h"
+#include "platform/print/PrintSurface.h"
+#include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/CReport.h"
+
+#include <cmath>
+
+namespace tabulo {
+
+namespace {
+
+bool isInteger(int type)
+{
+    return type == jet::dbInteger || type == jet::dbLong;
+}
+
+} // namespace
+
+CAutoTabularDlg::CAutoTabularDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
+    : AutoReportDlg(workspace, report, recordset, parent)
+{
+    setObjectName(QStringLiteral("CAutoTabularDlg"));
+    setWindowTitle(QStringLiteral("Print Preview"));
+}
+
+void CAutoTabularDlg::MeasureColumns(kb::DeviceContext& dc)
+{
+    const int n = int(Fields.size());
+    dc.SelectFont(MakeFont(dc, FontSize, 700));
+    Width.assign(n, 0);
+    Totals.assign(n, 0);
+    StartDecimals();
+    for (int i = 0; i < n; ++i)
+        Width[i] = dc.GetTextExtent(Fields[i]->FieldName).width();
+    if (RecordCount > 0) {
+        for (Recordset->MoveFirst(); !Recordset->EOF_(); Recordset->MoveNext()) {
+            for (int i = 0; i < n; ++i) {
+                QString raw = FormatVariant(Recordset->Fields(Fields[i]->FieldIndex).Value(), Decimals[i]).trimmed();
+                if (raw.isEmpty() || raw == QLatin1String("NULL"))
+                    continue;
+                const int type = Fields[i]->FieldType;
+                if (TotalNumericColumns && isInteger(type))
+                    Totals[i] += raw.toLongLong();
+                if (TotalNumericColumns && type == jet::dbDouble)
+                    Totals[i] += raw.toDouble();
+                RaiseDecimals(i, raw);
+                Width[i] = std::max(Width[i], dc.GetTextExtent(FieldText(i)).width());
+            }
+        }
+        Recordset->MoveFirst();
+    }
+    // The totals, in the heading font, stay inside their columns too.
+    if (TotalNumericColumns)
+        for (int i = 0; i < n; ++i)
+            Width[i] = std::max(Width[i], dc.GetTextExtent(TotalText(i)).width());
+    const int gap = dc.GetDeviceCaps(kb::LOGPIXELSX) / 8;
+    X.assign(n + 1, 0);
+    for (int i = 0; i < n; ++i)
+        X[i + 1] = X[i] + Width[i] + (i < n - 1 ? gap : 0);
+    BandStart.assign(n, false);
+    LinesPerRecord = 1;
+}
+
+void CAutoTabularDlg::WrapColumns(int printableWidth)
+{
+    const int n = int(Fields.size());
+    bool wrapped = false;
+    for (int i = 0; i < n; ++i) {
+        if (X[i + 1] <= printableWidth || X[i] == 0)
+            continue;
+        const int s = X[i];
+        for (int j = i; j <= n; ++j)
+            X[j] -= s;
+        BandStart[i] = true;
+        ++LinesPerRecord;
+        wrapped = true;
+    }
+    if (wrapped)
+        ++LinesPerRecord; // the blank line between records
+}
+
+bool CAutoTabularDlg::Layout(kb::DeviceContext& screen)
+{
+    if (int(Fields.size()) > MaxTabularColumns)
+        return Refuse(QStringLiteral("A tabular report can show at most %1 fields.\nChoose fewer fields.")
+                          .arg(MaxTabularColumns));
+    kb::DeviceContext printer(ReportPrinter());
+    const int printerDpiX = printer.GetDeviceCaps(kb::LOGPIXELSX);
+    const int printerDpiY = printer.GetDeviceCaps(kb::LOGPIXELSY);
+    ScaleX = double(printerDpiX) / screenDpiX_;
+    ScaleY = double(printerDpiY) / screenDpiY_;
+    MeasureColumns(screen);
+    const int pageWidth = int(printer.GetDeviceCaps(kb::HORZRES) / ScaleX);
+    const int printable = pageWidth - OddMargin(screenDpiX_) - EvenMargin(screenDpiX_);
+    // Columns wider than the page go on more lines, in the printer's
+    // orientation.
+    if (X.back() > printable)
+        WrapColumns(printable);
+    const int h = BodyLineHeight(printer);
+    const int lines = (printer.GetDeviceCaps(kb::VERTRES) - printerDpiY / 8 - printerDpiY) / std::max(1, h);
+    LinesPerPage = lines - lines % LinesPerRecord;
+    RecordsPerPage = LinesPerPage / LinesPerRecord - 1;
+    if (RecordsPerPage < 1)
+        return Refuse(QStringLiteral("The page is too short for one record of this report."));
+    PageCount = std::max(1, (RecordCount + RecordsPerPage - 1) / RecordsPerPage);
+    return true;
+}
+
+QString CAutoTabularDlg::TotalText(int i) const
+{
+    QString text;
+    const int type = Fields[i]->FieldType;
+    if (isInteger(type)) {
+        text = QString::number(qint64(std::trunc(Totals[i])));
+        FormatNumberString(text, 0, false);
+    } else if (type == jet::dbDouble) {
+        text = QString::number(Totals[i], 'f', std::max(0, Decimals[i]));
+        if (Decimals[i] == 2)
+            FormatNumberString(text, 2, false);
+    }
+    return text;
+}
+
+int CAutoTabularDlg::drawRow(kb::DeviceContext& dc, int line, int x0, int y0, int h, bool totalsRow)
+{
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        if (BandStart[i])
+            ++line;
+        QString text;
+        const int type = Fields[i]->FieldType;
+        if (!totalsRow) {
+            text = FieldText(int(i));
+            numericPrinted_ = numericPrinted_ || (!text.isEmpty() && (isInteger(type) || type == jet::dbDouble));
+        } else {
+            text = TotalText(int(i));
+        }
+        if (text.isEmpty())
+            continue;
+        const int y = y0 + line * h + h / 2;
+        kb::LogRect cell {x0 + X[i], y, x0 + X[i] + Width[i], y + h};
+        const int align = type == jet::dbText && !totalsRow ? kb::DT_LEFT : kb::DT_RIGHT;
+        dc.DrawText(text, cell, align | kb::DT_SINGLELINE | kb::DT_NOPREFIX | kb::DT_NOCLIP);
+    }
+    return line;
+}
+
+int CAutoTabularDlg::DrawPage(
+    kb::DeviceContext& dc, int page, int x0, int top, int pageWidth, int h, int footerY, bool& totals)
+{
+    const int dpiX = dc.GetDeviceCaps(kb::LOGPIXELSX);
+    const int half = dc.GetDeviceCaps(kb::LOGPIXELSY) / 2;
+    DrawTitleBand(dc, x0, top, pageWidth);
+    dc.SelectFont(MakeFont(dc, FontSize, 700));
+    dc.SetBkMode(kb::TRANSPARENT);
+    int line = 1;
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        if (BandStart[i])
+            ++line;
+        const int index = Fields[i]->FieldIndex;
+        const QString caption = Recordset && index < Recordset->Fields().Count() ? Recordset->Fields(index).Name()
+                                                                                   : Fields[i]->FieldName;
+        dc.TextOut(x0 + X[i], top + half + (line - 1) * h, caption);
+    }
+    kb::LogBrush grey;
+    grey.Color = 0xC8C8C8;
+    dc.FillRect({x0, top + half + line * h, x0 + pageWidth - dpiX, top + half + line * h + dpiX / 24}, grey);
+    dc.SelectFont(MakeFont(dc, FontSize, 400));
+    for (int row = 0; row < RecordsPerPage && Recordset && RecordCount > 0 && !Recordset->EOF_(); ++row) {
+        line = drawRow(dc, line, x0, top + half, h, false) + 1;
+        if (LinesPerRecord > 1)
+            ++line;
+        Recordset->MoveNext();
+    }
+    totals = false;
+    const bool ended = RecordCount == 0 || Recordset->EOF_();
+    if (ended && TotalNumericColumns && line < LinesPerPage - 1) {
+        dc.SelectFont(MakeFont(dc, FontSize, 700));
+        drawRow(dc, line, x0, top + half, h, true);
+        totals = true;
+    }
+    DrawFooter(dc, x0, footerY, pageWidth, h, page);
+    return line;
+}
+
+void CAutoTabularDlg::DrawPreviewPage(kb::DeviceContext& screen)
+{
+    const ScreenPage sheet = DrawScreenSheet(screen);
+    if (RecordCount > 0)
+        Recordset->setAbsolutePosition(std::min(RecordCount - 1, (CurrentPage - 1) * RecordsPerPage));
+    bool totals = false;
+    DrawPage(screen, CurrentPage, sheet.X0, sheet.Top, sheet.Width, sheet.LineHeight, sheet.FooterY, totals);
+}
+
+void CAutoTabularDlg::PrintPages(kb::DeviceContext& dc, int firstPage, int lastPage)
+{
+    const int dpiX = dc.GetDeviceCaps(kb::LOGPIXELSX);
+    const int h = BodyLineHeight(dc);
+    MeasureColumns(dc);
+    const int pageWidth = dc.GetDeviceCaps(kb::HORZRES);
+    if (X.back() > pageWidth - OddMargin(dpiX) - EvenMargin(dpiX))
+        WrapColumns(pageWidth - OddMargin(dpiX) - EvenMargin(dpiX));
+    const int footerY = dc.GetDeviceCaps(kb::VERTRES) - 2 * h;
+    if (RecordCount > 0)
+        Recordset->setAbsolutePosition(std::min<long>(RecordCount, (firstPage - 1) * RecordsPerPage));
+    if (!StartJob(dc))
+        return;
+    numericPrinted_ = false;
+    int page = firstPage;
+    bool totals = false;
+    const auto margin = [&](int p) { return p % 2 == 1 ? OddMargin(dpiX) : EvenMargin(dpiX); };
+    do {
+        dc.StartPage();
+        DrawPage(dc, page, margin(page), 0, pageWidth, h, footerY, totals);
+        dc.EndPage();
+        ++page;
+    } while (RecordCount > 0 && !Recordset->EOF_() && page <= lastPage);
+    if (TotalNumericColumns && !totals && numericPrinted_ && (RecordCount == 0 || Recordset->EOF_())) {
+        // The last page was full: the totals get a page of their own.
+        dc.StartPage();
+        const int x0 = margin(page);
+        DrawTitleBand(dc, x0, 0, pageWidth);
+        dc.SelectFont(MakeFont(dc, FontSize, 700));
+        int line = 1;
+        const int half = dc.GetDeviceCaps(kb::LOGPIXELSY) / 2;
+        for (size_t i = 0; i < Fields.size(); ++i) {
+            if (BandStart[i])
+                ++line;
+            dc.TextOut(x0 + X[i], half + (line - 1) * h, Fields[i]->FieldName);
+        }
+        drawRow(dc, line, x0, half, h, true);
+        DrawFooter(dc, x0, footerY, pageWidth, h, page);
+        dc.EndPage();
+    }
+    dc.EndDoc();
+}
+
+} // namespace tabulo

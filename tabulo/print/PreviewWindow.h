@@ -1,0 +1,57 @@
+#pragma once
+
+// The window every Tabulo preview shares: a page drawn on a picture box with
+// scroll bars that move by whole inches, a menu bar, the placement the last
+// preview left (maximized the first time), the paging and printing keys, and
+// the white sheet with its shadow half an inch in from the corner.
+
+#include <QDialog>
+
+class QMenuBar;
+class QScrollBar;
+
+namespace kb {
+class DeviceContext;
+class DrawingBox;
+} // namespace kb
+
+namespace tabulo {
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(QWidget* parent);
+    ~PreviewWindow() override;
+
+    kb::DrawingBox* PicPage;
+    QScrollBar* HScroll;
+    QScrollBar* VScroll;
+    QMenuBar* MenuBar;
+    int ScrollX = 0;
+    int ScrollY = 0;
+
+    virtual void Print() = 0;
+    virtual void Back() = 0;
+    virtual void PreviousPage() = 0;
+    virtual void NextPage() = 0;
+    // Ctrl+D: the designed report's printable-area lines.
+    virtual void ToggleLines() { }
+
+    // A scroll bar's action: one inch, three inches or to the thumb, kept
+    // within the bar's range.
+    void ScrollBy(QScrollBar* bar, int& offset, int unit, int action);
+    // Remembers where the window stands for the next preview, and closes it
+    // with `code`.
+    void StorePlacementAndClose(int code);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The sheet, `width` x `height` screen pixels, half an inch in.
+    void DrawSheetAt(kb::DeviceContext& dc, int width, int height) const;
+    int screenDpiX_ = 96;
+    int screenDpiY_ = 96;
+    bool closing_ = false;
+};
+
+} // namespace tabulo

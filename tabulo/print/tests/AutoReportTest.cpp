@@ -1,0 +1,285 @@
+// The automatic reports. Tabular: columns measured over the records,
+// captions, alignment, totals, wrapped bands, pages on the recording and on
+// paper, and the layouts it refuses (too many fields, a page too short for a
+// record). Columnar: blocks down or across, a record longer than a page, and
+// blocks wider than the page.
+#include "platform/jet/Dao.h"
+#include "platform/print/DrawingBox.h"
+#include "platform/print/SurfaceRecording.h"
+#include "platform/ui/MsgBox.h"
+#include "tabulo/print/CAutoColumnarDlg.h"
+#include "tabulo/print/CAutoTabularDlg.h"
+#include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/report/CReport.h"
+#include "testsupport/KbTest.h"
+#include "testsupport/print/PdfTools.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <optional>
+
+using namespace tabulo;
+
+namespace {
+
+// Members with a name, a boat count and dues, over which the report's
+// Detail area holds one field object per column.
+class AutoTabular : public kbtest::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        FreePrintSetup();
+        db = jet::CreateDatabase(path(QStringLiteral("DB0123.mdb")));
+        auto table = db->CreateTableDef(QStringLiteral("Dues"));
+        table->Fields().Append(table->CreateField(QStringLiteral("Name"), jet::dbText, 30));
+        table->Fields().Append(table->CreateField(QStringLiteral("Boats"), jet::dbLong));
+        table->Fields().Append(table->CreateField(QStringLiteral("Dues"), jet::dbDouble));
+        db->TableDefs().Append(table);
+        report.Title = QStringLiteral("Dues");
+    }
+    void TearDown() override
+    {
+        if (rs)
+            rs->Close();
+        db->Close();
+        FreePrintSetup();
+        TempHomeTest::TearDown();
+    }
+    void addField(const QString& name, int index, int type)
+    {
+        auto o = std::make_unique<CReportObject>(KindField, name);
+        o->FieldName = name;
+        o->FieldIndex = index;
+        o->FieldType = type;
+        report.AddObject(AreaDetail, std::move(o));
+    }
+    void fill(int members)
+    {
+        auto add = db->OpenRecordset(QStringLiteral("Dues"), jet::dbOpenTable);
+        for (int i = 1; i <= members; ++i) {
+            add->AddNew();
+            add->Fields(0) = QStringLiteral("Member %1").arg(i, 3, 10, QLatin1Char('0'));
+            add->Fields(1) = 1000 + i % 2;
+            add->Fields(2) = 12.5;
+            add->Update();
+        }
+        add->Close();
+        rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Dues ORDER BY Name"), jet::dbOpenDynaset);
+        addField(QStringLiteral("Name"), 0, jet::dbText);
+        addField(QStringLiteral("Boats"), 1, jet::dbLong);
+        addField(QStringLiteral("Dues"), 2, jet::dbDouble);
+    }
+    std::unique_ptr<CAutoTabularDlg> open()
+    {
+        auto preview = std::make_unique<CAutoTabularDlg>(nullptr, &report, rs.get());
+        preview->TotalNumericColumns = true;
+        preview->resize(1000, 800);
+        preview->show();
+        preview->PicPage->grab();
+        return preview;
+    }
+    const kb::RecordedOp* find(const QString& text, int page)
+    {
+        static std::vector<kb::RecordedOp> texts;
+        texts = recorder->recording().texts(page);
+        for (const auto& op : texts)
+            if (op.Text == text)
+                return &op;
+        return nullptr;
+    }
+
+    std::optional<kb::PrinterRecorder> recorder {std::in_place};
+    jet::DatabasePtr db;
+    jet::RecordsetPtr rs;
+    CReport report;
+};
+
+TEST_F(AutoTabular, ColumnsCaptionsTotalsAndPagesPrinted)
+{
+    fill(120);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup"));
+    auto preview = open();
+    EXPECT_EQ(preview->LinesPerRecord, 1);
+    ASSERT_GT(preview->RecordsPerPage, 10);
+    EXPECT_EQ(preview->PageCount, (120 + preview->RecordsPerPage - 1) / preview->RecordsPerPage);
+    // The last column has no gap after it.
+    EXPECT_EQ(preview->X[3], preview->X[2] + preview->Width[2]);
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-autotabular"));
+
+    script.printer(QStringLiteral("Print"));
+    preview->Print();
+    const kb::SurfaceRecording& rec = recorder->recording();
+    EXPECT_EQ(rec.pagesPrinted(), preview->PageCount);
+    const int last = rec.pagesPrinted();
+    ASSERT_TRUE(find(QStringLiteral("Name"), 1));
+    ASSERT_TRUE(find(QStringLiteral("Member 001"), 1));
+    ASSERT_TRUE(find(QStringLiteral("1,001"), 1));
+    ASSERT_TRUE(find(QStringLiteral("Page 1"), 1));
+    // Text left in its column, numbers right: their ends line up with the
+    // totals below them.
+    const double nameLeft = find(QStringLiteral("Member 001"), 1)->Box.left();
+    const double boatsRight = find(QStringLiteral("1,001"), 1)->Box.right();
+    EXPECT_NEAR(find(QStringLiteral("Name"), 1)->Box.left(), nameLeft, 1);
+    ASSERT_TRUE(find(QStringLiteral("120,060"), last));
+    ASSERT_TRUE(find(QStringLiteral("1,500.00"), last));
+    EXPECT_NEAR(find(QStringLiteral("120,060"), last)->Box.right(), boatsRight, 1);
+    EXPECT_TRUE(find(QStringLiteral("Member 120"), last));
+    EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(AutoTabular, WideColumnsWrapIntoBandsWithABlankLine)
+{
+    fill(40);
+    for (int i = 0; i < 14; ++i)
+        addField(QStringLiteral("A rather long caption %1").arg(i), 0, jet::dbText);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup"));
+    auto preview = open();
+    ASSERT_GT(preview->LinesPerRecord, 2);
+    EXPECT_EQ(preview->RecordsPerPage, preview->LinesPerPage / preview->LinesPerRecord - 1);
+    int bands = 1;
+    for (bool start : preview->BandStart)
+        bands += start;
+    EXPECT_EQ(preview->LinesPerRecord, bands + 1);
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-autotabular-wrapped"));
+}
+
+TEST_F(AutoTabular, ALayoutThatCannotBeMadeIsRefused)
+{
+    fill(3);
+    // More fields than the report has columns for.
+    for (int i = 0; i < 100; ++i)
+        addField(QStringLiteral("F%1").arg(i), 0, jet::dbText);
+    {
+        kbtest::DialogScript script;
+        script.printer(QStringLiteral("Print Setup")).msgBox(QStringLiteral("at most 99 fields"));
+        auto preview = open();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(preview->isVisible());
+    }
+    // A font so large that not one record fits a page.
+    while (report.GetObjectCount(AreaDetail) > 3)
+        report.RemoveObject(AreaDetail, report.GetObject(AreaDetail, report.GetObjectCount(AreaDetail) - 1));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("too short for one record"));
+    auto preview = std::make_unique<CAutoTabularDlg>(nullptr, &report, rs.get());
+    preview->FontSize = 400;
+    preview->show();
+    preview->PicPage->grab();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(AutoTabular, APrintedPageOnPaper)
+{
+    fill(30);
+    recorder.reset();
+    const QString pdf = path(QStringLiteral("dues.pdf"));
+    kbtest::PdfPrinter printer(pdf);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = open();
+    preview->Print();
+    ASSERT_EQ(kbtest::pdfPages(pdf), 1);
+    const QString text = kbtest::pdfText(pdf);
+    for (const char* expected : {"Dues", "Member 030", "375.00", "Page 1"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+    const QImage page = kbtest::pdfPage(pdf, 1, 100, path(QStringLiteral("dues")));
+    ASSERT_FALSE(page.isNull());
+    kbtest::keepShot(page, QStringLiteral("tabulo-autotabular-printed"));
+}
+
+class AutoColumnar : public AutoTabular {
+protected:
+    std::unique_ptr<CAutoColumnarDlg> openColumnar(int columns, bool vertical)
+    {
+        auto preview = std::make_unique<CAutoColumnarDlg>(nullptr, &report, rs.get());
+        preview->ColumnCount = columns;
+        preview->VerticalColumnLayout = vertical;
+        preview->resize(1000, 800);
+        preview->show();
+        preview->PicPage->grab();
+        return preview;
+    }
+    // The left edge of a member's name on a printed page, inches.
+    double leftOf(const QString& text, int page)
+    {
+        const kb::RecordedOp* op = find(text, page);
+        return op ? recorder->recording().inchesX(op->Box.left()) : -1;
+    }
+};
+
+TEST_F(AutoColumnar, BlocksFillDownOrAcrossTheBlockColumns)
+{
+    fill(30);
+    for (const bool vertical : {true, false}) {
+        FreePrintSetup();
+        recorder.emplace();
+        kbtest::DialogScript script;
+        script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+        auto preview = openColumnar(3, vertical);
+        kbtest::grabShot(*preview, vertical ? QStringLiteral("tabulo-autocolumnar-down")
+                                            : QStringLiteral("tabulo-autocolumnar-across"));
+        ASSERT_GT(preview->LinesPerPage, 8);
+        preview->Print();
+        // Across: records 1, 2 and 3 side by side; down: 2 under 1.
+        const double first = leftOf(QStringLiteral("Member 001"), 1);
+        const double second = leftOf(QStringLiteral("Member 002"), 1);
+        const double third = leftOf(QStringLiteral("Member 003"), 1);
+        if (vertical) {
+            EXPECT_NEAR(second, first, 0.01);
+        } else {
+            EXPECT_GT(second, first + 0.5);
+            EXPECT_GT(third, second + 0.5);
+        }
+        EXPECT_TRUE(find(QStringLiteral("Boats"), 1));
+        EXPECT_TRUE(find(QStringLiteral("Member 030"), recorder->recording().pagesPrinted()));
+    }
+}
+
+TEST_F(AutoColumnar, ARecordLongerThanAPageIsPrintedWhole)
+{
+    fill(2);
+    for (int i = 0; i < 80; ++i)
+        addField(QStringLiteral("Line %1").arg(i), 0, jet::dbText);
+    addField(QStringLiteral("Last line"), 2, jet::dbDouble);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = openColumnar(1, false);
+    EXPECT_TRUE(preview->VerticalColumnLayout);
+    EXPECT_GE(preview->PageCount, 3);
+    preview->Print();
+    const int pages = recorder->recording().pagesPrinted();
+    EXPECT_EQ(pages, preview->PageCount);
+    int lastLines = 0;
+    for (int page = 1; page <= pages; ++page)
+        lastLines += find(QStringLiteral("Last line"), page) != nullptr;
+    EXPECT_EQ(lastLines, 2);
+}
+
+TEST_F(AutoColumnar, BlocksWiderThanThePageAreReducedOrRefused)
+{
+    fill(3);
+    addField(QStringLiteral("A field with a rather long caption indeed"), 0, jet::dbText);
+    {
+        // Four block columns reduced to those that fit.
+        kbtest::DialogScript script;
+        script.printer(QStringLiteral("Print Setup")).msgBox(QStringLiteral("Reduce them"), kb::vbYes);
+        auto preview = openColumnar(4, true);
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_LT(preview->ColumnCount, 4);
+        EXPECT_GE(preview->ColumnCount, 1);
+    }
+    // Not one block fits: said so, and the preview closes.
+    auto wide = std::make_unique<CReportObject>(KindField, QStringLiteral("Name"));
+    wide->FieldName = QString(200, QLatin1Char('W'));
+    report.AddObject(AreaDetail, std::move(wide));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Reduce them"), kb::vbYes).msgBox(QStringLiteral("Not even one column"));
+    auto preview = openColumnar(2, true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(preview->isVisible());
+}
+
+} // namespace
