@@ -1,9 +1,12 @@
 #include "platform/jet/DaoCore.h"
 #include "platform/jet/JetFunctions.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringEncoder>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace jet::detail {
 
@@ -246,6 +249,41 @@ QVariant wholeNumber(const QVariant& value, double low, double high)
     return QVariant(qlonglong(rounded));
 }
 
+// Local midnight of a day, as Qt makes it, kept per day: making a local
+// time asks the C library for the zone, and glibc then looks at the zone
+// file on disk again, for every date of every row read. The days kept are
+// dropped when TZ changes (a program that sets it, as the tests do).
+QDateTime localMidnight(const QDate& day)
+{
+    struct Kept {
+        std::string zone;
+        bool zoneSet = false;
+        QHash<qint64, QDateTime> days;
+    };
+    thread_local Kept kept;
+    const char* zone = std::getenv("TZ");
+    if ((zone != nullptr) != kept.zoneSet || (zone && kept.zone != zone)) {
+        kept.days.clear();
+        kept.zoneSet = zone != nullptr;
+        kept.zone = zone ? zone : "";
+    }
+    const auto found = kept.days.constFind(day.toJulianDay());
+    if (found != kept.days.cend())
+        return *found;
+    // A unit's dates number some thousands; a bound keeps a long run small.
+    if (kept.days.size() >= 100000)
+        kept.days.clear();
+    const QDateTime moment(day, QTime(0, 0));
+    kept.days.insert(day.toJulianDay(), moment);
+    return moment;
+}
+
+// A day as the file keeps a date without a time.
+QString dayText(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 } // namespace
 
 QDateTime parseDate(const QString& text)
@@ -254,8 +292,11 @@ QDateTime parseDate(const QString& text)
     // The file's own forms first: they are nearly every date read.
     if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
         const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
+        if (d.isValid()) {
+            const QDateTime moment = localMidnight(d);
+            // A day whose midnight the zone skips starts when its clock does.
+            return moment.isValid() ? moment : d.startOfDay();
+        }
     }
     if (t.size() == 19 && t[4] == QLatin1Char('-') && t[10] == QLatin1Char(' ')) {
         const QDateTime moment(QDate(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()),
@@ -296,7 +337,7 @@ QVariant storageValue(const QVariant& value)
     case QMetaType::Float:
         return QVariant(value.toDouble());
     case QMetaType::QDate:
-        return QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return QVariant(dayText(value.toDate()));
     case QMetaType::QDateTime:
         return QVariant(jetDateText(value.toDateTime()));
     case QMetaType::QByteArray:
@@ -358,7 +399,9 @@ QVariant convertForField(const QVariant& value, int type, long size)
         QString text;
         if (value.typeId() == QMetaType::Bool)
             text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        else if (value.typeId() == QMetaType::QDate)
+            text = dayText(value.toDate());
+        else if (value.typeId() == QMetaType::QDateTime)
             text = jetDateText(value.toDateTime());
         else
             text = value.toString();
@@ -394,10 +437,20 @@ QVariant convertForField(const QVariant& value, int type, long size)
         return QVariant(type == dbCurrency ? std::round(*n * 10000.0) / 10000.0 : *n);
     }
     case dbDate: {
-        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
-            if (!value.toDateTime().isValid())
+        // A day is written as it is, never through local time: the layer
+        // has no use for the zone there, and a day whose midnight the zone
+        // skips is still a day.
+        if (value.typeId() == QMetaType::QDate) {
+            const QDate day = value.toDate();
+            if (!day.isValid())
                 conversionError();
-            return QVariant(jetDateText(value.toDateTime()));
+            return QVariant(dayText(day));
+        }
+        if (value.typeId() == QMetaType::QDateTime) {
+            const QDateTime moment = value.toDateTime();
+            if (!moment.isValid())
+                conversionError();
+            return QVariant(jetDateText(moment));
         }
         if (value.typeId() == QMetaType::QString) {
             const QDateTime moment = parseDate(value.toString());

@@ -1,10 +1,31 @@
 // Values written row after row through one kept statement arrive whole,
-// whatever the sizes of the texts bound before them.
+// whatever the sizes of the texts bound before them; dates read and written
+// as the local zone has them, on both sides of its clock changes.
 #include "platform/jet/tests/DaoFixture.h"
+
+#include <QScopeGuard>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
 class DaoValue : public daotest::DaoTest { };
+
+// Sets TZ for the rest of a test and puts the old one back at its end.
+[[nodiscard]] auto zoneForTest(const char* zone)
+{
+    const QByteArray old = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    return qScopeGuard([old, had] {
+        if (had)
+            qputenv("TZ", old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+}
 
 TEST_F(DaoValue, TextsWrittenRowAfterRowArriveWhole)
 {
@@ -34,6 +55,74 @@ TEST_F(DaoValue, TextsWrittenRowAfterRowArriveWhole)
         read << QStringList {check->Fields(0).Value().toString(), check->Fields(1).Value().toString(),
             check->Fields(2).Value().toString()};
     EXPECT_TRUE(read == written);
+}
+
+// Days on both sides of New York's and Berlin's clock changes, written as
+// days and as the file's text, read back as local midnight with the offset
+// of that day; the same rows read again after the zone changed follow it.
+TEST_F(DaoValue, DatesReadAsLocalMidnightOfTheirOwnDay)
+{
+    const auto zone = zoneForTest("America/New_York");
+    const jet::DatabasePtr db = jet::CreateDatabase(dbPath());
+    db->Execute(QStringLiteral("CREATE TABLE Days (ID COUNTER PRIMARY KEY, D DATETIME)"));
+    struct Case {
+        QDate day;
+        int newYorkHours;
+        int berlinHours;
+    };
+    const Case cases[] = {{QDate(2024, 1, 15), -5, 1}, {QDate(2024, 3, 9), -5, 1}, {QDate(2024, 3, 10), -5, 1},
+        {QDate(2024, 3, 11), -4, 1}, {QDate(2024, 3, 31), -4, 1}, {QDate(2024, 4, 1), -4, 2},
+        {QDate(2024, 7, 4), -4, 2}, {QDate(2024, 10, 27), -4, 2}, {QDate(2024, 10, 28), -4, 1},
+        {QDate(2024, 11, 3), -4, 1}, {QDate(2024, 11, 4), -5, 1}, {QDate(1952, 6, 1), -4, 1}};
+    const auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Days ORDER BY ID"));
+    for (const Case& c : cases) {
+        for (const QVariant& value : {QVariant(c.day), QVariant(c.day.toString(Qt::ISODate))}) {
+            rs->AddNew();
+            rs->Fields(QStringLiteral("D")) = value;
+            rs->Update();
+        }
+    }
+    const auto readAll = [&](int Case::*hours) {
+        const auto read = db->OpenRecordset(QStringLiteral("SELECT D FROM Days ORDER BY ID"), jet::dbOpenSnapshot);
+        for (const Case& c : cases) {
+            for (int copy = 0; copy < 2; ++copy, read->MoveNext()) {
+                ASSERT_FALSE(read->EOF_());
+                const QVariant value = read->Fields(0).Value();
+                ASSERT_EQ(value.typeId(), QMetaType::QDateTime) << qPrintable(c.day.toString());
+                const QDateTime moment = value.toDateTime();
+                EXPECT_EQ(moment.timeSpec(), Qt::LocalTime);
+                EXPECT_EQ(moment.date(), c.day);
+                EXPECT_EQ(moment.time(), QTime(0, 0));
+                EXPECT_EQ(moment.offsetFromUtc(), c.*hours * 3600) << qPrintable(c.day.toString());
+                EXPECT_EQ(moment, QDateTime(c.day, QTime(0, 0)));
+            }
+        }
+    };
+    readAll(&Case::newYorkHours);
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    readAll(&Case::berlinHours);
+}
+
+// Santiago skipped the midnight of 8 September 2019: the day is still a
+// day, written as it is (the local moment of its midnight does not exist),
+// and read as a date, from the moment its clock started.
+TEST_F(DaoValue, DayWhoseMidnightTheZoneSkipsIsWritten)
+{
+    const auto zone = zoneForTest("America/Santiago");
+    const jet::DatabasePtr db = jet::CreateDatabase(dbPath());
+    db->Execute(QStringLiteral("CREATE TABLE Days (ID COUNTER PRIMARY KEY, D DATETIME, T TEXT(20))"));
+    const auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Days"));
+    rs->AddNew();
+    rs->Fields(QStringLiteral("D")) = QDate(2019, 9, 8);
+    rs->Fields(QStringLiteral("T")) = QDate(2019, 9, 8);
+    EXPECT_EQ(daotest::errorOf([&] { rs->Update(); }), 0);
+    const auto read = db->OpenRecordset(QStringLiteral("SELECT D, T FROM Days"), jet::dbOpenSnapshot);
+    ASSERT_FALSE(read->EOF_());
+    const QVariant day = read->Fields(0).Value();
+    EXPECT_EQ(day.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(day.toDateTime(), QDateTime(QDate(2019, 9, 8), QTime(1, 0)));
+    EXPECT_EQ(read->Fields(1).Value().toString(), QStringLiteral("2019-09-08"));
 }
 
 } // namespace
