@@ -104,6 +104,8 @@ CAreaDesignWnd::CAreaDesignWnd(int areaType, CWorkspaceWnd& workspace, bool newA
     setObjectName(QStringLiteral("CAreaDesignWnd%1").arg(areaType));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Keys go to the workspace, which hands the area's keys back here.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void CAreaDesignWnd::SetKey(int key)

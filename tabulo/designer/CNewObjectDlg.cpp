@@ -124,6 +124,7 @@ CNewObjectDlg::CNewObjectDlg(CAreaCaptionWnd& bar, CWorkspaceWnd& workspace, int
 
     DataCaption = new QLabel(QStringLiteral("Data Elements"), this);
     DataElements = new QListWidget(this);
+    DataElements->setMinimumWidth(150);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     OKButton->setEnabled(false);

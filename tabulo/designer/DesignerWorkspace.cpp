@@ -36,6 +36,13 @@ void CWorkspaceWnd::resizeEvent(QResizeEvent* event)
         SetScrollRanges();
 }
 
+// While a report is open, Tab moves through the report's objects, not
+// through the windows.
+bool CWorkspaceWnd::focusNextPrevChild(bool next)
+{
+    return ReportOpen ? false : QWidget::focusNextPrevChild(next);
+}
+
 bool CWorkspaceWnd::HandleAltArrow(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;

@@ -1,6 +1,7 @@
 // The property-sheet conventions on SpreadGrid (see PropertyGrid.h).
 #include "tabulo/designer/PropertyGrid.h"
 
+#include "platform/print/PrintFonts.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/SpreadGrid.h"
 
@@ -211,12 +212,19 @@ void PropertyGrid::Blank(int row)
 // holds what the grid holds: at most as many faces as rows.
 QStringList PropertyGrid::Faces(int row, const QString& current)
 {
+    QStringList families;
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isScalable(family))
+            families << family;
+    // A face the fonts stand in for under another name (Arial) is the
+    // user's choice all the same, and is listed as it is named.
+    if (!current.isEmpty() && !families.contains(current, Qt::CaseInsensitive) 
+        && (QFontDatabase::hasFamily(current) || QFontDatabase::hasFamily(kb::resolveFontFamily(current))))
+        families << current;
     int n = 0;
-    for (const QString& family : QFontDatabase::families()) {
+    for (const QString& family : families) {
         if (n >= grid_.MaxRows())
             break;
-        if (!QFontDatabase::isScalable(family))
-            continue;
         grid_.setTextAt(3, ++n, family);
     }
     grid_.setBlockMode(true);

@@ -4,6 +4,7 @@
 // the Detail compression test the preview asks.
 #include "platform/Error.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrinterSettings.h"
 #include "platform/print/PrinterTarget.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
@@ -24,46 +25,15 @@ namespace tabulo {
 
 using kb::MsgBox;
 
-namespace {
-
-// Paper sizes in inches by paper code; the metric sizes are their
-// millimetres divided by 25, as the printers' tables have them.
-struct PaperEntry {
-    int codes[3]; // unused places are 0
-    double width, height;
-};
-
-const PaperEntry kPapers[] = {
-    {{3, 17}, 11, 17}, {{4}, 17, 11}, {{5}, 8.5, 14}, {{6}, 5.5, 8.5}, {{7}, 7.25, 10.5}, {{8, 67}, 11.88, 16.8},
-    {{9, 10, 55}, 8.4, 11.88}, {{11, 61}, 5.92, 8.4}, {{12}, 10, 14.16}, {{13, 62}, 7.28, 10.28}, {{14, 41}, 8.5, 13},
-    {{15}, 8.6, 11}, {{16}, 10, 14}, {{19}, 3.875, 8.875}, {{20}, 4.125, 9.5}, {{21}, 4.5, 10.375}, {{22}, 4.75, 11},
-    {{23}, 5, 11.5}, {{24}, 17, 22}, {{25}, 22, 34}, {{26}, 34, 44}, {{27}, 4.4, 8.8}, {{28}, 6.48, 9.16},
-    {{29}, 12.96, 18.32}, {{30}, 9.16, 12.96}, {{31}, 4.56, 6.48}, {{32}, 4.56, 9.16}, {{33, 42}, 10, 14.12},
-    {{34}, 7.04, 10}, {{35}, 7.04, 5}, {{36}, 4.4, 9.2}, {{37}, 3.875, 7.5}, {{38}, 3.625, 6.5}, {{39}, 14.875, 11},
-    {{40}, 8.5, 12}, {{44}, 9, 11}, {{45}, 10, 11}, {{46}, 15, 11}, {{47}, 8.8, 8.8}, {{50, 56}, 9.275, 12},
-    {{51}, 9.275, 15}, {{52}, 11.69, 18}, {{53}, 9.27, 12.69}, {{54}, 8.275, 11}, {{57}, 9.08, 14.24},
-    {{58}, 12.2, 19.48}, {{59}, 8.5, 12.69}, {{60}, 8.4, 13.2}, {{63, 68}, 12.88, 17.8}, {{64}, 6.96, 9.4},
-    {{65}, 8.04, 11.04}, {{66}, 16.8, 23.76}, {{261}, 3, 5},
-};
-
-} // namespace
-
+// The paper table is the print layer's: metric sizes are their millimetres
+// over 25, as the printers' tables have them.
 void CWorkspaceWnd::GetPaperSize(int paperCode, int orientation, int dpiX, int dpiY, int& width, int& height)
 {
-    double w = 8.5, h = 11;
-    for (const PaperEntry& paper : kPapers)
-        for (int code : paper.codes)
-            if (code != 0 && code == paperCode) {
-                w = paper.width;
-                h = paper.height;
-            }
-    if (orientation == 1) {
-        width = int(std::trunc(w * dpiX));
-        height = int(std::trunc(h * dpiY));
-    } else {
-        width = int(std::trunc(h * dpiX));
-        height = int(std::trunc(w * dpiY));
-    }
+    const QSizeF paper = kb::paperCodeInches(paperCode);
+    const double w = orientation == 1 ? paper.width() : paper.height();
+    const double h = orientation == 1 ? paper.height() : paper.width();
+    width = int(std::trunc(w * dpiX));
+    height = int(std::trunc(h * dpiY));
 }
 
 // ---------------------------------------------------------------- New Report
@@ -196,6 +166,7 @@ void CWorkspaceWnd::OnPrintSetup()
     if (!PrintSetupDialog) {
         PrintSetupDialog = std::make_unique<kb::PrintDialog>();
         PrintSetupDialog->PrinterDefault = false;
+        PrintSetupDialog->DialogTitle = QStringLiteral("Print Setup");
         PrintSetupDialog->Flags = kb::cdlPDNoSelection | kb::cdlPDNoPageNums | kb::cdlPDPrintSetup | kb::cdlPDReturnDC
             | kb::cdlPDHidePrintToFile | kb::cdlPDNoNetworkButton;
     }
@@ -210,9 +181,9 @@ void CWorkspaceWnd::OnPrintSetup()
         if (printer.pageLayout().orientation() != wanted)
             printer.setPageOrientation(wanted);
         if (CurrentReport->Duplex())
-            printer.setDuplex(QPrinter::DuplexShortSide);
-        else if (printer.duplex() == QPrinter::DuplexShortSide)
-            printer.setDuplex(QPrinter::DuplexNone);
+            kb::setPrinterDuplex(printer, kb::DMDUP_HORIZONTAL);
+        else if (kb::printerDuplex(printer) == kb::DMDUP_HORIZONTAL)
+            kb::setPrinterDuplex(printer, kb::DMDUP_SIMPLEX);
     }
     PrinterDC = std::make_unique<kb::PrintSurface>(std::make_unique<kb::PrinterTarget>(printer));
 }

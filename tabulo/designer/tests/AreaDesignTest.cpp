@@ -158,6 +158,22 @@ TEST_F(AreaDesign, KeysMoveSizeAndPlaceTheSelection)
     EXPECT_EQ(detail().height(), height + 2);
 }
 
+TEST_F(AreaDesign, KeysReachTheAreaThroughTheWorkspace)
+{
+    CReportObject& first = place(AreaDetail, {10, 10, 60, 30});
+    place(AreaDetail, {100, 10, 160, 30});
+    workspace().CurrentAreaWnd = nullptr;
+    QTest::keyClick(&workspace(), Qt::Key_Tab);
+    EXPECT_EQ(workspace().CurrentAreaWnd, &detail());
+    ASSERT_TRUE(first.Selected);
+    QTest::mouseClick(&detail(), Qt::LeftButton, {}, {20, 20});
+    QTest::keyClick(&detail(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(first.Rect, (ObjRect{10, 11, 60, 31}));
+    QTest::keyClick(&detail(), Qt::Key_Tab);
+    EXPECT_FALSE(first.Selected);
+    EXPECT_EQ(report().CountSelected(AreaDetail, false), 1);
+}
+
 TEST_F(AreaDesign, TheFormatPainterCopiesFormatsButKeepsPlaceInTheSameArea)
 {
     CReportObject& source = place(AreaDetail, {10, 10, 60, 30});

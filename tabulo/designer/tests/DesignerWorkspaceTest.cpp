@@ -257,3 +257,25 @@ TEST_F(DesignerColumn, TheRulerCornerOpensTheReportPropertiesAndCancelLeavesNoUn
 }
 
 } // namespace
+
+namespace {
+
+using namespace tabulo;
+
+TEST_F(DesignerColumn, DetailCompressesOnlyAnObjectAloneInItsBand)
+{
+    CWorkspaceWnd& w = workspace();
+    report().DeleteObjects(AreaDetail);
+    CReportObject& alone = place(AreaDetail, {5, 5, 100, 20});
+    CReportObject& beside = place(AreaDetail, {5, 30, 100, 45});
+    CReportObject& partner = place(AreaDetail, {120, 35, 200, 50});
+    alone.DesignFlags = beside.DesignFlags = DF_CompressIfEmpty;
+    EXPECT_TRUE(w.CanCompressDetail());
+    EXPECT_TRUE(alone.DesignFlags & DF_CanCompress);
+    EXPECT_FALSE(beside.DesignFlags & DF_CanCompress); // the partner's top lies in its band
+    EXPECT_FALSE(partner.DesignFlags & DF_CanCompress);
+    place(AreaControlTotal, {5, 5, 50, 20});
+    EXPECT_FALSE(w.CanCompressDetail());
+}
+
+} // namespace

@@ -316,6 +316,8 @@ TEST_F(Sheets, PrintSetupFollowsTheReportAndCancelForgetsThePrinter)
     ASSERT_TRUE(w.PrintSetupDialog);
     ASSERT_TRUE(w.PrinterDC);
     EXPECT_EQ(w.PrintSetupDialog->Flags & kb::cdlPDPrintSetup, int(kb::cdlPDPrintSetup));
+    EXPECT_EQ(script.seen().back().title, QStringLiteral("Print Setup"));
+    EXPECT_FALSE(w.PrintSetupDialog->PrinterDefault); // the program's printer stays as it was
     EXPECT_EQ(w.PrintSetupDialog->printer().pageLayout().orientation(), QPageLayout::Landscape);
     script.cancel(QString());
     w.OnCommand(ID_FILE_PRINT_SETUP);
