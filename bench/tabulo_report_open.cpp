@@ -2,13 +2,16 @@
 // sample (File > Open > Report: reading the file, opening the table,
 // validating the fields, measuring every field of every record), against
 // reading the same table through the database layer and measuring the same
-// texts with QFontMetrics. The open should take at most twice as long.
+// texts with QFontMetrics. The open should take at most twice as long, and
+// so should the new report's field selection step, which lists and
+// measures every field of the same table.
 #include "bench/BenchProgram.h"
 #include "platform/Installation.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/DialogService.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportSnapshot.h"
@@ -85,6 +88,27 @@ void OpenReportOverEnhancedMembers(benchmark::State& state)
     kb::setDialogHandler({});
 }
 BENCHMARK(OpenReportOverEnhancedMembers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void FieldSelectionOverEnhancedMembers(benchmark::State& state)
+{
+    tabulo::CTabuloApp app;
+    app.DatabasePath = samplePath;
+    tabulo::CWorkspaceWnd workspace(app);
+    if (!workspace.EnsureDatabaseOpen()) {
+        state.SkipWithError("the sample did not open");
+        return;
+    }
+    workspace.CurrentReport = std::make_unique<tabulo::CReport>();
+    for (auto _ : state) {
+        tabulo::CFieldSelectionDlg step(workspace, samplePath, QStringLiteral("EnhancedMembers"), false, 0);
+        if (!step.Init()) {
+            state.SkipWithError("the field selection did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(workspace.SourceFields.back()->MeasuredWidth);
+    }
+}
+BENCHMARK(FieldSelectionOverEnhancedMembers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ReadAndMeasureThroughTheLayer(benchmark::State& state)
 {

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -51,9 +50,15 @@ DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, 
 {
     DialogAnswer answer;
     if (request.flags & cdlPDPrintSetup) {
-        QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+        // Print set-up chooses the printer as well as its paper and
+        // orientation (the printer's properties); pages and copies belong to
+        // printing itself.
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setWindowTitle(request.title);
+        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
         answer.accepted = dialog.exec() == QDialog::Accepted;
         readBack(answer, printer);
+        answer.text = printer.printerName();
         return answer;
     }
     QPrintDialog dialog(&printer, QApplication::activeWindow());

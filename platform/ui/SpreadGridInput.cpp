@@ -208,6 +208,15 @@ void SpreadGrid::userSetText(int col, int row, const QString& text)
     QTableWidgetItem* item = cell(col, row);
     if (item->data(Locked).toBool() || item->text() == text)
         return;
+    // A number or float cell refuses a value outside its range.
+    const int kind = item->data(Kind).toInt();
+    if (kind == spreadCellNumber || kind == spreadCellFloat) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        const QVariant low = item->data(Min), high = item->data(Max);
+        if (ok && ((low.isValid() && value < low.toDouble()) || (high.isValid() && value > high.toDouble())))
+            return;
+    }
     const QVariant max = item->data(MaxLen);
     item->setText(max.isValid() ? text.left(std::max(1, max.toInt())) : text);
     recalc();

@@ -9,7 +9,6 @@
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/app/ShortcutKeysDlg.h"
 #include "tabulo/app/TabuloApp.h"
-#include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/report/CReport.h"
 
 #include <QAction>
@@ -150,9 +149,9 @@ bool CWorkspaceWnd::IsCommandEnabled(int command) const
     case ReportSaved:
         return ReportOpen && !ReportFileName.isEmpty();
     case UndoKept:
-        return ReportOpen && !UndoListEmpty;
+        return ReportOpen && !UndoList.empty();
     case CheckpointOn:
-        return ReportOpen && !UndoListEmpty && CheckpointKept;
+        return ReportOpen && !UndoList.empty() && Checkpoint;
     }
     return false;
 }
@@ -223,9 +222,12 @@ void CWorkspaceWnd::OnCommand(int command)
             frame->statusBar()->setVisible(frame->statusBar()->isHidden());
             break;
         }
-        case ID_VIEW_RULER_SIXTEENTHS: RulerUnit = RulerSixteenths; break;
-        case ID_VIEW_RULER_TENTHS: RulerUnit = RulerTenths; break;
-        case ID_VIEW_RULER_CM: RulerUnit = RulerCentimetres; break;
+        case ID_VIEW_RULER_SIXTEENTHS: RulerUnit = RulerSixteenths; InvalidateRulers(); break;
+        case ID_VIEW_RULER_TENTHS: RulerUnit = RulerTenths; InvalidateRulers(); break;
+        case ID_VIEW_RULER_CM: RulerUnit = RulerCentimetres; InvalidateRulers(); break;
+        case ID_EDIT_UNDO: OnUndo(); break;
+        case ID_EDIT_CHECKPOINT: OnCheckpoint(); break;
+        case ID_EDIT_RESTORE: OnRestoreCheckpoint(); break;
         case ID_TOOLS_FONT_DIAGNOSTIC: FontDiagnostic = !FontDiagnostic; break;
         case ID_HELP_FINDER: app_.WinHelp(0, HELP_FINDER); break;
         case ID_CONTEXT_HELP: QWhatsThis::enterWhatsThisMode(); break;
@@ -247,32 +249,6 @@ void CWorkspaceWnd::OnExit()
         QMetaObject::invokeMethod(frame, [frame] { frame->close(); }, Qt::QueuedConnection);
 }
 
-// Asks to save a modified report; false only when the question is
-// cancelled. Saving belongs to the report commands.
-bool CWorkspaceWnd::CloseReport()
-{
-    if (CurrentReport && CurrentReport->Modified) {
-        const int answer = kb::MsgBox(
-            QStringLiteral("Do you want to save changes to the report?"), kb::vbYesNoCancel | kb::vbQuestion);
-        if (answer == kb::vbCancel)
-            return false;
-        if (answer == kb::vbYes)
-            OnSaveReport();
-    }
-    DeleteCurrentReport();
-    ReportOpen = false;
-    ReportFileName.clear();
-    UpdateCommandUI();
-    return true;
-}
-
-// Alt+arrow goes to the current area design window, which the report
-// designer brings; until then no window takes it.
-bool CWorkspaceWnd::HandleAltArrow(int, Qt::KeyboardModifiers)
-{
-    return false;
-}
-
 void CWorkspaceWnd::OnShortcutHelp()
 {
     auto* keys = new CShortcutKeysDlg;
@@ -286,33 +262,9 @@ void CWorkspaceWnd::OnAbout()
     kb::showModal(&about);
 }
 
-// Entry points of the report commands, which the report designer fills.
-void CWorkspaceWnd::OnNewReport()
-{
-    EnsureDatabaseOpen();
-}
-
 void CWorkspaceWnd::OnOpenReport()
 {
     OpenReport();
-}
-
-void CWorkspaceWnd::OnCloseReport()
-{
-    CloseReport();
-}
-
-void CWorkspaceWnd::OnChangeReportSource() {}
-void CWorkspaceWnd::OnSaveReport()
-{
-    SaveReport(false);
-}
-
-void CWorkspaceWnd::OnSaveReportAs() {}
-void CWorkspaceWnd::OnPrintSetup() {}
-void CWorkspaceWnd::OnPrintPreview()
-{
-    OpenReportPreview(*this);
 }
 
 } // namespace tabulo

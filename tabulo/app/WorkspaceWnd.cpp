@@ -6,11 +6,14 @@
 #include "platform/Error.h"
 #include "platform/Installation.h"
 #include "platform/print/PrintFonts.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/app/ProgressDlg.h"
 #include "tabulo/app/TabuloApp.h"
+#include "tabulo/designer/DesignerPane.h"
 #include "tabulo/report/CReport.h"
 
 #include <QApplication>
@@ -102,6 +105,7 @@ void CWorkspaceWnd::CloseDatabase()
 {
     if (!Database)
         return;
+    FreePrintSetup();
     TempQueryDef.reset();
     SourceTableDef.reset();
     for (jet::RecordsetPtr* rs : {&QueryRecordset, &JoinRecordset, &ReportRecordset})

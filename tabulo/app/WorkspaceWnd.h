@@ -8,9 +8,12 @@
 #include "platform/jet/Dao.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/query/QueryDecompose.h"
+#include "tabulo/report/CReportObject.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QWidget>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -19,6 +22,12 @@
 
 class QAction;
 class QMenuBar;
+class QScrollBar;
+
+namespace kb {
+class PrintDialog;
+class PrintSurface;
+}
 
 namespace tabulo {
 
@@ -27,6 +36,20 @@ class CReport;
 class CProgressDlg;
 class CReportObject;
 struct ReportSnapshot;
+class CDesignerPane;
+class CDesignerWindow;
+class CAreaDesignWnd;
+class CAreaCaptionWnd;
+struct PaneLayoutEntry;
+
+// One undo step or the checkpoint: a snapshot of the whole report.
+class CUndoEntry {
+public:
+    virtual ~CUndoEntry() = default;
+    QByteArray Block1, Block2;
+    const QByteArray& GetBlock1() const { return Block1; }
+    const QByteArray& GetBlock2() const { return Block2; }
+};
 
 // Command numbers of the menus.
 enum Command : int {
@@ -176,6 +199,63 @@ public:
     void SetUpDesigner(const QString& path);
     void RunLabelLoop();
 
+    // The designer's panes (tabulo/designer/DesignerLayout.cpp).
+    void BuildLayout(std::vector<PaneLayoutEntry>& entries);
+    void LayoutNewReport();
+    void LayoutFromReport(const QString& fileName, bool noBinding);
+    void DestroyPanes();
+    CDesignerPane* FindPane(int key, int* index = nullptr) const;
+    CDesignerPane* GetPane(int index) const;
+    CDesignerPane* NthPaneOfKind(int kind, int n) const;
+    CAreaDesignWnd* GetAreaWnd(int barKey) const;
+    CAreaCaptionWnd* GetPrevPaneWnd(int areaKey) const;
+    CAreaCaptionWnd* CaptionBar(int barKey) const;
+    void SelectArea(int barKey, CAreaDesignWnd* area);
+    void SetCurrentAreaWnd(int barKey);
+    void DeselectOtherAreas(int areaKey);
+    void ResizeArea(int dx, int dy, int areaKey, bool grow);
+    bool SetAreaWidth(int dx, bool apply, int areaKey);
+    bool EnsureAreaHeight(int barKey, int minimum);
+    void RemoveAllObjects(int barKey);
+    void InsertSection(int barKey);
+    void DeleteSection(int barKey);
+    void InsertPage(int barKey, bool after, int barKind);
+    void DeletePage(int barKey);
+    void NarrowColumnAreas();
+    void WidenAreas();
+    bool GetSelectionExtent(ObjRect& rect) const;
+    void InvalidateRulers();
+    void RepaintDesigner();
+    int BarKindOfKey(int key) const;
+    // Places every pane's window at its rectangle plus the scroll offsets.
+    void PlacePanes();
+    void SetScrollRanges();
+    void ResetScrolling();
+    void OnHScroll(int code, int position);
+    void OnVScroll(int code, int position);
+    bool HandleDesignerKey(int key, Qt::KeyboardModifiers modifiers);
+    // Report and area properties (F2, F3, the ruler's corner, menu 164).
+    void OpenReportProperties();
+    void OpenAreaProperties(int barKey);
+    void OpenObjectProperties(int areaKey);
+
+    // Undo and checkpoint (tabulo/designer/UndoCheckpoint.cpp).
+    bool SaveUndoState(bool checkpoint);
+    void DiscardLastUndo();
+    void ClearUndoList();
+    void DiscardCheckpoint();
+    void OnUndo();
+    void OnCheckpoint();
+    void OnRestoreCheckpoint();
+    void RebuildFromEntry(const CUndoEntry& entry);
+
+    // Report commands (tabulo/designer/ReportCommands.cpp).
+    void FreePrintSetup();
+    static void GetPaperSize(int paperCode, int orientation, int dpiX, int dpiY, int& width, int& height);
+    bool CanCompressDetail();
+    QByteArray GetPreviewPlacement() const { return PreviewPlacement; }
+    void SetPreviewPlacement(const QByteArray& placement) { PreviewPlacement = placement; }
+
     // The connection.
     jet::DatabasePtr Database;
     QString DatabaseFolder;
@@ -199,8 +279,35 @@ public:
     // The fields of the open report's data source, one field object each.
     std::vector<std::unique_ptr<CReportObject>> SourceFields;
     jet::QueryDefPtr SourceQueryDef;
-    bool UndoListEmpty = true;
-    bool CheckpointKept = false;
+    // The designer.
+    std::vector<std::unique_ptr<CDesignerPane>> Panes;
+    CAreaDesignWnd* CurrentAreaWnd = nullptr;
+    int ScrollOffsetX = 0, ScrollOffsetY = 0;
+    int HorzScrollRange = 0, VertScrollRange = 0;
+    int HorzLineStep = 0, HorzPageStep = 0, VertLineStep = 0, VertPageStep = 0;
+    int WorkspaceWidthPixels = 0;
+    bool LayoutBuilt = false;
+    bool NewLayout = false;
+    QScrollBar* HorzScrollBar = nullptr;
+    QScrollBar* VertScrollBar = nullptr;
+    // The format painter's source object and its area.
+    CReportObject* PainterSource = nullptr;
+    int PainterSourceArea = 0;
+    QString LastImagePath;
+    std::deque<std::unique_ptr<CUndoEntry>> UndoList;
+    std::unique_ptr<CUndoEntry> Checkpoint;
+    // The new report's choices (New Report dialog).
+    int NewReportKind = 0;
+    int OffsetForBinding = 0;
+    int TotalNumericColumns = 0;
+    int VerticalColumnLayout = 1;
+    int ColumnCount = 1;
+    int SelectedFieldCount = 0;
+    // Print Setup's printer and its drawing surface.
+    std::unique_ptr<kb::PrintDialog> PrintSetupDialog;
+    std::unique_ptr<kb::PrintSurface> PrinterDC;
+    QByteArray PreviewPlacement;
+    bool PreviewLines = true;
     // The columns of the saved query being opened, until the designer closes.
     QueryColumns QueryColumnList;
     // The template database whose tables a make-table query never replaces.
@@ -210,6 +317,12 @@ public:
 
     // The engine's text of an error, as the messages append it.
     static QString EngineText(const std::exception& error);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool BuildEnhancedMembers(const QStringList& dateColumns);

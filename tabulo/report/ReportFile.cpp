@@ -376,13 +376,13 @@ void CWorkspaceWnd::MeasureSourceFields()
     rs.MoveFirst();
 }
 
-// The designer brings its panes for the report; until then the report is
-// open with its path, its data source and its recordset.
+// The opened report goes into the designer; it starts with a checkpoint.
 void CWorkspaceWnd::SetUpDesigner(const QString& path)
 {
-    ReportFileName = path;
-    ReportOpen = true;
-    CurrentReport->BindRecordset(*ReportRecordset);
+    DestroyPanes();
+    ClearUndoList();
+    LayoutFromReport(path, false);
+    SaveUndoState(true);
     UpdateTitle();
     UpdateCommandUI();
 }

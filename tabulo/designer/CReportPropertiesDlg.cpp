@@ -1,0 +1,355 @@
+// The Report Properties dialog (see CReportPropertiesDlg.h).
+#include "tabulo/designer/CReportPropertiesDlg.h"
+
+#include "platform/ui/ShowModal.h"
+#include "platform/ui/SpreadGrid.h"
+#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/report/CReport.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tabulo {
+
+namespace {
+
+const QString Yes = QStringLiteral("Yes"), No = QStringLiteral("No");
+
+// The rows whose check box shows "Yes" / "No".
+bool yesNoRow(int row)
+{
+    for (int r : {3, 4, 5, 6, 11, 17, 18, 19, 29, 31, 34})
+        if (r == row)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CReportPropertiesDlg::CReportPropertiesDlg(CWorkspaceWnd& workspace, QWidget* parent)
+    : QDialog(parent)
+    , Grid(new kb::SpreadGrid(this))
+    , report_(*workspace.CurrentReport)
+    , workspace_(workspace)
+    , sheet_(*Grid)
+{
+    setObjectName(QStringLiteral("CReportPropertiesDlg"));
+    setWindowTitle(QStringLiteral("Report Properties"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(Grid);
+    row->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    fill();
+    connect(buttons, &QDialogButtonBox::accepted, this, &CReportPropertiesDlg::OnOK);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(Grid, &kb::SpreadGrid::ButtonClicked, this, &CReportPropertiesDlg::OnButtonClicked);
+    connect(Grid, &kb::SpreadGrid::ComboSelChange, this, &CReportPropertiesDlg::OnComboSelChange);
+    connect(Grid, &kb::SpreadGrid::Change, this, &CReportPropertiesDlg::OnChange);
+}
+
+int CReportPropertiesDlg::Run()
+{
+    setResult(2);
+    kb::showModal(this);
+    return result() == QDialog::Rejected ? 2 : result();
+}
+
+void CReportPropertiesDlg::fill()
+{
+    CReport& r = report_;
+    PropertyGrid& g = sheet_;
+    WorkFontColor = r.FontColor;
+    WorkBackColor = r.BackColor;
+    WorkCharSet = r.FontCharSet;
+    SingleColumn = r.Columns == 1;
+    WasMultiColumn = r.IsMultiColumn();
+    g.Begin(34);
+    const char* captions[] = {"Columns", "Column Orientation", "... with a line between columns",
+        "Print as a booklet ...", "... with a blank cover page", "... and a center-of-page line",
+        "Page Horizontal Offset", "Page Vertical Offset", "Report Binding Offset", "Page Orientation", "Duplex",
+        "Starting Page Number", "Font Family", "Font Color", "Font Size", "Font Weight", "Resize when font changes",
+        "Font Italic", "Font Underline", "Text Horizontal Alignment", "Text Vertical Alignment", "Text Format",
+        "Text Multi-Line Leading", "Comma Trim", "Background Color", "Fields Background Style", "Number Format",
+        "Sign Display Format", "Show Zero Numbers", "Decimal Places", "Negative Values Red", "Number Alignment",
+        "Date Format", "Zero Suppress Dates/Times"};
+    for (int i = 0; i < 34; ++i)
+        g.Caption(i + 1, QString::fromLatin1(captions[i]));
+    g.Number(1, r.Columns, 1, 6, 0, 1);
+    if (SingleColumn)
+        g.NotApplicable(2);
+    else
+        g.SetTick(2, r.HasExtraAreas() || r.ColumnOrientation == 1, QStringLiteral("Vertical"),
+            QStringLiteral("Horizontal"), r.HasExtraAreas());
+    if (SingleColumn)
+        g.NotApplicable(3);
+    else
+        g.Check(3, r.ColumnLine, Yes, No);
+    g.Check(4, r.Booklet(), Yes, No);
+    if (!r.Booklet() || r.CoverPageSlots > 0)
+        g.NotApplicable(5);
+    else
+        g.Check(5, r.BlankCoverPage, Yes, No);
+    if (!r.Booklet())
+        g.NotApplicable(6);
+    else
+        g.Check(6, r.CenterLine, Yes, No);
+    g.Float(7, r.PageHorizontalOffset, 0, 4.0, 3);
+    g.Float(8, r.PageVerticalOffset, 0, 4.0, 3);
+    g.Float(9, r.BindingOffset, 0, 2.0, 3);
+    g.Check(10, r.Landscape(), QStringLiteral("Landscape"), QStringLiteral("Portrait"));
+    g.Check(11, r.Duplex(), Yes, No);
+    g.Number(12, r.StartingPageNumber, 1, 1001, 0);
+    g.Faces(13, r.FontName);
+    g.Button(14, QStringLiteral("Text"), r.FontColor, r.BackColor);
+    g.Number(15, r.FontSize, 6, 36, 1, 1.1);
+    g.List(16, FontWeightEntries, FontWeightEntry(r.FontWeight));
+    g.Check(17, r.ResizeWithFont, Yes, No);
+    g.Check(18, r.FontItalic, Yes, No);
+    g.Check(19, r.FontUnderline, Yes, No);
+    g.List(20, HorizontalAlignmentEntries, HorizontalAlignmentEntry(r.HorizontalAlignment));
+    g.List(21, VerticalAlignmentEntries, r.VerticalAlignment - 1);
+    g.List(22, TextFormatEntries, r.TextFormat());
+    g.Number(23, r.LineLeading, -10, 10, 0, 1);
+    g.List(24, CommaTrimEntries, r.CommaTrim);
+    g.Button(25, QStringLiteral("Background"), r.FontColor, r.BackColor);
+    g.Check(26, r.BackStyle == 0, QStringLiteral("Opaque"), QStringLiteral("Transparent"));
+    g.List(27, NumberFormatEntries, r.NumberFormat() > 0 ? r.NumberFormat() - 1 : 2);
+    g.List(28, SignFormatEntries, r.SignFormat());
+    g.Check(29, !r.SuppressZeroNumbers(), Yes, No);
+    g.Number(30, r.DecimalPlaces, 0, 6, 0, 1);
+    g.Check(31, r.NegativeRed(), Yes, No);
+    g.List(32, NumberAlignmentEntries, NumberAlignmentEntry(r.NumberAlignment()));
+    g.List(33, DateFormatEntries, r.DateFormat);
+    g.Check(34, r.SuppressZeroDates(), Yes, No);
+    if (IsFontInstalled(this, r.FontName) == 0) {
+        g.ButtonFace(14, r.FontName);
+        g.ButtonFace(25, r.FontName);
+    }
+    g.Finish(this);
+}
+
+void CReportPropertiesDlg::OnButtonClicked(int, int row, int)
+{
+    PropertyGrid& g = sheet_;
+    if (yesNoRow(row))
+        g.FollowTick(row, Yes, No);
+    else if (row == 10)
+        g.FollowTick(row, QStringLiteral("Landscape"), QStringLiteral("Portrait"));
+    else if (row == 2)
+        g.FollowTick(row, QStringLiteral("Vertical"), QStringLiteral("Horizontal"));
+    else if (row == 26)
+        g.FollowTick(row, QStringLiteral("Opaque"), QStringLiteral("Transparent"));
+    if (row == 4) {
+        if (g.Ticked(4)) {
+            if (report_.CoverPageSlots == 0)
+                g.SetTick(5, false, Yes, No, false);
+            g.SetTick(10, true, QStringLiteral("Landscape"), QStringLiteral("Portrait"), false);
+            g.SetTick(11, true, Yes, No, false);
+            g.SetTick(6, false, Yes, No, false);
+        } else {
+            g.NotApplicable(5);
+            g.NotApplicable(6);
+            g.SetTick(10, false, QStringLiteral("Landscape"), QStringLiteral("Portrait"), false);
+            g.SetTick(11, false, Yes, No, false);
+        }
+    } else if (row == 14 || row == 25) {
+        std::array<quint32, 16> colors {};
+        const bool back = row == 25;
+        const int count = report_.CollectColors(-1, colors, back);
+        quint32& color = back ? WorkBackColor : WorkFontColor;
+        if (!PropertyGrid::PickColor(color, colors, count))
+            return;
+        g.SetButtonColors(14, WorkFontColor, WorkBackColor);
+        g.SetButtonColors(25, WorkFontColor, WorkBackColor);
+    }
+}
+
+void CReportPropertiesDlg::OnChange(int, int row)
+{
+    if (row != 1)
+        return;
+    PropertyGrid& g = sheet_;
+    const int columns = int(g.Value(1));
+    if (columns == 1) {
+        g.NotApplicable(2);
+        g.NotApplicable(3);
+        SingleColumn = true;
+        return;
+    }
+    if (columns == 2 && SingleColumn) {
+        g.SetTick(2, true, QStringLiteral("Vertical"), QStringLiteral("Horizontal"), false);
+        g.SetTick(3, false, Yes, No, false);
+    } else if (SingleColumn) {
+        g.SetTick(2, false, QStringLiteral("Vertical"), QStringLiteral("Horizontal"), false);
+        g.SetTick(3, false, Yes, No, false);
+    }
+    g.SetTick(2, g.Ticked(2), QStringLiteral("Vertical"), QStringLiteral("Horizontal"), report_.HasExtraAreas());
+    SingleColumn = false;
+}
+
+void CReportPropertiesDlg::OnComboSelChange(int, int row, int index)
+{
+    if (row != 13 || index < 0)
+        return;
+    const QString face = sheet_.SelectedText(13);
+    WorkCharSet = IsFontInstalled(this, face);
+    if (WorkCharSet == 0) {
+        sheet_.ButtonFace(14, face);
+        sheet_.ButtonFace(25, face);
+    }
+}
+
+void CReportPropertiesDlg::OnOK()
+{
+    CReport& r = report_;
+    PropertyGrid& g = sheet_;
+    quint32 mask = 0;
+    // Page-layout properties have no bit: a change marks the report
+    // modified itself.
+    auto setInt = [&](int& field, int value) {
+        if (field != value) {
+            field = value;
+            r.SetModified(true);
+        }
+    };
+    // Offsets show three decimals: one the user left keeps its exact value.
+    auto setDouble = [&](double& field, double value) {
+        if (std::abs(field - value) >= 0.0005) {
+            field = value;
+            r.SetModified(true);
+        }
+    };
+    auto setFlag = [&](quint32 bit, bool on) {
+        if (r.HasFlag(bit) != on) {
+            r.SetFlag(bit, on);
+            r.SetModified(true);
+        }
+    };
+    setInt(r.Columns, int(g.Value(1)));
+    if (r.IsMultiColumn() != WasMultiColumn)
+        mask |= ChangedColumnMode;
+    if (r.LineLeading != int(g.Value(23))) {
+        r.LineLeading = int(g.Value(23));
+        mask |= AM_LineLeading;
+    }
+    setInt(r.StartingPageNumber, int(g.Value(12)));
+    setInt(r.ColumnOrientation, r.IsMultiColumn() ? (g.Ticked(2) ? 1 : 0) : 1);
+    // Rows 18, 17, 10, 29, 34.
+    if (r.FontItalic != int(g.Ticked(18))) {
+        r.FontItalic = g.Ticked(18);
+        mask |= AM_FontItalic;
+    }
+    if (r.ResizeWithFont != int(g.Ticked(17))) {
+        r.ResizeWithFont = g.Ticked(17);
+        mask |= AM_ResizeWithFont;
+    }
+    if (r.Landscape() != g.Ticked(10)) {
+        setFlag(FF_Landscape, g.Ticked(10));
+        mask |= ChangedOrientation;
+    }
+    if (r.SuppressZeroNumbers() == g.Ticked(29)) {
+        setFlag(FF_SuppressZeroNumbers, !g.Ticked(29));
+        mask |= AM_SuppressZeroNumbers;
+    }
+    if (r.SuppressZeroDates() != g.Ticked(34)) {
+        setFlag(FF_SuppressZeroDates, g.Ticked(34));
+        mask |= AM_SuppressZeroDates;
+    }
+    if (r.Booklet() != g.Ticked(4)) {
+        setFlag(FF_Booklet, g.Ticked(4));
+        if (g.Ticked(4) && !r.Landscape()) {
+            setFlag(FF_Landscape, true);
+            mask |= ChangedOrientation;
+        }
+    }
+    setFlag(FF_Duplex, g.Ticked(11));
+    setInt(r.BlankCoverPage, g.Ticked(5) && g.Ticked(11) ? 1 : 0);
+    setInt(r.CenterLine, g.Ticked(6) ? 1 : 0);
+    setInt(r.ColumnLine, g.Ticked(3) ? 1 : 0);
+    setDouble(r.PageHorizontalOffset, g.Value(7));
+    setDouble(r.PageVerticalOffset, g.Value(8));
+    setDouble(r.BindingOffset, g.Value(9));
+    const QString face = g.SelectedText(13);
+    if (!face.isEmpty() && face != r.FontName) {
+        r.FontName = face;
+        r.FontCharSet = WorkCharSet;
+        mask |= AM_FontName;
+    }
+    if (r.FontColor != WorkFontColor) {
+        r.FontColor = WorkFontColor;
+        mask |= AM_FontColor;
+    }
+    if (std::abs(r.FontSize - g.Value(15)) >= 0.05) {
+        r.SetFontSize(g.Value(15));
+        mask |= AM_FontSize;
+    }
+    // A weight that is no multiple of 100 shows no entry and stays.
+    if (const int entry = g.Selection(16); entry >= 0 && r.FontWeight != 100 * (entry + 1)) {
+        r.FontWeight = 100 * (entry + 1);
+        mask |= AM_FontWeight;
+    }
+    if (r.FontUnderline != int(g.Ticked(19))) {
+        r.FontUnderline = g.Ticked(19);
+        mask |= AM_FontUnderline;
+    }
+    if (r.BackColor != WorkBackColor) {
+        r.BackColor = WorkBackColor;
+        mask |= AM_BackColor;
+    }
+    if (const int code = HorizontalAlignmentCode(g.Selection(20)); g.Selection(20) >= 0 && r.HorizontalAlignment != code) {
+        r.HorizontalAlignment = code;
+        mask |= AM_HorizontalAlignment;
+    }
+    if (g.Selection(21) >= 0 && r.VerticalAlignment != g.Selection(21) + 1) {
+        r.VerticalAlignment = g.Selection(21) + 1;
+        mask |= AM_VerticalAlignment;
+    }
+    if (g.Selection(22) >= 0 && r.TextFormat() != g.Selection(22)) {
+        r.SetTextFormat(g.Selection(22));
+        mask |= AM_TextFormat;
+    }
+    if (g.Selection(33) >= 0 && r.DateFormat != g.Selection(33)) {
+        r.DateFormat = g.Selection(33);
+        mask |= AM_DateFormat;
+    }
+    const int backStyle = g.Ticked(26) ? 0 : 1;
+    if (r.BackStyle != backStyle) {
+        r.BackStyle = backStyle;
+        mask |= AM_BackStyle;
+    }
+    if (g.Selection(24) >= 0 && r.CommaTrim != g.Selection(24)) {
+        r.SetCommaTrim(g.Selection(24));
+        mask |= AM_CommaTrim;
+    }
+    if (g.Selection(27) >= 0 && r.NumberFormat() != g.Selection(27) + 1) {
+        r.SetNumberFormat(g.Selection(27) + 1);
+        mask |= AM_NumberFormat;
+    }
+    if (g.Selection(28) >= 0 && r.SignFormat() != g.Selection(28)) {
+        r.SetSignFormat(g.Selection(28));
+        mask |= AM_SignFormat;
+    }
+    if (r.DecimalPlaces != int(g.Value(30))) {
+        r.DecimalPlaces = int(g.Value(30));
+        mask |= AM_DecimalPlaces;
+    }
+    if (r.NegativeRed() != g.Ticked(31)) {
+        setFlag(FF_NegativeRed, g.Ticked(31));
+        mask |= AM_NegativeRed;
+    }
+    if (const int code = NumberAlignmentCode(g.Selection(32)); r.NumberAlignment() != code) {
+        r.SetNumberAlignment(code);
+        mask |= AM_NumberAlignment;
+    }
+    ChangeMask = mask;
+    done(1);
+}
+
+} // namespace tabulo

@@ -1,0 +1,293 @@
+// The property-sheet conventions on SpreadGrid (see PropertyGrid.h).
+#include "tabulo/designer/PropertyGrid.h"
+
+#include "platform/print/PrintFonts.h"
+#include "platform/ui/ColorDialog.h"
+#include "platform/ui/SpreadGrid.h"
+
+#include <QFontDatabase>
+#include <QWidget>
+#include <algorithm>
+
+namespace tabulo {
+
+const QString FontWeightEntries
+    = QStringLiteral("Thin\tExtra Light\tLight\tNormal\tMedium\tSemi-Bold\tBold\tUltra-Bold\tHeavy");
+const QString HorizontalAlignmentEntries = QStringLiteral("Left\tCenter\tRight\tJustified");
+const QString VerticalAlignmentEntries = QStringLiteral("Top\tCenter\tBottom");
+const QString TextFormatEntries
+    = QStringLiteral("Normal\tUpper\tLower\tTitle\tName\tAddress\tSocial Security Number");
+const QString CommaTrimEntries = QStringLiteral("No\tLeft\tRight\tBoth");
+const QString NumberFormatEntries = QStringLiteral("General e.g. 1234.56\tCurrency  e.g. $1,234.56\tStandard  e.g. "
+                                                   "1,234.56\tPercent  e.g. 110.00%\tFixed  e.g. 1234");
+const QString SignFormatEntries = QStringLiteral(
+    "Minus Prefix  e.g. -123\tParentheses e.g. (123)\tMinus Suffix  e.g. 123-\tPlus/Minus Prefix  e.g. "
+    "+123,-123\tPlus/Minus Suffix  e.g. 123+,123-");
+const QString NumberAlignmentEntries = QStringLiteral("Left\tRight\tDecimal Point\tCentered");
+const QString DateFormatEntries = QStringLiteral("mm/dd/ccyy\tmm/dd/yy\tJan 1,2007\tJanuary 1,2007\t02 Jan 07");
+
+namespace {
+
+constexpr int kMaxRows = 500;
+constexpr long kCaptionGrey = 0xC8C8C8; // RGB(200, 200, 200)
+constexpr int kNumberAlignments[] = {0, 2, 1370, 1};
+constexpr int kHorizontalAlignments[] = {0, 1, 2, 1369};
+
+template<size_t N> int entryOf(const int (&codes)[N], int code)
+{
+    const auto* it = std::find(std::begin(codes), std::end(codes), code);
+    return it == std::end(codes) ? -1 : int(it - std::begin(codes));
+}
+
+} // namespace
+
+int NumberAlignmentEntry(int code)
+{
+    return entryOf(kNumberAlignments, code);
+}
+
+int NumberAlignmentCode(int entry)
+{
+    return entry >= 0 && entry < 4 ? kNumberAlignments[entry] : 1370;
+}
+
+int HorizontalAlignmentEntry(int code)
+{
+    return entryOf(kHorizontalAlignments, code);
+}
+
+int HorizontalAlignmentCode(int entry)
+{
+    return entry >= 0 && entry < 4 ? kHorizontalAlignments[entry] : 0;
+}
+
+int FontWeightEntry(int weight)
+{
+    return weight >= 100 && weight <= 900 && weight % 100 == 0 ? weight / 100 - 1 : -1;
+}
+
+PropertyGrid::PropertyGrid(kb::SpreadGrid& grid)
+    : grid_(grid)
+{
+}
+
+void PropertyGrid::address(int row) const
+{
+    grid_.setBlockMode(false);
+    grid_.setCol(2);
+    grid_.setRow(row);
+}
+
+void PropertyGrid::Begin(int rows)
+{
+    grid_.setMaxRows(std::min(rows, kMaxRows));
+    grid_.setMaxCols(3);
+    grid_.setColumnHidden(3, true);
+    grid_.setVisibleCols(2);
+    grid_.setVisibleRows(std::min(rows, 20));
+    grid_.setScrollBars(rows > 20 ? kb::spreadScrollVertical : kb::spreadScrollNone);
+    // The caption column: grey static text, locked.
+    grid_.setCol(1);
+    grid_.setRow(-1);
+    grid_.setCellType(kb::spreadCellStatic);
+    grid_.setBackColor(kCaptionGrey);
+    grid_.setLock(true);
+    grid_.setTypeHAlign(kb::spreadAlignLeft);
+}
+
+void PropertyGrid::Finish(QWidget* dialog)
+{
+    grid_.setRowHeight(-1, 12);
+    grid_.setColWidth(1, grid_.MaxTextColWidth(1) + 1);
+    grid_.setColWidth(2, std::max(grid_.MaxTextColWidth(2), grid_.MaxTextColWidth(3)) + 1);
+    grid_.setVisibleCols(2);
+    grid_.setVisibleRows(std::min(grid_.MaxRows(), 20));
+    if (dialog && dialog->width() > grid_.width())
+        grid_.move((dialog->width() - grid_.width()) / 2, grid_.y());
+}
+
+void PropertyGrid::Caption(int row, const QString& caption)
+{
+    grid_.setTextAt(1, row, caption);
+}
+
+void PropertyGrid::Check(int row, bool ticked, const QString& onText, const QString& offText)
+{
+    SetTick(row, ticked, onText, offText, false);
+}
+
+void PropertyGrid::SetTick(int row, bool ticked, const QString& onText, const QString& offText, bool locked)
+{
+    address(row);
+    grid_.setCellType(kb::spreadCellCheckBox);
+    grid_.setLock(locked);
+    grid_.setTypeCheckText(ticked ? onText : offText);
+    grid_.setText(ticked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void PropertyGrid::NotApplicable(int row)
+{
+    SetTick(row, false, QString(), QStringLiteral("N/A"), true);
+}
+
+void PropertyGrid::FollowTick(int row, const QString& onText, const QString& offText)
+{
+    address(row);
+    grid_.setTypeCheckText(Ticked(row) ? onText : offText);
+}
+
+void PropertyGrid::Number(int row, double value, double min, double max, int decimals, double spinStep)
+{
+    address(row);
+    grid_.setCellType(kb::spreadCellNumber);
+    grid_.setTypeNumberMin(min);
+    grid_.setTypeNumberMax(max);
+    grid_.setTypeNumberDecPlaces(decimals);
+    grid_.setTypeSpin(spinStep > 0);
+    if (spinStep > 0) {
+        grid_.setTypeSpinInc(spinStep);
+        grid_.setTypeSpinWrap(false);
+    }
+    grid_.setTypeHAlign(kb::spreadAlignRight);
+    grid_.SetFloat(2, row, value);
+}
+
+void PropertyGrid::Float(int row, double value, double min, double max, int decimals)
+{
+    address(row);
+    grid_.setCellType(kb::spreadCellFloat);
+    grid_.setTypeNumberMin(min);
+    grid_.setTypeNumberMax(max);
+    grid_.setTypeNumberDecPlaces(decimals);
+    grid_.setTypeHAlign(kb::spreadAlignRight);
+    grid_.SetFloat(2, row, value);
+}
+
+void PropertyGrid::List(int row, const QString& entries, int selection)
+{
+    address(row);
+    grid_.setCellType(kb::spreadCellComboBox);
+    grid_.setTypeComboBoxList(entries);
+    grid_.setTypeComboBoxMaxDrop(10);
+    grid_.setTypeComboBoxCurSel(selection);
+}
+
+void PropertyGrid::Button(int row, const QString& caption, quint32 textColor, quint32 faceColor)
+{
+    address(row);
+    grid_.setCellType(kb::spreadCellButton);
+    grid_.setTypeButtonText(caption);
+    SetButtonColors(row, textColor, faceColor);
+}
+
+void PropertyGrid::SetButtonColors(int row, quint32 textColor, quint32 faceColor)
+{
+    address(row);
+    grid_.setTypeButtonTextColor(long(textColor));
+    grid_.setTypeButtonColor(long(faceColor));
+}
+
+void PropertyGrid::ButtonFace(int row, const QString& face)
+{
+    address(row);
+    grid_.setFontName(face);
+}
+
+void PropertyGrid::Edit(int row, const QString& text, int maxLength)
+{
+    address(row);
+    grid_.setCellType(kb::spreadCellEdit);
+    grid_.setTypeMaxEditLen(maxLength);
+    grid_.setText(text);
+}
+
+void PropertyGrid::Blank(int row)
+{
+    address(row);
+    grid_.setLock(true);
+    grid_.setText(QString());
+}
+
+// The faces go through the hidden third column and its sort, so the list
+// holds what the grid holds: at most as many faces as rows.
+QStringList PropertyGrid::Faces(int row, const QString& current)
+{
+    QStringList families;
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isScalable(family))
+            families << family;
+    // A face the fonts stand in for under another name (Arial) is the
+    // user's choice all the same, and is listed as it is named.
+    if (!current.isEmpty() && !families.contains(current, Qt::CaseInsensitive) 
+        && (QFontDatabase::hasFamily(current) || QFontDatabase::hasFamily(kb::resolveFontFamily(current))))
+        families << current;
+    int n = 0;
+    for (const QString& family : families) {
+        if (n >= grid_.MaxRows())
+            break;
+        grid_.setTextAt(3, ++n, family);
+    }
+    grid_.setBlockMode(true);
+    grid_.setCol(3);
+    grid_.setCol2(3);
+    grid_.setRow(1);
+    grid_.setRow2(std::max(n, 1));
+    grid_.SortBlock(3, true);
+    grid_.setBlockMode(false);
+    QStringList faces;
+    for (int i = 1; i <= n; ++i)
+        faces << grid_.TextAt(3, i);
+    List(row, faces.join(QLatin1Char('\t')), int(faces.indexOf(current)));
+    return faces;
+}
+
+bool PropertyGrid::Ticked(int row) const
+{
+    return grid_.TextAt(2, row) == QLatin1String("1");
+}
+
+bool PropertyGrid::Locked(int row) const
+{
+    address(row);
+    return grid_.Lock();
+}
+
+double PropertyGrid::Value(int row) const
+{
+    double value = 0;
+    grid_.GetFloat(2, row, value);
+    return value;
+}
+
+int PropertyGrid::Selection(int row) const
+{
+    address(row);
+    return grid_.TypeComboBoxCurSel();
+}
+
+QString PropertyGrid::Text(int row) const
+{
+    return grid_.TextAt(2, row);
+}
+
+QString PropertyGrid::SelectedText(int row) const
+{
+    const int index = Selection(row);
+    address(row);
+    return index < 0 ? QString() : grid_.TypeComboBoxList().split(QLatin1Char('\t')).value(index);
+}
+
+bool PropertyGrid::PickColor(quint32& color, const std::array<quint32, 16>& custom, int count)
+{
+    kb::ColorDialog dialog;
+    dialog.Flags = kb::cdlCCFullOpen | kb::cdlCCAnyColor | kb::cdlCCRGBInit;
+    dialog.Color = long(color);
+    for (int i = 0; i < count && i < 16; ++i)
+        dialog.CustomColors << long(custom[size_t(i)]);
+    if (!dialog.ShowColor())
+        return false;
+    color = quint32(dialog.Color);
+    return true;
+}
+
+} // namespace tabulo

@@ -1,0 +1,298 @@
+// The File menu's report commands on the workspace window: New Report
+// through its dialogs into the designer, Close Report, Save and Save As,
+// Print Setup with the paper table, Preview, Change Report Data Source, and
+// the Detail compression test the preview asks.
+#include "platform/Error.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/print/PrinterSettings.h"
+#include "platform/print/PrinterTarget.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/ShowModal.h"
+#include "tabulo/app/SelectQueryDlg.h"
+#include "tabulo/app/TabuloApp.h"
+#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/designer/CFieldSelectionDlg.h"
+#include "tabulo/designer/CNewReportDlg.h"
+#include "tabulo/print/CReportPreviewDlg.h"
+#include "tabulo/report/CReport.h"
+
+#include <QPrinter>
+#include <QScopeGuard>
+#include <cmath>
+
+namespace tabulo {
+
+using kb::MsgBox;
+
+// The paper table is the print layer's: metric sizes are their millimetres
+// over 25, as the printers' tables have them.
+void CWorkspaceWnd::GetPaperSize(int paperCode, int orientation, int dpiX, int dpiY, int& width, int& height)
+{
+    const QSizeF paper = kb::paperCodeInches(paperCode);
+    const double w = orientation == 1 ? paper.width() : paper.height();
+    const double h = orientation == 1 ? paper.height() : paper.width();
+    width = int(std::trunc(w * dpiX));
+    height = int(std::trunc(h * dpiY));
+}
+
+// ---------------------------------------------------------------- New Report
+
+void CWorkspaceWnd::OnNewReport()
+{
+    ReportOpen = false;
+    MakeTableQuery = false;
+    MakeTableName.clear();
+    DestroyPanes();
+    DeleteCurrentReport();
+    CurrentReport = std::make_unique<CReport>();
+    CurrentReport->DatabasePath = App().DatabasePath;
+    if (!EnsureDatabaseOpen()) {
+        DeleteCurrentReport();
+        return;
+    }
+    CurrentReport->DatabasePath = App().DatabasePath;
+    const bool allSources = !App().DatabasePathGiven || App().CureMode;
+    for (;;) {
+        if (!allSources) {
+            SourceTableName = QStringLiteral("Members");
+            SourceQueryName.clear();
+        }
+        CNewReportDlg newReport(*this, allSources, window());
+        const int result = newReport.Run();
+        if (result == IDNOQUERIES) {
+            MsgBox(QStringLiteral("Members and/or UserFields are not in selected Database."), kb::vbCritical);
+            break;
+        }
+        if (result != 1)
+            break;
+        if (SourceTableName == QLatin1String("Members") && !App().CureMode) {
+            kb::setHourglass(true);
+            const bool made = CreateJoinQuery() && OpenJoinRecordset() && RebuildEnhancedMembers();
+            kb::setHourglass(false);
+            if (!made) {
+                MsgBox(QStringLiteral("Unable to convert Members table"), kb::vbCritical);
+                break;
+            }
+        }
+        if (NewReportKind == 3) {
+            // The label wizard belongs to the labels part of the designer.
+            RunLabelLoop();
+            break;
+        }
+        const bool query = SourceTableName.isEmpty();
+        CFieldSelectionDlg fields(*this, App().DatabasePath, query ? SourceQueryName : SourceTableName, query,
+            NewReportKind, window());
+        const int chosen = fields.Run();
+        FreePrintSetup();
+        if (chosen == 2)
+            break;
+        if (chosen != 1)
+            continue;
+        if (NewReportKind != 0) {
+            ReportRecordset.reset();
+            break;
+        }
+        ReportOpen = true;
+        ReportFileName.clear();
+        LayoutNewReport();
+        UpdateTitle();
+        UpdateCommandUI();
+        return;
+    }
+    // No report came of it.
+    DeleteCurrentReport();
+    UpdateCommandUI();
+}
+
+// ---------------------------------------------------------------- Close, Save
+
+bool CWorkspaceWnd::CloseReport()
+{
+    if (CurrentReport && CurrentReport->IsModified()) {
+        const int answer = MsgBox(
+            QStringLiteral("Do you want to save changes to the report?"), kb::vbYesNoCancel | kb::vbQuestion);
+        if (answer == kb::vbCancel)
+            return false;
+        // A save that did not complete keeps the report open, so nothing is
+        // lost by an Exit that would go on.
+        if (answer == kb::vbYes && !SaveReport(false))
+            return false;
+    }
+    FreePrintSetup();
+    ReportFileName.clear();
+    DestroyPanes();
+    DeleteCurrentReport();
+    ReportRecordset.reset();
+    SourceFields.clear();
+    ClearUndoList();
+    DiscardCheckpoint();
+    ReportOpen = false;
+    ResetScrolling();
+    UpdateTitle();
+    UpdateCommandUI();
+    return true;
+}
+
+void CWorkspaceWnd::OnCloseReport()
+{
+    CloseReport();
+}
+
+void CWorkspaceWnd::OnSaveReport()
+{
+    SaveReport(false);
+}
+
+// The writer asks for the name; a save that does not complete keeps the
+// name the report had.
+void CWorkspaceWnd::OnSaveReportAs()
+{
+    const QString remembered = ReportFileName;
+    if (!SaveReport(true))
+        ReportFileName = remembered;
+}
+
+// ---------------------------------------------------------------- printer
+
+void CWorkspaceWnd::FreePrintSetup()
+{
+    PrinterDC.reset();
+    PrintSetupDialog.reset();
+}
+
+void CWorkspaceWnd::OnPrintSetup()
+{
+    if (!PrintSetupDialog) {
+        PrintSetupDialog = std::make_unique<kb::PrintDialog>();
+        PrintSetupDialog->PrinterDefault = false;
+        PrintSetupDialog->DialogTitle = QStringLiteral("Print Setup");
+        PrintSetupDialog->Flags = kb::cdlPDNoSelection | kb::cdlPDNoPageNums | kb::cdlPDPrintSetup | kb::cdlPDReturnDC
+            | kb::cdlPDHidePrintToFile | kb::cdlPDNoNetworkButton;
+    }
+    if (!PrintSetupDialog->ShowPrinter()) {
+        FreePrintSetup();
+        return;
+    }
+    QPrinter& printer = PrintSetupDialog->printer();
+    if (ReportOpen && CurrentReport) {
+        const QPageLayout::Orientation wanted
+            = CurrentReport->Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait;
+        if (printer.pageLayout().orientation() != wanted)
+            printer.setPageOrientation(wanted);
+        if (CurrentReport->Duplex())
+            kb::setPrinterDuplex(printer, kb::DMDUP_HORIZONTAL);
+        else if (kb::printerDuplex(printer) == kb::DMDUP_HORIZONTAL)
+            kb::setPrinterDuplex(printer, kb::DMDUP_SIMPLEX);
+    }
+    PrinterDC = std::make_unique<kb::PrintSurface>(std::make_unique<kb::PrinterTarget>(printer));
+}
+
+void CWorkspaceWnd::OnPrintPreview()
+{
+    OpenReportPreview(*this);
+}
+
+// ---------------------------------------------------------------- data source
+
+void CWorkspaceWnd::OnChangeReportSource()
+{
+    CReport& report = *CurrentReport;
+    // The selection dialog names its choice in SourceQueryName; a change
+    // that does not happen leaves the old name there.
+    const QString previous = SourceQueryName;
+    const auto keep = qScopeGuard([&] {
+        if (report.DataSourceName != SourceQueryName || report.DataSourceKind != 1)
+            SourceQueryName = previous;
+    });
+    for (;;) {
+        CSelectQueryDlg select(*this, window());
+        if (select.Run() != QDialog::Accepted)
+            return;
+        const QString name = SourceQueryName;
+        jet::QueryDefPtr def;
+        try {
+            def = Database->QueryDefs(name);
+        } catch (const kb::Error& e) {
+            MsgBox(e.Description(), kb::vbCritical);
+            continue;
+        }
+        if (def->Type() == jet::dbQMakeTable) {
+            MsgBox(QStringLiteral("You can't change the datasource of a report\nto a Make-Table query!"),
+                kb::vbCritical);
+            return;
+        }
+        if (report.DataSourceKind == 1 && report.DataSourceName == name) {
+            MsgBox(QStringLiteral("The query '%1'\nis already the source of the report.").arg(name), kb::vbCritical);
+            continue;
+        }
+        jet::RecordsetPtr recordset;
+        try {
+            recordset = def->OpenRecordset(jet::dbOpenDynaset);
+        } catch (const kb::Error& e) {
+            QString message = QStringLiteral("Unable to create record set from the query\n'") + name
+                + QStringLiteral("'.\n");
+            message += e.Number() == 3011 ? QStringLiteral("The query no longer exists.")
+                                          : QStringLiteral("Database engine error message follows:\n") + e.Description();
+            MsgBox(message, kb::vbCritical);
+            return;
+        }
+        std::swap(ReportRecordset, recordset);
+        BuildSourceFieldList();
+        if (recordset)
+            recordset->Close();
+        const int validated = report.ValidateFields(SourceFields);
+        if (validated > 0)
+            MsgBox(QStringLiteral("A change in the structure of the data source\nhas been detected. A resolution has "
+                                  "been attempted"),
+                kb::vbInformation);
+        report.SetDataSource(name, 1);
+        SourceTableName.clear();
+        report.SetModified(true);
+        report.AskNameOnSave = 1;
+        UpdateTitle();
+        RepaintDesigner();
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- compress
+
+bool CWorkspaceWnd::CanCompressDetail()
+{
+    CReport& report = *CurrentReport;
+    if (report.RulesOutCompress() || report.GetObjectCount(AreaControlTotal) > 0 || report.HasExtraAreas()
+        || report.PageCount() > 0)
+        return false;
+    for (int type : {AreaPageFooter, AreaReportFooter}) {
+        const CReportArea* area = report.GetArea(type);
+        if (area->Height > 0 && !area->EveryPage)
+            return false;
+    }
+    auto& objects = report.GetArea(AreaDetail)->Objects;
+    bool any = false;
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        CReportObject& o = **it;
+        o.ShiftUp = 0;
+        if (!(o.DesignFlags & DF_CompressIfEmpty))
+            continue;
+        o.DesignFlags &= ~DF_CanCompress;
+        bool overlapped = false;
+        for (auto& other : objects) {
+            if (other.get() == &o)
+                continue;
+            const ObjRect a = o.Rect, b = other->Rect;
+            const bool inside = (b.top > a.top && b.top < a.bottom) || (a.top > b.top && a.top < b.bottom);
+            const bool same = a.top == b.top && a.bottom == b.bottom && !(other->DesignFlags & DF_CompressIfEmpty);
+            overlapped = overlapped || inside || same;
+        }
+        if (!overlapped) {
+            o.DesignFlags |= DF_CanCompress;
+            any = true;
+        }
+    }
+    return any;
+}
+
+} // namespace tabulo

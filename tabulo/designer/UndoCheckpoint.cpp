@@ -1,0 +1,92 @@
+// Undo and checkpoint: snapshots of the whole report before each design
+// change (at most eleven kept), and one checkpoint the user sets. Undoing
+// rebuilds the report from a snapshot and the designer's panes from it;
+// the rebuilt report counts as changed, so closing it still asks to save.
+#include "tabulo/app/TabuloApp.h"
+#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/report/CReport.h"
+#include "tabulo/report/ReportSnapshot.h"
+
+namespace tabulo {
+
+namespace {
+
+constexpr size_t kMaxUndo = 11;
+
+} // namespace
+
+bool CWorkspaceWnd::SaveUndoState(bool checkpoint)
+{
+    ReportSnapshot snapshot;
+    if (!BuildSnapshot(snapshot))
+        return false;
+    auto entry = std::make_unique<CUndoEntry>();
+    entry->Block1 = std::move(snapshot.RecordBlock);
+    entry->Block2 = std::move(snapshot.TextBlock);
+    if (checkpoint) {
+        Checkpoint = std::move(entry);
+    } else {
+        if (UndoList.size() >= kMaxUndo)
+            UndoList.pop_front();
+        UndoList.push_back(std::move(entry));
+    }
+    UpdateCommandUI();
+    return true;
+}
+
+void CWorkspaceWnd::DiscardLastUndo()
+{
+    if (!UndoList.empty())
+        UndoList.pop_back();
+    UpdateCommandUI();
+}
+
+void CWorkspaceWnd::ClearUndoList()
+{
+    UndoList.clear();
+}
+
+void CWorkspaceWnd::DiscardCheckpoint()
+{
+    Checkpoint.reset();
+}
+
+// The report read back from a snapshot, with the section and page areas
+// its record block holds, and the panes built anew without binding again.
+void CWorkspaceWnd::RebuildFromEntry(const CUndoEntry& entry)
+{
+    DestroyPanes();
+    const QString path = CurrentReport ? CurrentReport->DatabasePath : App().DatabasePath;
+    CurrentReport = std::make_unique<CReport>();
+    CurrentReport->DatabasePath = path;
+    CurrentReport->AddStoredAreas(entry.GetBlock1());
+    CurrentReport->ReadBlocks(entry.GetBlock1(), entry.GetBlock2(), 0, 0);
+    LayoutFromReport(ReportFileName, true);
+    // The report now differs from what was saved (or was never saved).
+    CurrentReport->SetModified(true);
+}
+
+void CWorkspaceWnd::OnUndo()
+{
+    if (UndoList.empty())
+        return;
+    std::unique_ptr<CUndoEntry> entry = std::move(UndoList.back());
+    UndoList.pop_back();
+    RebuildFromEntry(*entry);
+}
+
+void CWorkspaceWnd::OnCheckpoint()
+{
+    ClearUndoList();
+    SaveUndoState(true);
+}
+
+void CWorkspaceWnd::OnRestoreCheckpoint()
+{
+    if (!Checkpoint)
+        return;
+    ClearUndoList();
+    RebuildFromEntry(*Checkpoint);
+}
+
+} // namespace tabulo

@@ -1,0 +1,77 @@
+// The designer's test fixture (see DesignerFixture.h).
+#include "tabulo/designer/tests/DesignerFixture.h"
+
+#include "tabulo/app/MainFrame.h"
+#include "tabulo/designer/CFieldSelectionDlg.h"
+#include "tabulo/designer/CNewReportDlg.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace designertest {
+
+using namespace tabulo;
+
+void DesignerTest::SetUp()
+{
+    TabuloTest::SetUp();
+    addMember({{QStringLiteral("Last"), QStringLiteral("Harbourmaster")}, {QStringLiteral("First"), QStringLiteral("Jane")},
+        {QStringLiteral("Cert"), QStringLiteral("1234567")}, {QStringLiteral("PinNumber"), QStringLiteral("4321")}});
+    addMember({{QStringLiteral("Last"), QStringLiteral("Oak")}, {QStringLiteral("First"), QStringLiteral("Al")},
+        {QStringLiteral("Cert"), QStringLiteral("7654321")}});
+    start({dbPath});
+    theApp().MainFrame()->resize(1000, 700);
+    theApp().MainFrame()->show();
+}
+
+void DesignerTest::newReport(const QStringList& fields, const QString& source)
+{
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("New Report"), [&](QWidget* form) {
+        auto* dialog = static_cast<CNewReportDlg*>(form);
+        for (int i = 0; i < dialog->SourceList->count(); ++i)
+            if (dialog->SourceList->item(i)->text() == source) {
+                dialog->SourceList->setCurrentRow(i);
+                dialog->OnSourceClicked();
+            }
+        dialog->NextButton->click();
+    });
+    script.modal(QStringLiteral("Tabulo Field Selection"), [&](QWidget* form) {
+        auto* dialog = static_cast<CFieldSelectionDlg*>(form);
+        for (const QString& name : fields) {
+            const auto found = dialog->Available->findItems(name, Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+            dialog->Available->setCurrentItem(found.front());
+            dialog->AddButton->click();
+        }
+        dialog->FinishButton->click();
+    });
+    workspace().OnCommand(ID_FILE_NEW_REPORT);
+    ASSERT_TRUE(workspace().ReportOpen);
+}
+
+CAreaDesignWnd& DesignerTest::area(int type) const
+{
+    return *static_cast<CAreaDesignWnd*>(workspace().FindPane(type)->Window.get());
+}
+
+QRect DesignerTest::paneRect(int key) const
+{
+    const ObjRect r = workspace().FindPane(key)->Rect;
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+CReportObject& DesignerTest::place(int type, const ObjRect& rect, int kind, const QString& text)
+{
+    auto object = std::make_unique<CReportObject>(kind, text);
+    if (!object->IsGraphic())
+        object->InheritFromArea(report(), type);
+    object->Rect = rect;
+    CReportObject& placed = *object;
+    report().AddObject(type, std::move(object));
+    area(type).update();
+    return placed;
+}
+
+} // namespace designertest

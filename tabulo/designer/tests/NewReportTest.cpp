@@ -1,0 +1,245 @@
+// File > New > Report: the New Report dialog, the field selection step
+// (lists, measuring, PIN fields, make-table sources) and the new report's
+// designer column.
+#include "platform/ui/MsgBox.h"
+#include "tabulo/app/MainFrame.h"
+#include "tabulo/designer/CFieldSelectionDlg.h"
+#include "tabulo/designer/CNewReportDlg.h"
+#include "tabulo/designer/tests/DesignerFixture.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+using namespace tabulo;
+using designertest::DesignerTest;
+using tabulotest::TabuloTest;
+
+QStringList texts(const QListWidget& list)
+{
+    QStringList found;
+    for (int i = 0; i < list.count(); ++i)
+        found << list.item(i)->text();
+    return found;
+}
+
+class FieldSelection : public DesignerTest {
+protected:
+    // The step opened on a table, as New Report opens it.
+    std::unique_ptr<CFieldSelectionDlg> openStep(const QString& source, bool query = false)
+    {
+        EXPECT_TRUE(workspace().EnsureDatabaseOpen());
+        workspace().CurrentReport = std::make_unique<CReport>();
+        auto dialog = std::make_unique<CFieldSelectionDlg>(workspace(), dbPath, source, query, 0);
+        initialised = dialog->Init();
+        return dialog;
+    }
+    void execute(const QString& sql) const
+    {
+        const jet::DatabasePtr db = TabuloTest::open();
+        db->Execute(sql, jet::dbFailOnError);
+        db->Close();
+    }
+    bool initialised = false;
+};
+
+TEST_F(DesignerTest, NewReportLeadsThroughTheFieldsIntoTheDesigner)
+{
+    newReport({QStringLiteral("Last"), QStringLiteral("First"), QStringLiteral("Cert")});
+    CWorkspaceWnd& w = workspace();
+    EXPECT_EQ(report().DataSourceName, QStringLiteral("EnhancedMembers"));
+    EXPECT_EQ(report().DataSourceKind, 0);
+    EXPECT_TRUE(w.ReportRecordset);
+    ASSERT_EQ(w.Panes.size(), 14u);
+    // Six areas under 18-pixel bars with a pixel between, all 8 inches wide.
+    EXPECT_EQ(paneRect(2), QRect(20, 18, w.WorkspaceWidthPixels, 18));
+    EXPECT_EQ(paneRect(3).top(), 36);
+    EXPECT_EQ(paneRect(4).top(), paneRect(3).top() + paneRect(3).height() + 1);
+    for (int type : {3, 5, 7, 9, 11, 13}) {
+        EXPECT_EQ(paneRect(type).width(), 768) << type;
+        EXPECT_DOUBLE_EQ(report().GetArea(type)->Width, 8.0) << type;
+    }
+    EXPECT_EQ(paneRect(5).height(), 0);
+    EXPECT_EQ(paneRect(7).height(), 40);
+    // The fields sit in a row in the Detail area, the title in the header.
+    const auto& detail = report().GetArea(AreaDetail)->Objects;
+    ASSERT_EQ(detail.size(), 3u);
+    EXPECT_EQ(detail[0]->Text, QStringLiteral("Last"));
+    EXPECT_EQ(detail[0]->Rect.left, 5);
+    EXPECT_EQ(detail[0]->Rect.top, 5);
+    EXPECT_EQ(detail[1]->Rect.left, detail[0]->Rect.right + 3);
+    EXPECT_EQ(detail[2]->Text, QStringLiteral("Cert"));
+    EXPECT_GT(detail[2]->TextLength, 6);
+    ASSERT_EQ(report().GetObjectCount(AreaReportHeader), 1);
+    EXPECT_EQ(report().GetArea(AreaReportHeader)->Objects[0]->Text, QStringLiteral("EnhancedMembers"));
+    EXPECT_TRUE(w.IsCommandEnabled(ID_FILE_CLOSE_REPORT));
+    EXPECT_FALSE(w.IsCommandEnabled(ID_FILE_SAVE_AS)); // never saved
+    kbtest::grabShot(*theApp().MainFrame(), QStringLiteral("designer-new-report"));
+}
+
+TEST_F(DesignerTest, MembersWithoutUserFieldsEndsWithTheTablesNamed)
+{
+    {
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("DROP TABLE UserFields"));
+        db->Close();
+    }
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("New Report"), [](QWidget* form) {
+        auto* dialog = static_cast<CNewReportDlg*>(form);
+        EXPECT_EQ(dialog->SourceList->item(0)->text(), QStringLiteral("Members"));
+        EXPECT_TRUE(dialog->NextButton->isEnabled()); // the only source, chosen at once
+        dialog->NextButton->click();
+    });
+    script.msgBox(QStringLiteral("Members and/or UserFields are not in selected Database."));
+    workspace().OnCommand(ID_FILE_NEW_REPORT);
+    EXPECT_FALSE(workspace().ReportOpen);
+    EXPECT_FALSE(workspace().CurrentReport);
+}
+
+TEST_F(DesignerTest, TheNewReportDialogShowsTheColumnarChoicesOnlyForColumnar)
+{
+    ASSERT_TRUE(workspace().EnsureDatabaseOpen());
+    CNewReportDlg dialog(workspace(), true);
+    ASSERT_TRUE(dialog.Init());
+    dialog.show();
+    dialog.KindList->setCurrentRow(1);
+    EXPECT_TRUE(dialog.ColumnSpin->isVisible());
+    EXPECT_TRUE(dialog.VerticalCheck->isChecked());
+    EXPECT_TRUE(dialog.OffsetCheck->isEnabled());
+    EXPECT_FALSE(dialog.TotalCheck->isEnabled());
+    kbtest::grabShot(dialog, QStringLiteral("new-report-columnar"));
+    EXPECT_EQ(kbtest::layoutFaults(dialog), QStringList());
+    dialog.OffsetCheck->setChecked(true);
+    dialog.KindList->setCurrentRow(2);
+    EXPECT_FALSE(dialog.ColumnSpin->isVisible());
+    EXPECT_FALSE(dialog.OffsetCheck->isChecked());
+    EXPECT_EQ(workspace().OffsetForBinding, 0);
+    EXPECT_TRUE(dialog.TotalCheck->isEnabled());
+    EXPECT_EQ(workspace().NewReportKind, 2);
+}
+
+TEST_F(FieldSelection, ListsKeepTheSourceOrder)
+{
+    auto dialog = openStep(QStringLiteral("Members"));
+    ASSERT_TRUE(initialised);
+    dialog->show();
+    const QStringList source = texts(*dialog->Available);
+    ASSERT_GT(source.size(), 5);
+    EXPECT_FALSE(dialog->FinishButton->isEnabled());
+    // Move the second and fourth fields over, then reorder them.
+    dialog->Available->setCurrentRow(1);
+    dialog->AddButton->click();
+    EXPECT_EQ(dialog->Available->currentItem()->text(), source[2]);
+    dialog->Available->setCurrentRow(2); // the fourth of the source
+    dialog->AddButton->click();
+    EXPECT_EQ(texts(*dialog->Selected), QStringList({source[1], source[3]}));
+    EXPECT_TRUE(dialog->UpButton->isEnabled());
+    EXPECT_FALSE(dialog->DownButton->isEnabled());
+    dialog->UpButton->click();
+    EXPECT_EQ(texts(*dialog->Selected), QStringList({source[3], source[1]}));
+    // "<" returns a field to its place in the source order.
+    dialog->Selected->setCurrentRow(0);
+    dialog->RemoveButton->click();
+    EXPECT_EQ(texts(*dialog->Available).indexOf(source[3]), 2);
+    // ">>" after reordering takes every field in source order.
+    dialog->AddAllButton->click();
+    EXPECT_EQ(texts(*dialog->Selected), source);
+    EXPECT_FALSE(dialog->AddButton->isEnabled());
+    kbtest::grabShot(*dialog, QStringLiteral("field-selection"));
+    EXPECT_EQ(kbtest::layoutFaults(*dialog), QStringList());
+    dialog->RemoveAllButton->click();
+    EXPECT_EQ(texts(*dialog->Available), source);
+    EXPECT_FALSE(dialog->FinishButton->isEnabled());
+}
+
+TEST_F(FieldSelection, PinFieldsAreHiddenOnlyInTheMembersTableOfTheMainProgram)
+{
+    ASSERT_TRUE(workspace().EnsureDatabaseOpen());
+    ASSERT_TRUE(workspace().CreateJoinQuery() && workspace().OpenJoinRecordset());
+    ASSERT_TRUE(workspace().RebuildEnhancedMembers());
+    auto dialog = openStep(QStringLiteral("EnhancedMembers"));
+    QStringList names = texts(*dialog->Available);
+    for (const char* pin : {"PinNumber", "PinQuest", "PinAns"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(pin)));
+    // The fields after them keep their own places in the source.
+    const auto& fields = workspace().SourceFields;
+    const auto last = std::find_if(fields.begin(), fields.end(), [](auto& f) { return f->Text == QLatin1String("Last"); });
+    ASSERT_NE(last, fields.end());
+    jet::RecordsetPtr rs = workspace().Database->OpenRecordset(QStringLiteral("EnhancedMembers"), jet::dbOpenTable);
+    EXPECT_EQ(rs->Fields((*last)->FieldIndex).Name(), QStringLiteral("Last"));
+    dialog = openStep(QStringLiteral("Members"));
+    EXPECT_TRUE(texts(*dialog->Available).contains(QStringLiteral("PinNumber")));
+}
+
+TEST_F(FieldSelection, MeasuresEveryRecordAndLeavesAnEmptySourceUnmeasured)
+{
+    auto dialog = openStep(QStringLiteral("Members"));
+    const auto& fields = workspace().SourceFields;
+    const auto field = [&](const char* name) {
+        return std::find_if(fields.begin(), fields.end(), [&](auto& f) { return f->Text == QLatin1String(name); })->get();
+    };
+    EXPECT_EQ(field("Last")->TextLength, 13); // "Harbourmaster", the first record
+    EXPECT_GT(field("Last")->MeasuredWidth, 60);
+    execute(QStringLiteral("CREATE TABLE Empty (Name TEXT(20), Amount DOUBLE)"));
+    workspace().CloseAll();
+    dialog = openStep(QStringLiteral("Empty"));
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0]->TextLength, 2);
+    EXPECT_EQ(fields[0]->MeasuredWidth, 0);
+    EXPECT_EQ(fields[1]->SourceDecimalPlaces, 2);
+    EXPECT_EQ(fields[1]->DecimalPlaces, -1);
+}
+
+TEST_F(FieldSelection, MakeTableReplacesTheTableOnlyWhenTheRunSucceeds)
+{
+    execute(QStringLiteral("CREATE TABLE Roster (Name TEXT(20))"));
+    execute(QStringLiteral("INSERT INTO Roster (Name) VALUES ('kept')"));
+    {
+        const jet::DatabasePtr db = TabuloTest::open();
+        db->CreateQueryDef(QStringLiteral("MakeRoster"), QStringLiteral("SELECT Last, First INTO Roster FROM Members"));
+        db->CreateQueryDef(QStringLiteral("BrokenRoster"), QStringLiteral("SELECT Nowhere INTO Roster FROM Members"));
+        db->CreateQueryDef(QStringLiteral("MakeMembers"), QStringLiteral("SELECT Last INTO Members FROM Members"));
+        db->Close();
+    }
+    const auto rosterRows = [&] {
+        const jet::DatabasePtr db = TabuloTest::open();
+        QStringList rows;
+        for (auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Roster")); !rs->EOF_(); rs->MoveNext())
+            rows << rs->Fields(0).Value().toString();
+        db->Close();
+        return rows;
+    };
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("will recreate the table 'Roster'"), kb::vbYes);
+        script.msgBox(QStringLiteral("Error deleting and recreating table'Roster'\nError reported: "));
+        openStep(QStringLiteral("BrokenRoster"), true);
+        EXPECT_FALSE(initialised);
+    }
+    EXPECT_EQ(rosterRows(), QStringList({QStringLiteral("kept")}));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Error deleting and recreating table'Members'"));
+        openStep(QStringLiteral("MakeMembers"), true);
+        EXPECT_FALSE(initialised);
+    }
+    EXPECT_TRUE(TabuloTest::open()->TableDefs(QStringLiteral("Members"))->Fields().Count() > 10);
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Do you want to delete 'Roster'?"), kb::vbYes);
+        auto dialog = openStep(QStringLiteral("MakeRoster"), true);
+        ASSERT_TRUE(initialised);
+        EXPECT_EQ(dialog->SourceName, QStringLiteral("Roster"));
+        EXPECT_FALSE(dialog->SourceIsQuery);
+        EXPECT_EQ(texts(*dialog->Available), QStringList({QStringLiteral("Last"), QStringLiteral("First")}));
+        EXPECT_TRUE(workspace().MakeTableQuery);
+        EXPECT_EQ(workspace().MakeTableName, QStringLiteral("MakeRoster"));
+    }
+    EXPECT_EQ(rosterRows().size(), 2);
+}
+
+} // namespace

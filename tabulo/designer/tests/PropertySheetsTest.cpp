@@ -1,0 +1,328 @@
+// The report and area property sheets on the property grid, the new-object
+// and text dialogs, the page overflow question, Print Setup and the paper
+// table.
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/SpreadGrid.h"
+#include "tabulo/app/MainFrame.h"
+#include "tabulo/designer/CAreaCaptionWnd.h"
+#include "tabulo/designer/CAreaPropertiesDlg.h"
+#include "tabulo/designer/CModifyTextDlg.h"
+#include "tabulo/designer/CNewObjectDlg.h"
+#include "tabulo/designer/CPageOverflowDlg.h"
+#include "tabulo/designer/CReportPropertiesDlg.h"
+#include "tabulo/designer/tests/DesignerFixture.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using namespace tabulo;
+
+class Sheets : public designertest::DesignerTest {
+protected:
+    void SetUp() override
+    {
+        DesignerTest::SetUp();
+        newReport({QStringLiteral("Last"), QStringLiteral("Cert")});
+    }
+    bool ticked(kb::SpreadGrid& grid, int row) const { return grid.TextAt(2, row) == QLatin1String("1"); }
+    bool locked(kb::SpreadGrid& grid, int row) const
+    {
+        grid.setCol(2);
+        grid.setRow(row);
+        return grid.Lock();
+    }
+    QString checkText(kb::SpreadGrid& grid, int row) const
+    {
+        grid.setCol(2);
+        grid.setRow(row);
+        return grid.TypeCheckText();
+    }
+    // Runs the area's Properties command with `drive` working the sheet.
+    void areaProperties(int barKey, const std::function<void(CAreaPropertiesDlg&)>& drive)
+    {
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("CAreaPropertiesDlg"), [&](QWidget* form) { drive(*static_cast<CAreaPropertiesDlg*>(form)); });
+        workspace().OpenAreaProperties(barKey);
+    }
+};
+
+TEST_F(Sheets, ReportPropertiesFollowColumnsAndKeepCentredNumbers)
+{
+    report().SetNumberAlignment(AlignCenter);
+    report().ColumnOrientation = 0;
+    CReportPropertiesDlg dialog(workspace());
+    dialog.show();
+    kb::SpreadGrid& grid = *dialog.Grid;
+    EXPECT_EQ(grid.MaxRows(), 34);
+    EXPECT_EQ(checkText(grid, 2), QStringLiteral("N/A"));
+    EXPECT_TRUE(locked(grid, 2));
+    grid.setCol(2);
+    grid.setRow(32);
+    EXPECT_EQ(grid.TypeComboBoxCurSel(), 3); // "Centered"
+    // Out of range is refused by the cell.
+    grid.userSetText(2, 1, QStringLiteral("9"));
+    EXPECT_EQ(grid.TextAt(2, 1).toDouble(), 1.0);
+    grid.userSetText(2, 1, QStringLiteral("2"));
+    EXPECT_TRUE(ticked(grid, 2));
+    EXPECT_EQ(checkText(grid, 2), QStringLiteral("Vertical"));
+    EXPECT_FALSE(locked(grid, 3));
+    kbtest::grabShot(dialog, QStringLiteral("report-properties"));
+    grid.userSetText(2, 1, QStringLiteral("1"));
+    dialog.OnOK();
+    EXPECT_EQ(report().NumberAlignment(), int(AlignCenter));
+    EXPECT_EQ(report().ColumnOrientation, 1); // a single column report is stored vertical
+    EXPECT_EQ(dialog.ChangeMask & ChangedColumnMode, 0u);
+}
+
+TEST_F(Sheets, TheBookletBoxTakesLandscapeAndDuplexAndTheBlankCoverNeedsDuplex)
+{
+    CReportPropertiesDlg dialog(workspace());
+    kb::SpreadGrid& grid = *dialog.Grid;
+    grid.userClick(2, 4);
+    EXPECT_TRUE(ticked(grid, 10));
+    EXPECT_EQ(checkText(grid, 10), QStringLiteral("Landscape"));
+    EXPECT_FALSE(locked(grid, 5));
+    grid.userClick(2, 5);
+    grid.userClick(2, 11); // duplex off
+    dialog.OnOK();
+    EXPECT_TRUE(report().Booklet());
+    EXPECT_TRUE(report().Landscape());
+    EXPECT_EQ(report().BlankCoverPage, 0);
+    EXPECT_TRUE(dialog.ChangeMask & ChangedOrientation);
+}
+
+TEST_F(Sheets, AreaSheetsOfferTheirPageFlagAndSectionRows)
+{
+    CWorkspaceWnd& w = workspace();
+    report().DataSourceKind = 1;
+    w.InsertSection(6);
+    w.InsertSection(6);
+    w.InsertPage(12, true, BarCoverPage);
+    report().GetArea(17)->ForceNewPage = 1; // a trailer's flag no sheet offers
+    struct Case {
+        int barKey;
+        const char* title;
+        int rows;
+        const char* rowThree;
+    };
+    const Case cases[] = {
+        {8, "Control Total Properties", 25, "No"},
+        {6, "Detail Properties", 25, "N/A"},
+        {2, "Report Header Properties", 25, "Yes"},
+        {18, "Section Header 2 Properties", 27, "No"},
+        {16, "Section Trailer 1 Properties", 26, "N/A"},
+        {22, "Cover Page  Properties", 25, "N/A"},
+    };
+    for (const Case& c : cases) {
+        CAreaPropertiesDlg dialog(w, *w.CaptionBar(c.barKey));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(dialog.Grid->MaxRows(), c.rows) << c.title;
+        EXPECT_EQ(checkText(*dialog.Grid, 3), QString::fromLatin1(c.rowThree)) << c.title;
+        dialog.OnOK();
+    }
+    EXPECT_EQ(report().GetArea(17)->ForceNewPage, 1);
+    CAreaPropertiesDlg header(w, *w.CaptionBar(14));
+    header.show();
+    header.Grid->userClick(2, 3);
+    header.Grid->userClick(2, 27);
+    EXPECT_FALSE(ticked(*header.Grid, 3));
+    kbtest::grabShot(header, QStringLiteral("area-properties"));
+    header.OnOK();
+    EXPECT_TRUE(report().GetArea(15)->HasFlag(FF_MustFit));
+    EXPECT_EQ(report().GetArea(15)->ForceNewPage, 0);
+}
+
+TEST_F(Sheets, AFontColourChangeReachesTheAreasTexts)
+{
+    place(AreaDetail, {10, 40, 60, 41}, KindLine).FontColor = 0x00FF00;
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("CAreaPropertiesDlg"), [](QWidget* form) {
+        auto& sheet = *static_cast<CAreaPropertiesDlg*>(form);
+        sheet.Grid->userClick(2, 5);
+        sheet.OnOK();
+        EXPECT_EQ(sheet.ChangeMask, 0x2u);
+    });
+    script.color(QString(), 0x0000FF);
+    workspace().OpenAreaProperties(6);
+    const auto& objects = report().GetArea(AreaDetail)->Objects;
+    for (const auto& o : objects)
+        EXPECT_EQ(o->FontColor, o->IsLine() ? 0x00FF00u : 0x0000FFu) << o->Text.toStdString();
+    EXPECT_TRUE(report().IsModified());
+}
+
+TEST_F(Sheets, AShrinkThroughObjectsIsRefusedAndTheRestStillApplies)
+{
+    const int height = area(AreaDetail).height();
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("CAreaPropertiesDlg"), [](QWidget* form) {
+        auto& sheet = *static_cast<CAreaPropertiesDlg*>(form);
+        sheet.Grid->userSetText(2, 2, QStringLiteral("0.05"));
+        sheet.Grid->userSetText(2, 1, QStringLiteral("0.5"));
+        sheet.Grid->userClick(2, 9); // italic
+        sheet.OnOK();
+    });
+    script.msgBox(QStringLiteral("Resizing obstructed by an object"));
+    script.msgBox(QStringLiteral("An object in this or another report area\nis wider than the requested area width."));
+    workspace().OpenAreaProperties(6);
+    EXPECT_EQ(area(AreaDetail).height(), height);
+    EXPECT_EQ(area(AreaDetail).width(), 768);
+    EXPECT_EQ(report().GetArea(AreaDetail)->FontItalic, 1);
+    EXPECT_EQ(report().GetArea(AreaDetail)->Objects.front()->FontItalic, 1);
+    // A height of 0 empties an area that has no objects.
+    script.modal(QStringLiteral("CAreaPropertiesDlg"), [](QWidget* form) {
+        auto& sheet = *static_cast<CAreaPropertiesDlg*>(form);
+        sheet.Grid->userSetText(2, 2, QStringLiteral("0"));
+        sheet.OnOK();
+    });
+    workspace().OpenAreaProperties(8);
+    EXPECT_EQ(area(AreaControlTotal).height(), 0);
+}
+
+TEST_F(Sheets, NewObjectsTakeTheirAreasRules)
+{
+    CWorkspaceWnd& w = workspace();
+    {
+        CNewObjectDlg pageHeader(*w.CaptionBar(4), w, 5);
+        EXPECT_FALSE(pageHeader.DataElements->isEnabled());
+        EXPECT_FALSE(pageHeader.Buttons[1224]->isEnabled());
+        EXPECT_FALSE(pageHeader.Buttons[1209]->isEnabled());
+    }
+    // A numeric field in the Control Total area sums and shows its break.
+    {
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("CREATE TABLE Dues (Member TEXT(20), Amount CURRENCY)"));
+        db->Close();
+    }
+    auto amount = std::make_unique<CReportObject>(KindField, QStringLiteral("Amount"));
+    amount->FieldName = QStringLiteral("Dues.Amount");
+    amount->FieldType = 5;
+    w.SourceFields.push_back(std::move(amount));
+    CNewObjectDlg total(*w.CaptionBar(8), w, 5);
+    total.show();
+    kbtest::grabShot(total, QStringLiteral("new-object"));
+    total.DataElements->setCurrentRow(total.DataElements->count() - 1);
+    total.OnDataElement();
+    total.OnOK();
+    ASSERT_TRUE(total.Created);
+    EXPECT_TRUE(total.Created->HasFlag(FF_TotalSum));
+    EXPECT_TRUE(total.Created->HasFlag(FF_ShowBreakField));
+    EXPECT_EQ(total.Created->Text, QStringLiteral("Amount"));
+    // Database Image arms for the next data element only.
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Now select a data element"));
+    CNewObjectDlg detail(*w.CaptionBar(6), w, 5);
+    detail.Buttons[1224]->click();
+    detail.DataElements->setCurrentRow(0);
+    detail.OnDataElement();
+    detail.DataElements->setCurrentRow(1);
+    detail.OnDataElement();
+    detail.OnOK();
+    EXPECT_EQ(detail.Created->Kind, int(KindField));
+    // A typed text counts the line feeds before its last character.
+    struct Case {
+        const char* text;
+        int lines, length;
+    };
+    for (const Case& c : {Case{"Harbour\n", 0, 0}, Case{"ab\ncdef\nxy\n", 2, 5}, Case{"x", -1, -1}}) {
+        CNewObjectDlg typed(*w.CaptionBar(4), w, 5);
+        typed.Choice = 1169;
+        typed.TypedText = QString::fromLatin1(c.text);
+        typed.OnOK();
+        if (c.lines < 0) {
+            EXPECT_FALSE(typed.Created); // too short: nothing made
+            continue;
+        }
+        ASSERT_TRUE(typed.Created);
+        EXPECT_EQ(typed.Created->LineCount, c.lines) << c.text;
+        EXPECT_EQ(typed.Created->TextLength, c.length) << c.text;
+    }
+}
+
+TEST_F(Sheets, ANewTextObjectThroughItsMenuCommand)
+{
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("CNewObjectDlg"), [](QWidget* form) {
+        static_cast<CNewObjectDlg*>(form)->Buttons[1169]->click();
+    });
+    script.modal(QStringLiteral("CModifyTextDlg"), [](QWidget* form) {
+        auto* text = static_cast<CModifyTextDlg*>(form);
+        EXPECT_EQ(text->windowTitle(), QStringLiteral("Create a new text object."));
+        text->Edit->setPlainText(QStringLiteral("Harbour"));
+        text->OnOK();
+    });
+    workspace().CaptionBar(4)->OnCommand(ID_AREA_NEW_OBJECT);
+    const auto& objects = report().GetArea(AreaPageHeader)->Objects;
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->Text, QStringLiteral("Harbour\n"));
+    EXPECT_GE(area(AreaPageHeader).height(), objects[0]->Rect.bottom + 5);
+    // Emptying a text asks for the Delete key instead.
+    script.msgBox(QStringLiteral("Delete text objects by selecting them"));
+    CModifyTextDlg edit(objects[0]->Text);
+    EXPECT_EQ(edit.Edit->toPlainText(), QStringLiteral("Harbour"));
+    edit.Edit->clear();
+    edit.OnOK();
+    EXPECT_EQ(edit.result(), 2);
+}
+
+TEST_F(Sheets, PageOverflowOffersTheChoiceThatCanWork)
+{
+    CPageOverflowDlg fits(true);
+    fits.show();
+    EXPECT_FALSE(fits.WrapLandscape->isVisible());
+    EXPECT_FALSE(fits.OKButton->isEnabled());
+    fits.Landscape->click();
+    EXPECT_TRUE(fits.OKButton->isEnabled());
+    kbtest::grabShot(fits, QStringLiteral("page-overflow"));
+    EXPECT_EQ(kbtest::layoutFaults(fits), QStringList());
+    fits.OKButton->click();
+    EXPECT_EQ(fits.result(), int(OverflowLandscape));
+}
+
+TEST(PaperSize, TheTableGivesDeviceUnitsInEitherOrientation)
+{
+    struct Case {
+        int code, orientation, dpi, width, height;
+    };
+    const Case cases[] = {
+        {9, 2, 600, 7128, 5040}, // A4 landscape
+        {1, 1, 300, 2550, 3300}, // letter
+        {999, 1, 100, 850, 1100}, // not listed: letter
+        {5, 1, 100, 850, 1400},
+        {261, 2, 100, 500, 300},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        CWorkspaceWnd::GetPaperSize(c.code, c.orientation, c.dpi, c.dpi, w, h);
+        EXPECT_EQ(w, c.width) << c.code;
+        EXPECT_EQ(h, c.height) << c.code;
+    }
+}
+
+TEST_F(Sheets, PrintSetupFollowsTheReportAndCancelForgetsThePrinter)
+{
+    CWorkspaceWnd& w = workspace();
+    report().SetFlag(FF_Landscape, true);
+    report().SetFlag(FF_Duplex, true);
+    kbtest::DialogScript script;
+    script.printer(QString());
+    w.OnCommand(ID_FILE_PRINT_SETUP);
+    ASSERT_TRUE(w.PrintSetupDialog);
+    ASSERT_TRUE(w.PrinterDC);
+    EXPECT_EQ(w.PrintSetupDialog->Flags & kb::cdlPDPrintSetup, int(kb::cdlPDPrintSetup));
+    EXPECT_EQ(script.seen().back().title, QStringLiteral("Print Setup"));
+    EXPECT_FALSE(w.PrintSetupDialog->PrinterDefault); // the program's printer stays as it was
+    EXPECT_EQ(w.PrintSetupDialog->printer().pageLayout().orientation(), QPageLayout::Landscape);
+    script.cancel(QString());
+    w.OnCommand(ID_FILE_PRINT_SETUP);
+    EXPECT_FALSE(w.PrintSetupDialog);
+    EXPECT_FALSE(w.PrinterDC);
+}
+
+} // namespace
