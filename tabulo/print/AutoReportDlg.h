@@ -7,6 +7,7 @@
 // and the printer dialog with its range, copies and collation. Each report
 // lays out and draws its own pages.
 
+#include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/print/PreviewWindow.h"
 
 #include <QString>
@@ -27,10 +28,6 @@ namespace tabulo {
 class CReport;
 class CReportObject;
 class CWorkspaceWnd;
-
-// The end code of the automatic reports' previews: back to the field
-// selection.
-constexpr int IDBACK = 1161;
 
 class AutoReportDlg : public PreviewWindow {
     Q_OBJECT
