@@ -19,9 +19,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class ChangeDBTest : public dbfilestest::DbFilesTest {
@@ -87,6 +89,7 @@ TEST_F(ChangeDBTest, EachModeListsItsFilesAndHighlightsTheNewestBackup)
                               QStringLiteral("A121526GWS.mdb"), QStringLiteral("b121526gws.mdb")}));
     EXPECT_FALSE(d->optDelete[1]->isHidden());
     kbtest::grabShot(*d, QStringLiteral("ChangeDB-delete"));
+    EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
 
     for (const char* name : {"A121526GWS.mdb", "b121526gws.mdb", "C120126GWS.MDB"})
         QFile::remove(dataFolder() + QLatin1String(name));

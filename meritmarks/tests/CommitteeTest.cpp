@@ -12,7 +12,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using mmtest::MMTest;
 using mmtest::UnitKind;
@@ -81,6 +83,7 @@ TEST_F(CommitteeTest, TheDialogListsTheDepartmentsCommitteesAndProposesTheHead)
     EXPECT_EQ(dialog.Combo1->currentText(), QStringLiteral("Chair, Carl AP"));
     EXPECT_EQ(gMMCommittee, QStringLiteral("551"));
     kbtest::grabShot(dialog, QStringLiteral("mmsubo"));
+    EXPECT_THAT(kbtest::layoutFaults(dialog), IsEmpty());
 
     // A department of standing committees names none as head: OK refuses.
     dialog.Combo2->setCurrentIndex(kStanding);

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace printtest;
 
@@ -226,6 +228,7 @@ TEST_F(LabelTest, UsedPositionsAreSkippedAndSwitchedByBoxRowOrAll)
     EXPECT_TRUE(form->PrintBut[1]->isEnabled());
 
     kbtest::grabShot(*form, QStringLiteral("printroster-labels-window"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     // Unticking "Barcode" gives rows 4 to 6 back.
     form->chkBarcode->setChecked(false);
     EXPECT_TRUE(form->optLine[6]->isEnabled());

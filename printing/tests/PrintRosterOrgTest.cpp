@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace printtest;
 
@@ -246,6 +248,7 @@ TEST_F(OrgTableTest, PagesPrintAsPreviewedWithIndentRulesAndTheirEnd)
     ASSERT_FALSE(page.isNull());
     kbtest::keepShot(page, QStringLiteral("printroster-org-pdf"));
     kbtest::grabShot(*form, QStringLiteral("printroster-org"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
 }
 
 TEST_F(OrgTableTest, OfficerListingPlacesSquadronsPageByPage)

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using userfieldstest::UserFieldsTest;
 
@@ -117,6 +119,7 @@ TEST_F(CopyFieldTest, ACopyIntoANewFieldCutsAndKeepsToTheTagged)
     EXPECT_EQ(dictionary("Town", "BDUType").toString(), QStringLiteral("T8"));
     EXPECT_EQ(gFormResult, QStringLiteral("new"));
     kbtest::grabShot(*d, QStringLiteral("copy-field"));
+    EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
 }
 
 TEST_F(CopyFieldTest, NumbersAndYesNoTakeTheLeadingNumberOrAnyEntry)

@@ -18,7 +18,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 namespace watchtest {
@@ -144,6 +146,7 @@ TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
     EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 1 of 3 pages "));
     EXPECT_FALSE(form->cmdPrev->isEnabled());
     kbtest::grabShot(*form, QStringLiteral("PrintODform"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     const QImage page = form->Picture1->PicPage->grab().toImage();
     kbtest::keepShot(page, QStringLiteral("PrintODform-page1"));
     form->cmdNext_Click();
@@ -162,6 +165,7 @@ TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
     form->Picture1->SwitchScale();
     EXPECT_GT(form->PreviewRatio(), 0.7);
     kbtest::grabShot(*form, QStringLiteral("PrintODform-fullscale"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     QWidget* pic = form->Picture1->PicPage;
     QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(300, 300));
     QTest::mouseMove(pic, QPoint(-2000, -3000));
@@ -191,6 +195,7 @@ TEST_F(PrintODformTest, ADistrictListingHasFourPagesAndTheHoldersSquadrons)
             form->cmdNext_Click();
         EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 4 of 4 pages "));
         kbtest::grabShot(*form, QStringLiteral("PrintODform-district-page4"));
+        EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
         script.printer(QStringLiteral("Print"));
         form->cmdPrintall_Click();
         const SurfaceRecording& rec = printer.recording();
