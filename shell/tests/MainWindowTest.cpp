@@ -96,6 +96,31 @@ TEST_F(MainWindowTest, FirstActivationLeavesTheBarBelowTheMenusAndTheHelmWithout
     }
 }
 
+TEST_F(MainWindowTest, TheStartEndsOnTheWholePictureScaledToTheWindow)
+{
+    makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    startUnit();
+    KV_Main& w = window();
+    // The picture is smaller than the window's view: a copy at its own size
+    // left black bands at the right and bottom edges.
+    ASSERT_GT(w.PicView->width(), w.PicStage->surface().width());
+    ASSERT_GT(w.PicView->height(), w.PicStage->surface().height());
+    // What the view shows as the opening strips leave it: black where the
+    // picture has not reached. A paint of the window would draw the picture
+    // anew, so the surface the animation draws on is read, not a grab.
+    w.PicView->surface().fill(Qt::black);
+    SplashTiles();
+    const QImage view = w.PicView->surface().toImage();
+    kbtest::keepShot(view, QStringLiteral("main-window-after-start"));
+    for (const QPoint edge : {QPoint(view.width() - 3, view.height() / 2), QPoint(view.width() / 4, view.height() - 3),
+             QPoint(view.width() - 3, view.height() - 3)}) {
+        const QColor c = view.pixelColor(edge);
+        EXPECT_GT(c.red() + c.green() + c.blue(), 60) << edge.x() << "," << edge.y();
+    }
+}
+
 TEST_F(MainWindowTest, ViewFiltersFollowTheirCheckBoxes)
 {
     KV_Main& w = window();
