@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 namespace kb {
 
@@ -36,6 +37,30 @@ long wholeNumber(const QString& column)
     return static_cast<long>(Val(value.toString()));
 }
 
+// Sizes the strip again whenever its contents ask for another layout (a
+// combo box grown to a longer choice, a label with a new text), not only
+// when the window is resized: a row that wraps then stays inside the strip.
+class StripWatcher : public QObject {
+public:
+    StripWatcher(QWidget* strip, std::function<void()> place)
+        : QObject(strip)
+        , place_(std::move(place))
+    {
+        strip->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            place_();
+        return false;
+    }
+
+private:
+    std::function<void()> place_;
+};
+
 } // namespace
 
 GridWindow::GridWindow(const QString& name, const QString& designCaption, long helpContext, QWidget* parent)
@@ -50,6 +75,7 @@ GridWindow::GridWindow(const QString& name, const QString& designCaption, long h
     strip_ = new FlowLayout(Picture1);
     strip_->setContentsMargins(4, 2, 4, 2);
     strip_->setSpacing(6);
+    new StripWatcher(Picture1, [this] { placeStrip(); });
     cmdClose = addButton(Picture1, QStringLiteral("<Main"), QStringLiteral("Return to main screen"));
     strip_->addWidget(cmdClose);
     Frame1 = addFrame(QStringLiteral("Search"));

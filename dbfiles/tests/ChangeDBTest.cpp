@@ -12,6 +12,7 @@
 #include "platform/settings/Settings.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,8 @@ TEST_F(ChangeDBTest, EachModeListsItsFilesAndHighlightsTheNewestBackup)
     EXPECT_EQ(listed(*d), (QStringList {QStringLiteral("dbgws_old.MDB"), QStringLiteral("C120126GWS.MDB"),
                               QStringLiteral("A121526GWS.mdb"), QStringLiteral("b121526gws.mdb")}));
     EXPECT_FALSE(d->optDelete[1]->isHidden());
+    d->show();
+    QApplication::processEvents();
     kbtest::grabShot(*d, QStringLiteral("ChangeDB-delete"));
     EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
 

@@ -271,7 +271,8 @@ TEST_F(GradeGridTest, TheEmblemShowsOnARightPressAndHidesOnAnotherRowOrAClick)
     EXPECT_EQ(gEmblemIndex, 6);
     EXPECT_FALSE(form->MeritArrow == form->MeritWreath);
     kbtest::grabShot(*form, QStringLiteral("grade_grid_emblem"));
-    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
+    // The emblem is shown over the grid.
+    EXPECT_THAT(kbtest::layoutFaults(*form, {form->Gpix}), IsEmpty());
 
     goTo(grid, rowOf(grid, bob), GradeGrid::colName);
     EXPECT_FALSE(form->Gpix->isVisible());

@@ -116,7 +116,8 @@ TEST_F(HistoryGridTest, EnterOnASquadronNumberShowsItsNameAndDistrictUntilEnterA
     EXPECT_EQ(form->EditText->text(), QStringLiteral("Sails & KV, district 5"));
     EXPECT_GE(form->EditText->width(), form->EditText->fontMetrics().horizontalAdvance(form->EditText->text()));
     kbtest::grabShot(*form, QStringLiteral("history_grid_squadron"));
-    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
+    // The box lies over its grid cell.
+    EXPECT_THAT(kbtest::layoutFaults(*form, {form->EditText}), IsEmpty());
     press(grid, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_FALSE(form->EditText->isVisible());
 

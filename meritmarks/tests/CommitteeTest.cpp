@@ -10,6 +10,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <gmock/gmock.h>
@@ -82,6 +83,8 @@ TEST_F(CommitteeTest, TheDialogListsTheDepartmentsCommitteesAndProposesTheHead)
     dialog.Combo3->setCurrentIndex(kBoatOperator);
     EXPECT_EQ(dialog.Combo1->currentText(), QStringLiteral("Chair, Carl AP"));
     EXPECT_EQ(gMMCommittee, QStringLiteral("551"));
+    dialog.show();
+    QApplication::processEvents();
     kbtest::grabShot(dialog, QStringLiteral("mmsubo"));
     EXPECT_THAT(kbtest::layoutFaults(dialog), IsEmpty());
 

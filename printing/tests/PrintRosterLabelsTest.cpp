@@ -7,6 +7,7 @@
 #include "platform/print/PrintSurface.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -227,6 +228,8 @@ TEST_F(LabelTest, UsedPositionsAreSkippedAndSwitchedByBoxRowOrAll)
         EXPECT_FALSE(usedBox(*form, i)) << i;
     EXPECT_TRUE(form->PrintBut[1]->isEnabled());
 
+    form->show();
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("printroster-labels-window"));
     EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     // Unticking "Barcode" gives rows 4 to 6 back.

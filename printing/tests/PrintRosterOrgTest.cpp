@@ -11,6 +11,7 @@
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -247,6 +248,8 @@ TEST_F(OrgTableTest, PagesPrintAsPreviewedWithIndentRulesAndTheirEnd)
     const QImage page = pdfPage(pdf, 1, 60, path(QStringLiteral("org")));
     ASSERT_FALSE(page.isNull());
     kbtest::keepShot(page, QStringLiteral("printroster-org-pdf"));
+    form->show();
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("printroster-org"));
     EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
 }
