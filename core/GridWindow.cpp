@@ -99,19 +99,24 @@ GridWindow::GridWindow(const QString& name, const QString& designCaption, long h
     connect(txtFind, &QLineEdit::textChanged, this, [this] { txtFind_Change(); });
 }
 
-QGroupBox* GridWindow::addFrame(const QString& caption)
+QGroupBox* GridWindow::addFrame(const QString& caption, int at, QLayout* layout)
 {
     auto* frame = new QGroupBox(caption, Picture1);
-    auto* layout = new QHBoxLayout(frame);
+    if (!layout)
+        layout = new QHBoxLayout;
+    frame->setLayout(layout);
     layout->setContentsMargins(4, 0, 4, 2);
     layout->setSpacing(2);
-    strip_->addWidget(frame);
+    if (at < 0)
+        strip_->addWidget(frame);
+    else
+        strip_->insertWidget(at, frame);
     return frame;
 }
 
-QGroupBox* GridWindow::addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons)
+QGroupBox* GridWindow::addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons, int at)
 {
-    QGroupBox* frame = addFrame(caption);
+    QGroupBox* frame = addFrame(caption, at);
     for (const TagButton& b : buttons) {
         QPushButton* button = addButton(frame, QString::fromLatin1(b.caption), QString::fromLatin1(b.tip));
         button->setFixedWidth(std::max(34, button->sizeHint().width() - 30));
@@ -131,6 +136,19 @@ QPushButton* GridWindow::addButton(QWidget* parent, const QString& caption, cons
     // Enter in the find box or the edit box must never press a button.
     button->setAutoDefault(false);
     return button;
+}
+
+QPushButton* GridWindow::addFrameButton(QGroupBox* frame, const QString& caption, const QString& tip, int at)
+{
+    QPushButton* button = addButton(frame, caption, tip);
+    fitToCaption(button);
+    static_cast<QBoxLayout*>(frame->layout())->insertWidget(at, button);
+    return button;
+}
+
+void GridWindow::fitToCaption(QPushButton* button)
+{
+    button->setFixedWidth(std::max(34, button->fontMetrics().horizontalAdvance(button->text()) + 18));
 }
 
 void GridWindow::placeStrip()
