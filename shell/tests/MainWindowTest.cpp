@@ -28,15 +28,22 @@ using ::testing::IsEmpty;
 using namespace kb;
 using namespace shelltest;
 
-class MainWindowTest : public ShellTest { };
+class MainWindowTest : public ShellTest {
+protected:
+    // The main window started on a squadron database.
+    KV_Main& startSquadron()
+    {
+        makeUnitDatabase(
+            QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+        rememberPrimary(QStringLiteral("DBGWS.mdb"));
+        startUnit();
+        return window();
+    }
+};
 
 TEST_F(MainWindowTest, ButtonBarIsLaidOutAndDrawn)
 {
-    makeUnitDatabase(
-        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-    rememberPrimary(QStringLiteral("DBGWS.mdb"));
-    startUnit();
-    KV_Main& w = window();
+    KV_Main& w = startSquadron();
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(w.Button1[i]->geometry(), QRect(2 + 57 * i, 3, 55, 36)) << i;
     }
@@ -98,11 +105,7 @@ TEST_F(MainWindowTest, FirstActivationLeavesTheBarBelowTheMenusAndTheHelmWithout
 
 TEST_F(MainWindowTest, TheStartEndsOnTheWholePictureScaledToTheWindow)
 {
-    makeUnitDatabase(
-        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-    rememberPrimary(QStringLiteral("DBGWS.mdb"));
-    startUnit();
-    KV_Main& w = window();
+    KV_Main& w = startSquadron();
     // The picture is smaller than the window's view: a copy at its own size
     // left black bands at the right and bottom edges.
     ASSERT_GT(w.PicView->width(), w.PicStage->surface().width());
