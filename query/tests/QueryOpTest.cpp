@@ -43,7 +43,9 @@ protected:
         gQueryName.clear();
         QueryOp form;
         script.modal(QStringLiteral("kb::QueryOp"), [&](QWidget*) {
-            EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
+            // A chooser with nothing to choose stays hidden.
+            if (form.isVisible())
+                EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
             drive(form);
         });
         showModal(&form);
