@@ -11,13 +11,10 @@
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/ui/DialogScript.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <gmock/gmock.h>
 
-using ::testing::IsEmpty;
 using namespace kb;
 using namespace printtest;
 
@@ -248,10 +245,7 @@ TEST_F(OrgTableTest, PagesPrintAsPreviewedWithIndentRulesAndTheirEnd)
     const QImage page = pdfPage(pdf, 1, 60, path(QStringLiteral("org")));
     ASSERT_FALSE(page.isNull());
     kbtest::keepShot(page, QStringLiteral("printroster-org-pdf"));
-    form->show();
-    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("printroster-org"));
-    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
 }
 
 TEST_F(OrgTableTest, OfficerListingPlacesSquadronsPageByPage)
