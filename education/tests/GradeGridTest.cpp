@@ -270,6 +270,9 @@ TEST_F(GradeGridTest, TheEmblemShowsOnARightPressAndHidesOnAnotherRowOrAClick)
     EXPECT_EQ(form->Gpix->geometry(), QRect(207, 63, 245, 125));
     EXPECT_EQ(gEmblemIndex, 6);
     EXPECT_FALSE(form->MeritArrow == form->MeritWreath);
+    // The strip lays itself out again once the grown display list has asked.
+    QApplication::processEvents();
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("grade_grid_emblem"));
     // The emblem is shown over the grid.
     EXPECT_THAT(kbtest::layoutFaults(*form, {form->Gpix}), IsEmpty());
