@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 #include <gmock/gmock.h>
 
 using ::testing::IsEmpty;
@@ -299,6 +301,16 @@ TEST_F(OrgTableTest, OfficerListingPlacesSquadronsPageByPage)
     const std::vector<PageText> page = previewPage(*form);
     const QStringList shown = texts(page);
     EXPECT_EQ(shown.count(QStringLiteral("POSITIONS")), 2);
+    // The office column never prints one line over another, however long
+    // the office list: the lower block starts below the upper one's end.
+    std::vector<double> column;
+    for (const PageText& text : page)
+        if (std::abs(text.X - xOf(page, QStringLiteral("POSITIONS"))) < 0.01)
+            column.push_back(text.Y);
+    std::sort(column.begin(), column.end());
+    ASSERT_EQ(column.size(), size_t(2 * (form->JobCount + 1)));
+    for (size_t i = 1; i < column.size(); ++i)
+        EXPECT_GT(column[i] - column[i - 1], 0.15) << i;
     EXPECT_TRUE(shown.contains(QStringLiteral("Gullwing Sound")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Ketterwick")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Lee Ames, AP")));
