@@ -155,10 +155,11 @@ void GridWindow::placeStrip()
 {
     const int height = std::max(toPixelsY(kStripTwips), strip_->heightForWidth(width()));
     Picture1->setGeometry(0, 0, width(), height);
-    // The grid stays under the strip (which may have wrapped into more rows)
-    // and inside the window, where its scroll bars reach what it cannot show.
+    // The grid moves down under the strip (which may have wrapped into more
+    // rows) with its height, and stays inside the window, where its scroll
+    // bars reach what it cannot show.
     const int top = std::max(Grid->y(), height);
-    const int bottom = std::min(Grid->geometry().bottom(), this->height() - 1);
+    const int bottom = std::min(Grid->geometry().bottom() + top - Grid->y(), this->height() - 1);
     const int right = std::min(Grid->geometry().right(), width() - 1);
     Grid->setGeometry(Grid->x(), top, std::max(right - Grid->x() + 1, 0), std::max(bottom - top + 1, 0));
 }
