@@ -91,6 +91,8 @@ TEST_F(CurrentWatchTest, EditsAreSavedAsOneSlateAndTheChangedOfficesAreQueuedWit
     EXPECT_EQ(editor.Grid->Rows(), 28);
     kbtest::grabShot(editor, QStringLiteral("OD_Currentwatch"));
     EXPECT_THAT(kbtest::layoutFaults(editor), IsEmpty());
+    // The grid is as wide as the frame of commands above it.
+    EXPECT_EQ(editor.Grid->geometry().right(), editor.Frame1->geometry().right());
 
     // The title row takes no command.
     click(editor, 0);

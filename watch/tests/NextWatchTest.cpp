@@ -109,6 +109,8 @@ TEST_F(NextWatchTest, TheGridShowsCurrentPendingAndNextHoldersWithTheStoredMarks
     EXPECT_EQ(editor.Grid->ColWidth(Col::colCurrentID), 0);
     kbtest::grabShot(editor, QStringLiteral("OD_Nextwatch"));
     EXPECT_THAT(kbtest::layoutFaults(editor), IsEmpty());
+    // The grid is as wide as the commands above it, not narrower than the window.
+    EXPECT_NEAR(editor.Grid->geometry().right(), editor.Watch_Year->geometry().right(), 2);
 }
 
 TEST_F(NextWatchTest, CommandsChangeHoldersAndMarksAndTheExportQueuesTheMarkedOfficesInOneGo)
