@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 namespace kb {
 
@@ -36,6 +37,30 @@ long wholeNumber(const QString& column)
     return static_cast<long>(Val(value.toString()));
 }
 
+// Sizes the strip again whenever its contents ask for another layout (a
+// combo box grown to a longer choice, a label with a new text), not only
+// when the window is resized: a row that wraps then stays inside the strip.
+class StripWatcher : public QObject {
+public:
+    StripWatcher(QWidget* strip, std::function<void()> place)
+        : QObject(strip)
+        , place_(std::move(place))
+    {
+        strip->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            place_();
+        return false;
+    }
+
+private:
+    std::function<void()> place_;
+};
+
 } // namespace
 
 GridWindow::GridWindow(const QString& name, const QString& designCaption, long helpContext, QWidget* parent)
@@ -50,6 +75,7 @@ GridWindow::GridWindow(const QString& name, const QString& designCaption, long h
     strip_ = new FlowLayout(Picture1);
     strip_->setContentsMargins(4, 2, 4, 2);
     strip_->setSpacing(6);
+    new StripWatcher(Picture1, [this] { placeStrip(); });
     cmdClose = addButton(Picture1, QStringLiteral("<Main"), QStringLiteral("Return to main screen"));
     strip_->addWidget(cmdClose);
     Frame1 = addFrame(QStringLiteral("Search"));
@@ -73,19 +99,24 @@ GridWindow::GridWindow(const QString& name, const QString& designCaption, long h
     connect(txtFind, &QLineEdit::textChanged, this, [this] { txtFind_Change(); });
 }
 
-QGroupBox* GridWindow::addFrame(const QString& caption)
+QGroupBox* GridWindow::addFrame(const QString& caption, int at, QLayout* layout)
 {
     auto* frame = new QGroupBox(caption, Picture1);
-    auto* layout = new QHBoxLayout(frame);
+    if (!layout)
+        layout = new QHBoxLayout;
+    frame->setLayout(layout);
     layout->setContentsMargins(4, 0, 4, 2);
     layout->setSpacing(2);
-    strip_->addWidget(frame);
+    if (at < 0)
+        strip_->addWidget(frame);
+    else
+        strip_->insertWidget(at, frame);
     return frame;
 }
 
-QGroupBox* GridWindow::addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons)
+QGroupBox* GridWindow::addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons, int at)
 {
-    QGroupBox* frame = addFrame(caption);
+    QGroupBox* frame = addFrame(caption, at);
     for (const TagButton& b : buttons) {
         QPushButton* button = addButton(frame, QString::fromLatin1(b.caption), QString::fromLatin1(b.tip));
         button->setFixedWidth(std::max(34, button->sizeHint().width() - 30));
@@ -107,14 +138,28 @@ QPushButton* GridWindow::addButton(QWidget* parent, const QString& caption, cons
     return button;
 }
 
+QPushButton* GridWindow::addFrameButton(QGroupBox* frame, const QString& caption, const QString& tip, int at)
+{
+    QPushButton* button = addButton(frame, caption, tip);
+    fitToCaption(button);
+    static_cast<QBoxLayout*>(frame->layout())->insertWidget(at, button);
+    return button;
+}
+
+void GridWindow::fitToCaption(QPushButton* button)
+{
+    button->setFixedWidth(std::max(34, button->fontMetrics().horizontalAdvance(button->text()) + 18));
+}
+
 void GridWindow::placeStrip()
 {
     const int height = std::max(toPixelsY(kStripTwips), strip_->heightForWidth(width()));
     Picture1->setGeometry(0, 0, width(), height);
-    // The grid stays under the strip (which may have wrapped into more rows)
-    // and inside the window, where its scroll bars reach what it cannot show.
+    // The grid moves down under the strip (which may have wrapped into more
+    // rows) with its height, and stays inside the window, where its scroll
+    // bars reach what it cannot show.
     const int top = std::max(Grid->y(), height);
-    const int bottom = std::min(Grid->geometry().bottom(), this->height() - 1);
+    const int bottom = std::min(Grid->geometry().bottom() + top - Grid->y(), this->height() - 1);
     const int right = std::min(Grid->geometry().right(), width() - 1);
     Grid->setGeometry(Grid->x(), top, std::max(right - Grid->x() + 1, 0), std::max(bottom - top + 1, 0));
 }

@@ -19,6 +19,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -72,10 +73,18 @@ protected:
         const char* tip;
     };
     // Puts the tag buttons named by their indexes (with captions and tool
-    // tips) and lblTag into a new frame of the strip.
-    QGroupBox* addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons);
-    QGroupBox* addFrame(const QString& caption);
+    // tips) and lblTag into a new frame of the strip, at place `at` (at the
+    // end when -1).
+    QGroupBox* addTagFrame(const QString& caption, std::initializer_list<TagButton> buttons, int at = -1);
+    // A new frame of the strip at place `at` (at the end when -1), its
+    // controls in `layout` (in a row when none is given).
+    QGroupBox* addFrame(const QString& caption, int at = -1, QLayout* layout = nullptr);
     static QPushButton* addButton(QWidget* parent, const QString& caption, const QString& tip);
+    // A button of a strip frame as wide as its caption, in the frame's row
+    // at place `at` (at the end when -1).
+    static QPushButton* addFrameButton(QGroupBox* frame, const QString& caption, const QString& tip, int at = -1);
+    // A strip button no wider than its caption needs.
+    static void fitToCaption(QPushButton* button);
     // The tool strip: its frames and buttons in rows that wrap at the
     // window's width.
     FlowLayout* strip() const { return strip_; }

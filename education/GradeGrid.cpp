@@ -19,7 +19,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,15 +38,12 @@ GradeGrid::GradeGrid(QWidget* parent)
     : EducationGrid(QStringLiteral("GradeGrid"), QStringLiteral("KORV SQUADRON DATABASE, GRADES"),
           QStringLiteral("Grade, form load"), 1, parent)
 {
-    Frame3 = new QGroupBox(QStringLiteral("Data  Displayed"), Picture1);
-    auto* frame3Layout = new QHBoxLayout(Frame3);
-    frame3Layout->setContentsMargins(4, 0, 4, 2);
+    Frame3 = addFrame(QStringLiteral("Data  Displayed"), 1);
     cmbDisplay = new QComboBox(Frame3);
     cmbDisplay->setObjectName(QStringLiteral("cmbDisplay"));
     // Wide enough for the longest mode's name.
     cmbDisplay->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    frame3Layout->addWidget(cmbDisplay);
-    strip()->insertWidget(1, Frame3);
+    Frame3->layout()->addWidget(cmbDisplay);
     addTagFrame("Add selected column entries to tag list");
     cmdInsig = addButton(
         Picture1, QStringLiteral("Insignia"), QStringLiteral("Show grade insignia, right click on row does same"));

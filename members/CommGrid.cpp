@@ -18,7 +18,6 @@
 
 #include <QEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,12 +55,9 @@ CommGrid::~CommGrid() = default;
 
 void CommGrid::buildControls()
 {
-    Frame5 = addFrame(QStringLiteral("Bad Email Codes"));
-    cmdBadEM = addButton(
+    Frame5 = addFrame(QStringLiteral("Bad Email Codes"), 1);
+    cmdBadEM = addFrameButton(
         Frame5, QStringLiteral("Test Details"), QStringLiteral("What the email status codes mean"));
-    Frame5->layout()->addWidget(cmdBadEM);
-    strip()->removeWidget(Frame5);
-    strip()->insertWidget(1, Frame5);
     txtFind->setToolTip(QStringLiteral("Search last name"));
     Frame4 = addFrame(QStringLiteral("Area Code"));
     Frame4->setToolTip(
@@ -70,11 +66,10 @@ void CommGrid::buildControls()
     AreaCode->setObjectName(QStringLiteral("AreaCode"));
     AreaCode->setMaxLength(3);
     AreaCode->setFixedWidth(40);
-    cmdAreaCode = addButton(Frame4, QStringLiteral("GO"),
+    Frame4->layout()->addWidget(AreaCode);
+    cmdAreaCode = addFrameButton(Frame4, QStringLiteral("GO"),
         QStringLiteral(
             "Type new Area Code into text box, tag records to be changed, select column and click GO"));
-    Frame4->layout()->addWidget(AreaCode);
-    Frame4->layout()->addWidget(cmdAreaCode);
     Frame3 = addTagFrame(QStringLiteral("Tagged Records"),
         {{1, "TA", "Tag all records"}, {2, "CA", "Clear all tags"},
             {3, "C2T", "Add selected column entries to tag list"}, {4, "IT", "Invert tags"},
@@ -84,7 +79,7 @@ void CommGrid::buildControls()
     strip()->addWidget(cmdRefresh);
     Frame2 = addFrame(QStringLiteral("Dial Phone or Open Email Message Pad "));
     Frame2->setToolTip(QStringLiteral("Click on Email address to open client"));
-    cmdDial = addButton(Frame2, QStringLiteral("Dial"), QStringLiteral("Dial selected phone"));
+    cmdDial = addFrameButton(Frame2, QStringLiteral("Dial"), QStringLiteral("Dial selected phone"));
     Label1 = new QLabel(Frame2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setToolTip(QStringLiteral("Click here to open E-mail"));
@@ -96,7 +91,6 @@ void CommGrid::buildControls()
     Label1->setPalette(pal);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->installEventFilter(this);
-    Frame2->layout()->addWidget(cmdDial);
     Frame2->layout()->addWidget(Label1);
     strip()->addStretch(1);
     QPalette editPal = EditText->palette();

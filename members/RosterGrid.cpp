@@ -16,7 +16,6 @@
 #include "platform/ui/Twips.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,23 +44,19 @@ RosterGrid::~RosterGrid() = default;
 
 void RosterGrid::buildControls()
 {
-    cmdOptions = addButton(Frame1, QStringLiteral("Tools"), QStringLiteral("Various database editing tools"));
-    Frame1->layout()->addWidget(cmdOptions);
+    cmdOptions = addFrameButton(Frame1, QStringLiteral("Tools"), QStringLiteral("Various database editing tools"));
     Frame3 = addTagFrame(QStringLiteral("Tagged Records "),
         {{6, "T", "Tag / Untag current record."}, {4, "IT", "Invert tags"},
             {3, "C2T", "Add selected column entries to tag list"}, {2, "CA", "Clear tags on all records"},
             {1, "TA", "Tag all records"}});
-    cmdTBA = addButton(Frame3, QStringLiteral("TBA"), QStringLiteral("Add to tag list by affiliation"));
-    static_cast<QHBoxLayout*>(Frame3->layout())->insertWidget(0, cmdTBA);
+    cmdTBA = addFrameButton(Frame3, QStringLiteral("TBA"), QStringLiteral("Add to tag list by affiliation"), 0);
     Frame2 = addFrame(QStringLiteral("Edit / Add / Delete Records"));
-    cmdDelTag = addButton(Frame2, QStringLiteral("DT"), QStringLiteral("Delete tagged records."));
-    cmdDelete = addButton(Frame2, QStringLiteral("Delete"), QStringLiteral("Delete selected record"));
-    cmdBDU = addButton(
+    cmdDelTag = addFrameButton(Frame2, QStringLiteral("DT"), QStringLiteral("Delete tagged records."));
+    cmdDelete = addFrameButton(Frame2, QStringLiteral("Delete"), QStringLiteral("Delete selected record"));
+    cmdBDU = addFrameButton(
         Frame2, QStringLiteral("Members"), QStringLiteral("Access all official members upload fields."));
     cmdAffil
-        = addButton(Frame2, QStringLiteral("Affiliates"), QStringLiteral("Edit or add affiliated member"));
-    for (QPushButton* b : {cmdDelTag, cmdDelete, cmdBDU, cmdAffil})
-        Frame2->layout()->addWidget(b);
+        = addFrameButton(Frame2, QStringLiteral("Affiliates"), QStringLiteral("Edit or add affiliated member"));
     Label1 = new QLabel(QStringLiteral("0000 Records"), Picture1);
     strip()->addWidget(Label1);
     strip()->addStretch(1);

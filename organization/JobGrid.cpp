@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kb {
 
@@ -129,7 +130,8 @@ void JobGrid::buildControls()
     strip->addWidget(Frame1);
     strip->addStretch();
     strip->addWidget(Label2);
-    Picture1->setFixedHeight(toPixelsY(650));
+    // As high as its frames' titles and buttons need, so no caption is cut.
+    Picture1->setFixedHeight(std::max(toPixelsY(650), strip->sizeHint().height()));
 
     Grid = new FlexGrid(client);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -255,7 +257,7 @@ void JobGrid::Form_Load()
     // The client area gets its size now, so a fill before the form is shown
     // fits the grid to it.
     layout()->activate();
-    Picture1->setGeometry(0, 0, client->width(), toPixelsY(650));
+    Picture1->setGeometry(0, 0, client->width(), Picture1->height());
     if (gColorScheme != QLatin1String("mono"))
         Paintcontrols();
     // The program's own wheel scrolling moves the grid by three rows; the

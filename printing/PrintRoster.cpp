@@ -109,7 +109,6 @@ void PrintRoster::buildControls()
     buildListNotes();
     buildTextPosition();
     AveryStuff = make<QLabel>(this, QStringLiteral("AveryStuff"));
-    AveryStuff->setWordWrap(true);
     Picture1 = new PreviewPane(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->onScaleSwitched = [this] {
@@ -174,11 +173,11 @@ void PrintRoster::buildPageOptions()
     chkHeadLine = make<QCheckBox>(Frame1, QStringLiteral("chkHeadLine"), QStringLiteral("Line Sep"));
     place(chkHeadLine, 3900, 240, 1150, 270);
     ckHeadBold = make<QCheckBox>(Frame1, QStringLiteral("ckHeadBold"), QStringLiteral("Bold"));
-    place(ckHeadBold, 960, 540, 620, 270);
+    place(ckHeadBold, 960, 540, 660, 270);
     CKHeadUnder = make<QCheckBox>(Frame1, QStringLiteral("CKHeadUnder"), QStringLiteral("Underline "));
-    place(CKHeadUnder, 1580, 540, 1040, 270);
+    place(CKHeadUnder, 1620, 540, 1110, 270);
     chkHLF = make<QCheckBox>(Frame1, QStringLiteral("chkHLF"), QStringLiteral("Larger Font"));
-    place(chkHLF, 2620, 540, 1270, 270);
+    place(chkHLF, 2730, 540, 1160, 270);
     CKalpha = make<QCheckBox>(Frame1, QStringLiteral("CKalpha"), QStringLiteral("Alpha Seps"));
     place(CKalpha, 3900, 540, 1150, 270);
     CKFooter = make<QCheckBox>(Frame1, QStringLiteral("CKFooter"), QStringLiteral("Footer"));
@@ -192,7 +191,7 @@ void PrintRoster::buildPageOptions()
     DateBox = make<QLineEdit>(Frame1, QStringLiteral("DateBox"));
     place(DateBox, 900, 1125, 1800, 300);
     cmdToday = make<QPushButton>(Frame1, QStringLiteral("cmdToday"), QStringLiteral("Today"));
-    place(cmdToday, 2760, 1110, 900, 330);
+    place(cmdToday, 2760, 1125, 900, 315);
     MnuAnchor = new QMenu(this);
     MnuAnchor->setObjectName(QStringLiteral("MnuAnchor"));
     for (int i = 1; i <= 10; ++i) {
@@ -251,9 +250,9 @@ void PrintRoster::buildLabels()
     Label27 = make<QLabel>(Frame17, QStringLiteral("Label27"));
     place(Label27, 780, 40, 1800, 240);
     Label26 = make<QLabel>(Frame17, QStringLiteral("Label26"));
-    place(Label26, 2600, 40, 450, 240);
+    place(Label26, 2600, 40, 400, 240);
     Label25 = make<QLabel>(Frame17, QStringLiteral("Label25"));
-    place(Label25, 3060, 40, 780, 240);
+    place(Label25, 3020, 40, 760, 240);
 }
 
 void PrintRoster::buildRecordContent()
@@ -312,7 +311,7 @@ void PrintRoster::buildOrganization()
         if (i < 4)
             place(chkorg[i], 60, 240 + i * 270, 2000, 255);
         else
-            place(chkorg[i], i < 6 ? 60 + (i - 4) * 900 : 2000, i < 6 ? 1320 : 240 + (i - 5) * 270, i == 5 ? 1400 : 880,
+            place(chkorg[i], i < 6 ? 60 + (i - 4) * 900 : 2060, i < 6 ? 1320 : 240 + (i - 5) * 270, i == 5 ? 1400 : 800,
                 255);
     }
     Frame9 = make<QGroupBox>(this, QStringLiteral("Frame9"), QStringLiteral("Include Options"));
@@ -394,7 +393,7 @@ void PrintRoster::buildTextPosition()
     const std::array<QScrollBar*, 4> bars = {HS_1, HS_2, HS_3, HS_5};
     const std::array<QLabel*, 4> values = {Label5, Label6, Label7, Label13};
     for (int i = 0; i < 4; ++i) {
-        const int top = 1140 + i * 285;
+        const int top = 1110 + i * 280;
         place(names[i], 60, top, 900, 255);
         names[i]->setAutoFillBackground(true);
         place(bars[i], 990, top, 600, 255);
@@ -418,7 +417,7 @@ void PrintRoster::placePanels()
     place(Frame7, 2250, 450, 2895, 1095);
     place(Frame1, 30, 1830, 5115, 2205);
     place(Frame13, 30, 2210, 5115, 1815);
-    place(Frame17, 1350, 1940, 3855, 315);
+    place(Frame17, 1350, 1860, 3795, 315);
     place(Frame14, 30, 4080, 5115, 2265);
     place(Frame2, 30, 4170, 2175, 675);
     place(Frame4, 2250, 4170, 2895, 1815);
@@ -426,12 +425,12 @@ void PrintRoster::placePanels()
     place(Frame8, 30, 6390, 2175, 2565);
     place(Frame3, 2250, 6390, 2895, 2565);
     place(Picture1, 5250, 200, 6568, 8500);
-    place(AveryStuff, 30, 6390, 2175, 1500);
-    place(chkClean, 1410, 1680, 1500, 210);
-    place(chkBarcode, 1410, 1950, 1185, 210);
-    place(chkSS, 1410, 1950, 1500, 210);
+    place(AveryStuff, 30, 6390, 2220, 1500);
+    place(chkClean, 1620, 1680, 1340, 210);
+    place(chkBarcode, 1620, 1950, 1340, 210);
+    place(chkSS, 1620, 1950, 1340, 210);
     place(chkSquadonly, 3000, 1020, 1995, 210);
-    place(cmdOrgOpt, 3000, 936, 1980, 300);
+    place(cmdOrgOpt, 3000, 990, 1980, 300);
 }
 
 void PrintRoster::connectControls()

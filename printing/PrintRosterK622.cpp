@@ -10,6 +10,7 @@
 
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace kb {
 
@@ -113,7 +114,9 @@ bool PrintRoster::Print_K622(PrintSurface& target)
             return renderFailed(QString());
         const bool half = HalfLetter();
         const double Y0 = half ? 0.8 : 1.0;
-        const double Y1 = 5.5;
+        // The lower block starts half way down the sheet, or below the upper
+        // block's last office where the office list is longer than that.
+        const double Y1 = std::max(5.5, Y0 + (JobCount + 1) * K622Pitch);
         const int k = ColumnCount;
         std::array<double, 6> t {};
         setK622tabs(t[1], t[2], t[3], t[4], t[5]);

@@ -233,12 +233,22 @@ void KV_Main::chkOmitAffil_Click()
 
 void KV_Main::PicView_Paint()
 {
-    if (gFirstActivation)
-        return;
+    if (!gFirstActivation)
+        drawStage();
+}
+
+void KV_Main::drawStage()
+{
     if (PicView->surface().size() != PicView->size())
         PicView->surface() = QPixmap(PicView->size());
     QPainter p(&PicView->surface());
     p.drawPixmap(PicView->rect(), PicStage->surface());
+}
+
+void KV_Main::ShowStage()
+{
+    drawStage();
+    PicView->repaint();
 }
 
 void KV_Main::PicView_MouseDown(int, int, int X, int Y)

@@ -173,6 +173,9 @@ public:
     void chkViewTag_Click();
     void chkOmitAffil_Click();
     void PicView_Paint();
+    // The stage picture over the whole view at once, scaled to the window
+    // (a copy at the picture's own size leaves bands at the edges).
+    void ShowStage();
     void PicView_MouseDown(int Button, int Shift, int X, int Y);
 
     // Menus by database kind.
@@ -300,6 +303,8 @@ private:
     void connectExchangeMenus();
     void layoutButtonBar();
     void fitPictures();
+    // The stage picture scaled over the whole view surface.
+    void drawStage();
     void setupIdentity(std::shared_ptr<jet::Recordset>& home);
     void followNameChange(std::shared_ptr<jet::Recordset>& home, const QString& newName);
     void setupCommon();

@@ -200,7 +200,7 @@ void KV_Main::SetColorScheme()
         for (QPushButton* b : buttons)
             paintButton(b, colorFromNumber(gColorControlBack));
     }
-    PicView->copyFrom(*PicStage, 0, 0, 1008, 714, 0, 0);
+    ShowStage();
 }
 
 void KV_Main::mnuSettingsCol_Click(int Index)

@@ -84,8 +84,10 @@ void SplashStrips(PictureBox& target, PictureBox& source)
     const int H = target.height();
     if (W <= 0 || H <= 0)
         return;
-    if (target.surface().size() != target.size())
+    if (target.surface().size() != target.size()) {
         target.surface() = QPixmap(target.size());
+        target.surface().fill(Qt::black);
+    }
     const float r = float(H) / float(W);
     const int n = int(std::nearbyint(W / 18.0));
     if (n <= 0)
@@ -119,7 +121,7 @@ void SplashTiles()
                 main->PicStage->copyFrom(*main->PicCombo, 394, 247, 220, 220, x, y);
         }
     }
-    main->PicView->copyFrom(*main->PicStage, 0, 0, 1008, 714, 0, 0);
+    main->ShowStage();
 }
 
 void PaintFormBackground(QWidget& target)

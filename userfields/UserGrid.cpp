@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,11 +36,6 @@ constexpr long kHelpTopic = 501;
 constexpr int kMemoRowTwips = 1000;
 constexpr int kMemoColTwips = 5000;
 constexpr int kMemoColRestTwips = 1000;
-
-void fitButton(QPushButton* button)
-{
-    button->setFixedWidth(std::max(34, button->fontMetrics().horizontalAdvance(button->text()) + 18));
-}
 
 const QString kDictionarySQL = QStringLiteral("SELECT * FROM FieldNames WHERE GridLocation = 'User' ORDER BY GridOrder");
 
@@ -64,39 +58,28 @@ void UserGrid::buildControls()
 {
     Frame4 = MemberGrid::Frame1;
     txtFind->setToolTip(QStringLiteral("Search last name"));
+    // The tag frame stands left of the search frame.
     Frame2 = addTagFrame(QStringLiteral("Tagged Records"),
         {{6, "T", "Tag / Untag current record."}, {5, "E-mail", "Email all tagged records having an Email address"},
             {4, "IT", "Invert tags"}, {3, "C2T", "Add selected column entries to tag list"},
-            {2, "CA", "Clear all tags"}, {1, "TA", "Tag all records"}});
-    cmdT2C = addButton(Frame2, QStringLiteral("T2C"),
-        QStringLiteral("Insert tag list into selected user defined 'yes/no' field"));
-    // Each strip button as wide as its caption.
-    for (QPushButton* button : {cmdTag[5], cmdTag[3], cmdT2C})
-        fitButton(button);
-    static_cast<QHBoxLayout*>(Frame2->layout())->insertWidget(Frame2->layout()->count() - 1, cmdT2C);
-    // The tag frame stands left of the search frame.
-    strip()->removeWidget(Frame2);
-    strip()->insertWidget(1, Frame2);
+            {2, "CA", "Clear all tags"}, {1, "TA", "Tag all records"}},
+        1);
+    fitToCaption(cmdTag[5]);
+    fitToCaption(cmdTag[3]);
+    // Before the tag count.
+    cmdT2C = addFrameButton(Frame2, QStringLiteral("T2C"),
+        QStringLiteral("Insert tag list into selected user defined 'yes/no' field"), Frame2->layout()->count() - 1);
     buildFillFrame();
 
     Frame1 = addFrame(QStringLiteral("Refresh"));
-    cmdRefFill = addButton(Frame1, QStringLiteral("Fill"), QStringLiteral("Update column data"));
-    cmdRefresh = addButton(Frame1, QStringLiteral("Grid"), QStringLiteral("Refresh grid entries, resize columns"));
-    cmdOptions = addButton(Frame1, QStringLiteral("Tools"), QStringLiteral("Define, Edit, Delete a user field."));
-    for (QPushButton* b : {cmdRefFill, cmdRefresh, cmdOptions}) {
-        fitButton(b);
-        Frame1->layout()->addWidget(b);
-    }
+    cmdRefFill = addFrameButton(Frame1, QStringLiteral("Fill"), QStringLiteral("Update column data"));
+    cmdRefresh = addFrameButton(Frame1, QStringLiteral("Grid"), QStringLiteral("Refresh grid entries, resize columns"));
+    cmdOptions = addFrameButton(Frame1, QStringLiteral("Tools"), QStringLiteral("Define, Edit, Delete a user field."));
 
     Frame5 = addFrame(QStringLiteral("Memo"));
     // A down arrow: all rows back to one line.
-    cmdRowHeight = addButton(Frame5, QStringLiteral("\u25BC"), QStringLiteral("Reduce memo to single row"));
-    cmdEndMemo = addButton(Frame5, QStringLiteral("Close"), QStringLiteral("Close memo edit session."));
-    for (QPushButton* b : {cmdRowHeight, cmdEndMemo}) {
-        fitButton(b);
-        Frame5->layout()->addWidget(b);
-    }
-    strip()->addStretch(1);
+    cmdRowHeight = addFrameButton(Frame5, QStringLiteral("\u25BC"), QStringLiteral("Reduce memo to single row"));
+    cmdEndMemo = addFrameButton(Frame5, QStringLiteral("Close"), QStringLiteral("Close memo edit session."));
     buildMenu();
 
     connect(cmdT2C, &QPushButton::clicked, this, [this] { cmdT2C_Click(); });
@@ -111,9 +94,8 @@ void UserGrid::buildControls()
 
 void UserGrid::buildFillFrame()
 {
-    Frame3 = new QGroupBox(QStringLiteral("User Field Fill Options"), Picture1);
-    auto* layout = new QGridLayout(Frame3);
-    layout->setContentsMargins(4, 0, 4, 2);
+    auto* layout = new QGridLayout;
+    Frame3 = addFrame(QStringLiteral("User Field Fill Options"), -1, layout);
     layout->setHorizontalSpacing(4);
     layout->setVerticalSpacing(0);
     auto* options = new DropDownCombo(Frame3);
@@ -136,7 +118,6 @@ void UserGrid::buildFillFrame()
     layout->addWidget(chkUseNN, 1, 1);
     layout->addWidget(chkSN[0], 1, 2);
     layout->addWidget(chkSN[1], 1, 3);
-    strip()->addWidget(Frame3);
     connect(cmbOpt, qOverload<int>(&QComboBox::activated), this, [this] { cmbOpt_Click(); });
     connect(cmdFill, &QPushButton::clicked, this, [this] { cmdFill_Click(); });
     for (int i = 0; i < 2; ++i)

@@ -268,6 +268,13 @@ void OD_Currentwatch::DimensionGrid()
     const int formWidth = std::max(
         {toPixelsX(kFormWidth), toPixelsX(width) + 2 * kMargin, Frame1->minimumSizeHint().width() + 2 * kMargin});
     const int frameWidth = formWidth - 2 * kMargin;
+    // Where the frame's controls need more room than the columns, the name
+    // column takes the rest, so that the grid is as wide as the form.
+    const int spare = frameWidth - toPixelsX(width);
+    if (spare > 0) {
+        Grid->setColWidth(4, Grid->ColWidth(4) + toTwipsX(spare));
+        width += toTwipsX(spare);
+    }
     Frame1->setGeometry(
         kMargin, kMargin, frameWidth, std::max(Frame1->sizeHint().height(), Frame1->heightForWidth(frameWidth)));
     const int rowHeight = Grid->RowHeight(0) + 2 * toTwipsY(Grid->GridLineWidth());

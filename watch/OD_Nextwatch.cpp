@@ -33,6 +33,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 namespace kb {
 
@@ -118,7 +120,7 @@ void OD_Nextwatch::buildControls()
     dates->addWidget(txtCOW, 1, 0);
     dates->addWidget(Label5, 0, 1);
     dates->addWidget(Watch_Year, 1, 1);
-    auto* commands = new QHBoxLayout;
+    commands = new QHBoxLayout;
     commands->addWidget(cmdClose, 0, Qt::AlignBottom);
     commands->addWidget(cmbName, 1, Qt::AlignBottom);
     for (QPushButton* b : {cmdAdd, cmdRemove, cmdUndo, cmdClear, cmdSave})
@@ -324,6 +326,19 @@ void OD_Nextwatch::DimensionGrid()
 
 void OD_Nextwatch::fitToGrid()
 {
+    // Where the commands and notes above need more room than the columns,
+    // the name columns share the rest, so that the grid is as wide as they are.
+    const int widest = std::max({commands->sizeHint().width(), Label3->sizeHint().width(),
+        Label4->sizeHint().width(), Label1->sizeHint().width()});
+    const int spare = widest - gridWidth_;
+    if (spare > 0) {
+        const std::array<int, 3> names = {colPending, colNext, colCurrent};
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int share = spare / 3 + (i == 0 ? spare % 3 : 0);
+            Grid->setColWidth(names[i], Grid->ColWidth(names[i]) + toTwipsX(share));
+        }
+        gridWidth_ = widest;
+    }
     // The grid shows all its rows as far as the form's height leaves room
     // for them under the commands and notes, and scrolls beyond.
     Grid->setFixedWidth(gridWidth_);

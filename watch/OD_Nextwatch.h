@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -141,6 +142,8 @@ private:
     // around it.
     void fitToGrid();
 
+    // The row of commands and dates above the notes.
+    QHBoxLayout* commands = nullptr;
     jet::RecordsetPtr homeSquad_;
     QStringList samples_;
     QStringList headers_;

@@ -12,6 +12,7 @@
 #include "platform/settings/Settings.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -19,9 +20,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class ChangeDBTest : public dbfilestest::DbFilesTest {
@@ -86,7 +89,10 @@ TEST_F(ChangeDBTest, EachModeListsItsFilesAndHighlightsTheNewestBackup)
     EXPECT_EQ(listed(*d), (QStringList {QStringLiteral("dbgws_old.MDB"), QStringLiteral("C120126GWS.MDB"),
                               QStringLiteral("A121526GWS.mdb"), QStringLiteral("b121526gws.mdb")}));
     EXPECT_FALSE(d->optDelete[1]->isHidden());
+    d->show();
+    QApplication::processEvents();
     kbtest::grabShot(*d, QStringLiteral("ChangeDB-delete"));
+    EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
 
     for (const char* name : {"A121526GWS.mdb", "b121526gws.mdb", "C120126GWS.MDB"})
         QFile::remove(dataFolder() + QLatin1String(name));

@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class Compare2BackTest : public dbfilestest::DbFilesTest {
@@ -93,6 +95,7 @@ TEST_F(Compare2BackTest, ShowsTheDifferencesOfEachTaggedMemberAndTransfersValues
     EXPECT_EQ(gridRows(form->Grid2), QStringList {QStringLiteral("Ed Pro|20240101|20200101")});
     EXPECT_TRUE(form->Label1->isVisible());
     kbtest::grabShot(*form, QStringLiteral("Compare2Back"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
 
     {
         kbtest::DialogScript script;

@@ -16,9 +16,11 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <algorithm>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class Copy2DBTest : public dbfilestest::DbFilesTest {
@@ -253,6 +255,7 @@ TEST_F(Copy2DBTest, TargetsAreListedAndDescribed)
         QStringLiteral("\n  record squadron numbers match.  Existing records will not be copied.\n")));
     form.show();
     kbtest::grabShot(form, QStringLiteral("Copy2DB"));
+    EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
 
     exec(source, QStringLiteral("UPDATE Members SET Tag = False"));
     kbtest::DialogScript script;

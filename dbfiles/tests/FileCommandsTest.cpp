@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class FileCommandsTest : public dbfilestest::DbFilesTest {
@@ -38,7 +40,10 @@ protected:
     // The SaveAs dialog answered with one of its buttons.
     static std::function<void(QWidget*)> saveAsButton(int index)
     {
-        return [index](QWidget* form) { static_cast<SaveAs*>(form)->cmdSave[index]->click(); };
+        return [index](QWidget* form) {
+            EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
+            static_cast<SaveAs*>(form)->cmdSave[index]->click();
+        };
     }
 
     QString primary;

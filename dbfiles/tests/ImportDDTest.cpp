@@ -24,9 +24,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class ImportDDTest : public dbfilestest::DbFilesTest {
@@ -103,6 +105,7 @@ TEST_F(ImportDDTest, ExportThenInstallReplacesTheDirectoryAndKeepsTheEarlierOne)
         EXPECT_EQ(form->cmdGo->text(), QStringLiteral("Close"));
         EXPECT_FALSE(form->cmdCancel->isEnabled());
         kbtest::grabShot(*form, QStringLiteral("ImportDD-export"));
+        EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     }
     // The key went to the keyring, never to the settings file.
     EXPECT_EQ(ReadSecret(gAppName, QStringLiteral("Startup"), QStringLiteral("DBE")), QStringLiteral("Tide-42"));
@@ -125,6 +128,7 @@ TEST_F(ImportDDTest, ExportThenInstallReplacesTheDirectoryAndKeepsTheEarlierOne)
         EXPECT_EQ(form.Label5->text(), QStringLiteral("Existing database saved as A12152612D.mdb"));
         EXPECT_EQ(form.cmdGo->text(), QStringLiteral("Close"));
         kbtest::grabShot(form, QStringLiteral("ImportDD-import"));
+        EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
     }
     EXPECT_EQ(homeName(directory), QStringLiteral("District"));
     EXPECT_EQ(homeName(dataFolder() + QStringLiteral("A12152612D.mdb")), QStringLiteral("Earlier"));

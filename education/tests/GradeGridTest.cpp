@@ -11,13 +11,16 @@
 #include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <sqlite3.h>
+#include <gmock/gmock.h>
 
 using namespace kb;
+using ::testing::IsEmpty;
 
 namespace educationtest {
 
@@ -71,7 +74,11 @@ TEST_F(GradeGridTest, ShowsEachMemberWithStandardColumnsAndFieldCellsByTheirRule
     storeMode(QStringLiteral("3"));
     auto form = open<GradeGrid>();
     FlexGrid* grid = form->Grid;
+    // At the main window's start width, which the grid windows take.
+    form->resize(1024, 730);
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("grade_grid"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     ASSERT_EQ(grid->Rows(), 4);
     EXPECT_EQ(grid->FixedCols(), 3);
     EXPECT_EQ(grid->ColWidth(0), 0);
@@ -263,7 +270,12 @@ TEST_F(GradeGridTest, TheEmblemShowsOnARightPressAndHidesOnAnotherRowOrAClick)
     EXPECT_EQ(form->Gpix->geometry(), QRect(207, 63, 245, 125));
     EXPECT_EQ(gEmblemIndex, 6);
     EXPECT_FALSE(form->MeritArrow == form->MeritWreath);
+    // The strip lays itself out again once the grown display list has asked.
+    QApplication::processEvents();
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("grade_grid_emblem"));
+    // The emblem is shown over the grid.
+    EXPECT_THAT(kbtest::layoutFaults(*form, {form->Gpix}), IsEmpty());
 
     goTo(grid, rowOf(grid, bob), GradeGrid::colName);
     EXPECT_FALSE(form->Gpix->isVisible());

@@ -6,11 +6,14 @@
 #include "education/HistoryGrid.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
 using namespace kb;
+using ::testing::IsEmpty;
 
 namespace educationtest {
 
@@ -45,7 +48,11 @@ TEST_F(HistoryGridTest, ShowsTheTwelveDictionaryColumnsWithDatesAndMemberTypeWor
 {
     auto form = open<HistoryGrid>();
     FlexGrid* grid = form->Grid;
+    // At the main window's start width, which the grid windows take.
+    form->resize(1024, 730);
+    QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("history_grid"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     ASSERT_EQ(grid->Cols(), 17);
     ASSERT_EQ(grid->Rows(), 4);
     EXPECT_EQ(grid->FixedCols(), 3);
@@ -109,6 +116,8 @@ TEST_F(HistoryGridTest, EnterOnASquadronNumberShowsItsNameAndDistrictUntilEnterA
     EXPECT_EQ(form->EditText->text(), QStringLiteral("Sails & KV, district 5"));
     EXPECT_GE(form->EditText->width(), form->EditText->fontMetrics().horizontalAdvance(form->EditText->text()));
     kbtest::grabShot(*form, QStringLiteral("history_grid_squadron"));
+    // The box lies over its grid cell.
+    EXPECT_THAT(kbtest::layoutFaults(*form, {form->EditText}), IsEmpty());
     press(grid, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_FALSE(form->EditText->isVisible());
 

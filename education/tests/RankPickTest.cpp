@@ -9,7 +9,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 namespace educationtest {
@@ -79,6 +81,7 @@ TEST_F(RankPickTest, TheGridHoldsTenSevenAndSevenRanksWhateverTheTableHoldsBeyon
                                  "VALUES ('25', 'Xtra', 'Extra Rank', 25)"));
     pick(QStringLiteral("Mbr"), [](RankPick& picker) {
         kbtest::grabShot(picker, QStringLiteral("rank_pick"));
+        EXPECT_THAT(kbtest::layoutFaults(picker), IsEmpty());
         // The Squadron column is current, yet all three columns show.
         EXPECT_EQ(picker.Grid->LeftCol(), 0);
         EXPECT_FALSE(GridNeedsScroll(picker.Grid));

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 namespace educationtest {
@@ -94,6 +96,8 @@ TEST_F(WebDownloadTest, CancelAfterASuccessfulRequestHandsBackNothing)
     useSite(server.site());
     const QString handed = run([](Web_Download& dialog) {
         kbtest::grabShot(dialog, QStringLiteral("web_download"));
+        // Picture1 is the panel that paints the dialog's background under its controls.
+        EXPECT_THAT(kbtest::layoutFaults(dialog, {dialog.Picture1}), IsEmpty());
         dialog.cmdAbort->click();
         EXPECT_FALSE(dialog.isVisible());
     });
@@ -122,6 +126,7 @@ TEST_F(WebDownloadTest, ASiteThatCannotBeReachedIsToldAndEnterStaysDisabled)
     useSite(kbtest::PageServer::deadSite());
     run([](Web_Download& dialog) {
         kbtest::grabShot(dialog, QStringLiteral("web_download_unreachable"));
+        EXPECT_THAT(kbtest::layoutFaults(dialog, {dialog.Picture1}), IsEmpty());
         EXPECT_TRUE(dialog.Label3->text().contains(QStringLiteral("could not be reached")));
         EXPECT_FALSE(dialog.cmdEnter->isEnabled());
         // A second activation does not ask again.

@@ -25,7 +25,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace exchangetest;
 
@@ -126,8 +128,10 @@ TEST_F(ExchangeTest, ADownloadRunsStateByStateToTheImportWindowWithTheThreeFiles
         seenRoster = gRosterBytes;
         auto* form = static_cast<ImportRoster*>(w);
         kbtest::grabShot(*w, QStringLiteral("import-before"));
+        EXPECT_THAT(kbtest::layoutFaults(*w), IsEmpty());
         form->cmdImport_Click();
         kbtest::grabShot(*w, QStringLiteral("import-after"));
+        EXPECT_THAT(kbtest::layoutFaults(*w), IsEmpty());
         // The new member is listed as updated, the three others as past.
         EXPECT_EQ(form->Label3->text(), QStringLiteral("Import Complete"));
         EXPECT_EQ(form->Label4->text(), QStringLiteral("Roster Updates = 1"));
@@ -139,6 +143,7 @@ TEST_F(ExchangeTest, ADownloadRunsStateByStateToTheImportWindowWithTheThreeFiles
     window().mnuUpdate->trigger();
     ASSERT_NE(MQrunningInstance(), nullptr);
     kbtest::grabShot(*MQrunningInstance(), QStringLiteral("mqrunning"));
+    EXPECT_THAT(kbtest::layoutFaults(*MQrunningInstance()), IsEmpty());
     EXPECT_FALSE(window().mnuFile->isEnabled());
     EXPECT_FALSE(window().mnuExport->isEnabled());
     // A second start while one runs does nothing.

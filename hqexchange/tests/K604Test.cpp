@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <sqlite3.h>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace exchangetest;
 
@@ -88,6 +90,8 @@ TEST_F(K604Test, ANameChangeOpensTheNameCellsAndIsSavedCutToTheColumnSizes)
         form.EditText->clear();
         QTest::keyClicks(form.EditText, QStringLiteral("O\"Brien-Featherstonehaugh-Smythe"));
         kbtest::grabShot(form, QStringLiteral("k604-editing"));
+        // The box lies over its grid cell.
+        EXPECT_THAT(kbtest::layoutFaults(form, {form.EditText}), IsEmpty());
         QTest::keyClick(form.EditText, Qt::Key_Return);
         EXPECT_FALSE(form.EditText->isVisible());
         EXPECT_EQ(form.Grid->TextMatrix(1, 3), QStringLiteral("O'Brien-Featherstonehaugh-Smythe"));

@@ -7,6 +7,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
 
@@ -74,6 +75,10 @@ TEST_F(CommGridTest, FillShowsPhonesCodesAndTheAwayRows)
     QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("comm-grid"));
     EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
+    // The strip wrapped into a second row: the grid moved down under it
+    // whole, its rows still shown.
+    EXPECT_GE(grid->y(), form->Picture1->geometry().bottom());
+    EXPECT_GE(toTwipsY(grid->height()), grid->RowHeight(0) * grid->Rows());
     for (int c = CommGrid::colSwap; c <= CommGrid::colCellPhone; ++c) {
         goTo(grid, a, c);
         EXPECT_EQ(grid->CellBackColor(), gColorCellMark) << c;

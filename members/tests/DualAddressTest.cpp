@@ -10,7 +10,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using memberstest::MembersTest;
 
@@ -57,6 +59,7 @@ TEST_F(DualAddressTest, AssigningAwayLabelsTheMainAddressAndPaintsTheRow)
         EXPECT_EQ(dialog->Label1->text(),
             QStringLiteral("Assigning dual address status.\nAssign current address as Home or Away.\n"));
         kbtest::grabShot(*dialog, QStringLiteral("address-status-dialog"));
+        EXPECT_THAT(kbtest::layoutFaults(*dialog), IsEmpty());
         dialog->Button1_Click(2);
     });
     enterOn(form.get(), id, RosterGrid::colDual);

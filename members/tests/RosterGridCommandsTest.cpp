@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using memberstest::MembersTest;
 
@@ -221,6 +223,8 @@ TEST_F(RosterCommandsTest, TagByAffiliationAddsTheRowsOfThePickedOne)
         for (int i = 0; i < picker->List1->count(); ++i)
             listed << picker->List1->item(i)->text();
         kbtest::grabShot(*picker, QStringLiteral("affil-list"));
+        // "Cancel" lies over the list's empty first row.
+        EXPECT_THAT(kbtest::layoutFaults(*picker, {picker->Text1}), IsEmpty());
         picker->List1_Click(2);
     });
     form->cmdTBA_Click();

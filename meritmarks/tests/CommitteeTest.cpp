@@ -10,9 +10,12 @@
 #include "platform/ui/FlexGrid.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using mmtest::MMTest;
 using mmtest::UnitKind;
@@ -80,7 +83,10 @@ TEST_F(CommitteeTest, TheDialogListsTheDepartmentsCommitteesAndProposesTheHead)
     dialog.Combo3->setCurrentIndex(kBoatOperator);
     EXPECT_EQ(dialog.Combo1->currentText(), QStringLiteral("Chair, Carl AP"));
     EXPECT_EQ(gMMCommittee, QStringLiteral("551"));
+    dialog.show();
+    QApplication::processEvents();
     kbtest::grabShot(dialog, QStringLiteral("mmsubo"));
+    EXPECT_THAT(kbtest::layoutFaults(dialog), IsEmpty());
 
     // A department of standing committees names none as head: OK refuses.
     dialog.Combo2->setCurrentIndex(kStanding);

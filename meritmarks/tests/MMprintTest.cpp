@@ -20,7 +20,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using mmtest::MMTest;
 
@@ -246,10 +248,12 @@ TEST_F(MMprintTest, ThePreviewAndThePrintedPdfShowTheReport)
     recommend(2, "R");
     auto w = open();
     kbtest::grabShot(*w, "mm-print-cover");
+    EXPECT_THAT(kbtest::layoutFaults(*w), IsEmpty());
     w->Button1_Click(1);
     kbtest::keepShot(w->PicPage->image(), "mm-print-list-preview");
     w->Button1_Click(1);
     kbtest::grabShot(*w, "mm-print-detail");
+    EXPECT_THAT(kbtest::layoutFaults(*w), IsEmpty());
     w->Picture2->SwitchScale();
     EXPECT_TRUE(w->Picture2->FullScale());
     kbtest::keepShot(w->PicPage->image(), "mm-print-detail-full");

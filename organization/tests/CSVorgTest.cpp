@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <memory>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 QStringList listItems(const QListWidget* list)
@@ -282,11 +284,13 @@ TEST_F(CSVorgTest, TheSelectedListIsEditedInPlace)
     form->show();
     QApplication::processEvents();
     kbtest::grabShot(*form, QStringLiteral("CSVorg-from-grid"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     form->hide();
     auto fromMain = open(QStringLiteral("M"));
     fromMain->show();
     QApplication::processEvents();
     kbtest::grabShot(*fromMain, QStringLiteral("CSVorg-from-main"));
+    EXPECT_THAT(kbtest::layoutFaults(*fromMain), IsEmpty());
     fromMain->hide();
 }
 

@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <memory>
 #include <sqlite3.h>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class CommitteeTest : public orgtest::OrgTest {
@@ -246,6 +248,7 @@ TEST_F(CommitteeTest, LookAsTheCommitteeDialogsShould)
     dialog->show();
     QApplication::processEvents();
     kbtest::grabShot(*dialog, QStringLiteral("AddCom"));
+    EXPECT_THAT(kbtest::layoutFaults(*dialog), IsEmpty());
     dialog->hide();
     addCommittee(QStringLiteral("461"), QStringLiteral("Regatta Committee"), true, true, false);
     DelCom remover;
@@ -253,6 +256,7 @@ TEST_F(CommitteeTest, LookAsTheCommitteeDialogsShould)
     remover.show();
     QApplication::processEvents();
     kbtest::grabShot(remover, QStringLiteral("DelCom"));
+    EXPECT_THAT(kbtest::layoutFaults(remover), IsEmpty());
     remover.hide();
 }
 

@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class DisbandTest : public orgtest::OrgTest {
@@ -54,6 +56,7 @@ TEST_F(DisbandTest, ListsTheDistrictsSquadronsByNameAndWritesEveryMarkOnClose)
     form.show();
     QApplication::processEvents();
     kbtest::grabShot(form, QStringLiteral("Disband"));
+    EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
     EXPECT_GE(form.cmdClose->x(), form.Grid1->x() + form.Grid1->width() - form.cmdClose->width() - 2)
         << "Close stands under the last column";
 

@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <sqlite3.h>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class DuplicateJobTest : public orgtest::OrgTest {
@@ -67,6 +69,7 @@ TEST_F(DuplicateJobTest, TakingHeadquartersHolderMovesTheOfficeAndQueuesTheChang
     dialog.show();
     QApplication::processEvents();
     kbtest::grabShot(dialog, QStringLiteral("DuplicateJob"));
+    EXPECT_THAT(kbtest::layoutFaults(dialog), IsEmpty());
     dialog.cmdH2_Click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(queue(), QStringList {QStringLiteral("10017|2025|00000000|C100002|1|1")});

@@ -21,9 +21,11 @@
 #include <QPushButton>
 #include <QWheelEvent>
 #include <memory>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 class JobGridTest : public orgtest::OrgTest {
@@ -350,6 +352,7 @@ TEST_F(JobGridTest, TheCustomListModeLeavesOnlyTaggingAndTheWindowCannotBeClosed
     EXPECT_FALSE(grid.close());
     EXPECT_TRUE(grid.isVisible());
     kbtest::grabShot(grid, QStringLiteral("JobGrid-custom-list"));
+    EXPECT_THAT(kbtest::layoutFaults(grid), IsEmpty());
     grid.CmdCancel_Click();
     EXPECT_FALSE(grid.Frame1->isVisible());
     EXPECT_TRUE(grid.cmdExit->isEnabled());
@@ -367,6 +370,7 @@ TEST_F(JobGridTest, LooksAsAGridFormShouldInColourAndMerged)
     form->show();
     QApplication::processEvents();
     const QImage shot = kbtest::grabShot(*form, QStringLiteral("JobGrid"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(form->Picture1->isVisible());
     EXPECT_GT(form->Grid->height(), 0);

@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <memory>
+#include <gmock/gmock.h>
 
 namespace {
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 const QString kSelect = QStringLiteral(
@@ -184,6 +186,7 @@ TEST_F(OrgSetupTest, TheChoicesAreRestoredAtTheNextOpening)
     again->show();
     QApplication::processEvents();
     kbtest::grabShot(*again, QStringLiteral("OrgSetup"));
+    EXPECT_THAT(kbtest::layoutFaults(*again), IsEmpty());
     again->hide();
 }
 

@@ -18,7 +18,9 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <sqlite3.h>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace printtest;
 
@@ -333,6 +335,7 @@ TEST_F(LayoutTest, SamplesSetTheWindowUpAndCancelChangesNothing)
             auto* picker = static_cast<PageSample*>(w);
             picker->Combo1->setCurrentIndex(entry);
             kbtest::grabShot(*picker, QStringLiteral("pagesample"));
+            EXPECT_THAT(kbtest::layoutFaults(*picker), IsEmpty());
             if (entry == 0)
                 picker->cmdCancel_Click();
             else

@@ -1,9 +1,10 @@
 // The roster printer's organization table and the district's officer
 // listing: the page tables built from the offices held, and their pages as
-// previewed and printed.
+// previewed and printed; and the window laid out clear for every kind.
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
+#include "organization/OrgSetup.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
@@ -11,10 +12,15 @@
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace printtest;
 
@@ -295,6 +301,16 @@ TEST_F(OrgTableTest, OfficerListingPlacesSquadronsPageByPage)
     const std::vector<PageText> page = previewPage(*form);
     const QStringList shown = texts(page);
     EXPECT_EQ(shown.count(QStringLiteral("POSITIONS")), 2);
+    // The office column never prints one line over another, however long
+    // the office list: the lower block starts below the upper one's end.
+    std::vector<double> column;
+    for (const PageText& text : page)
+        if (std::abs(text.X - xOf(page, QStringLiteral("POSITIONS"))) < 0.01)
+            column.push_back(text.Y);
+    std::sort(column.begin(), column.end());
+    ASSERT_EQ(column.size(), size_t(2 * (form->JobCount + 1)));
+    for (size_t i = 1; i < column.size(); ++i)
+        EXPECT_GT(column[i] - column[i - 1], 0.15) << i;
     EXPECT_TRUE(shown.contains(QStringLiteral("Gullwing Sound")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Ketterwick")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Lee Ames, AP")));
@@ -336,4 +352,27 @@ TEST_F(OrgTableTest, OfficerListingPlacesSquadronsPageByPage)
     ASSERT_EQ(printer.recording().pagesPrinted(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(printedPage(printer.recording(), i + 1), shownPages[size_t(i)]);
+}
+
+// Each kind shows its own panels; none of them may cut a caption or lie
+// over another control at the window's font.
+TEST_F(OrgTableTest, EveryKindIsLaidOutWithoutFaults)
+{
+    becomeDistrict(0);
+    const std::vector<long> ids = addMembers({{{"Last", "Ames"}, {"First", "Lee"}}, {{"Last", "Boyd"}, {"First", "Kim"}}});
+    office(ids[0], "202", 0, 412, "D");
+    office(ids[1], "101", 0, 412);
+    // The organization list reads its members through a query given here,
+    // not through the query dialog.
+    gOrgSQL = wholeRoster().trimmed();
+    kbtest::DialogScript script;
+    auto form = open();
+    form->show();
+    for (int kind : {KindRosterTable, KindOrgTable, KindLabel, KindRosterList, KindOrgList, KindK622}) {
+        ASSERT_GE(form->cmbReport->findData(kind), 0) << kind;
+        choose(*form, kind);
+        QApplication::processEvents();
+        kbtest::grabShot(*form, QStringLiteral("printroster-kind%1").arg(kind));
+        EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty()) << "kind " << kind;
+    }
 }

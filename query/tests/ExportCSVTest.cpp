@@ -20,7 +20,9 @@
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using querytest::items;
 using querytest::QueryDbTest;
@@ -138,6 +140,7 @@ TEST_F(ExportCSVTest, EachOpenerWritesTheSameBytes)
             write(form, path + QStringLiteral(".txt"));
             EXPECT_EQ(readFile(path + QStringLiteral(".txt")), Expected.mid(Expected.indexOf('\n') + 1));
             kbtest::grabShot(form, QStringLiteral("ExportCSV"));
+            EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
         }
     }
 }

@@ -26,7 +26,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <sqlite3.h>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using querytest::items;
 using querytest::QueryDbTest;
@@ -117,6 +119,7 @@ TEST_F(QueryDBTest, OpensWithItsListsAndEveryBoxTheStatementReads)
 
     form.show();
     const QImage shot = kbtest::grabShot(form, QStringLiteral("QueryDB"));
+    EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
 
     EXPECT_GE(shot.width(), 790);
     // Nothing is cut off by the frame or band that holds it.
@@ -144,6 +147,7 @@ TEST_F(QueryDBTest, ADistrictShowingAllSquadronsOrdersBySquadronAndResetsToMembe
     EXPECT_FALSE(form.chkSquad->isHidden());
     EXPECT_TRUE(form.Frame16->isHidden());
     kbtest::grabShot(form, QStringLiteral("QueryDB-district"));
+    EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
     tick(form, {"CKaffilY"});
     form.Button1_Click(1);
     EXPECT_TRUE(form.CKaffilN->isChecked());

@@ -7,7 +7,9 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QComboBox>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 // A database holding saved queries of the program and of Tabulo, open as gDB.
@@ -40,7 +42,12 @@ protected:
     {
         gQueryName.clear();
         QueryOp form;
-        script.modal(QStringLiteral("kb::QueryOp"), [&](QWidget*) { drive(form); });
+        script.modal(QStringLiteral("kb::QueryOp"), [&](QWidget*) {
+            // A chooser with nothing to choose stays hidden.
+            if (form.isVisible())
+                EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
+            drive(form);
+        });
         showModal(&form);
     }
 };

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace shelltest;
 
@@ -33,6 +35,9 @@ TEST_F(AboutBoxTest, TextTellsTheVersionAndTheMessageQueueClientState)
         EXPECT_EQ(box.Label1->x() + box.Label1->width() / 2, 165);
         EXPECT_EQ(box.Label2->geometry().top(), 290);
         EXPECT_EQ(box.PicAnimView->geometry(), QRect(113, 113, 106, 106));
+        box.show();
+        kbtest::grabShot(box, QStringLiteral("about"));
+        EXPECT_THAT(kbtest::layoutFaults(box), IsEmpty());
     }
     gMQReady = false;
 }

@@ -24,7 +24,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrlQuery>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using namespace shelltest;
 
@@ -91,7 +93,10 @@ protected:
     // The User Authorization command with the form driven by `drive`.
     void authorize(kbtest::DialogScript& script, std::function<void(Password*)> drive)
     {
-        script.modal(QStringLiteral("kb::Password"), [drive](QWidget* form) { drive(asPassword(form)); });
+        script.modal(QStringLiteral("kb::Password"), [drive](QWidget* form) {
+            EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
+            drive(asPassword(form));
+        });
         window().mnuSettingsPW->trigger();
     }
 

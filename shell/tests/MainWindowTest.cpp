@@ -28,15 +28,22 @@ using ::testing::IsEmpty;
 using namespace kb;
 using namespace shelltest;
 
-class MainWindowTest : public ShellTest { };
+class MainWindowTest : public ShellTest {
+protected:
+    // The main window started on a squadron database.
+    KV_Main& startSquadron()
+    {
+        makeUnitDatabase(
+            QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
+        rememberPrimary(QStringLiteral("DBGWS.mdb"));
+        startUnit();
+        return window();
+    }
+};
 
 TEST_F(MainWindowTest, ButtonBarIsLaidOutAndDrawn)
 {
-    makeUnitDatabase(
-        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 2);
-    rememberPrimary(QStringLiteral("DBGWS.mdb"));
-    startUnit();
-    KV_Main& w = window();
+    KV_Main& w = startSquadron();
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(w.Button1[i]->geometry(), QRect(2 + 57 * i, 3, 55, 36)) << i;
     }
@@ -93,6 +100,27 @@ TEST_F(MainWindowTest, FirstActivationLeavesTheBarBelowTheMenusAndTheHelmWithout
     for (const QPoint corner : {QPoint(396, 249), QPoint(611, 249), QPoint(396, 464), QPoint(611, 464)}) {
         const QColor c = shot.pixelColor(view.x() + int(corner.x() * sx), view.y() + int(corner.y() * sy));
         EXPECT_GT(c.red() + c.green() + c.blue(), 60) << corner.x() << "," << corner.y();
+    }
+}
+
+TEST_F(MainWindowTest, TheStartEndsOnTheWholePictureScaledToTheWindow)
+{
+    KV_Main& w = startSquadron();
+    // The picture is smaller than the window's view: a copy at its own size
+    // left black bands at the right and bottom edges.
+    ASSERT_GT(w.PicView->width(), w.PicStage->surface().width());
+    ASSERT_GT(w.PicView->height(), w.PicStage->surface().height());
+    // What the view shows as the opening strips leave it: black where the
+    // picture has not reached. A paint of the window would draw the picture
+    // anew, so the surface the animation draws on is read, not a grab.
+    w.PicView->surface().fill(Qt::black);
+    SplashTiles();
+    const QImage view = w.PicView->surface().toImage();
+    kbtest::keepShot(view, QStringLiteral("main-window-after-start"));
+    for (const QPoint edge : {QPoint(view.width() - 3, view.height() / 2), QPoint(view.width() / 4, view.height() - 3),
+             QPoint(view.width() - 3, view.height() - 3)}) {
+        const QColor c = view.pixelColor(edge);
+        EXPECT_GT(c.red() + c.green() + c.blue(), 60) << edge.x() << "," << edge.y();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "userfields/UserFieldNames.h"
 #include "userfields/tests/UserFieldsFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using userfieldstest::UserFieldsTest;
 
@@ -108,6 +111,10 @@ TEST_F(CopyFieldTest, ACopyIntoANewFieldCutsAndKeepsToTheTagged)
     EXPECT_EQ(d->Text2->text(), QStringLiteral("30"));
     toNew(d.get(), QStringLiteral("Town"), 0, QStringLiteral("8"));
     d->chkTag->setChecked(true);
+    d->show();
+    QApplication::processEvents();
+    kbtest::grabShot(*d, QStringLiteral("copy-field"));
+    EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
     kbtest::DialogScript script;
     script.msgBox(QStringLiteral("Truncation may occur"), vbYes);
     d->cmdCopy_Click();
@@ -116,7 +123,6 @@ TEST_F(CopyFieldTest, ACopyIntoANewFieldCutsAndKeepsToTheTagged)
     EXPECT_TRUE(user(b, "Town").isNull());
     EXPECT_EQ(dictionary("Town", "BDUType").toString(), QStringLiteral("T8"));
     EXPECT_EQ(gFormResult, QStringLiteral("new"));
-    kbtest::grabShot(*d, QStringLiteral("copy-field"));
 }
 
 TEST_F(CopyFieldTest, NumbersAndYesNoTakeTheLeadingNumberOrAnyEntry)

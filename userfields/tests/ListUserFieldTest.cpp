@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using userfieldstest::UserFieldsTest;
 
@@ -32,6 +34,7 @@ TEST_F(ListUserFieldTest, OffersTheNameAndMailingListFieldsAndHandsBackTheCaptio
         picker.cmbFieldlist->setCurrentIndex(picker.cmbFieldlist->findText(QStringLiteral("Mail")));
         picker.show();
         kbtest::grabShot(picker, QStringLiteral("list-user-field"));
+        EXPECT_THAT(kbtest::layoutFaults(picker), IsEmpty());
         picker.cmdCancel->click();
         EXPECT_TRUE(gFormResult.isEmpty());
         picker.cmdOK->click();

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 using userfieldstest::UserFieldsTest;
 
@@ -57,6 +59,7 @@ TEST_F(UserFieldDialogTest, TheButtonsFollowTheNumberOfFields)
     EXPECT_TRUE(enabled(d.get(), 3) && enabled(d.get(), 8));
     EXPECT_FALSE(enabled(d.get(), 4));
     kbtest::grabShot(*d, QStringLiteral("user-field-dialog"));
+    EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
 }
 
 TEST_F(UserFieldDialogTest, ANewFieldRefusesTakenNamesAndComesLast)

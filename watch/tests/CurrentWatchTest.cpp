@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 namespace watchtest {
@@ -88,6 +90,9 @@ TEST_F(CurrentWatchTest, EditsAreSavedAsOneSlateAndTheChangedOfficesAreQueuedWit
     EXPECT_EQ(editor.Grid->ColWidth(3), 0);
     EXPECT_EQ(editor.Grid->Rows(), 28);
     kbtest::grabShot(editor, QStringLiteral("OD_Currentwatch"));
+    EXPECT_THAT(kbtest::layoutFaults(editor), IsEmpty());
+    // The grid is as wide as the frame of commands above it.
+    EXPECT_EQ(editor.Grid->geometry().right(), editor.Frame1->geometry().right());
 
     // The title row takes no command.
     click(editor, 0);
@@ -168,6 +173,7 @@ TEST_F(CurrentWatchTest, ADistrictSlateShowsTheSquadronAndIsWrittenAtDistrictLev
     EXPECT_EQ(editor.Grid->TextMatrix(kCommander, 3), QStringLiteral("Tern Harbor"));
     EXPECT_GT(editor.Grid->ColWidth(3), 0);
     kbtest::grabShot(editor, QStringLiteral("OD_Currentwatch-district"));
+    EXPECT_THAT(kbtest::layoutFaults(editor), IsEmpty());
 
     click(editor, kXO);
     choose(editor, QStringLiteral("Abbot"));

@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 namespace watchtest {
@@ -106,6 +108,9 @@ TEST_F(NextWatchTest, TheGridShowsCurrentPendingAndNextHoldersWithTheStoredMarks
     EXPECT_EQ(editor.Grid->ColWidth(Col::colSquadron), 0);
     EXPECT_EQ(editor.Grid->ColWidth(Col::colCurrentID), 0);
     kbtest::grabShot(editor, QStringLiteral("OD_Nextwatch"));
+    EXPECT_THAT(kbtest::layoutFaults(editor), IsEmpty());
+    // The grid is as wide as the commands above it, not narrower than the window.
+    EXPECT_NEAR(editor.Grid->geometry().right(), editor.Watch_Year->geometry().right(), 2);
 }
 
 TEST_F(NextWatchTest, CommandsChangeHoldersAndMarksAndTheExportQueuesTheMarkedOfficesInOneGo)
@@ -287,6 +292,7 @@ TEST_F(NextWatchTest, ADistrictShowsTheCurrentHoldersSquadrons)
     EXPECT_EQ(cell(editor, kCommander, Col::colSquadron), QStringLiteral("Tern Harbor"));
     EXPECT_GT(editor.Grid->ColWidth(Col::colSquadron), 0);
     kbtest::grabShot(editor, QStringLiteral("OD_Nextwatch-district"));
+    EXPECT_THAT(kbtest::layoutFaults(editor), IsEmpty());
 }
 
 } // namespace watchtest

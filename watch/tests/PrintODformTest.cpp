@@ -18,7 +18,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 namespace watchtest {
@@ -144,6 +146,7 @@ TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
     EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 1 of 3 pages "));
     EXPECT_FALSE(form->cmdPrev->isEnabled());
     kbtest::grabShot(*form, QStringLiteral("PrintODform"));
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
     const QImage page = form->Picture1->PicPage->grab().toImage();
     kbtest::keepShot(page, QStringLiteral("PrintODform-page1"));
     form->cmdNext_Click();
@@ -157,6 +160,8 @@ TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
     form->cmdPrev_Click();
     EXPECT_EQ(form->CurrentPage, 1);
     EXPECT_FALSE(form->cmdPrev->isEnabled());
+    // At full scale the page is larger than its pane on purpose.
+    EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
 
     // Full scale: the page is dragged within the viewport only.
     form->Picture1->SwitchScale();
@@ -191,6 +196,7 @@ TEST_F(PrintODformTest, ADistrictListingHasFourPagesAndTheHoldersSquadrons)
             form->cmdNext_Click();
         EXPECT_EQ(form->lblPageNo->text(), QStringLiteral(" Page 4 of 4 pages "));
         kbtest::grabShot(*form, QStringLiteral("PrintODform-district-page4"));
+        EXPECT_THAT(kbtest::layoutFaults(*form), IsEmpty());
         script.printer(QStringLiteral("Print"));
         form->cmdPrintall_Click();
         const SurfaceRecording& rec = printer.recording();

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <gmock/gmock.h>
 
+using ::testing::IsEmpty;
 using namespace kb;
 
 namespace {
@@ -38,6 +40,7 @@ TEST_F(SpellingTest, EachChoiceOfTheDialogActsOnTheText)
         EXPECT_EQ(d->Word, QStringLiteral("tought"));
         EXPECT_FALSE(d->lstSuggestions->findItems(QStringLiteral("taught"), Qt::MatchExactly).isEmpty());
         kbtest::grabShot(*d, QStringLiteral("spell-dialog"));
+        EXPECT_THAT(kbtest::layoutFaults(*d), IsEmpty());
         d->txtChange->setText(QStringLiteral("taught"));
         d->choose(SpellDialog::Change);
     });
