@@ -15,6 +15,10 @@ namespace {
 constexpr int kFrameWidth = 35;
 constexpr int kFrameHeight = 70;
 constexpr int kFrames = 21;
+// The box, and where the animation stands in it: inside its right edge.
+constexpr int kBoxWidth = 298;
+constexpr int kBoxHeight = 198;
+constexpr int kFrameLeft = kBoxWidth - kFrameWidth - 4;
 
 } // namespace
 
@@ -105,10 +109,10 @@ About::About(QWidget* parent)
 
 void About::Form_Load()
 {
-    setFixedSize(298, 198);
+    setFixedSize(kBoxWidth, kBoxHeight);
     background_ = AboutPicture();
     PicSource = AboutAnimationStrip();
-    PicShow->setGeometry(0, 0, 300, 200);
+    PicShow->setGeometry(0, 0, kBoxWidth, kBoxHeight);
     PicShow->setPixmap(background_);
     mAnimFrame = -40;
     mAnimBackward = false;
@@ -134,7 +138,7 @@ void About::Timer1_Timer()
     if (mAnimFrame >= 0 && mAnimFrame < kFrames) {
         QPixmap shown = PicShow->pixmap();
         QPainter p(&shown);
-        p.drawPixmap(267, 82, PicSource, mAnimFrame * kFrameWidth, 0, kFrameWidth, kFrameHeight);
+        p.drawPixmap(kFrameLeft, 82, PicSource, mAnimFrame * kFrameWidth, 0, kFrameWidth, kFrameHeight);
         p.end();
         PicShow->setPixmap(shown);
     }

@@ -29,6 +29,9 @@ inline QString gHelpFile;
 inline QString gHistorianURL;
 // The upload file's name in the data folder: each program sets its own.
 inline QString gUploadFileName;
+// What the unit's database is called in messages ("squadron database",
+// "district database").
+inline QString gUnitDatabaseName = QStringLiteral("squadron database");
 
 // The primary (squadron or district) database and the reference database:
 // file names until GetDataFolder puts the data folder in front of them.

@@ -6,9 +6,14 @@
 #include "addins/common/AddinGlobals.h"
 #include "platform/Error.h"
 #include "platform/jet/RecordsetChecks.h"
+#include "addins/common/FormSubs.h"
 #include "platform/Installation.h"
+#include "platform/settings/Keyring.h"
+#include "platform/settings/Settings.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/ui/MsgBox.h"
+
+#include <QWidget>
 
 namespace kbaddin {
 
@@ -117,6 +122,192 @@ void CannotOpenMsg(const QString& what, const QString& path)
 {
     kb::MsgBox(QStringLiteral("Cannot open the ") + what + QStringLiteral(" ") + path + u'\n' + CaughtErrorText(),
         kb::vbOKOnly | kb::vbExclamation, gProgramName);
+}
+
+namespace {
+
+void closeView(jet::RecordsetPtr& rs)
+{
+    if (rs)
+        kb::skipErrors([&] { rs->Close(); });
+    rs.reset();
+}
+
+QVariant field(const jet::RecordsetPtr& rs, const char* column)
+{
+    return rs->Fields(QLatin1String(column)).Value();
+}
+
+} // namespace
+
+bool LoadSquadronData(bool showMessage)
+{
+    for (jet::RecordsetPtr* rs : {&gMembersRS, &gSquadronsRS, &gMemberComRS})
+        closeView(*rs);
+    if (gSquadDB)
+        kb::skipErrors([] { gSquadDB->Close(); });
+    gSquadDB.reset();
+    try {
+        gSquadDB = OpenSystemDatabase(gPrimaryDBPath);
+    } catch (const kb::Error&) {
+        CannotOpenMsg(gUnitDatabaseName, gPrimaryDBPath);
+        return false;
+    }
+    kb::skipErrors([] {
+        jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+        if (!jet::IsEmptyRS(rs)) {
+            Home_Name = TextOf(field(rs, "Home_Name"));
+            Home_Code = TextOf(field(rs, "Home_Code"));
+            Home_No = long(NumberOf(field(rs, "Home_No")));
+            gSquadNoText = QString::number(Home_No).rightJustified(4, u'0');
+            Home_Dist = long(NumberOf(field(rs, "Home_Dist")));
+        }
+        rs->Close();
+    });
+    kb::skipErrors([] {
+        gSquadronsRS = gRefDB->OpenRecordset(
+            QStringLiteral("SELECT * FROM AllSquadrons WHERE Squad_District = ") + QString::number(Home_Dist));
+    });
+    kb::skipErrors([] {
+        gMembersRS = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Last, First"));
+    });
+    kb::skipErrors([] {
+        gMemberComRS = gSquadDB->OpenRecordset(
+            QStringLiteral("SELECT * FROM MemberCom WHERE NewOD = False ORDER BY Department, Position"));
+    });
+    if (showMessage)
+        kb::MsgBox(QStringLiteral("Data tables and variables derived from Keelbook have been refreshed\n"
+                                  "If changes made in Keelbook affect member's data, they must be reentered\n"
+                                  "in the appropriate grid for the changes to become effective."),
+            kb::vbInformation, gProgramName);
+    return true;
+}
+
+void CloseUnitDatabases()
+{
+    for (jet::RecordsetPtr* rs : {&gSquadronsRS, &gMembersRS, &gMemberComRS})
+        closeView(*rs);
+    EndStart();
+}
+
+// --- the two runs
+
+namespace {
+
+const QString kStartup = QStringLiteral("Startup");
+
+bool end()
+{
+    EndStart();
+    return false;
+}
+
+QString primaryDB()
+{
+    return kb::GetSetting(gAppName, kStartup, QStringLiteral("PrimaryDB"));
+}
+
+bool registrationRun(const QString& commandLine, const StartKind& kind)
+{
+    gAppName = commandLine.trimmed();
+    const QString primary = primaryDB();
+    if (primary.isEmpty() || kind.RefusedAtRegistration(primary))
+        return end();
+    gPrimaryDBPath = primary;
+    if (!GetDataFolder())
+        return end();
+    try {
+        gSquadDB = OpenSystemDatabase(gPrimaryDBPath);
+    } catch (const kb::Error&) {
+        return end();
+    }
+    RegisterAddin(kind.RegisterFile);
+    return end();
+}
+
+// The historian address of the reference database; false when it has none.
+bool readHistorianURL()
+{
+    try {
+        jet::RecordsetPtr rs = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM url_list"));
+        if (jet::IsEmptyRS(rs))
+            return false;
+        gHistorianURL = TextOf(rs->Fields(QStringLiteral("historian")).Value());
+        rs->Close();
+    } catch (const kb::Error&) {
+        return false;
+    }
+    return true;
+}
+
+bool normalRun(const QString& commandLine, const StartKind& kind)
+{
+    QString values[5];
+    for (int i = 1; i <= 4; ++i) {
+        int index = i;
+        values[i] = GetField(commandLine, QStringLiteral(","), index).trimmed();
+    }
+    gAppName = values[1];
+    const QString current = values[2];
+    gRefDBPath = values[3];
+    gColorScheme = values[4];
+    const QString primary = primaryDB();
+    const int dot = int(primary.indexOf(u'.'));
+    if (dot < 0)
+        return end();
+    // The updater password is where Keelbook's authorization form keeps
+    // it: in the keyring, never in the settings file.
+    gUserPW = kb::ReadSecret(gAppName, primary.left(dot), QStringLiteral("UserPW"));
+    gMouseWheel
+        = kb::GetSetting(gAppName, kStartup, QStringLiteral("Mouse")).compare(QLatin1String("True"), Qt::CaseInsensitive)
+        == 0;
+    if (kind.RefusedAtStart(primary) || primary.toLower() != current.toLower())
+        return end();
+    gPrimaryDBPath = primary;
+    if (!GetDataFolder())
+        return end();
+    try {
+        gRefDB = OpenSystemDatabase(gRefDBPath);
+    } catch (const kb::Error&) {
+        CannotOpenMsg(QStringLiteral("reference database"), gRefDBPath);
+        return end();
+    }
+    if (!LoadSquadronData(false))
+        return end();
+    const QString report = gDataFolder + kind.ReportName();
+    gCurrentReportPath = gReportDBPath = report + QStringLiteral(".mdb");
+    gCurrentBakPath = gReportBakPath = report + QStringLiteral(".bak");
+    if (!readHistorianURL())
+        return end();
+    if (!kind.OpenReport())
+        return end();
+    gHelpFile = gDataFolder + kind.HelpFileName;
+    QWidget* window = kind.MakeWindow();
+    window->show();
+    if (gInstance)
+        gInstance->setWindow(window);
+    return true;
+}
+
+} // namespace
+
+bool AddinMain(const QString& commandLine, const StartKind& kind)
+{
+    gProgramName = kind.ProgramName;
+    gUploadFileName = kind.UploadFileName;
+    gUnitDatabaseName = kind.UnitDatabaseName;
+    if (ActivatePrevInstance())
+        return end();
+    if (commandLine.trimmed().isEmpty())
+        return end();
+    switch (CountCommas(commandLine)) {
+    case 0:
+        return registrationRun(commandLine, kind);
+    case 3:
+        return normalRun(commandLine, kind);
+    default:
+        return end();
+    }
 }
 
 } // namespace kbaddin

@@ -2,13 +2,16 @@
 
 // The start-up road both add-ins share: the single running copy, the command
 // line's shape, the name test on the primary database, the system's
-// database password, the registration row, and the ending sequence.
+// database password, the registration row, the unit's database and views,
+// the normal and registration runs, and the ending sequence.
 
 #include "platform/jet/Dao.h"
 #include "platform/shell/SingleInstance.h"
 
 #include <QString>
 #include <memory>
+
+class QWidget;
 
 namespace kbaddin {
 
@@ -45,5 +48,39 @@ void EndStart();
 // Tells that a database the start needs cannot be opened, naming the file
 // and the reason (call it inside the catch).
 void CannotOpenMsg(const QString& what, const QString& path);
+
+// Opens gSquadDB and the three views and sets the unit's values; with
+// `showMessage` tells that they were refreshed. A unit database that
+// cannot be opened is told by name and the result is false.
+bool LoadSquadronData(bool showMessage);
+// Closes the views, the unit's database and the reference database.
+void CloseUnitDatabases();
+
+// What one add-in program brings to the shared start-up road.
+struct StartKind {
+    QString ProgramName;
+    QString UploadFileName;
+    // What its unit's database is called in messages.
+    QString UnitDatabaseName;
+    // The program file name its registration row carries.
+    QString RegisterFile;
+    // The help file's name in the data folder.
+    QString HelpFileName;
+    // Name tests on the primary database: true refuses it.
+    bool (*RefusedAtRegistration)(const QString& name);
+    bool (*RefusedAtStart)(const QString& name);
+    // The report database's name without folder and extension, from the
+    // unit's values.
+    QString (*ReportName)();
+    // Opens, restores or creates the report database; false ends the start.
+    bool (*OpenReport)();
+    // Creates the report window (shown by the start).
+    QWidget* (*MakeWindow)();
+};
+
+// Starts an add-in from its command line: the registration run (one value)
+// or the normal run (four values from Keelbook). True when the report
+// window is shown and the program goes on, false when it ends.
+bool AddinMain(const QString& commandLine, const StartKind& kind);
 
 } // namespace kbaddin

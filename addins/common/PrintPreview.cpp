@@ -5,6 +5,7 @@
 #include "addins/common/AddinErrors.h"
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/AddinHelp.h"
+#include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
 #include "platform/print/PreviewPane.h"
@@ -490,6 +491,78 @@ void PrintPreview::cmdPrintAll_Click()
 void PrintPreview::cmdClose_Click()
 {
     hide();
+}
+
+// --- what the pages share
+
+void PrintPreview::beginPage(kb::PrintSurface& target, double divisor, int maxLine)
+{
+    SetTarget(target);
+    LineHeight = PrintHeight / divisor;
+    MaxLine = maxLine;
+    PageTop = TargetFlag == QLatin1String("P") ? 0.5 - TopMargin : 0.5;
+    Count = 0;
+}
+
+bool PrintPreview::line(kb::PrintSurface& target, const QString& text, double x, double points, bool bold, bool E)
+{
+    return PrintLine(target, text, PageX(x), lineY(), points, false, E, Count, bold);
+}
+
+bool PrintPreview::centred(kb::PrintSurface& target, const QString& text, double points)
+{
+    return PrintLine(target, text, 0, lineY(), points, true, false, Count, true);
+}
+
+bool PrintPreview::signature(kb::PrintSurface& target, double x)
+{
+    const QString name = MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank);
+    const std::pair<int, QString> lines[] = {{43, QStringLiteral("Submitting Officer: ") + name},
+        {44, SubO_Address}, {45, SubO_City + QStringLiteral(", ") + SubO_State + u' ' + SubO_Zip},
+        {46, SubO_Phone + QStringLiteral("    ") + SubO_Email}, {49, QString(42, u'_')}, {50, name}, {51, SubO_Title}};
+    for (const auto& [n, text] : lines) {
+        Count = n;
+        if (line(target, text, x, 10, false))
+            return false;
+    }
+    const char* directions[] = {
+        "DIRECTIONS: The Historian's Report is to be completed within 30 days following the end of your watch year.",
+        "This report, made with Keelbook, is intended for submission via the KORV web site.",
+        "Directions for a paper submission can be obtained by downloading the paper version from the KORV web site."};
+    Count = 53;
+    for (const char* text : directions)
+        if (line(target, QLatin1String(text), x, 8, false))
+            return false;
+    return true;
+}
+
+void PrintPreview::FlowingPage(kb::PrintSurface& target, int page,
+    const std::function<bool(int next, int& Block, QString& carried)>& flow)
+{
+    beginPage(target, 63, 58);
+    const double x = PageX(0.7);
+    int Block = 0;
+    QString carried;
+    bool complete = false;
+    const int resume = page >= 5 ? ResumeBlock[page] : 0;
+    if (resume == 0) {
+        complete = flow(1, Block, carried);
+    } else {
+        Block = resume;
+        bool stopped = false;
+        if (!ContText[CurPage].isEmpty()) {
+            line(target, QStringLiteral("Continued:"), 0.7, 10, false);
+            carried = ContText[CurPage];
+            stopped = ParseText(target, carried, x, Count, LineHeight, PageTop);
+            ++Count;
+        }
+        complete = !stopped && flow(Block + 1, Block, carried);
+    }
+    if (InFlyby) {
+        ResumeBlock[CurPage + 1] = complete ? 0 : Block;
+        ContText[CurPage + 1] = complete ? QString() : carried;
+    }
+    PrintFooter(target, LineHeight, x);
 }
 
 } // namespace kbaddin

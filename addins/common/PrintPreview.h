@@ -8,6 +8,7 @@
 // officer rows for them.
 
 #include <QDialog>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -92,6 +93,28 @@ public:
     virtual void Page4(kb::PrintSurface& target, int page) = 0;
     // Page `page` on the target.
     void DrawPage(kb::PrintSurface& target, int page);
+
+    // --- what the pages share
+    // The pitch of the page being drawn and its line counter.
+    double LineHeight = 0;
+    int Count = 0;
+    // A page's start: target, pitch (PrintHeight / divisor), last line,
+    // top; the counter at 0.
+    void beginPage(kb::PrintSurface& target, double divisor, int maxLine);
+    double lineY() const { return Count * LineHeight + PageTop; }
+    // A line at the counter's line at x (a preview position); E stays on
+    // the line (not counted). True when the page was full.
+    bool line(kb::PrintSurface& target, const QString& text, double x, double points, bool bold, bool E = false);
+    bool centred(kb::PrintSurface& target, const QString& text, double points = 10);
+    // The submitting officer, the signature line and the directions on
+    // lines 43 to 55; false when the page was full.
+    bool signature(kb::PrintSurface& target, double x);
+    // Page 4 (page 0) or continuation page `page`: "Continued:" and the
+    // carried text, then the program's blocks from `next` on through
+    // `flow` (false when the page stopped, leaving the block reached and
+    // the text it carries); the flyby records the carry-over.
+    void FlowingPage(kb::PrintSurface& target, int page,
+        const std::function<bool(int next, int& Block, QString& carried)>& flow);
     // The target the pages draw on now: the printer or the page canvas.
     kb::PrintSurface& CurrentTarget();
     // An x position of a page: less the printer's left margin on paper.

@@ -1,6 +1,7 @@
 // The report procedures both add-ins share (see ReportCommon.h).
 #include "addins/common/ReportCommon.h"
 
+#include "addins/common/AddinErrors.h"
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/FormSubs.h"
 #include "platform/Error.h"
@@ -12,17 +13,50 @@
 
 namespace kbaddin {
 
-const OfficerRow& OfficerList::operator()(int i) const
+void throwOutOfRange()
 {
-    static const OfficerRow empty;
-    return i >= 1 && i <= Count() ? rows_[size_t(i - 1)] : empty;
+    throw kb::Error(9, QStringLiteral("Subscript out of range"));
 }
 
-OfficerRow& OfficerList::operator()(int i)
+std::array<SubOField, 12> SubOFields()
 {
-    if (i < 1 || i > Count())
-        throw kb::Error(9, QStringLiteral("Subscript out of range"));
-    return rows_[size_t(i - 1)];
+    return {{{"SubO_Cert", &SubO_Cert}, {"SubO_Last", &SubO_Last}, {"SubO_First", &SubO_First},
+        {"SubO_Grade", &SubO_Grade}, {"SubO_Rank", &SubO_Rank}, {"SubO_Address", &SubO_Address},
+        {"SubO_City", &SubO_City}, {"SubO_State", &SubO_State}, {"SubO_Zip", &SubO_Zip},
+        {"SubO_Title", &SubO_Title}, {"SubO_Phone", &SubO_Phone}, {"SubO_Email", &SubO_Email}}};
+}
+
+std::vector<DefaultOffice> ExpandOffices(std::initializer_list<OfficeLine> lines)
+{
+    std::vector<DefaultOffice> all;
+    for (const OfficeLine& line : lines)
+        for (int i = 0; i < line.Times; ++i)
+            all.push_back({line.DBcode, line.Office});
+    return all;
+}
+
+void FillDefaultOffices(const std::vector<DefaultOffice>& list, const QString& marker)
+{
+    gOfficerList.resize(int(list.size()));
+    for (int j = 1; j <= gOfficerList.Count(); ++j) {
+        OfficerRow& row = gOfficerList(j);
+        row.Office = QLatin1String(list[size_t(j - 1)].Office);
+        row.DBcode = QLatin1String(list[size_t(j - 1)].DBcode);
+        row.Forder = j;
+    }
+    if (!marker.isEmpty())
+        return;
+    OpenReportDB();
+    jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Officers"));
+    for (int j = 1; j <= gOfficerList.Count(); ++j) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Forder")) = j;
+        rs->Fields(QStringLiteral("DBcode")) = gOfficerList(j).DBcode;
+        rs->Fields(QStringLiteral("Office")) = gOfficerList(j).Office;
+        rs->Update();
+    }
+    rs->Close();
+    CloseReportDB();
 }
 
 bool IsHeadingCode(const QString& code)
@@ -41,6 +75,171 @@ void CloseReportDB()
     if (gReportDB)
         kb::skipErrors([] { gReportDB->Close(); });
     gReportDB.reset();
+}
+
+namespace {
+
+bool missingOrDamaged(long number)
+{
+    return number == 3024 || number == 3049;
+}
+
+void cannotUseMsg(long number, const QString& error)
+{
+    const QString why = number == 3045 || number == 3356
+        ? QStringLiteral(" is in use by another program and was left as it is.")
+        : QStringLiteral(" cannot be opened and was left as it is.");
+    kb::MsgBox(QStringLiteral("The report database ") + gReportDBPath + why + u'\n' + error,
+        kb::vbOKOnly | kb::vbExclamation, gProgramName);
+}
+
+// Opens and closes the file in use; the error number of a failure, 0 when
+// it opened.
+long tryOpen(QString& error)
+{
+    try {
+        OpenReportDB();
+        CloseReportDB();
+        return 0;
+    } catch (const kb::Error& e) {
+        error = CaughtErrorText();
+        return e.Number();
+    }
+}
+
+bool removeIfPresent(const QString& path)
+{
+    return !QFile::exists(path) || QFile::remove(path);
+}
+
+bool createNew(const std::function<void()>& make)
+{
+    if (!removeIfPresent(gReportBakPath) || !removeIfPresent(gReportDBPath)) {
+        kb::MsgBox(QStringLiteral("Error making database ") + gReportDBPath
+                + QStringLiteral(": the old report database or its backup cannot be removed."),
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+        return false;
+    }
+    try {
+        make();
+        if (!CopyOver(gReportDBPath, gReportBakPath))
+            throw kb::Error(75, QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" cannot be written."));
+    } catch (const kb::Error&) {
+        const QString error = CaughtErrorText();
+        CloseReportDB();
+        // No half-made report stays behind.
+        QFile::remove(gReportDBPath);
+        QFile::remove(gReportBakPath);
+        kb::MsgBox(QStringLiteral("Error making database ") + error, kb::vbOKOnly, gProgramName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool OpenOrCreateReportDB(const QString& mode, const std::function<void()>& make, const std::function<bool()>& opened)
+{
+    if (!mode.isEmpty())
+        return createNew(make);
+    QString error;
+    long failure = tryOpen(error);
+    if (failure && !missingOrDamaged(failure)) {
+        cannotUseMsg(failure, error);
+        return false;
+    }
+    if (failure) {
+        if (!QFile::exists(gReportBakPath) || !CopyOver(gReportBakPath, gReportDBPath))
+            return createNew(make);
+        failure = tryOpen(error);
+        if (failure && !missingOrDamaged(failure)) {
+            cannotUseMsg(failure, error);
+            return false;
+        }
+        if (failure)
+            return createNew(make);
+    }
+    return !opened || opened();
+}
+
+namespace {
+
+void saveFailedMsg(const QString& error)
+{
+    kb::MsgBox(QStringLiteral("The report could not be saved in ") + gReportDBPath + u'\n' + error,
+        kb::vbOKOnly | kb::vbExclamation, gProgramName);
+}
+
+} // namespace
+
+bool WriteReportTables(std::initializer_list<ReportTable> tables)
+{
+    try {
+        OpenReportDB();
+    } catch (const kb::Error&) {
+        saveFailedMsg(CaughtErrorText());
+        return false;
+    }
+    QString failure;
+    jet::Workspace& ws = jet::DBEngine::Workspaces(0);
+    ws.BeginTrans();
+    for (const ReportTable& table : tables) {
+        try {
+            jet::RecordsetPtr rs = gReportDB->OpenRecordset(QLatin1String(table.Sql));
+            if (!jet::IsEmptyRS(rs))
+                table.Write(rs);
+            rs->Close();
+        } catch (const kb::Error&) {
+            failure = CaughtErrorText();
+            break;
+        }
+    }
+    if (failure.isEmpty() && !kb::skipErrors([&] { ws.CommitTrans(); }))
+        failure = QStringLiteral("The changes could not be committed.");
+    if (!failure.isEmpty())
+        kb::skipErrors([&] { ws.Rollback(); });
+    CloseReportDB();
+    if (!failure.isEmpty()) {
+        saveFailedMsg(failure);
+        return false;
+    }
+    return true;
+}
+
+void WriteOfficerHolders(const jet::RecordsetPtr& rs)
+{
+    rs->MoveFirst();
+    for (int i = 1; i <= gOfficerList.Count() && !rs->EOF_(); ++i, rs->MoveNext()) {
+        OfficerRow& row = gOfficerList(i);
+        rs->Edit();
+        PutTextField(rs, row.Cert, QStringLiteral("Cert"));
+        PutTextField(rs, row.Last, QStringLiteral("Last"));
+        PutTextField(rs, row.First, QStringLiteral("First"));
+        PutTextField(rs, row.Rank, QStringLiteral("Rank"));
+        PutTextField(rs, row.Grade, QStringLiteral("Grade"));
+        rs->Update();
+    }
+}
+
+bool StartNewReport(const QString& prefix, const std::function<bool()>& save, const std::function<bool()>& create)
+{
+    int letter = 0;
+    const QString name = ArchiveFileName(letter, prefix);
+    if (name.isEmpty())
+        return false;
+    if (!save())
+        return false;
+    const QString archive = gDataFolder + name + QStringLiteral(".mdb");
+    if (jet::DatabaseInUse(gReportDBPath) || !QFile::rename(gReportDBPath, archive)) {
+        kb::MsgBox(QStringLiteral("A new report was not started: the report database ") + gReportDBPath
+                + QStringLiteral(" could not be archived as ") + archive
+                + QStringLiteral(".\nIt may be in use by another program."),
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+        return false;
+    }
+    if (QFile::exists(gReportBakPath))
+        QFile::remove(gReportBakPath);
+    return create();
 }
 
 void PutTextField(const jet::RecordsetPtr& rs, QString& value, const QString& column)
@@ -179,22 +378,61 @@ void CompactReportDB()
     QFile::remove(aside);
 }
 
+QString PrintedDate(const QString& text)
+{
+    const QDate date = ReadDate(text);
+    return date.isValid() ? date.toString(QStringLiteral("MM dd, yyyy")) : text;
+}
+
+QString CrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+void AppendColumns(const jet::DatabasePtr& db, const jet::TableDefPtr& table,
+    const std::vector<std::pair<const char*, int>>& columns)
+{
+    for (const auto& [name, size] : columns) {
+        const QString column = QLatin1String(name);
+        table->Fields().Append(size > 0 ? table->CreateField(column, jet::dbText, size)
+                : size == kLong         ? table->CreateField(column, jet::dbLong)
+                : size == kYesNo        ? table->CreateField(column, jet::dbBoolean)
+                                        : table->CreateField(column, jet::dbMemo));
+    }
+    db->TableDefs().Append(table);
+}
+
+QVariant HistorianUrlValue()
+{
+    if (gHistorianURL.isEmpty())
+        return {};
+    if (gHistorianURL.size() > kUrlSize) {
+        kb::MsgBox(QStringLiteral("The historian submission address is longer than %1 characters and was not "
+                                  "stored in the report:\n")
+                           .arg(kUrlSize)
+                + gHistorianURL,
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+        return {};
+    }
+    return gHistorianURL;
+}
+
 void MakeOfficersTable(const jet::DatabasePtr& db, const jet::TableDefPtr& table)
 {
-    const std::pair<const char*, int> columns[] = {{"Cert", 7}, {"Last", 25}, {"First", 16}, {"Rank", 8},
-        {"Grade", 2}, {"DBcode", 4}, {"Forder", 0}, {"Office", 75}};
-    for (const auto& [name, size] : columns)
-        table->Fields().Append(size > 0 ? table->CreateField(QLatin1String(name), jet::dbText, size)
-                                        : table->CreateField(QLatin1String(name), jet::dbLong));
-    db->TableDefs().Append(table);
+    AppendColumns(db, table,
+        {{"Cert", 7}, {"Last", 25}, {"First", 16}, {"Rank", 8}, {"Grade", 2}, {"DBcode", 4}, {"Forder", kLong},
+            {"Office", 75}});
 }
 
 void MakeActivitiesTable(const jet::DatabasePtr& db, const jet::TableDefPtr& table)
 {
+    std::vector<std::pair<const char*, int>> columns;
     for (const char* name : {"Meetings", "Cruise", "CoopChart", "District", "National", "Community", "OtherPart",
              "Award_S", "Award_D", "Award_N", "Award_C", "Award_O", "VSC"})
-        table->Fields().Append(table->CreateField(QLatin1String(name), jet::dbMemo));
-    db->TableDefs().Append(table);
+        columns.push_back({name, kMemo});
+    AppendColumns(db, table, columns);
 }
 
 void AddActivitiesRow()

@@ -1,14 +1,18 @@
 #pragma once
 
-// What both add-ins' report procedures share: the report database's open
-// and close, the dates that name the report, the officer list and its load,
-// the writers of text and memo columns, archive names and the compaction of
-// the report database.
+// What both add-ins' report procedures share: the report database's open,
+// restore, creation and close, the values both reports hold (dates,
+// submitting officer, publication), the officer list with its default rows
+// and its load and save, the writers of text and memo columns, archive
+// names, a new report and the compaction of the report database.
 
 #include "platform/jet/Dao.h"
 
 #include <QDate>
 #include <QString>
+#include <array>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace kbaddin {
@@ -18,6 +22,21 @@ inline QString Sub_Date;
 inline QString From_Date;
 inline QString To_Date;
 inline QString Year;
+
+inline bool Incorp = false;
+inline QString PubName;
+inline QString SubmitURL;
+
+// The submitting officer.
+inline QString SubO_Cert, SubO_Last, SubO_First, SubO_Grade, SubO_Rank, SubO_Address, SubO_City, SubO_State,
+    SubO_Zip, SubO_Title, SubO_Phone, SubO_Email;
+
+// A submitting officer's value and the Misc column that stores it.
+struct SubOField {
+    const char* column;
+    QString* value;
+};
+std::array<SubOField, 12> SubOFields();
 
 // One line of the officer section: an office (or a section heading, whose
 // code begins with a letter) and its holder.
@@ -33,21 +52,53 @@ struct OfficerRow {
     QString Grade;
 };
 
-// The office list of the report, rows numbered 1 to Count() in Forder order.
-class OfficerList {
+// Raises error 9, a row number past a list's end.
+[[noreturn]] void throwOutOfRange();
+
+// A list of report rows numbered 1 to Count().
+template<class Row> class NumberedList {
 public:
     int Count() const { return int(rows_.size()); }
     // Row i (1-based); a row past the end reads as an empty row.
-    const OfficerRow& operator()(int i) const;
-    OfficerRow& operator()(int i);
-    void resize(int count) { rows_.assign(size_t(count), OfficerRow {}); }
+    const Row& operator()(int i) const
+    {
+        static const Row empty {};
+        return i >= 1 && i <= Count() ? rows_[size_t(i - 1)] : empty;
+    }
+    // Row i to change; error 9 past the end.
+    Row& operator()(int i)
+    {
+        if (i < 1 || i > Count())
+            throwOutOfRange();
+        return rows_[size_t(i - 1)];
+    }
+    void resize(int count) { rows_.assign(size_t(count), Row {}); }
+    void assign(std::vector<Row> rows) { rows_ = std::move(rows); }
     void clear() { rows_.clear(); }
 
 private:
-    std::vector<OfficerRow> rows_;
+    std::vector<Row> rows_;
 };
 
+// The office list of the report, rows in Forder order.
+using OfficerList = NumberedList<OfficerRow>;
 inline OfficerList gOfficerList;
+
+// A line of a default office list: job code and office title.
+struct DefaultOffice {
+    const char* DBcode;
+    const char* Office;
+};
+// A default list written with repeated lines as one line and its count.
+struct OfficeLine {
+    const char* DBcode;
+    const char* Office;
+    int Times = 1;
+};
+std::vector<DefaultOffice> ExpandOffices(std::initializer_list<OfficeLine> lines);
+// Fills gOfficerList's offices from a default list; with an empty marker
+// also writes the list into Officers (failures reach the caller).
+void FillDefaultOffices(const std::vector<DefaultOffice>& list, const QString& marker);
 
 // Whether a job code marks a section heading: not empty, first character
 // "A" or later.
@@ -57,6 +108,32 @@ bool IsHeadingCode(const QString& code);
 // password. Closes it again.
 jet::DatabasePtr OpenReportDB();
 void CloseReportDB();
+
+// Empty mode: opens the report database in use; a missing or damaged one
+// is restored from its backup or, failing that, made anew by `make` (which
+// creates the file at gReportDBPath with its tables and rows); one in use
+// by another program is told and kept. Any other mode makes a new one. A
+// failed creation is told and leaves no file behind. `opened` runs after an
+// open or a restore. True when a usable file is in place.
+bool OpenOrCreateReportDB(const QString& mode, const std::function<void()>& make,
+    const std::function<bool()>& opened = {});
+
+// One table's write of a save: its query and what to write into its rows.
+struct ReportTable {
+    const char* Sql;
+    std::function<void(const jet::RecordsetPtr&)> Write;
+};
+// Writes the tables into the report database in use in one transaction; a
+// table without rows is left out. A database that cannot be opened or a
+// write that fails is told by name and nothing is kept. True when stored.
+bool WriteReportTables(std::initializer_list<ReportTable> tables);
+// Writes the holders of gOfficerList into the Officers rows in order.
+void WriteOfficerHolders(const jet::RecordsetPtr& rs);
+
+// Archives the report database in use under the next archive name and
+// makes a new one with `create`; stops with a message unless the save and
+// the archive both succeeded. True when a new report is in place.
+bool StartNewReport(const QString& prefix, const std::function<bool()>& save, const std::function<bool()>& create);
 
 // Stores a text in a text column: Null when empty; a longer text is cut to
 // the column's size, in the caller's variable too.
@@ -88,6 +165,24 @@ QString ArchiveFileName(int& letter, const QString& prefix);
 // file in use becomes the backup and the copy the file in use. Any failure
 // leaves the report database and its backup as they were.
 void CompactReportDB();
+
+// A printed date, "MM dd, yyyy"; a text that is no date as it stands.
+QString PrintedDate(const QString& text);
+// Line breaks as the text printer splits paragraphs: CR LF.
+QString CrLf(QString text);
+
+// Column kinds for AppendColumns beside a text's size.
+constexpr int kLong = 0;
+constexpr int kYesNo = -1;
+constexpr int kMemo = -2;
+constexpr int kUrlSize = 100;
+// Appends the columns (name and text size or kind) to a table definition
+// and the table to the database.
+void AppendColumns(const jet::DatabasePtr& db, const jet::TableDefPtr& table,
+    const std::vector<std::pair<const char*, int>>& columns);
+// The historian address as SubmitURL stores it: Null when empty or longer
+// than the column (told).
+QVariant HistorianUrlValue();
 
 // Appends the Officers columns to a table definition and the table to the
 // database.

@@ -3,11 +3,16 @@
 #include "addins/common/ReportWindowShared.h"
 
 #include "addins/common/AddinGlobals.h"
+#include "addins/common/AddinHelp.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
+#include "platform/settings/Keyring.h"
+#include "platform/shell/Shell.h"
+#include "platform/spell/Spelling.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QKeyEvent>
@@ -56,9 +61,9 @@ DateBoxes::DateBoxes(QWidget* findBox, QObject* parent)
 {
 }
 
-void DateBoxes::add(QLineEdit* box, QString* value, std::function<void()> afterLeave)
+void DateBoxes::add(QLineEdit* box, QString* value, std::function<void()> afterLeave, std::function<void()> afterKey)
 {
-    boxes_[box] = Box {value, std::move(afterLeave), false};
+    boxes_[box] = Box {value, std::move(afterLeave), std::move(afterKey), false};
     box->installEventFilter(this);
     // Pasted text passes the same filter as typed keys.
     kb::setKeyFilter(box, [this, box](int& key) {
@@ -179,6 +184,8 @@ bool DateBoxes::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyRelease:
         KeyUp(box);
+        if (boxes_[box].AfterKey)
+            boxes_[box].AfterKey();
         break;
     default:
         break;
@@ -213,6 +220,23 @@ void ActivityEntry::LostFocus(QPlainTextEdit* box, QString& topicText)
                     .replace(u'\n', QStringLiteral("\r\n"));
     if (box->toPlainText() != text)
         box->setPlainText(text);
+}
+
+bool WindowKey(QObject* watched, QEvent* event, QWidget* window)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text() == QLatin1String("\"")) {
+        QKeyEvent apostrophe(QEvent::KeyPress, Qt::Key_Apostrophe, key->modifiers(), QStringLiteral("'"));
+        QCoreApplication::sendEvent(watched, &apostrophe);
+        return true;
+    }
+    if (key->key() == Qt::Key_F1) {
+        ShowHelpTopic(window, 2);
+        return true;
+    }
+    return false;
 }
 
 void ClearOption(QRadioButton* option)
@@ -336,6 +360,65 @@ bool SaveBeforeClosing(const std::function<bool()>& save, bool userClose)
                                      "will be lost."),
                kb::vbYesNo | kb::vbExclamation, gProgramName)
         == kb::vbYes;
+}
+
+// --- submission and spelling
+
+QString ReportSubmissionAddress(const QString& orgNum)
+{
+    return SubmitURL + QStringLiteral("OrgNum=") + QueryValue(orgNum) + QStringLiteral("&Email=")
+        + QueryValue(SubO_Email) + QStringLiteral("&SubCert=") + QueryValue(SubO_Cert) + QStringLiteral("&FileName=")
+        + QueryValue(gUploadPath) + QStringLiteral("&HistYear=") + QueryValue(Year) + QStringLiteral("&PassWord=")
+        + QueryValue(gUserPW);
+}
+
+void SubmitReport(const QString& orgNum, const std::function<bool()>& save, const std::function<bool()>& writeUpload)
+{
+    if (SubO_Email.isEmpty()) {
+        kb::MsgBox(QStringLiteral("Cannot submit without submitting officer's email address"), kb::vbInformation);
+        return;
+    }
+    if (gUserPW.isEmpty()) {
+        // Without a keyring Keelbook keeps the password for its own run
+        // only, where the add-in cannot read it.
+        kb::MsgBox(kb::keyringAvailable()
+                ? QStringLiteral("Cannot submit without updater password.\nReturn to Keelbook and enter password in "
+                                 "the authorization form.")
+                : QStringLiteral("Cannot submit without updater password: no password store is running, so the "
+                                 "password entered in Keelbook's authorization form cannot reach ")
+                    + gProgramName + QStringLiteral(".\n") + kb::keyringNotice(),
+            kb::vbInformation);
+        return;
+    }
+    if (!save())
+        return;
+    if (!writeUpload()) {
+        kb::MsgBox(QStringLiteral("The upload file ") + gUploadPath
+                + QStringLiteral(" could not be written; the report was not submitted."),
+            kb::vbExclamation);
+        return;
+    }
+    const long code = SubmitURL.trimmed().isEmpty() ? 5 : kb::ShellOpenThroughPage(ReportSubmissionAddress(orgNum));
+    if (code <= 32)
+        kb::MsgBox(QStringLiteral("Unable to log on to website"));
+}
+
+void SpellCheckActivity(QPlainTextEdit* box, QWidget* parent)
+{
+    const QString text = box->toPlainText();
+    if (text.isEmpty())
+        return;
+    if (!kb::SpellingAvailable()) {
+        kb::MsgBox(QStringLiteral("To spell check, a spelling dictionary must be avaiable"), kb::vbInformation);
+        return;
+    }
+    const QString checked = kb::CheckSpelling(text, parent);
+    box->setPlainText(checked);
+    QTextCursor cursor = box->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    box->setTextCursor(cursor);
+    if (checked == text)
+        kb::MsgBox(QStringLiteral("The spelling check is complete"), kb::vbInformation);
 }
 
 } // namespace kbaddin

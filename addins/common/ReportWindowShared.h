@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+class QEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -36,8 +37,10 @@ public:
     DateBoxes(QWidget* findBox, QObject* parent);
 
     // A box and the report value it shows and stores; `afterLeave` runs
-    // whenever the box loses the focus (the From box recomputes the year).
-    void add(QLineEdit* box, QString* value, std::function<void()> afterLeave = {});
+    // whenever the box loses the focus (the From box recomputes the year),
+    // `afterKey` after every key typed in it (the To box sets the menus).
+    void add(QLineEdit* box, QString* value, std::function<void()> afterLeave = {},
+        std::function<void()> afterKey = {});
     bool InEntry(QLineEdit* box) const;
 
     void GotFocus(QLineEdit* box);
@@ -55,6 +58,7 @@ private:
     struct Box {
         QString* Value = nullptr;
         std::function<void()> AfterLeave;
+        std::function<void()> AfterKey;
         bool Entry = false;
     };
     void commit(QLineEdit* box, QString digits);
@@ -81,6 +85,11 @@ struct ActivityEntry {
 // Clears an option button of an exclusive group without choosing another.
 void ClearOption(QRadioButton* option);
 
+// The window-level keys of a report window, seen before the control with
+// the focus: a typed double quote becomes an apostrophe, F1 shows the
+// window's help topic. True when the key was handled.
+bool WindowKey(QObject* watched, QEvent* event, QWidget* window);
+
 // The report database in use is an archive, not this year's report.
 bool ArchiveInUse();
 
@@ -102,6 +111,20 @@ bool ReplaceCurrentWithArchive();
 // "Close Archive": saves into the archive, drops its backup and makes this
 // year's report the one in use again.
 void CloseArchive(const std::function<bool()>& save);
+
+// "Submit Report Via Website": needs the submitting officer's e-mail and
+// the updater password (told when missing: without a keyring the password
+// cannot reach the add-in); saves, writes the upload file and opens the
+// submission address in the browser. The address holds the password: it is
+// never shown or logged.
+void SubmitReport(const QString& orgNum, const std::function<bool()>& save, const std::function<bool()>& writeUpload);
+// SubmitURL followed by the query, every value encoded as a web form sends
+// it, so that "&", "#" or "=" in a value cannot change what the site
+// receives.
+QString ReportSubmissionAddress(const QString& orgNum);
+
+// "Spell Check" on the activity text shown.
+void SpellCheckActivity(QPlainTextEdit* box, QWidget* parent);
 
 // The unload's saving steps: save, refresh the backup. When a step fails and
 // `userClose` is set, tells it and asks whether to close all the same (true:

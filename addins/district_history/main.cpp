@@ -1,13 +1,14 @@
+// K539form, the district historian's add-in: started by Keelbook with one
+// argument of four comma-separated values, or with one value to register.
+#include "addins/district_history/K539Main.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("K539form"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("K539form"));
-    window.resize(800, 600);
-    window.show();
+    if (!kbaddin::K539Main(QApplication::arguments().mid(1).join(u' ')))
+        return 0;
     return app.exec();
 }

@@ -6,13 +6,7 @@ namespace kbaddin {
 namespace {
 
 // Lines that repeat carry their count.
-struct Line {
-    const char* code;
-    const char* office;
-    int times = 1;
-};
-
-const Line kLines[] = {
+const std::initializer_list<OfficeLine> kLines = {
     {"BROF", "ELECTED OFFICERS:"}, {"1701", "Commander"}, {"1702", "Executive Officer"},
     {"1703", "Educational Officer"}, {"1704", "Administrative Officer"}, {"1705", "Secretary"},
     {"1706", "Treasurer"}, {"5700", "Asst. SEO"}, {"7700", "Asst. Secretary"}, {"8700", "Asst. Treasurer"},
@@ -44,13 +38,7 @@ const Line kLines[] = {
 
 const std::vector<DefaultOffice>& DefaultOfficeList()
 {
-    static const std::vector<DefaultOffice> list = [] {
-        std::vector<DefaultOffice> all;
-        for (const Line& line : kLines)
-            for (int i = 0; i < line.times; ++i)
-                all.push_back({line.code, line.office});
-        return all;
-    }();
+    static const std::vector<DefaultOffice> list = ExpandOffices(kLines);
     return list;
 }
 

@@ -5,6 +5,8 @@
 
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/AddinHelp.h"
+#include "addins/common/AddinStart.h"
+#include "addins/common/FormPaint.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
@@ -36,54 +38,7 @@ namespace kbaddin {
 
 namespace {
 
-const QColor kTeal(133, 213, 222);
-const QColor kDarkGreen(0, 64, 0);
 const QColor kBlue(0, 0, 255);
-const QColor kLightCyan(192, 255, 255);
-
-template<class W> W* place(W* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(kb::toPixelsX(left), kb::toPixelsY(top), kb::toPixelsX(width), kb::toPixelsY(height));
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* text, int left, int top, int width, int height = 210)
-{
-    return place(new QLabel(QString::fromLatin1(text), parent), left, top, width, height);
-}
-
-QLineEdit* box(QWidget* parent, int left, int top, int width, int height = 285)
-{
-    return place(new QLineEdit(parent), left, top, width, height);
-}
-
-// The small check-mark buttons beside a figure.
-QPushButton* checkButton(QWidget* parent, const char* tip, int left, int top)
-{
-    auto* button = place(new QPushButton(QStringLiteral("\u2713"), parent), left, top, 255, 255);
-    button->setToolTip(QString::fromLatin1(tip));
-    button->setAutoDefault(false);
-    return button;
-}
-
-void back(QWidget* w, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    pal.setColor(QPalette::Button, color);
-    pal.setColor(QPalette::Base, color);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-void fore(QWidget* w, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
 
 } // namespace
 
@@ -150,13 +105,13 @@ void K518grid::buildMenus()
 
 void K518grid::buildMemberList(QWidget* client)
 {
-    Frame8 = place(new QGroupBox(QStringLiteral("Keelbook Member List"), client), 60, 0, 4665, 615);
-    txtFind = box(Frame8, 90, 255, 1050, 285);
+    Frame8 = Placed(new QGroupBox(QStringLiteral("Keelbook Member List"), client), 60, 0, 4665, 615);
+    txtFind = TwipsBox(Frame8, 90, 255, 1050, 285);
     txtFind->setToolTip(QStringLiteral("Type first letters of last name and Enter to position list box."));
-    cmbName = place(new QComboBox(Frame8), 1170, 240, 2280, 315);
-    cmdAdd = place(new QPushButton(QStringLiteral("Add"), Frame8), 3510, 240, 540, 315);
+    cmbName = Placed(new QComboBox(Frame8), 1170, 240, 2280, 315);
+    cmdAdd = Placed(new QPushButton(QStringLiteral("Add"), Frame8), 3510, 240, 540, 315);
     cmdAdd->setToolTip(QStringLiteral("Add name to an activity or to a row on the grid"));
-    cmdRemove = place(new QPushButton(QStringLiteral("Rem"), Frame8), 4080, 240, 540, 315);
+    cmdRemove = Placed(new QPushButton(QStringLiteral("Rem"), Frame8), 4080, 240, 540, 315);
     cmdRemove->setToolTip(QStringLiteral("Highlight job and click to remove name."));
     for (QPushButton* b : {cmdAdd, cmdRemove})
         b->setAutoDefault(false);
@@ -164,53 +119,53 @@ void K518grid::buildMemberList(QWidget* client)
 
 void K518grid::buildSquadronData(QWidget* client)
 {
-    Frame1 = place(new QGroupBox(QStringLiteral("Squadron Data"), client), 60, 630, 4665, 3492);
-    lblSquadron = label(Frame1, "Squad:", 90, 255, 540);
-    lblSquad = label(Frame1, "", 630, 255, 2220);
-    lblSquadNo = label(Frame1, "No:", 2880, 255, 300);
-    lblSno = label(Frame1, "", 3180, 255, 480);
-    lblDistrict = label(Frame1, "District:", 3690, 255, 600);
-    lblDist = label(Frame1, "", 4290, 255, 330);
-    Label13 = label(Frame1, "Watch Year mmddyy", 90, 540, 1800);
-    lblFrom = label(Frame1, "From:", 90, 840, 480);
-    txtFrom = box(Frame1, 570, 810, 1020);
-    lblTo = label(Frame1, "To:", 1650, 840, 300);
-    txtTo = box(Frame1, 1920, 810, 1020);
-    lblSubDate = label(Frame1, "Submission Date:", 90, 1170, 1320);
-    txtDate = box(Frame1, 1410, 1140, 1140);
+    Frame1 = Placed(new QGroupBox(QStringLiteral("Squadron Data"), client), 60, 630, 4665, 3492);
+    lblSquadron = TwipsLabel(Frame1, "Squad:", 90, 255, 540);
+    lblSquad = TwipsLabel(Frame1, "", 630, 255, 2220);
+    lblSquadNo = TwipsLabel(Frame1, "No:", 2880, 255, 300);
+    lblSno = TwipsLabel(Frame1, "", 3180, 255, 480);
+    lblDistrict = TwipsLabel(Frame1, "District:", 3690, 255, 600);
+    lblDist = TwipsLabel(Frame1, "", 4290, 255, 330);
+    Label13 = TwipsLabel(Frame1, "Watch Year mmddyy", 90, 540, 1800);
+    lblFrom = TwipsLabel(Frame1, "From:", 90, 840, 480);
+    txtFrom = TwipsBox(Frame1, 570, 810, 1020);
+    lblTo = TwipsLabel(Frame1, "To:", 1650, 840, 300);
+    txtTo = TwipsBox(Frame1, 1920, 810, 1020);
+    lblSubDate = TwipsLabel(Frame1, "Submission Date:", 90, 1170, 1320);
+    txtDate = TwipsBox(Frame1, 1410, 1140, 1140);
     for (QLineEdit* b : {txtFrom, txtTo, txtDate})
         b->setToolTip(QStringLiteral("Enter date as mmddyy"));
-    chkInc = place(new QCheckBox(QStringLiteral("Incorporated"), Frame1), 2700, 1155, 1260, 255);
-    Label12 = label(Frame1, "", 2985, 450, 1650, 660);
+    chkInc = Placed(new QCheckBox(QStringLiteral("Incorporated"), Frame1), 2700, 1155, 1260, 255);
+    Label12 = TwipsLabel(Frame1, "", 2940, 450, 1695, 660);
     Label12->setWordWrap(false);
     QFont note = Label12->font();
     note.setPixelSize(8);
     Label12->setFont(note);
-    Label6 = label(Frame1, "Active Mar 1:", 90, 1500, 1020);
-    txtActMem = box(Frame1, 1110, 1470, 540);
-    cmdActive = checkButton(Frame1, "Current Active Members from Keelbook", 1680, 1485);
-    Label7 = label(Frame1, "MM's:", 2010, 1500, 480);
-    txtMM = box(Frame1, 2490, 1470, 540);
-    cmdUpdateMM = checkButton(Frame1, "Update MM from Keelbook", 3060, 1485);
-    Label11 = label(Frame1, "New Senior:", 3330, 1500, 900);
-    txtNewSenior = box(Frame1, 3330, 1770, 540);
-    cmdNewSen = checkButton(Frame1, "Update from Keelbook", 3900, 1785);
-    Label9 = label(Frame1, "Squadron Publication:", 90, 2130, 1680);
-    txtPub = box(Frame1, 1770, 2100, 2760);
-    Label4 = label(Frame1, "Submitting Officer:", 90, 2490, 1500);
-    lblSubO = label(Frame1, "", 1590, 2490, 2340);
+    Label6 = TwipsLabel(Frame1, "Active Mar 1:", 90, 1500, 1020);
+    txtActMem = TwipsBox(Frame1, 1110, 1470, 540);
+    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1680, 1485);
+    Label7 = TwipsLabel(Frame1, "MM's:", 2010, 1500, 480);
+    txtMM = TwipsBox(Frame1, 2490, 1470, 540);
+    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 3060, 1485);
+    Label11 = TwipsLabel(Frame1, "New Senior:", 3330, 1500, 900);
+    txtNewSenior = TwipsBox(Frame1, 3330, 1770, 540);
+    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 3900, 1785);
+    Label9 = TwipsLabel(Frame1, "Squadron Publication:", 90, 2130, 1680);
+    txtPub = TwipsBox(Frame1, 1770, 2100, 2760);
+    Label4 = TwipsLabel(Frame1, "Submitting Officer:", 90, 2490, 1500);
+    lblSubO = TwipsLabel(Frame1, "", 1590, 2490, 2340);
     lblSubO->setToolTip(QStringLiteral("Double-Click for new search"));
-    cmdSubO = checkButton(Frame1, "Enter current name on Member List above.", 3960, 2460);
-    cmdSubOSearch = checkButton(Frame1, "Alternate search in Keelbook for Secretary / Historian ", 4260, 2460);
-    Label10 = label(Frame1, "Title:", 90, 2850, 480);
-    txtTitle = box(Frame1, 570, 2820, 1500);
-    Label15 = label(Frame1, "Email:", 2130, 2850, 540);
-    txtEmail = box(Frame1, 2670, 2820, 1860);
+    cmdSubO = CheckButton(Frame1, "Enter current name on Member List above.", 3960, 2460);
+    cmdSubOSearch = CheckButton(Frame1, "Alternate search in Keelbook for Secretary / Historian ", 4260, 2460);
+    Label10 = TwipsLabel(Frame1, "Title:", 90, 2850, 480);
+    txtTitle = TwipsBox(Frame1, 570, 2820, 1500);
+    Label15 = TwipsLabel(Frame1, "Email:", 2130, 2850, 540);
+    txtEmail = TwipsBox(Frame1, 2670, 2820, 1860);
 }
 
 void K518grid::buildEducation(QWidget* client)
 {
-    Frame7 = place(new QGroupBox(QStringLiteral("RESULTS OF EDUCATION CLASSES"), client), 48, 4152, 4668, 4128);
+    Frame7 = Placed(new QGroupBox(QStringLiteral("RESULTS OF EDUCATION CLASSES"), client), 48, 4152, 4668, 4128);
     struct Course {
         const char* caption;
         const char* tip;
@@ -218,26 +173,27 @@ void K518grid::buildEducation(QWidget* client)
     };
     const auto build = [this](CourseSection& s, const char* caption, int left, int top,
                            std::initializer_list<Course> courses, int maximum, const char* updateTip) {
-        s.Frame = place(new QGroupBox(QString::fromLatin1(caption), Frame7), left, top, 4485, 855);
+        s.Frame = Placed(new QGroupBox(QString::fromLatin1(caption), Frame7), left, top, 4485, 855);
         for (const Course& c : courses) {
             QRadioButton* option
-                = place(new QRadioButton(QString::fromLatin1(c.caption), s.Frame), c.optLeft, 255, c.optWidth, 225);
+                = Placed(new QRadioButton(QString::fromLatin1(c.caption), s.Frame), c.optLeft, 255, c.optWidth, 225);
+            FitCaption(option);
             if (*c.tip)
                 option->setToolTip(QString::fromLatin1(c.tip));
             s.Options.push_back(option);
-            QLabel* count = label(s.Frame, "", c.labelLeft, 510, 400, 255);
+            QLabel* count = TwipsLabel(s.Frame, "", c.labelLeft, 510, 400, 255);
             count->setAlignment(Qt::AlignCenter);
             s.Counts.push_back(count);
         }
-        s.Scroll = place(new QScrollBar(Qt::Horizontal, s.Frame), 3420, 210, 705, 195);
+        s.Scroll = Placed(new QScrollBar(Qt::Horizontal, s.Frame), 3420, 210, 705, 195);
         s.Scroll->setRange(0, maximum);
         s.Scroll->setSingleStep(1);
         s.Scroll->setPageStep(10);
-        label(s.Frame, "Tot.", 3480, 540, 390);
-        s.Total = label(s.Frame, "", 3870, 510, 540, 255);
+        TwipsLabel(s.Frame, "Tot.", 3480, 540, 390);
+        s.Total = TwipsLabel(s.Frame, "", 3870, 510, 540, 255);
         s.Total->setAlignment(Qt::AlignCenter);
         if (updateTip)
-            s.Update = checkButton(s.Frame, updateTip, 4170, 180);
+            s.Update = CheckButton(s.Frame, updateTip, 4170, 180);
     };
     build(AGsection, "Number Completing Advanced Grades", 90, 240,
         {{"S", "Seamanship", 60, 435, 90}, {"P", "Piloting", 780, 384, 810}, {"AP", "Advanced Piloting", 1470, 555, 1500},
@@ -264,15 +220,15 @@ void K518grid::buildEducation(QWidget* client)
     BCsection.Columns = {"", "", ""};
     OCsection.Values = {&OC[0], &OC[1], &OC[2], &OC[3]};
     OCsection.Columns = {"", "GH_OT", "LDP", ""};
-    label(Frame7, "Total Completions All Classes:", 1260, 3792, 2628, 210)->setAlignment(Qt::AlignRight);
-    lblEdTot = label(Frame7, "", 3960, 3768, 552, 252);
+    TwipsLabel(Frame7, "Total Completions All Classes:", 1260, 3792, 2628, 210)->setAlignment(Qt::AlignRight);
+    lblEdTot = TwipsLabel(Frame7, "", 3960, 3768, 552, 252);
     lblEdTot->setAlignment(Qt::AlignCenter);
 }
 
 void K518grid::buildSections(QWidget* client)
 {
-    Frame2 = place(new QGroupBox(QStringLiteral("Members Recognized By Name"), client), 4770, 0, 7095, 4995);
-    Frame3 = place(new QGroupBox(Frame2), 48, 240, 7005, 516);
+    Frame2 = Placed(new QGroupBox(QStringLiteral("Members Recognized By Name"), client), 4770, 0, 7095, 4995);
+    Frame3 = Placed(new QGroupBox(Frame2), 48, 240, 7005, 516);
     struct Option {
         const char* caption;
         const char* tip;
@@ -281,18 +237,33 @@ void K518grid::buildSections(QWidget* client)
         {"District", "Members holding district office"}, {"National", "Members holding national office"},
         {"New 25", "New 25 year members"}, {"New Life", "New life members"}, {"New SN", "New senior navigators"},
         {"Deceased", "Members deceased in report year"}, {"New Senior", ""}};
-    QFont options8 = font();
-    options8.setPixelSize(10);
-    Frame3->setFont(options8);
+    for (int i = 0; i < 8; ++i) {
+        OptGrid[size_t(i)] = new QRadioButton(QString::fromLatin1(options[i].caption), Frame3);
+        if (*options[i].tip)
+            OptGrid[size_t(i)]->setToolTip(QString::fromLatin1(options[i].tip));
+    }
+    // The eight options share one row of the frame: the largest font at
+    // which all their captions fit in it.
+    const int room = kb::toTwipsX(Frame3->width()) - 90;
+    std::vector<int> widths;
+    for (int pixels = 10; pixels >= 7; --pixels) {
+        QFont small = font();
+        small.setPixelSize(pixels);
+        Frame3->setFont(small);
+        widths.clear();
+        int total = 0;
+        for (QRadioButton* option : OptGrid) {
+            option->setFont(small);
+            widths.push_back(kb::toTwipsX(option->sizeHint().width()));
+            total += widths.back();
+        }
+        if (total <= room)
+            break;
+    }
     int left = 45;
     for (int i = 0; i < 8; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(options[i].caption), Frame3);
-        option->ensurePolished();
-        const int width = kb::toTwipsX(option->sizeHint().width());
-        OptGrid[size_t(i)] = place(option, left, 150, width, 255);
-        left += width;
-        if (*options[i].tip)
-            option->setToolTip(QString::fromLatin1(options[i].tip));
+        Place(OptGrid[size_t(i)], left, 150, widths[size_t(i)], 255);
+        left += widths[size_t(i)];
     }
     Grid = new kb::FlexGrid(Frame2);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -306,7 +277,7 @@ void K518grid::buildSections(QWidget* client)
 
 void K518grid::buildActivities(QWidget* client)
 {
-    Frame11 = place(new QGroupBox(QStringLiteral("Activities and Awards"), client), 4776, 5010, 7095, 3260);
+    Frame11 = Placed(new QGroupBox(QStringLiteral("Activities and Awards"), client), 4776, 5010, 7095, 3260);
     struct Option {
         int index, left, top, width;
         const char* caption;
@@ -319,10 +290,10 @@ void K518grid::buildActivities(QWidget* client)
         {9, 4128, 960, 1152, "Community"}, {10, 5592, 960, 768, "Other"}};
     for (const Option& o : options)
         OptActivities[size_t(o.index)]
-            = place(new QRadioButton(QString::fromLatin1(o.caption), Frame11), o.left, o.top, o.width + 120, 225);
-    Label14 = label(Frame11, "Awards", 2952, 720, 1116, 252);
+            = Placed(new QRadioButton(QString::fromLatin1(o.caption), Frame11), o.left, o.top, o.width + 120, 225);
+    Label14 = TwipsLabel(Frame11, "Awards", 2952, 720, 1116, 252);
     Label14->setAlignment(Qt::AlignCenter);
-    txtActivities = place(new QPlainTextEdit(Frame11), 80, 1212, 6945, 1944);
+    txtActivities = Placed(new QPlainTextEdit(Frame11), 80, 1212, 6945, 1944);
     txtActivities->setFont(QFont(QStringLiteral("Liberation Sans"), 10));
     txtActivities->hide();
 }
@@ -434,7 +405,7 @@ void K518grid::MenuControl()
 
 void K518grid::PaintControls()
 {
-    back(this, kTeal);
+    Back(this, kTeal);
     std::vector<QWidget*> teal {Frame1, Frame2, Frame3, Frame7, Frame8, Frame11, chkInc, cmdSubOSearch, cmdActive,
         cmdNewSen, cmdUpdateMM, lblEdTot, lblSubO, lblSquad, lblSno, lblDist, Label14};
     for (CourseSection* s : {&AGsection, &EGsection, &BCsection, &OCsection}) {
@@ -448,7 +419,7 @@ void K518grid::PaintControls()
     teal.insert(teal.end(), OptGrid.begin(), OptGrid.end());
     teal.insert(teal.end(), OptActivities.begin(), OptActivities.end());
     for (QWidget* w : teal)
-        back(w, kTeal);
+        Back(w, kTeal);
     std::vector<QWidget*> green {chkInc, Frame1, Frame2, Frame3, Frame7, Frame8, Frame11, lblFrom, lblTo, lblSubDate,
         Label4, Label6, Label7, Label9, Label10, Label11, Label13, lblSquadron, lblSquadNo, lblDistrict};
     for (CourseSection* s : {&AGsection, &EGsection, &BCsection, &OCsection}) {
@@ -457,15 +428,15 @@ void K518grid::PaintControls()
     }
     green.insert(green.end(), OptActivities.begin(), OptActivities.end());
     for (QWidget* w : green)
-        fore(w, kDarkGreen);
-    fore(Label14, kBlue);
-    fore(Label12, kBlue);
+        Fore(w, kDarkGreen);
+    Fore(Label14, kBlue);
+    Fore(Label12, kBlue);
     for (QWidget* w : std::initializer_list<QWidget*> {
              cmbName, txtFind, txtTitle, txtFrom, txtTo, txtDate, txtActMem, txtNewSenior, txtMM, txtPub, txtEmail})
-        back(w, kLightCyan);
-    back(cmdRemove, QColor(255, 128, 128));
-    back(cmdAdd, QColor(192, 255, 192));
-    back(cmdSubO, QColor(192, 255, 192));
+        Back(w, kLightCyan);
+    Back(cmdRemove, QColor(255, 128, 128));
+    Back(cmdAdd, QColor(192, 255, 192));
+    Back(cmdSubO, QColor(192, 255, 192));
     Grid->setBackColorBkg(kb::RGB(133, 213, 222));
     Grid->setBackColorFixed(kb::RGB(133, 213, 222));
     Grid->setBackColorSel(kb::RGB(192, 255, 255));
@@ -518,16 +489,7 @@ void K518grid::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    for (jet::RecordsetPtr* rs : {&gSquadronsRS, &gMembersRS, &gMemberComRS}) {
-        if (*rs)
-            kb::skipErrors([&] { (*rs)->Close(); });
-        rs->reset();
-    }
-    for (jet::DatabasePtr* db : {&gSquadDB, &gRefDB}) {
-        if (*db)
-            kb::skipErrors([&] { (*db)->Close(); });
-        db->reset();
-    }
+    CloseUnitDatabases();
     CompactReportDB();
     kb::UnhookWheel(this, gMouseWheel);
     if (gReportWindow == this)

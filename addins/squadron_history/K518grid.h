@@ -248,8 +248,8 @@ private:
     // Runs a look-up; a database error is told with the procedure's name
     // and the window and report stay as they are.
     template<class F> void guarded(const char* procedure, F&& step);
-    void fillSubOFrom(const jet::RecordsetPtr& member);
-    bool findMember(long memId);
+    // Shows the submitting officer's name, e-mail and title.
+    void showSubO();
     // Stores the boxes still being edited, as their focus loss does.
     void storePendingBoxes();
     bool closing_ = false;

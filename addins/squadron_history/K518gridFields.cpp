@@ -64,7 +64,8 @@ void K518grid::connectBoxes()
 {
     mDates = new DateBoxes(txtFind, this);
     mDates->add(txtFrom, &From_Date, [] { SetReportYear(); });
-    mDates->add(txtTo, &To_Date, [this] { MenuControl(); });
+    // The archive menu items follow every key typed in the To box.
+    mDates->add(txtTo, &To_Date, [this] { MenuControl(); }, [this] { MenuControl(); });
     mDates->add(txtDate, &Sub_Date);
     for (QLineEdit* count : {txtActMem, txtMM, txtNewSenior}) {
         kb::setKeyFilter(count, [count](int& key) { KeyDigits(key, count); });
@@ -121,19 +122,8 @@ void K518grid::connectBoxes()
 bool K518grid::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // A typed double quote becomes an apostrophe in every box.
-        if (key->text() == QLatin1String("\"")) {
-            QKeyEvent apostrophe(QEvent::KeyPress, Qt::Key_Apostrophe, key->modifiers(), QStringLiteral("'"));
-            QCoreApplication::sendEvent(watched, &apostrophe);
-            return true;
-        }
-        if (key->key() == Qt::Key_F1) {
-            ShowHelpTopic(this, 2);
-            return true;
-        }
-    }
+    if (WindowKey(watched, event, this))
+        return true;
     if (watched == Edittext)
         return editBoxEvent(event);
     if (watched == txtActivities) {

@@ -3,6 +3,7 @@
 #include "addins/squadron_history/K518grid.h"
 
 #include "addins/common/About.h"
+#include "addins/common/AddinStart.h"
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/AddinHelp.h"
 #include "addins/common/ChangeDB.h"
@@ -12,15 +13,11 @@
 #include "addins/squadron_history/ReportData.h"
 #include "addins/squadron_history/ReportFile.h"
 #include "addins/squadron_history/SquadronPreview.h"
-#include "platform/settings/Keyring.h"
-#include "platform/shell/Shell.h"
-#include "platform/spell/Spelling.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 
 namespace kbaddin {
 
@@ -110,62 +107,18 @@ void K518grid::mnuPrintPreview_Click()
 
 QString K518grid::SubmissionAddress()
 {
-    // Every value is encoded as a web form sends it, so that "&", "#" or "="
-    // in a value cannot change what the site receives.
-    return SubmitURL + QStringLiteral("OrgNum=") + QueryValue(gSquadNoText) + QStringLiteral("&Email=")
-        + QueryValue(SubO_Email) + QStringLiteral("&SubCert=") + QueryValue(SubO_Cert) + QStringLiteral("&FileName=")
-        + QueryValue(gUploadPath) + QStringLiteral("&HistYear=") + QueryValue(Year) + QStringLiteral("&PassWord=")
-        + QueryValue(gUserPW);
+    return ReportSubmissionAddress(gSquadNoText);
 }
 
 void K518grid::mnuSubmit_Click()
 {
     storePendingBoxes();
-    if (SubO_Email.isEmpty()) {
-        kb::MsgBox(QStringLiteral("Cannot submit without submitting officer's email address"), kb::vbInformation);
-        return;
-    }
-    if (gUserPW.isEmpty()) {
-        // Without a keyring Keelbook keeps the password for its own run
-        // only, where the add-in cannot read it.
-        kb::MsgBox(kb::keyringAvailable()
-                ? QStringLiteral("Cannot submit without updater password.\nReturn to Keelbook and enter password in "
-                                 "the authorization form.")
-                : QStringLiteral("Cannot submit without updater password: no password store is running, so the "
-                                 "password entered in Keelbook's authorization form cannot reach the K-518 form.\n")
-                    + kb::keyringNotice(),
-            kb::vbInformation);
-        return;
-    }
-    if (!SaveReport())
-        return;
-    if (!WriteUploadFile()) {
-        kb::MsgBox(QStringLiteral("The upload file ") + gUploadPath
-                + QStringLiteral(" could not be written; the report was not submitted."),
-            kb::vbExclamation);
-        return;
-    }
-    const long code = SubmitURL.trimmed().isEmpty() ? 5 : kb::ShellOpenThroughPage(SubmissionAddress());
-    if (code <= 32)
-        kb::MsgBox(QStringLiteral("Unable to log on to website"));
+    SubmitReport(gSquadNoText, save, WriteUploadFile);
 }
 
 void K518grid::mnuSpell_Click()
 {
-    const QString text = txtActivities->toPlainText();
-    if (text.isEmpty())
-        return;
-    if (!kb::SpellingAvailable()) {
-        kb::MsgBox(QStringLiteral("To spell check, a spelling dictionary must be avaiable"), kb::vbInformation);
-        return;
-    }
-    const QString checked = kb::CheckSpelling(text, this);
-    txtActivities->setPlainText(checked);
-    QTextCursor cursor = txtActivities->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    txtActivities->setTextCursor(cursor);
-    if (checked == text)
-        kb::MsgBox(QStringLiteral("The spelling check is complete"), kb::vbInformation);
+    SpellCheckActivity(txtActivities, this);
 }
 
 void K518grid::mnuHelpAbout_Click()

@@ -6,6 +6,7 @@
 
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/FormSubs.h"
+#include "addins/common/MemberLookups.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
 #include "platform/jet/RecordsetChecks.h"
@@ -28,23 +29,6 @@ QString text(const jet::RecordsetPtr& rs, const char* column)
 {
     return TextOf(rs->Fields(QLatin1String(column)).Value());
 }
-
-QVariant bound(long number)
-{
-    return QVariant(qlonglong(number));
-}
-
-// A job code's department, position and committee.
-struct JobKey {
-    QString Department, Position, Committee;
-};
-
-JobKey jobKey(const QString& code)
-{
-    return {code.left(1), code.mid(1, 1), code.left(1) + code.mid(2)};
-}
-
-const QString kJobCriteria = QStringLiteral("Department = ? AND Position = ? AND Committee = ? AND SDN = 'S'");
 
 QDate watchDate(const QString& text)
 {
@@ -145,7 +129,7 @@ void K518grid::FindDNOffices(const QString& level)
             break;
         kb::skipErrors([&] {
             const long id = long(NumberOf(rs->Fields(QStringLiteral("Mem_ID")).Value()));
-            if (id < 1 || !findMember(id))
+            if (id < 1 || !FindMemberRow(id))
                 return;
             RecognizedEntry& e = gRecognized[size_t(category)][size_t(row)];
             e.Cert = text(gMembersRS, "Cert");
@@ -179,7 +163,7 @@ int K518grid::FindNewSen()
         gRecognized[7][size_t(r)] = RecognizedEntry {};
     for (int row = 1; row < kPlaces && size_t(row) <= ids.size(); ++row) {
         kb::skipErrors([&] {
-            if (ids[size_t(row - 1)] < 1 || !findMember(ids[size_t(row - 1)]))
+            if (ids[size_t(row - 1)] < 1 || !FindMemberRow(ids[size_t(row - 1)]))
                 return;
             RecognizedEntry& e = gRecognized[7][size_t(row)];
             e.Cert = text(gMembersRS, "Cert");
@@ -195,52 +179,22 @@ int K518grid::FindNewSen()
 
 // --- submitting officer
 
-void K518grid::fillSubOFrom(const jet::RecordsetPtr& member)
+void K518grid::showSubO()
 {
-    SubO_Cert = text(member, "Cert");
-    SubO_Last = text(member, "Last");
-    SubO_First = text(member, "First");
-    SubO_Grade = text(member, "Grade");
-    SubO_Rank = text(member, "SquadRank");
     lblSubO->setText(MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank));
-    const QString address2 = text(member, "Address2");
-    SubO_Address = text(member, "Address") + (address2.isEmpty() ? QString() : u' ' + address2);
-    SubO_City = text(member, "City");
-    SubO_State = text(member, "State");
-    SubO_Zip = text(member, "ZIP");
-    SubO_Phone = text(member, "Phone");
-    SubO_Email = text(member, "Email");
     txtEmail->setText(SubO_Email);
+    txtTitle->setText(SubO_Title);
 }
 
 void K518grid::FindHistorian(const QString& wanted)
 {
-    QString title = wanted.isEmpty() ? QStringLiteral("Historian") : wanted;
-    QString code;
+    QString title = wanted;
     int position = 0;
-    for (;;) {
-        for (int i = 1; i <= gOfficerList.Count(); ++i) {
-            if (gOfficerList(i).Office == title) {
-                code = gOfficerList(i).DBcode;
-                position = i;
-                break;
-            }
-        }
-        const JobKey key = jobKey(code);
-        gMemberComRS->FindFirst(kJobCriteria,
-            {key.Department, QString::number(long(NumberOf(key.Position))), key.Committee});
-        if (!gMemberComRS->NoMatch())
-            break;
-        if (title == QLatin1String("Secretary"))
-            return;
-        title = QStringLiteral("Secretary");
-    }
-    if (!findMember(long(NumberOf(gMemberComRS->Fields(QStringLiteral("Mem_ID")).Value()))))
+    if (!FindOfficeHolder(title, QStringLiteral("S"), position))
         return;
-    txtTitle->clear();
-    fillSubOFrom(gMembersRS);
+    TakeSubOFrom(gMembersRS);
     SubO_Title = title;
-    txtTitle->setText(title);
+    showSubO();
     if (position >= 1 && position <= gOfficerList.Count()) {
         OfficerRow& o = gOfficerList(position);
         o.Cert = SubO_Cert;
@@ -256,24 +210,8 @@ void K518grid::cmdSubO_Click()
     const int index = cmbName->currentIndex();
     const long id = index >= 0 && size_t(index + 1) < gMemIDList.size() ? gMemIDList[size_t(index + 1)] : 0;
     guarded("cmdSubO_Click", [&] {
-        if (!findMember(id))
-            return;
-        txtTitle->clear();
-        txtEmail->clear();
-        fillSubOFrom(gMembersRS);
-        SubO_Title.clear();
-        const QString criteria = QStringLiteral("Mem_ID = ? AND Department = ? AND Position = ? AND Committee = ? "
-                                                "AND SDN = 'S'");
-        gMemberComRS->FindFirst(criteria, {bound(id), QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("105")});
-        if (!gMemberComRS->NoMatch()) {
-            SubO_Title = QStringLiteral("Secretary");
-        } else {
-            gMemberComRS->FindFirst(
-                criteria, {bound(id), QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("703")});
-            if (!gMemberComRS->NoMatch())
-                SubO_Title = QStringLiteral("Historian");
-        }
-        txtTitle->setText(SubO_Title);
+        if (TakeMemberAsSubO(id))
+            showSubO();
     });
 }
 
@@ -365,28 +303,7 @@ void K518grid::mnuFileFill_Click()
         != kb::vbYes)
         return;
     guarded("mnuFileFill_Click", [&] {
-        QString lastKey;
-        for (int i = 1; i <= gOfficerList.Count(); ++i) {
-            OfficerRow& o = gOfficerList(i);
-            if (o.DBcode.isEmpty() || o.DBcode.at(0).unicode() >= 64)
-                continue;
-            const JobKey key = jobKey(o.DBcode);
-            const QString joined = key.Department + key.Position + key.Committee;
-            const QVariantList values {key.Department, key.Position, key.Committee};
-            if (joined == lastKey)
-                gMemberComRS->FindNext(kJobCriteria, values);
-            else
-                gMemberComRS->FindFirst(kJobCriteria, values);
-            lastKey = joined;
-            if (gMemberComRS->NoMatch()
-                || !findMember(long(NumberOf(gMemberComRS->Fields(QStringLiteral("Mem_ID")).Value()))))
-                continue;
-            o.Cert = text(gMembersRS, "Cert");
-            o.Last = text(gMembersRS, "Last");
-            o.First = text(gMembersRS, "First");
-            o.Rank = text(gMembersRS, "SquadRank");
-            o.Grade = text(gMembersRS, "Grade");
-        }
+        FillOfficeHolders(QStringLiteral("S"));
         FindHistorian();
         FindDNOffices(QStringLiteral("D"));
         FindDNOffices(QStringLiteral("N"));

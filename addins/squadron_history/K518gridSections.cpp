@@ -5,6 +5,7 @@
 
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/FormSubs.h"
+#include "addins/common/MemberLookups.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
 #include "platform/ui/Clipboard.h"
@@ -32,10 +33,7 @@ const char* const kSectionCaptions[8] = {"Elected,  Appointed and Other Officers
     "New Life Members", "New Senior Navigators", "Members Deceased During Report Year", "New Senior Members"};
 
 // A member's fields passed between Add, the cell editing and the unify.
-struct MemberData {
-    QString Cert, Last, First, Rank, Grade;
-};
-MemberData gMemberData;
+MemberFields gMemberData;
 
 RecognizedEntry& entry(int category, int row)
 {
@@ -200,14 +198,6 @@ void K518grid::txtFind_Change()
     cmbName->setCurrentIndex(FindInCombo(cmbName, txtFind->text()));
 }
 
-bool K518grid::findMember(long memId)
-{
-    if (!gMembersRS || memId <= 0)
-        return false;
-    gMembersRS->FindFirst(QStringLiteral("Mem_ID = ?"), {QVariant(qlonglong(memId))});
-    return !gMembersRS->NoMatch();
-}
-
 void K518grid::cmdAdd_Click()
 {
     const int row = Grid->Row();
@@ -217,16 +207,11 @@ void K518grid::cmdAdd_Click()
     const int index = cmbName->currentIndex();
     const long id = index >= 0 && size_t(index + 1) < gMemIDList.size() ? gMemIDList[size_t(index + 1)] : 0;
     bool found = false;
-    guarded("cmdAdd_Click", [&] { found = findMember(id); });
+    guarded("cmdAdd_Click", [&] { found = ReadMember(id, gMemberData); });
     if (!found)
         return;
-    const auto text = [](const char* column) { return TextOf(gMembersRS->Fields(QLatin1String(column)).Value()); };
-    gMemberData = {text("Cert"), text("Last"), text("First"), text("SquadRank"), text("Grade")};
     if (mActivity.Editing) {
-        QString name = gMemberData.Rank.isEmpty() ? QString() : gMemberData.Rank + u' ';
-        name += gMemberData.First + u' ' + gMemberData.Last;
-        if (!gMemberData.Grade.isEmpty())
-            name += QStringLiteral(", ") + gMemberData.Grade + u' ';
+        const QString name = PasteName(gMemberData);
         mActivity.PendingName = name;
         kb::Clipboard::Clear();
         kb::Clipboard::SetText(name);

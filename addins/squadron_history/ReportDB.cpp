@@ -17,132 +17,27 @@ namespace kbaddin {
 
 namespace {
 
-constexpr int kUrlSize = 100;
-
-void appendColumns(const jet::DatabasePtr& db, const jet::TableDefPtr& table,
-    std::initializer_list<std::pair<const char*, int>> columns)
+void makeSquadronReport()
 {
-    // Size 0 is a Long, -1 a Yes/No.
-    for (const auto& [name, size] : columns) {
-        const QString column = QLatin1String(name);
-        table->Fields().Append(size > 0 ? table->CreateField(column, jet::dbText, size)
-                : size == 0             ? table->CreateField(column, jet::dbLong)
-                                        : table->CreateField(column, jet::dbBoolean));
-    }
-    db->TableDefs().Append(table);
-}
-
-// The historian address as SubmitURL stores it: Null when empty or longer
-// than the column (told).
-QVariant submitUrlValue()
-{
-    if (gHistorianURL.isEmpty())
-        return {};
-    if (gHistorianURL.size() > kUrlSize) {
-        kb::MsgBox(QStringLiteral("The historian submission address is longer than %1 characters and was not "
-                                  "stored in the report:\n")
-                           .arg(kUrlSize)
-                + gHistorianURL,
-            kb::vbOKOnly | kb::vbExclamation, gProgramName);
-        return {};
-    }
-    return gHistorianURL;
-}
-
-bool missingOrDamaged(long number)
-{
-    return number == 3024 || number == 3049;
-}
-
-void cannotUseMsg(long number, const QString& error)
-{
-    const QString why = number == 3045 || number == 3356
-        ? QStringLiteral(" is in use by another program and was left as it is.")
-        : QStringLiteral(" cannot be opened and was left as it is.");
-    kb::MsgBox(QStringLiteral("The report database ") + gReportDBPath + why + u'\n' + error,
-        kb::vbOKOnly | kb::vbExclamation, gProgramName);
-}
-
-// Opens and closes the file in use; the error number of a failure, 0 when
-// it opened.
-long tryOpen(QString& error)
-{
-    try {
-        OpenReportDB();
-        CloseReportDB();
-        return 0;
-    } catch (const kb::Error& e) {
-        error = CaughtErrorText();
-        return e.Number();
-    }
-}
-
-bool removeIfPresent(const QString& path)
-{
-    return !QFile::exists(path) || QFile::remove(path);
-}
-
-bool createNew()
-{
-    if (!removeIfPresent(gReportBakPath) || !removeIfPresent(gReportDBPath)) {
-        kb::MsgBox(QStringLiteral("Error making database ") + gReportDBPath
-                + QStringLiteral(": the old report database or its backup cannot be removed."),
-            kb::vbOKOnly | kb::vbExclamation, gProgramName);
-        return false;
-    }
-    try {
-        jet::DatabasePtr db = jet::CreateDatabase(gReportDBPath, jet::dbLangGeneral);
-        MakeMiscTable(db, db->CreateTableDef(QStringLiteral("Misc")));
-        MakeEducationTable(db, db->CreateTableDef(QStringLiteral("Education")));
-        MakeOfficersTable(db, db->CreateTableDef(QStringLiteral("Officers")));
-        MakeRecognizedTable(db, db->CreateTableDef(QStringLiteral("Recognized")));
-        MakeActivitiesTable(db, db->CreateTableDef(QStringLiteral("Activities")));
-        db->Close();
-        AddDefaultOfficers({});
-        AddMiscRow();
-        AddEducationRow();
-        AddActivitiesRow();
-        AddRecognizedRows();
-        if (!CopyOver(gReportDBPath, gReportBakPath))
-            throw kb::Error(75, QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" cannot be written."));
-    } catch (const kb::Error&) {
-        const QString error = CaughtErrorText();
-        CloseReportDB();
-        // No half-made report stays behind.
-        QFile::remove(gReportDBPath);
-        QFile::remove(gReportBakPath);
-        kb::MsgBox(QStringLiteral("Error making database ") + error, kb::vbOKOnly, gProgramName);
-        return false;
-    }
-    return true;
+    jet::DatabasePtr db = jet::CreateDatabase(gReportDBPath, jet::dbLangGeneral);
+    MakeMiscTable(db, db->CreateTableDef(QStringLiteral("Misc")));
+    MakeEducationTable(db, db->CreateTableDef(QStringLiteral("Education")));
+    MakeOfficersTable(db, db->CreateTableDef(QStringLiteral("Officers")));
+    MakeRecognizedTable(db, db->CreateTableDef(QStringLiteral("Recognized")));
+    MakeActivitiesTable(db, db->CreateTableDef(QStringLiteral("Activities")));
+    db->Close();
+    AddDefaultOfficers({});
+    AddMiscRow();
+    AddEducationRow();
+    AddActivitiesRow();
+    AddRecognizedRows();
 }
 
 } // namespace
 
 bool CreateReportDB(const QString& mode)
 {
-    if (!mode.isEmpty())
-        return createNew();
-    QString error;
-    long failure = tryOpen(error);
-    if (failure && !missingOrDamaged(failure)) {
-        cannotUseMsg(failure, error);
-        return false;
-    }
-    if (failure) {
-        if (!QFile::exists(gReportBakPath))
-            return createNew();
-        if (!CopyOver(gReportBakPath, gReportDBPath))
-            return createNew();
-        failure = tryOpen(error);
-        if (failure && !missingOrDamaged(failure)) {
-            cannotUseMsg(failure, error);
-            return false;
-        }
-        if (failure)
-            return createNew();
-    }
-    return UpgradeReportDB();
+    return OpenOrCreateReportDB(mode, makeSquadronReport, UpgradeReportDB);
 }
 
 bool UpgradeReportDB()
@@ -177,7 +72,7 @@ bool UpgradeReportDB()
     kb::skipErrors([&] {
         jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Misc"));
         if (!jet::IsEmptyRS(rs)) {
-            const QVariant url = submitUrlValue();
+            const QVariant url = HistorianUrlValue();
             kb::skipErrors([&] {
                 rs->Edit();
                 rs->Fields(QStringLiteral("SubmitURL")) = url;
@@ -200,27 +95,7 @@ bool UpgradeReportDB()
 
 void AddDefaultOfficers(const QString& marker)
 {
-    const std::vector<DefaultOffice>& list = DefaultOfficeList();
-    gOfficerList.resize(int(list.size()));
-    for (int j = 1; j <= gOfficerList.Count(); ++j) {
-        OfficerRow& row = gOfficerList(j);
-        row.Office = QLatin1String(list[size_t(j - 1)].Office);
-        row.DBcode = QLatin1String(list[size_t(j - 1)].DBcode);
-        row.Forder = j;
-    }
-    if (!marker.isEmpty())
-        return;
-    OpenReportDB();
-    jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Officers"));
-    for (int j = 1; j <= gOfficerList.Count(); ++j) {
-        rs->AddNew();
-        rs->Fields(QStringLiteral("Forder")) = j;
-        rs->Fields(QStringLiteral("DBcode")) = gOfficerList(j).DBcode;
-        rs->Fields(QStringLiteral("Office")) = gOfficerList(j).Office;
-        rs->Update();
-    }
-    rs->Close();
-    CloseReportDB();
+    FillDefaultOffices(DefaultOfficeList(), marker);
 }
 
 void RebuildOfficers()
@@ -289,31 +164,32 @@ void RebuildOfficers()
 
 void MakeMiscTable(const jet::DatabasePtr& db, const jet::TableDefPtr& table)
 {
-    appendColumns(db, table,
-        {{"Squadron", 30}, {"Squad_No", 0}, {"District", 0}, {"Sub_Date", 20}, {"To_Date", 20}, {"From_Date", 20},
-            {"Year", 4}, {"No_MM", 0}, {"Incorp", -1}, {"No_Active", 0}, {"SubO_Cert", 7}, {"SubO_Last", 25},
+    AppendColumns(db, table,
+        {{"Squadron", 30}, {"Squad_No", kLong}, {"District", kLong}, {"Sub_Date", 20}, {"To_Date", 20},
+            {"From_Date", 20}, {"Year", 4}, {"No_MM", kLong}, {"Incorp", kYesNo}, {"No_Active", kLong}, {"SubO_Cert", 7}, {"SubO_Last", 25},
             {"SubO_First", 16}, {"SubO_Grade", 2}, {"SubO_Rank", 8}, {"SubO_Address", 60}, {"SubO_City", 30},
             {"SubO_State", 2}, {"SubO_Zip", 10}, {"SubO_Title", 25}, {"SubO_Phone", 12}, {"SubO_Email", 40},
-            {"PubName", 30}, {"No_Senior", 0}, {"Keelbookv6", 8}, {"SubmitURL", kUrlSize}});
+            {"PubName", 30}, {"No_Senior", kLong}, {"Keelbookv6", 8}, {"SubmitURL", kUrlSize}});
 }
 
 void MakeEducationTable(const jet::DatabasePtr& db, const jet::TableDefPtr& table)
 {
-    appendColumns(db, table,
-        {{"AG_S", 0}, {"AG_P", 0}, {"AG_AP", 0}, {"AG_JN", 0}, {"AG_N", 0}, {"EG_EM", 0}, {"EG_ME", 0},
-            {"EG_SA", 0}, {"EG_WE", 0}, {"EG_ID", 0}, {"EG_CP", 0}, {"PB_SVC", 0}, {"PB_HWC", 0}, {"PB_SBC", 0},
-            {"PB_TGC", 0}, {"OC_Sem", 0}, {"PB_HWR", -1}, {"OC_OT", 0}, {"OC_LD", 0}});
+    std::vector<std::pair<const char*, int>> columns;
+    for (const char* name : {"AG_S", "AG_P", "AG_AP", "AG_JN", "AG_N", "EG_EM", "EG_ME", "EG_SA", "EG_WE", "EG_ID",
+             "EG_CP", "PB_SVC", "PB_HWC", "PB_SBC", "PB_TGC", "OC_Sem", "PB_HWR", "OC_OT", "OC_LD"})
+        columns.push_back({name, QLatin1String(name) == QLatin1String("PB_HWR") ? kYesNo : kLong});
+    AppendColumns(db, table, columns);
 }
 
 void MakeRecognizedTable(const jet::DatabasePtr& db, const jet::TableDefPtr& table)
 {
-    appendColumns(db, table,
-        {{"Cert", 7}, {"Last", 25}, {"First", 16}, {"Rank", 8}, {"Grade", 2}, {"Office", 75}, {"Category", 0}});
+    AppendColumns(db, table,
+        {{"Cert", 7}, {"Last", 25}, {"First", 16}, {"Rank", 8}, {"Grade", 2}, {"Office", 75}, {"Category", kLong}});
 }
 
 void AddMiscRow()
 {
-    const QVariant url = submitUrlValue();
+    const QVariant url = HistorianUrlValue();
     OpenReportDB();
     jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Misc"));
     rs->AddNew();

@@ -1,8 +1,10 @@
 #pragma once
 
-// The squadron report held in memory while the report window is open, and
-// its moves to and from the report database in use: load, save, clear, a
-// new report, and the squadron data the report draws on.
+// The squadron report held in memory while the report window is open (the
+// values both reports share live in ReportCommon.h), and its moves to and
+// from the report database in use: load, save, clear and a new report.
+
+#include "addins/common/ReportCommon.h"
 
 #include <QString>
 #include <array>
@@ -22,13 +24,6 @@ inline bool PB_HWR = false;
 inline long No_MM = 0;
 inline long No_Active = 0;
 inline long No_Senior = 0;
-inline bool Incorp = false;
-inline QString PubName;
-inline QString SubmitURL;
-
-// The submitting officer.
-inline QString SubO_Cert, SubO_Last, SubO_First, SubO_Grade, SubO_Rank, SubO_Address, SubO_City, SubO_State,
-    SubO_Zip, SubO_Title, SubO_Phone, SubO_Email;
 
 // The activity texts, in the order of kActivityColumns.
 inline std::array<QString, 13> ActivityText;
@@ -59,9 +54,5 @@ void ClearReportData();
 // message unless the save and the archive both succeeded. Returns whether a
 // new report is in place.
 bool NewReport();
-// Opens gSquadDB and the three views and sets the unit's values; with
-// `showMessage` tells that they were refreshed. A squadron database that
-// cannot be opened is told by name and the result is false.
-bool LoadSquadronData(bool showMessage);
 
 } // namespace kbaddin

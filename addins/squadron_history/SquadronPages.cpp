@@ -18,20 +18,6 @@ QString numberText(long n)
     return n < 0 ? QString::number(n) : u' ' + QString::number(n);
 }
 
-QString printedDate(const QString& text)
-{
-    const QDate date = ReadDate(text);
-    return date.isValid() ? date.toString(QStringLiteral("MM dd, yyyy")) : text;
-}
-
-// Line breaks as the text printer splits paragraphs: CR LF.
-QString crlf(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-}
-
 struct FlowBlock {
     const char* label;
     const char* column;
@@ -51,7 +37,7 @@ QString blockText(int block)
 {
     const FlowBlock& b = kBlocks[block - 1];
     const QString text = Activity(b.column);
-    const QString body = text.trimmed().isEmpty() ? QStringLiteral("None") : crlf(text);
+    const QString body = text.trimmed().isEmpty() ? QStringLiteral("None") : CrLf(text);
     return b.label ? QLatin1String(b.label) + QStringLiteral("\r\n") + body : body;
 }
 
@@ -60,25 +46,6 @@ QString blockText(int block)
 SquadronPreview::SquadronPreview(QWidget* parent)
     : PrintPreview(QStringLiteral("Form K-518, Keelbook(9.6.9)"), parent)
 {
-}
-
-void SquadronPreview::beginPage(kb::PrintSurface& target, double divisor, int maxLine)
-{
-    SetTarget(target);
-    LineHeight = PrintHeight / divisor;
-    MaxLine = maxLine;
-    PageTop = TargetFlag == QLatin1String("P") ? 0.5 - TopMargin : 0.5;
-    Count = 0;
-}
-
-bool SquadronPreview::line(kb::PrintSurface& target, const QString& text, double x, double points, bool bold, bool E)
-{
-    return PrintLine(target, text, PageX(x), lineY(), points, false, E, Count, bold);
-}
-
-bool SquadronPreview::centred(kb::PrintSurface& target, const QString& text, double points)
-{
-    return PrintLine(target, text, 0, lineY(), points, true, false, Count, true);
 }
 
 void SquadronPreview::Page1(kb::PrintSurface& target)
@@ -96,12 +63,12 @@ void SquadronPreview::Page1(kb::PrintSurface& target)
     line(target, QStringLiteral(" SQUADRON No. ") + gSquadNoText, tab[3], 10, true);
     Count = 5;
     line(target,
-        QStringLiteral("DISTRICT D/") + QString::number(Home_Dist) + QStringLiteral("  DATE ") + printedDate(Sub_Date),
+        QStringLiteral("DISTRICT D/") + QString::number(Home_Dist) + QStringLiteral("  DATE ") + PrintedDate(Sub_Date),
         tab[0], 10, true);
     Count = 7;
     line(target,
-        QStringLiteral("PERIOD COVERED: CHANGE-OF-WATCH ") + printedDate(From_Date)
-            + QStringLiteral(" TO CHANGE-OF-WATCH ") + printedDate(To_Date),
+        QStringLiteral("PERIOD COVERED: CHANGE-OF-WATCH ") + PrintedDate(From_Date)
+            + QStringLiteral(" TO CHANGE-OF-WATCH ") + PrintedDate(To_Date),
         tab[0], 10, true);
     Count = 9;
     line(target, QStringLiteral("IS SQUADRON INCORPORATED? ") + (Incorp ? QStringLiteral(" Yes.") : QStringLiteral(" No.")),
@@ -280,28 +247,6 @@ void SquadronPreview::Page3(kb::PrintSurface& target)
     PrintFooter(target, LineHeight, PageX(tab[0]));
 }
 
-bool SquadronPreview::signature(kb::PrintSurface& target, double x)
-{
-    const QString name = MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank);
-    const std::pair<int, QString> lines[] = {{43, QStringLiteral("Submitting Officer: ") + name},
-        {44, SubO_Address}, {45, SubO_City + QStringLiteral(", ") + SubO_State + u' ' + SubO_Zip},
-        {46, SubO_Phone + QStringLiteral("    ") + SubO_Email}, {49, QString(42, u'_')}, {50, name}, {51, SubO_Title}};
-    for (const auto& [n, text] : lines) {
-        Count = n;
-        if (line(target, text, x, 10, false))
-            return false;
-    }
-    const char* directions[] = {
-        "DIRECTIONS: The Historian's Report is to be completed within 30 days following the end of your watch year.",
-        "This report, made with Keelbook, is intended for submission via the KORV web site.",
-        "Directions for a paper submission can be obtained by downloading the paper version from the KORV web site."};
-    Count = 53;
-    for (const char* text : directions)
-        if (line(target, QLatin1String(text), x, 8, false))
-            return false;
-    return true;
-}
-
 bool SquadronPreview::flow(kb::PrintSurface& target, int next, int& Block, QString& carried)
 {
     const double x = PageX(0.7);
@@ -357,30 +302,9 @@ bool SquadronPreview::flow(kb::PrintSurface& target, int next, int& Block, QStri
 
 void SquadronPreview::Page4(kb::PrintSurface& target, int page)
 {
-    beginPage(target, 63, 58);
-    const double x = PageX(0.7);
-    int Block = 0;
-    QString carried;
-    bool complete = false;
-    const int resume = page >= 5 ? ResumeBlock[page] : 0;
-    if (resume == 0) {
-        complete = flow(target, 1, Block, carried);
-    } else {
-        Block = resume;
-        bool stopped = false;
-        if (!ContText[CurPage].isEmpty()) {
-            line(target, QStringLiteral("Continued:"), 0.7, 10, false);
-            carried = ContText[CurPage];
-            stopped = ParseText(target, carried, x, Count, LineHeight, PageTop);
-            ++Count;
-        }
-        complete = !stopped && flow(target, Block + 1, Block, carried);
-    }
-    if (InFlyby) {
-        ResumeBlock[CurPage + 1] = complete ? 0 : Block;
-        ContText[CurPage + 1] = complete ? QString() : carried;
-    }
-    PrintFooter(target, LineHeight, x);
+    FlowingPage(target, page, [&](int next, int& Block, QString& carried) {
+        return flow(target, next, Block, carried);
+    });
 }
 
 } // namespace kbaddin

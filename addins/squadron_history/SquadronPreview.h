@@ -21,21 +21,10 @@ public:
     // line LC; sets PageFull when a line was refused.
     void Recognized(kb::PrintSurface& target, const QString& Title, int Cat, int& LC, double LS);
 
-    // The geometry of the page being drawn.
-    double LineHeight = 0;
-    int Count = 0;
-
 private:
-    // A page's start: target, pitch, last line, top; the counter at 0.
-    void beginPage(kb::PrintSurface& target, double divisor, int maxLine);
-    double lineY() const { return Count * LineHeight + PageTop; }
-    // A line at the counter's line: E stays on the line (not counted).
-    bool line(kb::PrintSurface& target, const QString& text, double x, double points, bool bold, bool E = false);
-    bool centred(kb::PrintSurface& target, const QString& text, double points = 10);
     // Page 4 from block `next` on (1: the page's start); false when it
     // stopped, leaving what it carries in `carried`.
     bool flow(kb::PrintSurface& target, int next, int& Block, QString& carried);
-    bool signature(kb::PrintSurface& target, double x);
 };
 
 } // namespace kbaddin

@@ -80,6 +80,8 @@ Page WebSite::page(const QString& target) const
         return changeOfWatch(query);
     if (path == QLatin1String("/roster/request.cgi"))
         return rosterRequest(query);
+    if (path == QLatin1String("/historian/submit.cgi"))
+        return historianSubmission(query);
     if (path == QLatin1String("/Keelbook/update.htm"))
         return html(QStringLiteral("Keelbook updates"),
             QStringLiteral("<p>You have the current version of Keelbook.</p>"
@@ -125,6 +127,19 @@ Page WebSite::rosterRequest(const QString& query) const
     return html(QStringLiteral("Roster request"),
         QStringLiteral("<p>Your roster request for squadron %1 has been received (%2).</p>")
             .arg(value("sqdno").toHtmlEscaped(), check));
+}
+
+Page WebSite::historianSubmission(const QString& query) const
+{
+    const QUrlQuery values(query);
+    auto value = [&](const char* key) { return values.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded); };
+    const QString unit = value("OrgNum");
+    const QString year = value("HistYear");
+    if (unit.isEmpty() || value("FileName").isEmpty())
+        return html(QStringLiteral("Historian submission"), QStringLiteral("<p>No report was named.</p>"), 400);
+    return html(QStringLiteral("Historian submission"),
+        QStringLiteral("<p>The history report of unit %1 for %2 has been received.</p>")
+            .arg(unit.toHtmlEscaped(), year.toHtmlEscaped()));
 }
 
 } // namespace hqsim

@@ -36,6 +36,9 @@ private:
     void serve(QTcpSocket* socket);
     Page changeOfWatch(const QString& query) const;
     Page rosterRequest(const QString& query) const;
+    // The historian submission page: a short answer naming the unit and the
+    // report year, never the password.
+    Page historianSubmission(const QString& query) const;
 
     const HqFolder& folder_;
     QTcpServer server_;

@@ -2,6 +2,7 @@
 // dates and counts, the file commands, the sections with Add, Rem and cell
 // editing, the look-ups and Fill, the courses, the submission and closing.
 #include "addins/common/About.h"
+#include "addins/common/AddinStart.h"
 #include "addins/common/ChangeDB.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/K518grid.h"
@@ -33,6 +34,16 @@
 namespace {
 
 using namespace kbaddin;
+
+// The faults of a window whose captions or texts do not fit their controls.
+QStringList clipped(const QStringList& faults)
+{
+    QStringList out;
+    for (const QString& fault : faults)
+        if (fault.contains(QLatin1String(" px wide in ")) || fault.contains(QLatin1String(" px high in ")))
+            out << fault;
+    return out;
+}
 
 class K518gridTest : public addintest::ReportTest {
 protected:
@@ -104,6 +115,8 @@ TEST_F(K518gridTest, TheFirstActivationLoadsTheReportAndCountsFromKeelbook)
     EXPECT_FALSE(w.mnuFileCloseArchive->isEnabled());
     w.OptGrid[3]->setChecked(true);
     w.OptActivities[0]->setChecked(true);
+    // No caption clipped: the course options, the section options.
+    EXPECT_EQ(clipped(kbtest::layoutFaults(w, {w.Edittext})), QStringList());
     kbtest::grabShot(w, QStringLiteral("k518grid_color"));
 }
 
@@ -114,7 +127,27 @@ TEST_F(K518gridTest, MonoKeepsTheDesignColours)
     EXPECT_FALSE(w.Frame1->autoFillBackground());
     w.OptGrid[0]->setChecked(true);
     w.OptActivities[12]->setChecked(true);
+    EXPECT_EQ(clipped(kbtest::layoutFaults(w, {w.Edittext})), QStringList());
     kbtest::grabShot(w, QStringLiteral("k518grid_mono"));
+}
+
+TEST_F(K518gridTest, EveryKeyInTheToBoxSetsTheArchiveMenus)
+{
+    K518grid& w = open();
+    w.txtTo->setFocus();
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_Delete, Qt::Key_Backspace}) {
+        w.mnuFileOpen->setEnabled(false);
+        QTest::keyClick(w.txtTo, key);
+        EXPECT_TRUE(w.mnuFileOpen->isEnabled()) << key;
+    }
+    // Outside digit entry the Delete key is dropped.
+    w.txtTo->clear();
+    QTest::keyClicks(w.txtTo, QStringLiteral("083117"));
+    QTest::keyClick(w.txtTo, Qt::Key_Return);
+    ASSERT_EQ(w.txtTo->text(), QStringLiteral("Aug 31, 2017"));
+    w.txtTo->setCursorPosition(0);
+    QTest::keyClick(w.txtTo, Qt::Key_Delete);
+    EXPECT_EQ(w.txtTo->text(), QStringLiteral("Aug 31, 2017"));
 }
 
 TEST_F(K518gridTest, DateEntryTakesDigitsAndShowsDates)
@@ -526,6 +559,9 @@ TEST_F(K518gridTest, TheAboutBoxShowsTheVersionAndClosesOnAClick)
     for (int i = 0; i < 45; ++i)
         box.Timer1_Timer();
     EXPECT_EQ(box.mAnimFrame, 5);
+    // The version's shadow lies under it on the picture on purpose.
+    EXPECT_EQ(kbtest::layoutFaults(box, {box.Label1, box.Label2}), QStringList());
+    EXPECT_LE(box.PicShow->geometry().right(), box.width() - 1);
     kbtest::grabShot(box, QStringLiteral("k518_about"));
     QTest::mouseClick(box.Label1, Qt::LeftButton);
     EXPECT_FALSE(box.isVisible());

@@ -1,6 +1,7 @@
 // The report held in memory and the report database: save and load, a new
 // report and its archive, the report year and the squadron's values.
 #include "addins/common/ReportCommon.h"
+#include "addins/common/AddinStart.h"
 #include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
 #include "testsupport/ui/DialogScript.h"

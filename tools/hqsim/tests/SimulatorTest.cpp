@@ -39,6 +39,15 @@ TEST(Simulator, WebPages)
     EXPECT_FALSE(recorded.contains(QLatin1String("DLPASS")) || recorded.contains(QLatin1String("GUESS")));
     EXPECT_TRUE(kb::HttpGet(hq.site() + QStringLiteral("/roster/request.cgi"), 5000).body.contains(QLatin1String("<form")));
 
+    const kb::HttpReply history = kb::HttpGet(hq.site()
+            + QStringLiteral("/historian/submit.cgi?OrgNum=0042&Email=a%26b%40example.test&SubCert=E100001"
+                             "&FileName=%2Fhome%2Fk518_Upload.txt&HistYear=2017&PassWord=p%26ss"),
+        5000);
+    EXPECT_EQ(history.status, 200);
+    EXPECT_TRUE(history.body.contains(QLatin1String("unit 0042 for 2017 has been received"))) << history.body.toStdString();
+    EXPECT_FALSE(history.body.contains(QLatin1String("p&ss")) || history.body.contains(QLatin1String("p%26ss")));
+    EXPECT_EQ(kb::HttpGet(hq.site() + QStringLiteral("/historian/submit.cgi"), 5000).status, 400);
+
     for (const char* page : {"/Keelbook/update.htm", "/Keelbook/Keelbook_userhelp2/Usefuldocs.htm"})
         EXPECT_EQ(kb::HttpGet(hq.site() + QString::fromLatin1(page), 5000).status, 200) << page;
     EXPECT_EQ(kb::HttpGet(hq.site() + QStringLiteral("/nothing.htm"), 5000).status, 404);

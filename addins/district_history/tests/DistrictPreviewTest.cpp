@@ -1,0 +1,153 @@
+// The district report's pages: page 1's officer forms, page 2's council at
+// 49 and 50 squadrons, page 4's breaks before Section VI and the officer
+// block, and every page printed to PDF and rasterised.
+#include "addins/district_history/DistrictData.h"
+#include "addins/district_history/DistrictPreview.h"
+#include "addins/district_history/DistrictReportDB.h"
+#include "addins/district_history/tests/DistrictFixture.h"
+#include "platform/print/SurfaceRecording.h"
+#include "testsupport/print/PdfTools.h"
+#include "testsupport/ui/DialogScript.h"
+
+namespace {
+
+using namespace kbaddin;
+
+QString words(int from, int count)
+{
+    QStringList list;
+    for (int i = from; i < from + count; ++i)
+        list << QStringLiteral("w%1").arg(i);
+    return list.join(u' ');
+}
+
+class DistrictPreviewTest : public addintest::DistrictTest {
+protected:
+    void SetUp() override
+    {
+        DistrictTest::SetUp();
+        startValues();
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(CreateDistrictReportDB({}));
+        LoadOfficers();
+        LoadDistrictReportValues();
+        LoadSqdCdr();
+        Year = QStringLiteral("2014");
+        Sub_Date = QStringLiteral("Oct 2, 2014");
+        gOfficerList(2).Last = QStringLiteral("Helm");
+        gOfficerList(2).First = QStringLiteral("Ann");
+        gOfficerList(2).Rank = QStringLiteral("Cdr");
+        gOfficerList(2).Grade = QStringLiteral("AP");
+        gCouncilList(1).Last = QStringLiteral("Adams");
+        gCouncilList(1).First = QStringLiteral("Ann");
+        gCouncilList(1).ActMem = QStringLiteral("2");
+        SubO_Last = QStringLiteral("Evans");
+        SubO_First = QStringLiteral("Eve");
+        SubO_Title = QStringLiteral("Historian");
+    }
+    void council(int count)
+    {
+        std::vector<CouncilRow> rows;
+        for (int k = 1; k <= count; ++k) {
+            CouncilRow row;
+            row.Squadron = QStringLiteral("Squadron %1").arg(k);
+            row.ActMem = QString::number(k);
+            rows.push_back(row);
+        }
+        gCouncilList.assign(rows);
+        SquadCount = count;
+    }
+    // The texts of the pages the last Print All drew.
+    QStringList page(kb::SurfaceRecording& rec, int n)
+    {
+        QStringList texts;
+        for (const kb::RecordedOp& op : rec.texts(n))
+            texts << op.Text;
+        return texts;
+    }
+    void printAll(DistrictPreview& form)
+    {
+        form.show();
+        kbtest::DialogScript script;
+        script.printer(QString());
+        form.cmdPrintAll_Click();
+    }
+};
+
+TEST_F(DistrictPreviewTest, AShortReportOnFourPages)
+{
+    kb::PrinterRecorder printer;
+    DistrictPreview form;
+    printAll(form);
+    kb::SurfaceRecording& rec = printer.recording();
+    ASSERT_EQ(rec.pagesPrinted(), 4);
+    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("DISTRICT 23 HISTORY REPORT FOR YEAR 2014")));
+    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("DATE 10 02, 2014")));
+    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("IS DISTRICT INCORPORATED?  No.")));
+    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("Commander:  Cdr Ann Helm, AP")));
+    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("CH/ None")));
+    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("2 yr/ None")));
+    EXPECT_TRUE(page(rec, 2).contains(QStringLiteral("Briarport")));
+    EXPECT_TRUE(page(rec, 2).contains(QStringLiteral("Ann Adams")));
+    EXPECT_TRUE(page(rec, 3).contains(QStringLiteral("Chaplain:  None")));
+    EXPECT_TRUE(page(rec, 3).contains(QStringLiteral("Teaching Aides:  None")));
+    EXPECT_TRUE(page(rec, 4).contains(QStringLiteral("SECTION VI - AWARDS OR RECOGNITION MADE OR RECEIVED")));
+    EXPECT_TRUE(page(rec, 4).contains(QStringLiteral("Submitting Officer:  Eve Evans")));
+    EXPECT_TRUE(page(rec, 4).contains(QStringLiteral("Form K-539, Keelbook(7.0.0)")));
+}
+
+TEST_F(DistrictPreviewTest, PageTwoHoldsFortyNineSquadronsAndCutsTheFiftieth)
+{
+    for (int count : {49, 50}) {
+        council(count);
+        kb::PrinterRecorder printer;
+        DistrictPreview form;
+        printAll(form);
+        const QStringList texts = page(printer.recording(), 2);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Squadron 49"))) << count;
+        EXPECT_TRUE(texts.contains(QStringLiteral("49"))) << count;
+        EXPECT_EQ(texts.contains(QStringLiteral("Squadron 50")), count == 50);
+        EXPECT_FALSE(texts.contains(QStringLiteral("50")));
+    }
+}
+
+TEST_F(DistrictPreviewTest, LongTextsBreakBeforeSectionSixAndTheOfficerBlock)
+{
+    DistrictActivityText[3] = words(1, 700);
+    DistrictActivityText[7] = words(1000, 500);
+    kb::PrinterRecorder printer;
+    DistrictPreview form;
+    printAll(form);
+    kb::SurfaceRecording& rec = printer.recording();
+    ASSERT_GE(rec.pagesPrinted(), 5);
+    QString all;
+    for (int p = 4; p <= rec.pagesPrinted(); ++p)
+        all += page(rec, p).join(u' ') + u' ';
+    // No word lost or doubled at a break.
+    for (int w : {1, 350, 700, 1000, 1250, 1499})
+        EXPECT_EQ(all.count(QStringLiteral(" w%1 ").arg(w)) + all.startsWith(QStringLiteral("w%1 ").arg(w)), 1) << w;
+    const QStringList last = page(rec, rec.pagesPrinted());
+    EXPECT_TRUE(last.contains(QStringLiteral("Submitting Officer:  Eve Evans")));
+}
+
+TEST_F(DistrictPreviewTest, EveryPagePrintedToPdf)
+{
+    DistrictActivityText[0] = words(1, 2500);
+    council(50);
+    DistrictPreview form;
+    const QString pdf = dataFolder() + QStringLiteral("k539.pdf");
+    {
+        kbtest::PdfPrinter printer(pdf);
+        printAll(form);
+    }
+    ASSERT_EQ(kbtest::pdfPages(pdf), form.PageCount);
+    ASSERT_GT(form.PageCount, 4);
+    EXPECT_TRUE(kbtest::pdfText(pdf).contains(QStringLiteral("Continued:")));
+    for (int p = 1; p <= 5; ++p) {
+        const QImage image = kbtest::pdfPage(pdf, p, 60, dataFolder() + QStringLiteral("page"));
+        ASSERT_FALSE(image.isNull());
+        kbtest::keepShot(image, QStringLiteral("k539_page%1").arg(p));
+    }
+}
+
+} // namespace

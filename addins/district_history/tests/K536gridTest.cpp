@@ -1,0 +1,275 @@
+// The district report window on real report and district databases: load,
+// the two sections with their editing, Add and Rem, Fill and the council
+// look-up, the file commands, the submission and the pictures of the window.
+#include "addins/common/About.h"
+#include "addins/district_history/DistrictReportDB.h"
+#include "addins/district_history/K536grid.h"
+#include "addins/district_history/tests/DistrictFixture.h"
+#include "platform/settings/Keyring.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/OpenedUrls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+using namespace kbaddin;
+
+class K536gridTest : public addintest::DistrictTest {
+protected:
+    void SetUp() override
+    {
+        DistrictTest::SetUp();
+        startValues();
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(CreateDistrictReportDB({}));
+        gColorScheme = QStringLiteral("color");
+    }
+    void TearDown() override
+    {
+        delete window;
+        DistrictTest::TearDown();
+    }
+    K536grid& open()
+    {
+        window = new K536grid;
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::setActiveWindow(window);
+        return *window;
+    }
+    void selectMember(const QString& last)
+    {
+        for (int i = 0; i < window->cmbName->count(); ++i)
+            if (window->cmbName->itemText(i).startsWith(last))
+                window->cmbName->setCurrentIndex(i);
+    }
+    void enterOn(int row, int col)
+    {
+        window->Grid->setRow(row);
+        window->Grid->setCol(col);
+        int enter = 13;
+        window->Grid_KeyPress(enter);
+    }
+    K536grid* window = nullptr;
+};
+
+TEST_F(K536gridTest, LoadShowsTheReportWithNoSectionChosen)
+{
+    K536grid& w = open();
+    EXPECT_EQ(w.lblDist->text(), QStringLiteral("23"));
+    EXPECT_EQ(w.lblSno->text(), QStringLiteral("2300"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Form ") + districtReport());
+    EXPECT_TRUE(w.Grid->isHidden());
+    EXPECT_EQ(w.Frame2->title(), QStringLiteral("Members Recognized By Name"));
+    EXPECT_EQ(w.txtDate->text(), ShowDate(QDate::currentDate()));
+    EXPECT_EQ(w.txtTitle->text(), QStringLiteral("Historian"));
+    EXPECT_EQ(SubO_Address, QStringLiteral("5 Dune Rd"));
+    // Members with their squadron's code in a district database.
+    EXPECT_EQ(w.cmbName->count(), 6);
+    EXPECT_TRUE(w.mnuFileOpen->isEnabled());
+    EXPECT_FALSE(w.mnuFileCloseArchive->isEnabled());
+}
+
+TEST_F(K536gridTest, TheWindowInBothSchemesWithEachSection)
+{
+    for (const char* scheme : {"color", "mono"}) {
+        gColorScheme = QLatin1String(scheme);
+        K536grid& w = open();
+        for (int section = 0; section < 2; ++section) {
+            w.OptGrid[size_t(section)]->setChecked(true);
+            w.optActivities[size_t(section * 4)]->setChecked(true);
+            EXPECT_EQ(kbtest::layoutFaults(w, {w.Edittext}), QStringList()) << scheme << section;
+            kbtest::grabShot(w, QStringLiteral("k536grid_%1_%2").arg(QLatin1String(scheme)).arg(section));
+        }
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(K536gridTest, OfficerSectionEditingKeepsOnlyNamesRankAndGrade)
+{
+    K536grid& w = open();
+    w.OptGrid[0]->setChecked(true);
+    EXPECT_EQ(w.Frame2->title(), QStringLiteral("Elected,  Appointed and Other Officers "));
+    EXPECT_EQ(w.Grid->Rows(), 121);
+    EXPECT_EQ(w.Grid->TextMatrix(1, 0), QStringLiteral("BRIDGE OFFICERS:"));
+    // A heading row opens no edit box.
+    enterOn(1, 2);
+    EXPECT_TRUE(w.Edittext->isHidden());
+    enterOn(2, 2);
+    ASSERT_TRUE(w.Edittext->isVisible());
+    EXPECT_FALSE(w.cmdAdd->isEnabled());
+    w.Edittext->setText(QStringLiteral("  Keel  "));
+    QTest::keyClick(w.Edittext, Qt::Key_Return);
+    EXPECT_EQ(gOfficerList(2).Last, QStringLiteral("Keel"));
+    EXPECT_TRUE(w.cmdAdd->isEnabled());
+    // An edit of the office or certificate vanishes; Escape keeps the cell.
+    enterOn(3, 1);
+    w.Edittext->setText(QStringLiteral("E999999"));
+    QTest::keyClick(w.Edittext, Qt::Key_Tab);
+    EXPECT_EQ(w.Grid->TextMatrix(3, 1), QString());
+    enterOn(2, 3);
+    w.Edittext->setText(QStringLiteral("Nobody"));
+    QTest::keyClick(w.Edittext, Qt::Key_Escape);
+    EXPECT_EQ(w.Grid->TextMatrix(2, 3), QString());
+    EXPECT_TRUE(w.Edittext->isHidden());
+}
+
+TEST_F(K536gridTest, AddFillsTheFirstFreeNominatingRowAndTheCouncilSavesAtOnce)
+{
+    K536grid& w = open();
+    w.OptGrid[0]->setChecked(true);
+    selectMember(QStringLiteral("Adams"));
+    w.Grid->setRow(25);
+    w.cmdAdd_Click();
+    EXPECT_EQ(gOfficerList(22).Last, QStringLiteral("Adams"));
+    EXPECT_EQ(w.Grid->TextMatrix(22, 1), QStringLiteral("E100001"));
+    EXPECT_TRUE(gOfficerList(25).Last.isEmpty());
+    w.Grid->setRow(31);
+    w.cmdAdd_Click();
+    EXPECT_EQ(gOfficerList(31).Last, QStringLiteral("Adams"));
+
+    w.OptGrid[1]->setChecked(true);
+    EXPECT_EQ(w.Grid->Rows(), 6);
+    w.Grid->setRow(2);
+    selectMember(QStringLiteral("Clark"));
+    w.cmdAdd_Click();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Last FROM SqdCdr WHERE Squadron = 'Heron Quay'")).toString(),
+        QStringLiteral("Clark"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Confirm removal"), kb::vbYes);
+        w.cmdRemove_Click();
+    }
+    EXPECT_TRUE(stored(QStringLiteral("SELECT Last FROM SqdCdr WHERE Squadron = 'Heron Quay'")).isNull());
+    // The squadron's number comes back with the refill.
+    EXPECT_EQ(w.Grid->TextMatrix(2, 1), QStringLiteral("2324"));
+    // A click in the From box leaves no member for Add.
+    QTest::mouseClick(w.txtFrom, Qt::LeftButton);
+    EXPECT_EQ(w.cmbName->currentIndex(), -1);
+}
+
+TEST_F(K536gridTest, FillTakesTheDistrictPostsAndTheCouncil)
+{
+    K536grid& w = open();
+    for (int row = 22; row <= 30; ++row)
+        gOfficerList(row).Last = QStringLiteral("Earlier");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Cannot search database without watch year dates."));
+        w.mnuFileFill_Click();
+    }
+    EXPECT_EQ(gOfficerList(22).Last, QStringLiteral("Earlier"));
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("This action will overwrite"), kb::vbYes);
+        w.mnuFileFill_Click();
+    }
+    // Three district nominating members in MemberCom order; the rest kept.
+    EXPECT_EQ(gOfficerList(22).Last, QStringLiteral("Brown"));
+    EXPECT_EQ(gOfficerList(23).Last, QStringLiteral("Clark"));
+    EXPECT_EQ(gOfficerList(24).Last, QStringLiteral("Ford"));
+    EXPECT_EQ(gOfficerList(25).Last, QStringLiteral("Earlier"));
+    EXPECT_EQ(gOfficerList(6).Last, QStringLiteral("Brown"));
+    // Active members written at once; commanders at the next save.
+    EXPECT_EQ(stored(QStringLiteral("SELECT ActMem FROM SqdCdr WHERE Squadron = 'Briarport'")).toString(),
+        QStringLiteral("2"));
+    EXPECT_EQ(gCouncilList(1).Last, QStringLiteral("Adams"));
+    EXPECT_EQ(gCouncilList(2).ActMem, QStringLiteral("1"));
+    EXPECT_TRUE(gCouncilList(3).Last.isEmpty());
+    EXPECT_TRUE(w.OptGrid[0]->isChecked());
+    EXPECT_EQ(w.Grid->TextMatrix(22, 2), QStringLiteral("Brown"));
+}
+
+TEST_F(K536gridTest, TheSubmittedAddressDecodesBackToItsValues)
+{
+    K536grid& w = open();
+    SubO_Email = QStringLiteral("a&b=c#d@example.org");
+    SubO_Cert = QStringLiteral("E100005");
+    gUserPW = QStringLiteral("p&ss=w#rd");
+    Year = QStringLiteral("2017");
+    kbtest::OpenedUrls opened;
+    w.mnuSubmit_Click();
+    ASSERT_EQ(opened.urls().size(), 1);
+    // The browser gets the address through a private page.
+    QFile page(opened.urls().first().toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const qsizetype start = html.indexOf(QStringLiteral("url=")) + 4;
+    const QUrlQuery query(
+        QUrl(html.mid(start, html.indexOf(u'"', start) - start).replace(QStringLiteral("&amp;"), QStringLiteral("&"))));
+    const auto value = [&](const char* key) { return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
+    EXPECT_EQ(value("OrgNum"), QStringLiteral("2300"));
+    EXPECT_EQ(value("Email"), SubO_Email);
+    EXPECT_EQ(value("PassWord"), gUserPW);
+    EXPECT_EQ(value("HistYear"), QStringLiteral("2017"));
+    EXPECT_EQ(value("FileName"), dataFolder() + QStringLiteral("k539_upload.txt"));
+    EXPECT_TRUE(QFile::exists(gUploadPath));
+    // Without the password nothing is saved or opened.
+    gUserPW.clear();
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Cannot submit without updater password"));
+    w.mnuSubmit_Click();
+    EXPECT_EQ(opened.urls().size(), 1);
+}
+
+TEST_F(K536gridTest, ADatabaseErrorInALookUpIsToldAndTheWindowStays)
+{
+    K536grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    gMemberComRS->Close();
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("This action will overwrite"), kb::vbYes).msgBox(QStringLiteral("mnuFileFill_Click"));
+    w.mnuFileFill_Click();
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(K536gridTest, ArchiveOpenAndCloseKeepTheCurrentReportInUse)
+{
+    K536grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    const QString archive = dataFolder() + QStringLiteral("k539_DTT_1617A.mdb");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("File saved as ") + archive);
+        w.mnuFileAchive_Click();
+    }
+    EXPECT_TRUE(QFile::exists(archive));
+    gReportDBPath = archive;
+    gReportBakPath = dataFolder() + QStringLiteral("k539_DTT_1617A.bak");
+    CopyOver(archive, gReportBakPath);
+    w.MenuControl();
+    EXPECT_TRUE(w.mnuFileCloseArchive->isEnabled());
+    w.mnuFileCloseArchive_Click();
+    EXPECT_EQ(gReportDBPath, districtReport());
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k539_DTT_1617A.bak")));
+    EXPECT_FALSE(w.mnuFileCloseArchive->isEnabled());
+}
+
+TEST_F(K536gridTest, TheAboutBoxIsWhole)
+{
+    K536grid& w = open();
+    About box(&w);
+    box.show();
+    // The version's shadow lies under it on the picture on purpose.
+    EXPECT_EQ(kbtest::layoutFaults(box, {box.Label1, box.Label2}), QStringList());
+    EXPECT_LE(box.PicShow->geometry().right(), box.width() - 1);
+    kbtest::grabShot(box, QStringLiteral("k539_about"));
+}
+
+} // namespace
