@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QAbstractSlider>
 #include <QMenu>
 #include <QPushButton>
 
@@ -276,6 +277,31 @@ TEST_F(DesignerColumn, DetailCompressesOnlyAnObjectAloneInItsBand)
     EXPECT_FALSE(partner.DesignFlags & DF_CanCompress);
     place(AreaControlTotal, {5, 5, 50, 20});
     EXPECT_FALSE(w.CanCompressDetail());
+}
+
+} // namespace
+
+namespace {
+
+using namespace tabulo;
+
+TEST_F(DesignerColumn, ScrollingKeepsTheRulersAndCaptionBarsWhereTheyBelong)
+{
+    CWorkspaceWnd& w = workspace();
+    QWidget* ruler = w.FindPane(1)->Window.get();
+    QWidget* bar = w.CaptionBar(6);
+    QWidget* detail = &area(AreaDetail);
+    const QPoint barAt = bar->pos(), detailAt = detail->pos();
+    w.OnVScroll(QAbstractSlider::SliderPageStepAdd, 0);
+    EXPECT_EQ(w.ScrollOffsetY, -w.VertPageStep);
+    EXPECT_EQ(ruler->y(), 0);
+    EXPECT_EQ(detail->y(), detailAt.y() - w.VertPageStep);
+    w.OnHScroll(QAbstractSlider::SliderToMaximum, 0);
+    EXPECT_EQ(w.ScrollOffsetX, -w.HorzScrollRange);
+    EXPECT_EQ(bar->x(), barAt.x());
+    EXPECT_EQ(w.FindPane(0)->Window->x(), 0);
+    EXPECT_EQ(detail->x(), detailAt.x() - w.HorzScrollRange);
+    EXPECT_EQ(ruler->x(), 20 - w.HorzScrollRange);
 }
 
 } // namespace
