@@ -7,7 +7,6 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/PrintDialog.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
@@ -15,7 +14,6 @@
 #include <QDateTime>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QPrinter>
 #include <QTimer>
 
 namespace tabulo {
@@ -244,30 +242,17 @@ void AutoReportDlg::Print()
 {
     PaintSuppressed = true;
     Printing = true;
-    kb::PrintDialog dialog;
-    dialog.Flags = kb::cdlPDNoSelection | kb::cdlPDCollate | kb::cdlPDReturnDC | kb::cdlPDHidePrintToFile;
-    dialog.Min = 1;
-    dialog.Max = 65535;
-    dialog.FromPage = 1;
-    dialog.ToPage = PageCount;
-    if (!dialog.ShowPrinter()) {
+    PrintRequest request;
+    if (!AskPrintRequest(PageCount, 65535, request)) {
         PaintSuppressed = false;
         Printing = false;
         PicPage->update();
         return;
     }
-    int first = 1, last = 65535;
-    if (dialog.Flags & kb::cdlPDPageNums) {
-        first = std::max(1, dialog.FromPage);
-        last = dialog.ToPage;
-    }
-    const bool collate = dialog.Flags & kb::cdlPDCollate;
-    const int copies = std::max(1, dialog.Copies);
-    dialog.printer().setCopyCount(collate ? 1 : copies);
     DateText = FormatMoment(QDateTime::currentDateTime(), QStringLiteral("%A, %B %d, %Y"));
     kb::DeviceContext dc(ReportPrinter());
-    for (int copy = 0; copy < (collate ? copies : 1); ++copy)
-        PrintPages(dc, first, last);
+    for (int copy = 0; copy < request.Runs(); ++copy)
+        PrintPages(dc, request.First, request.Last);
     Printing = false;
     PaintSuppressed = false;
     Back();

@@ -7,12 +7,10 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/PrintDialog.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 
-#include <QPrinter>
 #include <cmath>
 
 namespace tabulo {
@@ -112,13 +110,8 @@ void CReportPreviewDlg::Print()
     CReport& r = *Report;
     PaintSuppressed = true;
     Printing = true;
-    kb::PrintDialog dialog;
-    dialog.Flags = kb::cdlPDReturnDC | kb::cdlPDNoSelection | kb::cdlPDHidePrintToFile | kb::cdlPDCollate;
-    dialog.Min = 1;
-    dialog.Max = 65535;
-    dialog.FromPage = 1;
-    dialog.ToPage = std::max(1, CoverPages + TrailerPages + BodyPages);
-    if (!dialog.ShowPrinter()) {
+    PrintRequest request;
+    if (!AskPrintRequest(CoverPages + TrailerPages + BodyPages, PageCount, request)) {
         PaintSuppressed = false;
         Printing = false;
         PicPage->update();
@@ -128,18 +121,9 @@ void CReportPreviewDlg::Print()
     // The report takes what was chosen: paper and orientation.
     r.SetFlag(FF_Landscape, printer.target().orientation() == 2);
     MatchPrinterToReport(r);
-    const bool collate = dialog.Flags & kb::cdlPDCollate;
-    const int copies = std::max(1, dialog.Copies);
-    int first = 1;
-    int last = PageCount;
-    if (dialog.Flags & kb::cdlPDPageNums) {
-        first = std::max(1, dialog.FromPage);
-        last = std::min(PageCount, dialog.ToPage);
-    }
     kb::DeviceContext dc(printer);
-    dialog.printer().setCopyCount(collate ? 1 : copies);
-    for (int run = 0; run < (collate ? copies : 1); ++run)
-        if (!PrintRun(dc, first, last))
+    for (int run = 0; run < request.Runs(); ++run)
+        if (!PrintRun(dc, request.First, request.Last))
             break;
     Printing = false;
     PaintSuppressed = false;

@@ -83,6 +83,28 @@ void MatchPrinterToReport(CReport& report)
         target.setDuplex(kb::DMDUP_SIMPLEX);
 }
 
+bool AskPrintRequest(int pages, int allLast, PrintRequest& request)
+{
+    kb::PrintDialog dialog;
+    dialog.Flags = kb::cdlPDReturnDC | kb::cdlPDNoSelection | kb::cdlPDHidePrintToFile | kb::cdlPDCollate;
+    dialog.Min = 1;
+    dialog.Max = 65535;
+    dialog.FromPage = 1;
+    dialog.ToPage = std::max(1, pages);
+    if (!dialog.ShowPrinter())
+        return false;
+    request.First = 1;
+    request.Last = allLast;
+    if (dialog.Flags & kb::cdlPDPageNums) {
+        request.First = std::max(1, dialog.FromPage);
+        request.Last = std::min(allLast, dialog.ToPage);
+    }
+    request.Collate = dialog.Flags & kb::cdlPDCollate;
+    request.Copies = std::max(1, dialog.Copies);
+    dialog.printer().setCopyCount(request.Collate ? 1 : request.Copies);
+    return true;
+}
+
 bool PrintsDuplex(const CReport& report)
 {
     return report.Duplex() || ReportPrinter().target().duplex() != kb::DMDUP_SIMPLEX;

@@ -43,6 +43,19 @@ void FreePrintSetup();
 // report's orientation and duplex.
 void MatchPrinterToReport(CReport& report);
 
+// What the printer dialog of a preview was answered: the pages (all when no
+// range was chosen: 1 to `allLast`), the copies and whether each copy is a
+// job of its own (collated). The printer is told the copies it makes itself.
+struct PrintRequest {
+    int First = 1;
+    int Last = 1;
+    int Copies = 1;
+    bool Collate = false;
+    int Runs() const { return Collate ? Copies : 1; }
+};
+// The printer dialog for `pages` pages; false when it was cancelled.
+bool AskPrintRequest(int pages, int allLast, PrintRequest& request);
+
 // Whether pages print on both sides: the printer's duplex, or the report's.
 bool PrintsDuplex(const CReport& report);
 
