@@ -84,6 +84,9 @@ QVariant storageValue(const QVariant& value);
 QVariant typedValue(QVariant stored, int type);
 // Converts a value written to a field to its type (3421, 3163, 3349).
 QVariant convertForField(const QVariant& value, int type, long size);
+// A value written to a field as the field reads it back: typedValue of
+// convertForField.
+QVariant fieldValue(const QVariant& value, int type, long size);
 QDateTime parseDate(const QString& text);
 
 // The lock file beside a database (".ldb"), held with flock.
@@ -210,6 +213,7 @@ struct ColumnProps {
 };
 // The kept properties of a table's columns, by lower-case column name.
 QHash<QString, ColumnProps> tableColumnProps(DatabaseCore& core, const QString& table);
+ColumnProps columnPropsOf(const Field& field);
 void saveColumnProps(
     DatabaseCore& core, const QString& table, const QString& column, const ColumnProps& props);
 

@@ -21,7 +21,7 @@ QVariant defaultOf(DatabaseCore& core, const RsColumn& col)
         return {};
     try {
         const QVariant v = core.scalar(translateSql(QStringLiteral("SELECT ") + expression));
-        return typedValue(convertForField(v, col.type, col.size), col.type);
+        return fieldValue(v, col.type, col.size);
     } catch (const kb::Error&) {
         return {};
     }
@@ -90,7 +90,7 @@ void RecordsetCore::setValue(int column, const QVariant& value)
     const RsColumn& col = columns[column];
     if (col.source < 0 || col.autoIncrement)
         raise(3164, QStringLiteral("Field cannot be updated."));
-    buffer[column] = typedValue(convertForField(value, col.type, col.size), col.type);
+    buffer[column] = fieldValue(value, col.type, col.size);
     dirty[column] = true;
 }
 

@@ -102,7 +102,7 @@ QVariant copied(const RecordsetCore& from, qint64 packed, const FieldCopy& pair,
     }
     if (pair.fit && type == dbText)
         value = fitted(value.isNull() ? QString() : value.toString(), sizeOfType(FieldType(to.type), int(to.size)));
-    return typedValue(convertForField(value, to.type, to.size), to.type);
+    return fieldValue(value, to.type, to.size);
 }
 
 } // namespace

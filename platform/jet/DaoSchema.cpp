@@ -63,6 +63,17 @@ QHash<QString, ColumnProps> tableColumnProps(DatabaseCore& core, const QString& 
     return props;
 }
 
+ColumnProps columnPropsOf(const Field& field)
+{
+    ColumnProps props;
+    props.required = field.Required();
+    props.allowZeroLength = field.AllowZeroLength();
+    props.defaultValue = field.DefaultValue();
+    props.validationRule = field.ValidationRule();
+    props.validationText = field.ValidationText();
+    return props;
+}
+
 void saveColumnProps(
     DatabaseCore& core, const QString& table, const QString& column, const ColumnProps& props)
 {
@@ -518,9 +529,12 @@ void TableCore::create()
     core.exec(
         QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(name), definitions.join(QStringLiteral(", "))));
     appended = true;
-    core.touchTable(name, true);
+    // Every column's properties first, then the table's dates and field
+    // checks once: made per column, the checks of a wide table would be
+    // rebuilt once for each of its columns.
     for (const auto& field : pendingFields)
-        field->saveProperties();
+        saveColumnProps(core, name, field->Name(), columnPropsOf(*field));
+    core.touchTable(name, true);
     for (const auto& index : pendingIndexes) {
         createIndex(core, name, *index);
         index->appended_ = true;
@@ -849,13 +863,7 @@ void Field::saveProperties()
     const auto table = table_.lock();
     if (!table || !table->appended)
         return;
-    detail::ColumnProps props;
-    props.required = required_;
-    props.allowZeroLength = allowZeroLength_;
-    props.defaultValue = defaultValue_;
-    props.validationRule = validationRule_;
-    props.validationText = validationText_;
-    detail::saveColumnProps(table->live(), table->name, name_, props);
+    detail::saveColumnProps(table->live(), table->name, name_, detail::columnPropsOf(*this));
     table->live().touchTable(table->name);
 }
 

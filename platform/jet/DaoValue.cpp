@@ -278,10 +278,39 @@ QDateTime localMidnight(const QDate& day)
     return moment;
 }
 
-// A day as the file keeps a date without a time.
+// A day as the layer reads it: local midnight, or, where the zone skips
+// midnight, the moment its clock starts the day.
+QDateTime dayStart(const QDate& day)
+{
+    const QDateTime moment = localMidnight(day);
+    return moment.isValid() ? moment : day.startOfDay();
+}
+
+// A day of years 1 to 9999, which the file keeps as yyyy-MM-dd.
+bool plainYear(const QDate& day)
+{
+    return day.isValid() && day.year() >= 1 && day.year() <= 9999;
+}
+
+// A day as the file keeps a date without a time (written digit by digit:
+// a date format goes through the locale's parser for every value).
 QString dayText(const QDate& day)
 {
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!plainYear(day))
+        return day.toString(QStringLiteral("yyyy-MM-dd"));
+    int year = 0;
+    int month = 0;
+    int date = 0;
+    day.getDate(&year, &month, &date);
+    QString text(10, u'-');
+    const auto put = [&text](qsizetype at, int value, int width) {
+        for (qsizetype i = at + width - 1; i >= at; --i, value /= 10)
+            text[i] = QChar(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, date, 2);
+    return text;
 }
 
 } // namespace
@@ -290,17 +319,15 @@ QDateTime parseDate(const QString& text)
 {
     const QString t = text.trimmed();
     // The file's own forms first: they are nearly every date read.
+    const QStringView v(t);
     if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
-        const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
-        if (d.isValid()) {
-            const QDateTime moment = localMidnight(d);
-            // A day whose midnight the zone skips starts when its clock does.
-            return moment.isValid() ? moment : d.startOfDay();
-        }
+        const QDate d(v.left(4).toInt(), v.mid(5, 2).toInt(), v.mid(8, 2).toInt());
+        if (d.isValid())
+            return dayStart(d);
     }
     if (t.size() == 19 && t[4] == QLatin1Char('-') && t[10] == QLatin1Char(' ')) {
-        const QDateTime moment(QDate(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()),
-            QTime(t.mid(11, 2).toInt(), t.mid(14, 2).toInt(), t.mid(17, 2).toInt()));
+        const QDateTime moment(QDate(v.left(4).toInt(), v.mid(5, 2).toInt(), v.mid(8, 2).toInt()),
+            QTime(v.mid(11, 2).toInt(), v.mid(14, 2).toInt(), v.mid(17, 2).toInt()));
         if (moment.isValid())
             return moment;
     }
@@ -387,6 +414,15 @@ QVariant typedValue(QVariant stored, int type)
     default:
         return stored;
     }
+}
+
+QVariant fieldValue(const QVariant& value, int type, long size)
+{
+    // A day written to a date field reads back as that day: made straight,
+    // rather than written as text and read again.
+    if (type == dbDate && value.typeId() == QMetaType::QDate && plainYear(value.toDate()))
+        return QVariant(dayStart(value.toDate()));
+    return typedValue(convertForField(value, type, size), type);
 }
 
 QVariant convertForField(const QVariant& value, int type, long size)
