@@ -38,6 +38,26 @@ bool looksLikeDateColumn(const jet::Field& field)
     return field.Type() == jet::dbText && field.Size() == 8 && pattern.match(field.Name()).hasMatch();
 }
 
+// A date kept as yyyymmdd; anything else, or no such day, is no date.
+QDate dayOf(QStringView text)
+{
+    text = text.trimmed();
+    if (text.size() != 8)
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    qsizetype at = 0;
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < widths[p]; ++i, ++at) {
+            const char16_t c = text[at].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -73,7 +93,9 @@ bool CWorkspaceWnd::OpenJoinRecordset()
     if (JoinRecordset)
         return true;
     try {
-        JoinRecordset = Database->QueryDefs(kJoinQuery)->OpenRecordset(jet::dbOpenDynaset);
+        // Only read, to be copied: a snapshot, which the build's own writes
+        // to the new table do not send back to the file for every row.
+        JoinRecordset = Database->QueryDefs(kJoinQuery)->OpenRecordset(jet::dbOpenSnapshot);
         return true;
     } catch (const kb::Error& e) {
         JoinRecordset.reset();
@@ -283,8 +305,7 @@ bool CWorkspaceWnd::BuildEnhancedMembers(const QStringList& dateColumns)
                 if (text.isEmpty()) {
                     target.setValue(QVariant());
                 } else if (types[size_t(k)] == jet::dbDate) {
-                    // yyyymmdd; anything else, or no such day, is no date.
-                    const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyyMMdd"));
+                    const QDate date = dayOf(text);
                     target.setValue(date.isValid() ? QVariant(date) : QVariant());
                 } else {
                     target.setValue(text);
