@@ -3,6 +3,7 @@
 // the same members and assignments and writes the same lines.
 
 #include "bench/BenchSample.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
 #include "organization/CSVorg.h"
@@ -75,11 +76,8 @@ QByteArray rawLine(sqlite3_stmt* stmt)
     return line.toLatin1() + "\r\n";
 }
 
-QByteArray rawExport()
+QByteArray rawExport(sqlite3* raw)
 {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(sample().path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    jet::registerJetFunctions(raw);
     QStringList header;
     for (const QString& caption : kCaptions)
         header << u'"' + caption + u'"';
@@ -89,7 +87,6 @@ QByteArray rawExport()
     while (sqlite3_step(stmt) == SQLITE_ROW)
         out += rawLine(stmt);
     sqlite3_finalize(stmt);
-    sqlite3_close(raw);
     QFile file(sample().filePath(QStringLiteral("raw.csv")));
     file.open(QIODevice::WriteOnly);
     file.write(out);
@@ -107,8 +104,11 @@ void BM_RawQueryAndWrite(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
+    // Opened once, as the window exports from the database it holds open.
+    sqlite3* raw = benchprogram::openRaw(sample().path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(rawExport());
+        benchmark::DoNotOptimize(rawExport(raw));
+    sqlite3_close(raw);
 }
 BENCHMARK(BM_RawQueryAndWrite)->Unit(benchmark::kMillisecond);
 
@@ -129,8 +129,10 @@ void BM_CSVorgByNameIncludeAll(benchmark::State& state)
     QFile file(out);
     file.open(QIODevice::ReadOnly);
     const QByteArray written = file.readAll();
-    if (sortedLines(written) != sortedLines(rawExport()))
+    sqlite3* raw = benchprogram::openRaw(sample().path);
+    if (sortedLines(written) != sortedLines(rawExport(raw)))
         state.SkipWithError("the export and the raw lines differ");
+    sqlite3_close(raw);
     state.counters["lines"] = written.count('\n');
 }
 BENCHMARK(BM_CSVorgByNameIncludeAll)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 // counts what its last run left in the file.
 
 #include "bench/BenchSample.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "dbfiles/Copy2DB.h"
@@ -89,10 +90,7 @@ struct Sample : benchprogram::SampleUnit {
     // its functions: a raw connection needs them too.
     static sqlite3* open(const QString& path)
     {
-        sqlite3* raw = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        jet::registerJetFunctions(raw);
-        return raw;
+        return benchprogram::openRaw(path, true);
     }
 
     // A fresh copy of the sample under `path`, its lock file and the

@@ -50,12 +50,13 @@ template<typename Form> void FillThroughWindow(benchmark::State& state, std::uni
     state.counters["cols"] = form->Grid->Cols();
 }
 
-// Opens the window's member selection afresh and reads its shown columns.
+// Opens the window's member selection afresh and reads its shown columns,
+// on a database opened once, as the window works on the open one.
 void ReadThroughLayer(benchmark::State& state, const QString& sql, const QStringList& columns)
 {
     long rows = 0;
+    const jet::DatabasePtr db = jet::OpenDatabase(kb::gCurDBPath, false, false, kb::SystemConnect());
     for ([[maybe_unused]] auto _ : state) {
-        const jet::DatabasePtr db = jet::OpenDatabase(kb::gCurDBPath, false, false, kb::SystemConnect());
         const jet::RecordsetPtr rs = db->OpenRecordset(sql);
         rs->MoveLast();
         rows = rs->RecordCount();
@@ -69,8 +70,8 @@ void ReadThroughLayer(benchmark::State& state, const QString& sql, const QString
         }
         benchmark::DoNotOptimize(cells);
         rs->Close();
-        db->Close();
     }
+    db->Close();
     state.counters["rows"] = rows;
     state.counters["cols"] = columns.size();
 }

@@ -1,10 +1,11 @@
 // The review of member changes on the 10,000-member sample squadron with
 // every member changed: ExportNat's MakeUpload against a raw SQLite loop
 // reading the same rows and writing the same bytes (at most 2x), and its
-// FillGrid against filling a QStandardItemModel with the same texts read by
-// raw SQLite (at most 3x). Makes its sample with the mkdb program of the
+// FillGrid against filling a FlexGrid, row by row as the form adds them,
+// with the same texts read by raw SQLite (at most 3x). Makes its sample with the mkdb program of the
 // same build tree (build everything first).
 #include "bench/BenchSample.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "hqexchange/ExportNat.h"
@@ -15,7 +16,6 @@
 #include <QDate>
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardItemModel>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -46,17 +46,12 @@ Sample& sample()
     return s;
 }
 
-// The raw side opens the file itself, with the engine's text collation
-// (case-insensitive) that the schema's columns name.
+// The raw side opens the file itself as the layer does: its page cache and
+// the text collation the schema's columns name (the name order is then the
+// name index's, as the program reads it).
 sqlite3* openRaw()
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(sample().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
-        const int c = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), qMin(n1, n2));
-        return c != 0 ? c : n1 - n2;
-    });
-    return db;
+    return benchprogram::openRaw(sample().path);
 }
 
 QString text(sqlite3_stmt* stmt, int column)
@@ -87,7 +82,7 @@ void RawUploadFile(benchmark::State& state)
                       "BusPhone, BusExt, Phonetag, Fax, Email, BoatType, BoatName, BoatPort, Spouse, Sposex, "
                       "SquadRank, Squad1, Squad2, SpoCert, Nickname, NickOK, mmsinum, CallSign, CellPhone, "
                       "Seascout, BDUchange FROM Members WHERE OtherMember IS NULL AND Cert IS NOT NULL "
-                      "ORDER BY Last COLLATE NOCASE, First COLLATE NOCASE";
+                      "ORDER BY Last, First";
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
@@ -125,7 +120,7 @@ void ExportNatFillGrid(benchmark::State& state)
 }
 BENCHMARK(ExportNatFillGrid)->Unit(benchmark::kMillisecond);
 
-void RawSelectIntoModel(benchmark::State& state)
+void RawSelectIntoGrid(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
@@ -134,23 +129,27 @@ void RawSelectIntoModel(benchmark::State& state)
                       "Phone, BusPhone, BusExt, Phonetag, Fax, CellPhone, Email, CallSign, mmsinum, Memsex, "
                       "Spouse, Sposex, SpoCert, BoatName, BoatType, BoatPort, Birthday, Seascout, Squad1, Squad2 "
                       "FROM Members WHERE OtherMember IS NULL AND Cert IS NOT NULL AND BDUchange <> 0 "
-                      "ORDER BY Last COLLATE NOCASE, First COLLATE NOCASE";
+                      "ORDER BY Last, First";
     for (auto _ : state) {
-        QStandardItemModel model(0, 32);
+        kb::FlexGrid grid;
+        grid.setRedraw(false);
+        grid.setRows(1);
+        grid.setCols(32);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QList<QStandardItem*> row {new QStandardItem};
+            QStringList texts {QString()};
             for (int c = 0; c < 31; ++c)
-                row << new QStandardItem(text(stmt, c));
-            model.appendRow(row);
+                texts << text(stmt, c);
+            grid.AddItem(texts.join(u'\t'));
         }
         sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(model.rowCount());
+        grid.setRedraw(true);
+        benchmark::DoNotOptimize(grid.TextMatrix(grid.Rows() - 1, 31));
     }
     sqlite3_close(db);
 }
-BENCHMARK(RawSelectIntoModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSelectIntoGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

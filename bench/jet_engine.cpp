@@ -1,6 +1,7 @@
 // The database layer against the raw SQLite C API doing the same work, on a
 // Members table of 10,000 rows.
 
+#include "bench/RawSqlite.h"
 #include "platform/jet/Dao.h"
 #include "platform/jet/JetSql.h"
 
@@ -80,12 +81,7 @@ struct Sample {
 
     sqlite3* open() const
     {
-        sqlite3* raw = nullptr;
-        // As the layer opens its connections: one thread per connection.
-        sqlite3_open_v2(
-            QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        jet::registerJetFunctions(raw);
-        return raw;
+        return benchprogram::openRaw(path, true);
     }
 };
 

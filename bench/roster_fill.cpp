@@ -5,6 +5,7 @@
 // of the same build tree (build everything first).
 #include "bench/BenchSample.h"
 #include "bench/GridTexts.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/RosterGrid.h"
@@ -60,9 +61,10 @@ void RawSelectIntoGrid(benchmark::State& state)
     int rows = 0;
     int cols = 0;
     const std::vector<QString> texts = rosterTexts(rows, cols);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(sample().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const char* sql = "SELECT * FROM Members ORDER BY Last COLLATE NOCASE, First COLLATE NOCASE";
+    // The program's own statement on a connection opened as the layer's:
+    // the name order is the name index's, as the roster reads it.
+    sqlite3* db = benchprogram::openRaw(sample().path);
+    const char* sql = "SELECT * FROM Members ORDER BY Last, First";
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);

@@ -8,6 +8,7 @@
 // run can be told without them (target: at most 3x the raw work). Makes its
 // sample with mkdb and hqsim of the same build tree (build everything first).
 #include "bench/BenchSample.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/MainGlobals.h"
@@ -216,12 +217,7 @@ void RawImport(benchmark::State& state)
         restore();
         state.ResumeTiming();
         Raw raw;
-        sqlite3_open_v2(sample().path.toUtf8().constData(), &raw.db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_create_collation(raw.db, "JETTEXT", SQLITE_UTF8, nullptr,
-            [](void*, int n1, const void* a, int n2, const void* b) {
-                const int c = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), qMin(n1, n2));
-                return c != 0 ? c : n1 - n2;
-            });
+        raw.db = benchprogram::openRaw(sample().path, true);
         sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* find = raw.prepare("SELECT * FROM Members WHERE Cert = ?");
         sqlite3_stmt* street = raw.prepare("UPDATE Members SET Address = ? WHERE Mem_ID = ?");

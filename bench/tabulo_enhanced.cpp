@@ -1,8 +1,9 @@
 // Building Tabulo's enhanced members table over the 10,000-member sample,
 // against the raw SQLite C API reading the same join and inserting the
-// converted rows in one transaction. Tabulo should take at most three
-// times as long.
+// converted rows, with the indexes the build mirrors, in one transaction.
+// Tabulo should take at most three times as long.
 #include "bench/BenchProgram.h"
+#include "bench/RawSqlite.h"
 #include "platform/jet/JetSql.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
@@ -55,12 +56,7 @@ long rowCount(sqlite3* db, const char* from)
 
 void RawSqliteBuild(benchmark::State& state)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(samplePath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    // The page cache and the text collation the layer gives its own
-    // connections (the member tables' text columns name the collation).
-    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-    jet::registerJetFunctions(db);
+    sqlite3* db = benchprogram::openRaw(samplePath, true);
     for (auto _ : state) {
         sqlite3_exec(db, "DROP TABLE IF EXISTS RawEnhanced", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -81,6 +77,13 @@ void RawSqliteBuild(benchmark::State& state)
         }
         const QString create = QStringLiteral("CREATE TABLE RawEnhanced (\"%1\")").arg(names.join(QStringLiteral("\", \"")));
         sqlite3_exec(db, create.toUtf8().constData(), nullptr, nullptr, nullptr);
+        // Members' indexes, as the build mirrors them (its key, the
+        // certificate and the name, the texts in the layer's collation).
+        sqlite3_exec(db,
+            "CREATE UNIQUE INDEX RawEnhancedKey ON RawEnhanced (Mem_ID); "
+            "CREATE INDEX RawEnhancedCert ON RawEnhanced (Cert COLLATE JETTEXT); "
+            "CREATE INDEX RawEnhancedName ON RawEnhanced (Last COLLATE JETTEXT, First COLLATE JETTEXT)",
+            nullptr, nullptr, nullptr);
         QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");

@@ -7,16 +7,16 @@
 // - RefreshUserFields with one bound field of each refreshed kind, against
 //   the same reads and, field by field in one transaction each, the same
 //   keyed writes of the same values (at most 3x);
-// - a 10,000-line one-field CSV import into an existing field (ImportFile,
-//   and apart from it the import command's reopening of the grid's
-//   recordsets before it), against the look-up of the members by
-//   certificate and the same bound updates by key in one transaction (at
-//   most 2x).
+// - a 10,000-line one-field CSV import into an existing field (the import
+//   command's reopening of the grid's recordsets and ImportFile), against
+//   the look-up of the members by certificate and the same bound updates by
+//   key in one transaction (at most 2x).
 // Each side works on its own copy of the sample and checks what its last run
 // left there, so a run that failed cannot pass for a fast one. Makes its
 // sample with the mkdb program of the same build tree (build everything
 // first).
 #include "bench/BenchSample.h"
+#include "bench/RawSqlite.h"
 #include "bench/GridTexts.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
@@ -58,9 +58,7 @@ struct Raw {
     sqlite3* db = nullptr;
     explicit Raw(const QString& path, bool readOnly = false)
     {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-            readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
-        jet::registerJetFunctions(db);
+        db = benchprogram::openRaw(path, !readOnly);
     }
     ~Raw() { sqlite3_close(db); }
     Raw(const Raw&) = delete;
@@ -473,10 +471,9 @@ void checkImport(benchmark::State& state)
         fail(state, QStringLiteral("%1 of %2 members updated").arg(left).arg(sample().importMatched));
 }
 
-// The import: ImportFile on the grid's recordsets as the import command
-// leaves them (opened again before its file dialog); with `reload`, that
-// reopening is timed too.
-void importRuns(benchmark::State& state, bool reload)
+// The import as the user waits for it: the import command's reopening of
+// the grid's recordsets (before its file dialog) and ImportFile on them.
+void UserGridImportWithReload(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
@@ -486,11 +483,8 @@ void importRuns(benchmark::State& state, bool reload)
         kb::CloseDBObjects();
         clearImported();
         auto form = std::make_unique<kb::UserGrid>();
-        if (!reload)
-            form->LoadDB();
         state.ResumeTiming();
-        if (reload)
-            form->LoadDB();
+        form->LoadDB();
         form->ImportFile(sample().importFile);
         state.PauseTiming();
         form.reset();
@@ -498,17 +492,6 @@ void importRuns(benchmark::State& state, bool reload)
     }
     kb::CloseDBObjects();
     checkImport(state);
-}
-
-void UserGridImportFile(benchmark::State& state)
-{
-    importRuns(state, false);
-}
-BENCHMARK(UserGridImportFile)->Unit(benchmark::kMillisecond);
-
-void UserGridImportWithReload(benchmark::State& state)
-{
-    importRuns(state, true);
 }
 BENCHMARK(UserGridImportWithReload)->Unit(benchmark::kMillisecond);
 
