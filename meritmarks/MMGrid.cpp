@@ -558,11 +558,13 @@ void MMGrid::fillPass()
     RowMemID.assign(count + 3, 0);
     Grid->setRows(kHeaderRows + count);
     int row = kHeaderRows - 1;
+    const QHash<qlonglong, QVariant> eligible = eligibleMembers();
     for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
         const qlonglong id = gMMRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
-        gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {id});
-        if (gRS->NoMatch())
+        const auto member = eligible.constFind(id);
+        if (member == eligible.cend())
             continue;
+        gRS->setBookmark(*member);
         if (FieldText(gMMRS, QStringLiteral("MM_Squadron")).isEmpty()) {
             gMMRS->Delete();
             GoldenEye();
@@ -580,6 +582,16 @@ void MMGrid::fillPass()
     Grid->setRowSel(row);
     Grid->setCellBackColor(Grid->BackColorFixed());
     Grid->setFillStyle(flexFillSingle);
+}
+
+// Where each eligible member is in gRS, by member number, found in one
+// walk: a search of gRS for every row of the list took most of a fill.
+QHash<qlonglong, QVariant> MMGrid::eligibleMembers()
+{
+    QHash<qlonglong, QVariant> found;
+    for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
+        found.insert(gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong(), gRS->Bookmark());
+    return found;
 }
 
 void MMGrid::fillRow(int row)

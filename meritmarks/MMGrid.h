@@ -278,6 +278,7 @@ private:
     void layOutPanel();
     void fillPass();
     void fillRow(int row);
+    QHash<qlonglong, QVariant> eligibleMembers();
     void placeGrid();
     void sortRows();
     void readRowMemIDs();

@@ -39,45 +39,59 @@ double leadingNumber(const QString& text)
     return digits.toDouble();
 }
 
-bool isNumber(const QString& text)
-{
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
-
 int compareNumbers(double a, double b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Generic order: two numbers by value, a number before a text, two texts
-// without regard to case.
-int compareGeneric(const QString& a, const QString& b)
+// A cell as a sort compares it, worked out once per sort: a row is
+// compared some twenty times in a sort of ten thousand, and reading its
+// text as a number each time was most of the sort.
+struct SortKey {
+    QString text;
+    double number = 0;
+    bool isNumber = false;
+};
+
+SortKey sortKey(int setting, const QString& text)
 {
-    const bool numberA = isNumber(a);
-    const bool numberB = isNumber(b);
-    if (numberA && numberB)
-        return compareNumbers(a.trimmed().toDouble(), b.trimmed().toDouble());
-    if (numberA != numberB)
-        return numberA ? -1 : 1;
-    return QString::compare(a, b, Qt::CaseInsensitive);
+    SortKey key {text};
+    switch (setting) {
+    case flexSortGenericAscending:
+    case flexSortGenericDescending:
+        key.number = text.trimmed().toDouble(&key.isNumber);
+        break;
+    case flexSortNumericAscending:
+    case flexSortNumericDescending:
+        key.number = leadingNumber(text);
+        key.isNumber = true;
+        break;
+    default:
+        break;
+    }
+    return key;
 }
 
-int compareCells(int setting, const QString& a, const QString& b)
+// Generic order: two numbers by value, a number before a text, two texts
+// without regard to case.
+int compareKeys(int setting, const SortKey& a, const SortKey& b)
 {
     switch (setting) {
     case flexSortGenericAscending:
     case flexSortGenericDescending:
-        return compareGeneric(a, b);
+        if (a.isNumber && b.isNumber)
+            return compareNumbers(a.number, b.number);
+        if (a.isNumber != b.isNumber)
+            return a.isNumber ? -1 : 1;
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive);
     case flexSortNumericAscending:
     case flexSortNumericDescending:
-        return compareNumbers(leadingNumber(a), leadingNumber(b));
+        return compareNumbers(a.number, b.number);
     case flexSortStringNoCaseAscending:
     case flexSortStringNoCaseDescending:
-        return QString::compare(a, b, Qt::CaseInsensitive);
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive);
     default:
-        return QString::compare(a, b, Qt::CaseSensitive);
+        return QString::compare(a.text, b.text, Qt::CaseSensitive);
     }
 }
 
@@ -104,19 +118,12 @@ template<typename Less> void mergeSort(std::vector<int>& items, Less less)
 
 } // namespace
 
-int FlexGrid::compareRows(int setting, int a, int b, int firstCol, int lastCol)
+// A custom comparison: the form compares rows a and b.
+int FlexGrid::compareRows(int, int a, int b, int, int)
 {
-    if (setting == flexSortCustom) {
-        int cmp = 0;
-        emit Compare(a, b, cmp);
-        return cmp;
-    }
-    for (int c = firstCol; c <= lastCol; ++c) {
-        const int cmp = compareCells(setting, TextMatrix(a, c), TextMatrix(b, c));
-        if (cmp != 0)
-            return setting % 2 == 0 ? -cmp : cmp;
-    }
-    return 0;
+    int cmp = 0;
+    emit Compare(a, b, cmp);
+    return cmp;
 }
 
 void FlexGrid::setSort(int setting)
@@ -140,9 +147,29 @@ void FlexGrid::setSort(int setting)
     std::vector<int> order;
     for (int r = first; r <= last; ++r)
         order.push_back(r);
-    // The rows stay in place while they are compared, so a custom comparison
-    // reads them by the numbers it is given.
-    mergeSort(order, [&](int a, int b) { return compareRows(setting, a, b, firstCol, lastCol) < 0; });
+    if (setting == flexSortCustom) {
+        // The rows stay in place while they are compared, so a custom
+        // comparison reads them by the numbers it is given.
+        mergeSort(order, [&](int a, int b) { return compareRows(setting, a, b, firstCol, lastCol) < 0; });
+    } else {
+        const int width = lastCol - firstCol + 1;
+        std::vector<SortKey> keys;
+        keys.reserve(order.size() * size_t(width));
+        for (int r : order)
+            for (int c = firstCol; c <= lastCol; ++c)
+                keys.push_back(sortKey(setting, TextMatrix(r, c)));
+        const bool descending = setting % 2 == 0;
+        mergeSort(order, [&](int a, int b) {
+            const SortKey* keyA = keys.data() + size_t(a - first) * size_t(width);
+            const SortKey* keyB = keys.data() + size_t(b - first) * size_t(width);
+            for (int c = 0; c < width; ++c) {
+                const int cmp = compareKeys(setting, keyA[c], keyB[c]);
+                if (cmp != 0)
+                    return (descending ? -cmp : cmp) < 0;
+            }
+            return false;
+        });
+    }
 
     std::vector<RowData> sorted;
     sorted.reserve(order.size());
