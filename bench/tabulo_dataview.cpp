@@ -19,14 +19,17 @@ QTemporaryDir* folder = nullptr;
 QString samplePath;
 QString querySql;
 
-// The first 30 columns of EnhancedMembers.
+// The first 30 columns of EnhancedMembers, over the sample's 10,000 members
+// (its affiliates, members of other units, left out as a designed query
+// leaves them out).
 QString thirtyColumns(tabulo::CWorkspaceWnd& workspace)
 {
     jet::FieldCollection& fields = workspace.Database->TableDefs(QStringLiteral("EnhancedMembers"))->Fields();
     QStringList names;
     for (int i = 0; i < fields.Count() && names.size() < 30; ++i)
         names << QStringLiteral("[") + fields(i)->Name() + u']';
-    return QStringLiteral("SELECT ") + names.join(u',') + QStringLiteral(" FROM EnhancedMembers");
+    return QStringLiteral("SELECT ") + names.join(u',')
+        + QStringLiteral(" FROM EnhancedMembers WHERE (([OtherMember] Is Null))");
 }
 
 bool prepare(tabulo::CWorkspaceWnd& workspace)

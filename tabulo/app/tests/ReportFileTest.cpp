@@ -2,15 +2,19 @@
 // over a table opens, its fields validated (moved, substituted) and
 // measured; a saved report is written beside the database byte for byte,
 // and a failed write keeps the old file; vanished sources, damaged files,
-// make-table sources, label reports, moved pictures and another screen's
-// resolution; the font diagnostic switch.
+// make-table and plain saved-query sources, label reports, moved pictures
+// and another screen's resolution; the font diagnostic switch.
+#include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintFonts.h"
+#include "platform/print/PrintSurface.h"
+#include "platform/print/PrinterTarget.h"
 #include "platform/print/SurfaceRecording.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
 #include "tabulo/designer/CFieldSubstitutionDlg.h"
 #include "tabulo/print/CReportPreviewDlg.h"
+#include "tabulo/print/ObjectRenderer.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportSnapshot.h"
@@ -294,6 +298,76 @@ TEST_F(ReportFile, AMakeTableSourceRunsAfterItsQuestionInOneTransaction)
     workspace().OnCommand(ID_FILE_SAVE);
     const QByteArray saved = read(file);
     EXPECT_EQ(ReadInt32(saved, 36), 1);
+}
+
+// A report over a plain saved query: no question, no table made; the
+// query's fields (prefixed where the join names one twice) are matched by
+// name, the report binds to the query's rows in the query's order and its
+// fields draw each record's values.
+TEST_F(ReportFile, AReportOverASavedQueryOpensBindsAndDrawsItsRows) {
+  {
+    const jet::DatabasePtr db = open();
+    db->CreateQueryDef(
+        QStringLiteral("Roster"),
+        QStringLiteral("SELECT Members.Mem_ID, UserFields.Mem_ID, "
+                       "Members.Last, Members.First FROM Members "
+                       "INNER JOIN UserFields ON Members.Mem_ID = "
+                       "UserFields.Mem_ID WHERE Members.Cert <> '' "
+                       "ORDER BY Members.Last DESC"));
+    db->Close();
+  }
+  const QString file =
+      writeReport(QStringLiteral("Roster.tbr"), [&](CReport &r) {
+        r.SetDataSource(QStringLiteral("Roster"), 1);
+        r.AddObject(AreaDetail,
+                    fieldObject(QStringLiteral("Mem_ID"), 0, {0, 2, 40, 18}));
+        r.AddObject(AreaDetail,
+                    fieldObject(QStringLiteral("Last"), 2, {50, 2, 200, 18}));
+        r.AddObject(AreaDetail,
+                    fieldObject(QStringLiteral("First"), 3, {210, 2, 300, 18}));
+      });
+  start({dbPath});
+  kbtest::DialogScript script;
+  openReport(script, file);
+
+  CWorkspaceWnd &w = workspace();
+  ASSERT_TRUE(w.ReportOpen);
+  CReport &report = *w.CurrentReport;
+  EXPECT_FALSE(report.IsModified());
+  EXPECT_EQ(report.DataSourceName, QStringLiteral("Roster"));
+  EXPECT_EQ(report.DataSourceKind, 1);
+  EXPECT_FALSE(w.Database->TableDefs().Contains(QStringLiteral("Roster")));
+  ASSERT_EQ(w.SourceFields.size(), 4u);
+  EXPECT_EQ(w.SourceFields[1]->FieldName, QStringLiteral("UserFields.Mem_ID"));
+  EXPECT_EQ(w.SourceFields[2]->TextLength, 13);
+
+  ASSERT_TRUE(w.ReportRecordset);
+  jet::Recordset &rows = *w.ReportRecordset;
+  report.BindRecordset(rows);
+  const auto drawDetail = [&] {
+    kb::PageGeometry page = kb::letterPage(96, 0);
+    auto *recording = new kb::SurfaceRecording(page, false);
+    kb::PrintSurface surface{std::unique_ptr<kb::SurfaceTarget>(recording)};
+    kb::DeviceContext dc(surface);
+    RenderContext context;
+    context.Report = &report;
+    context.Recordset = &rows;
+    context.PrintableWidth = page.Printable.width();
+    ObjectRenderer(dc, context).DrawArea(AreaDetail, 0, 0);
+    QStringList texts;
+    for (const kb::RecordedOp &op : recording->ops())
+      if (op.What == kb::Drawn::Text)
+        texts << op.Text;
+    texts.sort();
+    return texts;
+  };
+  rows.MoveFirst();
+  const QString oak = QString::number(rows.Fields(0).Value().toInt());
+  EXPECT_EQ(drawDetail(),
+            (QStringList{oak, QStringLiteral("Al"), QStringLiteral("Oak")}));
+  rows.MoveNext();
+  EXPECT_EQ(drawDetail().mid(1), (QStringList{QStringLiteral("Harbourmaster"),
+                                              QStringLiteral("Jane")}));
 }
 
 TEST_F(ReportFile, ALabelReportGoesToTheLabelLoopAndLeavesNoReport)
