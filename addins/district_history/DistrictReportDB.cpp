@@ -41,10 +41,10 @@ void UpgradeDistrictReportDB()
     kb::skipErrors([] { OpenReportDB(); });
     if (!gReportDB)
         return;
-    for (const auto& [column, size] : {std::pair {"SubmitURL", kUrlSize}, std::pair {"Year", 4}})
+    for (const auto& added : {std::pair {"SubmitURL", kUrlSize}, std::pair {"Year", 4}})
         kb::skipErrors([&] {
             jet::TableDefPtr misc = gReportDB->TableDefs(QStringLiteral("Misc"));
-            misc->Fields().Append(misc->CreateField(QLatin1String(column), jet::dbText, size));
+            misc->Fields().Append(misc->CreateField(QLatin1String(added.first), jet::dbText, added.second));
         });
     const QVariant url = HistorianUrlValue();
     kb::skipErrors([&] {
