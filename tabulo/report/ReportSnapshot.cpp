@@ -10,8 +10,10 @@
 
 #include <QStandardPaths>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace tabulo {
 
@@ -385,16 +387,24 @@ bool CheckReportFile(const QByteArray& file, qsizetype& textStart)
 
 namespace {
 
+// A damaged file may hold any coordinate: one scaled past the range of a
+// coordinate stays at its end.
+int scaled(int v, double scale)
+{
+    const double s = std::trunc(v * scale);
+    return int(std::clamp(s, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
 ObjRect rescale(const ObjRect& r, double scaleX, double scaleY)
 {
     ObjRect s = r;
     if (scaleX != 0) {
-        s.left = int(std::trunc(r.left * scaleX));
-        s.right = int(std::trunc(r.right * scaleX));
+        s.left = scaled(r.left, scaleX);
+        s.right = scaled(r.right, scaleX);
     }
     if (scaleY != 0) {
-        s.top = int(std::trunc(r.top * scaleY));
-        s.bottom = int(std::trunc(r.bottom * scaleY));
+        s.top = scaled(r.top, scaleY);
+        s.bottom = scaled(r.bottom, scaleY);
     }
     return s;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tabulo;
 
@@ -318,6 +319,13 @@ TEST(ReportSnapshot, ObjectsAreRescaledToAScreenOfAnotherResolution)
     auto same = readFile(file);
     EXPECT_EQ(same->GetObject(AreaDetail, 0)->Rect, (ObjRect{10, 20, 110, 36}));
     EXPECT_FALSE(same->IsModified());
+
+    // A damaged file's coordinates that scale past the range stay at its ends.
+    FileBuilder far(4);
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    const QByteArray huge
+        = sixAreas(far, 1, [&] { far.object(KindField, "Last", "Last", {least, 0, most - 1, 36}); });
+    EXPECT_EQ(readFile(huge, 1.25, 1.25)->GetObject(AreaDetail, 0)->Rect, (ObjRect{least, 0, most, 45}));
 }
 
 TEST(ReportSnapshot, AnotherDatabaseIsToldAndALabelReportGetsItsStock)
