@@ -14,6 +14,7 @@
 #include "tabulo/report/CReport.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -412,6 +413,26 @@ void CAreaDesignWnd::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OnLeftUp(event->position().toPoint(), event->modifiers());
+}
+
+// F1 in an area, or a click there in context-help mode, asks for the area
+// windows' own topic rather than the frame's.
+bool CAreaDesignWnd::event(QEvent* event)
+{
+    constexpr long HelpAreaWindow = 65536;
+    const auto* key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress
+        ? static_cast<QKeyEvent*>(event)
+        : nullptr;
+    const bool f1 = key && key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier;
+    if (event->type() == QEvent::QueryWhatsThis || (f1 && event->type() == QEvent::ShortcutOverride)) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::WhatsThis || f1) {
+        theApp().WinHelp(HelpAreaWindow, HELP_CONTEXT);
+        return true;
+    }
+    return CDesignerWindow::event(event);
 }
 
 void CAreaDesignWnd::mouseDoubleClickEvent(QMouseEvent* event)

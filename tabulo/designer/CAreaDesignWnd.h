@@ -98,6 +98,7 @@ public:
     void GrowToHold(const ObjRect& r, int margin = 0);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -5,8 +5,14 @@
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/designer/CAreaDesignWnd.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
+#include "testsupport/KbTest.h"
 #include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/OpenedUrls.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -172,6 +178,24 @@ TEST_F(AreaDesign, KeysReachTheAreaThroughTheWorkspace)
     QTest::keyClick(&detail(), Qt::Key_Tab);
     EXPECT_FALSE(first.Selected);
     EXPECT_EQ(report().CountSelected(AreaDetail, false), 1);
+}
+
+TEST_F(AreaDesign, HelpInAnAreaOpensTheAreaWindowsTopic)
+{
+    QDir(documents()).mkpath(QStringLiteral("Keelbookv3/Tabulo.help"));
+    const QDir help(kbtest::binDir() + QStringLiteral("/Tabulo.help"));
+    for (const QString& file : help.entryList(QDir::Files))
+        QFile::copy(help.filePath(file), dataFolder() + QStringLiteral("Tabulo.help/") + file);
+    kbtest::OpenedUrls urls;
+    detail().window()->activateWindow();
+    detail().setFocus();
+    QTest::keyClick(&detail(), Qt::Key_F1);
+    QHelpEvent click(QEvent::WhatsThis, QPoint(10, 10), detail().mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&detail(), &click);
+    QStringList pages;
+    for (const QUrl& url : urls.urls())
+        pages << url.fileName();
+    EXPECT_EQ(pages, (QStringList {"MainFrame.html", "MainFrame.html"}));
 }
 
 TEST_F(AreaDesign, TheFormatPainterCopiesFormatsButKeepsPlaceInTheSameArea)
