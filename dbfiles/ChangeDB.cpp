@@ -349,9 +349,9 @@ void ChangeDB::SquadIdent(const QString& fileName)
     Label1->setText(Message + u'\n' + text);
 }
 
-void ChangeDB::ShowFileInfo(const QString& filespec)
+void ChangeDB::ShowFileInfo(const QString& path)
 {
-    const QString text = FileInfoText(filespec);
+    const QString text = FileInfoText(path);
     if (!text.isEmpty())
         Label2->setText(text);
 }

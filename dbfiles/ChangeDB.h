@@ -49,7 +49,7 @@ public:
     void FindLast();
     void List1_Click();
     void SquadIdent(const QString& fileName);
-    void ShowFileInfo(const QString& filespec);
+    void ShowFileInfo(const QString& path);
     bool checkDBPW(const QString& path);
     void cmdOpen_Click();
     void cmdExit_Click();

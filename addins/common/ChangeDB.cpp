@@ -165,10 +165,10 @@ void ChangeDB::List1_Click()
     Busy = false;
 }
 
-void ChangeDB::ShowFileInfo(const QString& filespec)
+void ChangeDB::ShowFileInfo(const QString& path)
 {
     // The file's name as it stands on disk, whatever case the list gave.
-    const QString text = kb::FileInfoText(kb::ResolveFileName(filespec));
+    const QString text = kb::FileInfoText(kb::ResolveFileName(path));
     if (!text.isEmpty())
         Label1->setText(text);
 }

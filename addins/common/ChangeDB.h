@@ -53,7 +53,7 @@ public:
     void Form_Load();
     void FillList();
     void List1_Click();
-    void ShowFileInfo(const QString& filespec);
+    void ShowFileInfo(const QString& path);
     void cmdOpen_Click();
     void cmdExit_Click();
     void PaintControls();

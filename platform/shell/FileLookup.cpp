@@ -40,15 +40,15 @@ bool FileExistsNoCase(const QString& path)
     return QFileInfo(ResolveFileName(path)).isFile();
 }
 
-QString FileInfoText(const QString& filespec)
+QString FileInfoText(const QString& path)
 {
-    const QFileInfo info(filespec);
+    const QFileInfo info(path);
     if (!info.isFile())
         return {};
     const QLocale locale;
     const auto when = [&](const QDateTime& moment) { return locale.toString(moment, QLocale::ShortFormat); };
     const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
-    return filespec.toUpper() + QStringLiteral("\r\nCreated: ") + when(created) + QStringLiteral("\r\nLast Accessed: ")
+    return path.toUpper() + QStringLiteral("\r\nCreated: ") + when(created) + QStringLiteral("\r\nLast Accessed: ")
         + when(info.lastRead()) + QStringLiteral("\r\nLast Modified: ") + when(info.lastModified());
 }
 

@@ -23,6 +23,6 @@ bool FileExistsNoCase(const QString& path);
 // What the database choosers show of a file: its path in capitals and its
 // "Created: ", "Last Accessed: " and "Last Modified: " times, on four lines
 // joined by CR LF. Empty when there is no such file.
-QString FileInfoText(const QString& filespec);
+QString FileInfoText(const QString& path);
 
 } // namespace kb

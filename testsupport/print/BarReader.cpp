@@ -7,7 +7,7 @@
 
 namespace kbtest {
 
-QString readBars(const QImage& page, const QRectF& region, int dpi, const BarSpec& spec)
+QString readBars(const QImage& page, const QRectF& region, int dpi, const BarSizes& sizes)
 {
     static const QStringList postnet
         = {"11000", "00011", "00101", "00110", "01001", "01010", "01100", "10001", "10010", "10100"};
@@ -47,11 +47,11 @@ QString readBars(const QImage& page, const QRectF& region, int dpi, const BarSpe
     if (bars < 7 || (bars - 2) % 5 != 0)
         return QStringLiteral("%1 bars").arg(bars);
     const double pitch = (centres.back() - centres.front()) / (bars - 1) / dpi;
-    if (std::abs(pitch - spec.Pitch) > 0.001)
+    if (std::abs(pitch - sizes.Pitch) > 0.001)
         return QStringLiteral("pitch %1").arg(pitch);
     const double tolerance = std::max(0.015 * dpi, 2.0);
-    const auto full = [&](int height) { return std::abs(height - spec.Full * dpi) < tolerance; };
-    const auto half = [&](int height) { return std::abs(height - spec.Half * dpi) < tolerance; };
+    const auto full = [&](int height) { return std::abs(height - sizes.Full * dpi) < tolerance; };
+    const auto half = [&](int height) { return std::abs(height - sizes.Half * dpi) < tolerance; };
     if (!full(heights.front()) || !full(heights.back()))
         return QStringLiteral("no frame bars");
     QString digits;

@@ -11,7 +11,7 @@
 namespace kbtest {
 
 // What the code's bars should measure, inches.
-struct BarSpec {
+struct BarSizes {
     double Pitch = 0.0423; // from one bar's centre to the next
     double Full = 0.125;
     double Half = 0.05;
@@ -20,6 +20,6 @@ struct BarSpec {
 // The digits coded by the bar code standing in `region` (inches) of `page`
 // drawn at `dpi`, or what is wrong with it ("no bars", "13 bars",
 // "pitch 0.05", "pattern 11100", ...).
-QString readBars(const QImage& page, const QRectF& region, int dpi, const BarSpec& spec = {});
+QString readBars(const QImage& page, const QRectF& region, int dpi, const BarSizes& sizes = {});
 
 } // namespace kbtest

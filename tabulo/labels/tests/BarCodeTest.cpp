@@ -54,8 +54,8 @@ TEST(BarCode, DrawnBarsReadBackAsTheirDigits)
     const QImage page = image->image();
     kbtest::keepShot(page, QStringLiteral("tabulo-barcode"));
     // Square caps reach half the pen beyond both ends of each bar.
-    const kbtest::BarSpec spec {0.042, 0.144, 0.066};
-    EXPECT_EQ(kbtest::readBars(page, QRectF(0.1, 0.2, 2.8, 0.4), dpi, spec), QStringLiteral("1234567895"));
+    const kbtest::BarSizes sizes {0.042, 0.144, 0.066};
+    EXPECT_EQ(kbtest::readBars(page, QRectF(0.1, 0.2, 2.8, 0.4), dpi, sizes), QStringLiteral("1234567895"));
     // 2.166 inches from the outer edge of the first bar to that of the last.
     int first = -1, last = -1;
     for (int x = 0; x < page.width(); ++x)
