@@ -195,11 +195,13 @@ bool PrintPreview::PrintLine(
 
 // --- flowing text
 
-double PrintPreview::available(double lTab)
+double PrintPreview::available(double lTab) const
 {
-    kb::PrintSurface& printer = kb::Printer();
-    printer.setScaleMode(kb::vbInches);
-    return printer.ScaleWidth() - RightMargin - lTab;
+    // The line ends at the printable area's right edge less the right
+    // margin, on both targets: lTab is a page position on the preview and
+    // one less the left margin on paper, so both cut their lines alike.
+    const double pageTab = TargetFlag == QLatin1String("P") ? lTab + LeftMargin : lTab;
+    return LeftMargin + PrintWidth - RightMargin - pageTab;
 }
 
 double PrintPreview::measured(const QString& text)
@@ -212,27 +214,49 @@ double PrintPreview::measured(const QString& text)
     return printer.TextWidth(text);
 }
 
+int PrintPreview::lineLength(const QString& para, double avail)
+{
+    // The average letter gives only the first guess; the line itself is
+    // measured, so wide letters and digits stay inside the page.
+    const auto fits = [&](int k) { return measured(para.left(k)) <= avail; };
+    // A line ends with a blank: the last line end within k characters, and
+    // the first one past k (0: none).
+    const auto endWithin = [&](int k) { return k < 1 ? 0 : int(para.lastIndexOf(u' ', k - 1)) + 1; };
+    const auto endPast = [&](int k) { return int(para.indexOf(u' ', k)) + 1; };
+    const double letter = measured(QStringLiteral("Aeiou.")) / 6;
+    const int guess = std::clamp(int(avail / letter), 1, int(para.size()));
+    int k = endWithin(guess);
+    if (k > 0 && fits(k)) {
+        for (int next = endPast(k); next > 0 && fits(next); next = endPast(next))
+            k = next;
+        return k;
+    }
+    while (k > 0 && !fits(k))
+        k = endWithin(k - 1);
+    if (k > 0)
+        return k;
+    // A first word wider than the line is cut at the most letters that fit.
+    int n = guess;
+    while (n > 1 && !fits(n))
+        --n;
+    while (n < para.size() && fits(n + 1))
+        ++n;
+    return n;
+}
+
 QStringList PrintPreview::cutParagraph(const QString& paragraph, double avail)
 {
-    if (measured(paragraph) <= avail)
-        return {paragraph};
-    const double letter = measured(QStringLiteral("Aeiou.")) / 6;
-    const int nChars = std::max(1, int(std::nearbyint(avail / letter)));
     QStringList lines;
     QString para = paragraph;
-    while (para.size() > nChars) {
+    while (measured(para) > avail) {
         para = para.trimmed();
-        if (para.size() <= nChars)
+        if (para.isEmpty() || measured(para) <= avail)
             break;
-        // The line ends with its last blank; a word longer than a line is
-        // cut at the line's letter count.
-        int k = para.lastIndexOf(u' ', nChars - 1) + 1;
-        if (k <= 0)
-            k = nChars;
+        const int k = lineLength(para, avail);
         lines << para.left(k);
         para = para.mid(k);
     }
-    if (!para.isEmpty())
+    if (!para.isEmpty() || lines.isEmpty())
         lines << para;
     return lines;
 }

@@ -144,12 +144,18 @@ private:
     // Plans the pages again on the printer just chosen, so that the paper is
     // cut where the plan says; the page shown stays.
     void planForPrinter();
-    // The usable width of a text line, and a text's width, on the printer
-    // in the text font, so that preview and paper cut lines alike.
-    double available(double lTab);
+    // The usable width of a text line at lTab (as the page procedures pass
+    // it), and a text's width on the printer in the text font, so that
+    // preview and paper cut lines alike.
+    double available(double lTab) const;
     double measured(const QString& text);
-    // A paragraph cut into the lines ParseText prints.
+    // A paragraph cut into the lines ParseText prints and CountLines
+    // counts: the one cut both use, so that the plan and the pages agree.
     QStringList cutParagraph(const QString& para, double avail);
+    // The characters of the first line of a trimmed paragraph that does
+    // not fit: up to and including the last blank that keeps it inside the
+    // line.
+    int lineLength(const QString& para, double avail);
     bool activated_ = false;
 };
 

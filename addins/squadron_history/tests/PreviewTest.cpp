@@ -117,6 +117,8 @@ TEST_F(PreviewTest, PagesOnTheRecordingTarget)
 TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
 {
     longTexts(900);
+    // A word wider than a line, of a wide letter, is cut where the line ends.
+    Activity("CoopChart") = QString(150, u'@');
     SquadronPreview form;
     form.show();
     ASSERT_GT(form.PageCount, 5);
@@ -131,7 +133,12 @@ TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
     const QStringList words = all.join(u' ').split(u' ', Qt::SkipEmptyParts);
     for (int i = 1; i <= 3 * 920; ++i)
         ASSERT_EQ(words.count(QStringLiteral("w%1").arg(i)), 1) << i;
+    EXPECT_EQ(all.join(QString()).count(u'@'), 150);
     EXPECT_EQ(all.count(QStringLiteral("Submitting Officer:  Hal Writer")), 1);
+    // Every line ends inside the printable area less its right margin.
+    for (int page = 1; page <= rec.pagesPrinted(); ++page)
+        for (const kb::RecordedOp& op : rec.texts(page))
+            EXPECT_LE(rec.inchesX(op.Box.right()), 8.0) << page << ": " << op.Text.toStdString();
 }
 
 TEST_F(PreviewTest, ABlockStartingPastLine41MovesWholeToTheNextPage)
@@ -179,6 +186,9 @@ TEST_F(PreviewTest, ScalesAndTheDrag)
     longTexts(200);
     SquadronPreview form;
     form.show();
+    // Page 4, so that the pictures show the flowing text's right edge.
+    for (int page = 2; page <= 4; ++page)
+        form.cmdNext_Click();
     kbtest::grabShot(form, QStringLiteral("k518_preview_reduced"));
     EXPECT_LT(form.PreviewScale(), 0.7);
     form.PicPage_DblClick();
