@@ -1,34 +1,24 @@
-// The squadron report window: its controls and menus, load and first
-// activation, the report shown in the controls, the archive menu items, the
-// colours and the unload.
+// The squadron report window: its controls, the report shown in them, the
+// colours, and what the squadron does its own way in the shared commands.
 #include "addins/squadron_history/K518grid.h"
 
 #include "addins/common/AddinGlobals.h"
-#include "addins/common/AddinHelp.h"
-#include "addins/common/AddinStart.h"
 #include "addins/common/FormPaint.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
+#include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/ReportData.h"
-#include "platform/Error.h"
-#include "platform/shell/FileLookup.h"
-#include "platform/ui/Colors.h"
+#include "addins/squadron_history/ReportFile.h"
+#include "addins/squadron_history/SquadronPreview.h"
 #include "platform/ui/FlexGrid.h"
-#include "platform/ui/MouseWheel.h"
+#include "platform/ui/ShowModal.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDate>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,67 +30,35 @@ namespace {
 
 const QColor kBlue(0, 0, 255);
 
+const ReportWindowKind kSquadronWindow {"K518grid", "KORV K-518 Form", "Archive K-518 Form",
+    "Replace Current With Archive", "Start a New K-518", "Refresh Keelbook Data", "Exit K-518", "Help", false, "k518_",
+    &kK518Chooser, "S", {{19, 30}, {34, 38}}, 3, false};
+
 } // namespace
 
 K518grid::K518grid(QWidget* parent)
-    : QMainWindow(parent)
+    : ReportWindow(kSquadronWindow, parent)
 {
-    setObjectName(QStringLiteral("K518grid"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("KORV K-518 Form"));
-    QFont small(QStringLiteral("Liberation Sans"));
-    small.setPixelSize(11);
-    setFont(small);
-    buildMenus();
-    auto* client = new QWidget(this);
-    setCentralWidget(client);
+    QWidget* client = centralWidget();
     buildMemberList(client);
     buildSquadronData(client);
     buildEducation(client);
     buildSections(client);
     buildActivities(client);
+    connectShared();
     connectBoxes();
     Form_Load();
 }
 
 K518grid::~K518grid()
 {
-    if (gReportWindow == this)
-        gReportWindow = nullptr;
+    Released();
 }
 
-void K518grid::buildMenus()
+void K518grid::Released()
 {
-    const auto item = [this](QMenu* menu, const char* caption, auto handler) {
-        QAction* action = menu->addAction(QString::fromLatin1(caption));
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        return action;
-    };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile = file->menuAction();
-    mnuFileSave = item(file, "Save Current Changes", &K518grid::mnuFileSave_Click);
-    mnuFileRevert = item(file, "Abandon Current Changes", &K518grid::mnuFileRevert_Click);
-    file->addSeparator();
-    mnuFileAchive = item(file, "Archive K-518 Form", &K518grid::mnuFileAchive_Click);
-    mnuFileOpen = item(file, "Open Archive", &K518grid::mnuFileOpen_Click);
-    mnuFileCloseArchive = item(file, "Close Archive", &K518grid::mnuFileCloseArchive_Click);
-    mnuFileSaveAs = item(file, "Replace Current With Archive", &K518grid::mnuFileSaveAs_Click);
-    mnuFileDelete = item(file, "Delete Unwanted Archives", &K518grid::mnuFileDelete_Click);
-    file->addSeparator();
-    mnuFileNew = item(file, "Start a New K-518", &K518grid::mnuFileNew_Click);
-    mnuFileFill = item(file, "Fill From Keelbook", &K518grid::mnuFileFill_Click);
-    file->addSeparator();
-    mnuFileRefresh = item(file, "Refresh Keelbook Data", &K518grid::mnuFileRefresh_Click);
-    file->addSeparator();
-    mnuFileClose = item(file, "Exit K-518", &K518grid::mnuFileClose_Click);
-    QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
-    mnuPrintPreview = item(report, "Preview and Print", &K518grid::mnuPrintPreview_Click);
-    report->addSeparator();
-    mnuSubmit = item(report, "Submit Report Via Website", &K518grid::mnuSubmit_Click);
-    mnuSpell = item(report, "Spell Check", &K518grid::mnuSpell_Click);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelpAbout = item(help, "About", &K518grid::mnuHelpAbout_Click);
-    mnuHelpHow = item(help, "Help", &K518grid::mnuHelpHow_Click);
+    if (gReportWindow == this)
+        gReportWindow = nullptr;
 }
 
 void K518grid::buildMemberList(QWidget* client)
@@ -136,7 +94,10 @@ void K518grid::buildSquadronData(QWidget* client)
     for (QLineEdit* b : {txtFrom, txtTo, txtDate})
         b->setToolTip(QStringLiteral("Enter date as mmddyy"));
     chkInc = Placed(new QCheckBox(QStringLiteral("Incorporated"), Frame1), 2700, 1155, 1260, 255);
-    Label12 = TwipsLabel(Frame1, "", 2940, 450, 1695, 660);
+    Label12 = TwipsLabel(Frame1,
+        "Values obtained from Keelbook\nreflect it's current status\nand may not be correct for\nthis K-518 "
+        "submission.",
+        2940, 450, 1695, 660);
     Label12->setWordWrap(false);
     QFont note = Label12->font();
     note.setPixelSize(8);
@@ -196,8 +157,9 @@ void K518grid::buildEducation(QWidget* client)
             s.Update = CheckButton(s.Frame, updateTip, 4170, 180);
     };
     build(AGsection, "Number Completing Advanced Grades", 90, 240,
-        {{"S", "Seamanship", 60, 435, 90}, {"P", "Piloting", 780, 384, 810}, {"AP", "Advanced Piloting", 1470, 555, 1500},
-            {"JN", "Junior Navigation", 2190, 495, 2220}, {"N", "Navigation", 2910, 435, 2940}},
+        {{"S", "Seamanship", 60, 435, 90}, {"P", "Piloting", 780, 384, 810},
+            {"AP", "Advanced Piloting", 1470, 555, 1500}, {"JN", "Junior Navigation", 2190, 495, 2220},
+            {"N", "Navigation", 2910, 435, 2940}},
         250, "Update selected course from Keelbook");
     build(EGsection, "Number Completing Elective Courses", 108, 1110,
         {{"EM", "Engine Maintenance", 60, 555, 90}, {"ME", "Marine Electronics", 630, 555, 660},
@@ -233,6 +195,7 @@ void K518grid::buildSections(QWidget* client)
         const char* caption;
         const char* tip;
     };
+    OptGrid.resize(8);
     const Option options[8] = {{"Squadron", "Elected and appointed officers"},
         {"District", "Members holding district office"}, {"National", "Members holding national office"},
         {"New 25", "New 25 year members"}, {"New Life", "New life members"}, {"New SN", "New senior navigators"},
@@ -288,6 +251,7 @@ void K518grid::buildActivities(QWidget* client)
         {11, 3312, 495, 1932, "Vessel Safety Checks"}, {6, 5328, 480, 1632, "Other Information"},
         {12, 96, 960, 1140, "Squadron"}, {7, 1464, 960, 864, "District"}, {8, 2856, 960, 1044, "National"},
         {9, 4128, 960, 1152, "Community"}, {10, 5592, 960, 768, "Other"}};
+    OptActivities.resize(13);
     for (const Option& o : options)
         OptActivities[size_t(o.index)]
             = Placed(new QRadioButton(QString::fromLatin1(o.caption), Frame11), o.left, o.top, o.width + 120, 225);
@@ -298,50 +262,11 @@ void K518grid::buildActivities(QWidget* client)
     txtActivities->hide();
 }
 
-// --- load and activation
-
-void K518grid::Form_Load()
-{
-    setFixedSize(kb::toPixelsX(12000), kb::toPixelsY(9000));
-    mFirstActivation = true;
-    FillNameCombo(gMemIDList, cmbName);
-    if (gColorScheme != QLatin1String("mono"))
-        PaintControls();
-    Edittext->hide();
-    Grid->hide();
-    Label12->setText(QStringLiteral("Values obtained from Keelbook\nreflect it's current status\nand may not be correct "
-                                    "for\nthis K-518 submission."));
-    kb::HookWheel(this, gMouseWheel);
-}
-
-void K518grid::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    Form_Activate();
-}
-
-void K518grid::Form_Activate()
-{
-    if (!mFirstActivation)
-        return;
-    mFirstActivation = false;
-    guarded("LoadFormData", [&] { LoadFormData(false); });
-    MenuControl();
-    mActivity.Editing = false;
-    mPubTouched = mEmailTouched = mTitleTouched = false;
-    if (!IsWord())
-        mnuSpell->setEnabled(false);
-}
+// --- load
 
 void K518grid::LoadFormData(bool Archive)
 {
-    for (QRadioButton* o : OptGrid)
-        ClearOption(o);
-    for (QRadioButton* o : OptActivities)
-        ClearOption(o);
-    Grid->hide();
-    txtActivities->hide();
-    txtActivities->clear();
+    clearChoices();
     LoadOfficers();
     LoadRecognized();
     LoadReportValues();
@@ -357,57 +282,22 @@ void K518grid::LoadFormData(bool Archive)
 
 void K518grid::Fillvalues()
 {
+    FillSharedValues();
     lblSquad->setText(Home_Name);
     lblSno->setText(gSquadNoText);
-    lblDist->setText(QString::number(Home_Dist));
     txtMM->setText(QString::number(No_MM));
-    txtFrom->setText(From_Date);
-    txtTo->setText(To_Date);
     txtActMem->setText(QString::number(No_Active));
     txtNewSenior->setText(QString::number(No_Senior));
-    txtEmail->setText(SubO_Email);
-    chkInc->blockSignals(true);
-    chkInc->setChecked(Incorp);
-    chkInc->blockSignals(false);
-    if (Sub_Date.isEmpty())
-        Sub_Date = ShowDate(QDate::currentDate());
-    txtDate->setText(Sub_Date);
     // Loading shows the counts; no course option takes a section's sum.
     for (CourseSection* s : {&AGsection, &EGsection, &OCsection, &BCsection})
         ShowCourseCounts(*s);
-    lblSubO->setText(SubO_Last.isEmpty() && SubO_First.isEmpty()
-            ? QString()
-            : MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank));
-    txtPub->setText(PubName);
-    txtTitle->setText(SubO_Title);
-    setWindowTitle(QStringLiteral("Form ") + gReportDBPath);
-}
-
-bool K518grid::ArchiveOpen() const
-{
-    return ArchiveInUse();
-}
-
-void K518grid::MenuControl()
-{
-    const bool any = !kb::FindFiles(gDataFolder, QStringLiteral("K518_") + Home_Code.trimmed() + QStringLiteral("*.mdb"))
-                          .isEmpty();
-    mnuFileOpen->setEnabled(any);
-    mnuFileDelete->setEnabled(any);
-    const bool archive = ArchiveOpen();
-    mnuFileSaveAs->setEnabled(archive);
-    mnuFileCloseArchive->setEnabled(archive);
-    if (archive) {
-        mnuFileOpen->setEnabled(false);
-        mnuFileDelete->setEnabled(false);
-    }
 }
 
 void K518grid::PaintControls()
 {
-    Back(this, kTeal);
-    std::vector<QWidget*> teal {Frame1, Frame2, Frame3, Frame7, Frame8, Frame11, chkInc, cmdSubOSearch, cmdActive,
-        cmdNewSen, cmdUpdateMM, lblEdTot, lblSubO, lblSquad, lblSno, lblDist, Label14};
+    PaintShared();
+    std::vector<QWidget*> teal {Frame3, Frame7, cmdActive, cmdNewSen, cmdUpdateMM, lblEdTot, lblSquad, Label14};
+    std::vector<QWidget*> green {Frame3, Frame7, Label6, Label7, Label11, lblSquadron};
     for (CourseSection* s : {&AGsection, &EGsection, &BCsection, &OCsection}) {
         teal.push_back(s->Frame);
         teal.push_back(s->Total);
@@ -415,86 +305,66 @@ void K518grid::PaintControls()
             teal.push_back(s->Update);
         teal.insert(teal.end(), s->Options.begin(), s->Options.end());
         teal.insert(teal.end(), s->Counts.begin(), s->Counts.end());
-    }
-    teal.insert(teal.end(), OptGrid.begin(), OptGrid.end());
-    teal.insert(teal.end(), OptActivities.begin(), OptActivities.end());
-    for (QWidget* w : teal)
-        Back(w, kTeal);
-    std::vector<QWidget*> green {chkInc, Frame1, Frame2, Frame3, Frame7, Frame8, Frame11, lblFrom, lblTo, lblSubDate,
-        Label4, Label6, Label7, Label9, Label10, Label11, Label13, lblSquadron, lblSquadNo, lblDistrict};
-    for (CourseSection* s : {&AGsection, &EGsection, &BCsection, &OCsection}) {
         green.push_back(s->Frame);
         green.insert(green.end(), s->Options.begin(), s->Options.end());
     }
-    green.insert(green.end(), OptActivities.begin(), OptActivities.end());
+    for (QWidget* w : teal)
+        Back(w, kTeal);
     for (QWidget* w : green)
         Fore(w, kDarkGreen);
     Fore(Label14, kBlue);
     Fore(Label12, kBlue);
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             cmbName, txtFind, txtTitle, txtFrom, txtTo, txtDate, txtActMem, txtNewSenior, txtMM, txtPub, txtEmail})
+    for (QWidget* w : std::initializer_list<QWidget*> {txtActMem, txtNewSenior, txtMM})
         Back(w, kLightCyan);
-    Back(cmdRemove, QColor(255, 128, 128));
-    Back(cmdAdd, QColor(192, 255, 192));
-    Back(cmdSubO, QColor(192, 255, 192));
-    Grid->setBackColorBkg(kb::RGB(133, 213, 222));
-    Grid->setBackColorFixed(kb::RGB(133, 213, 222));
-    Grid->setBackColorSel(kb::RGB(192, 255, 255));
 }
 
-void K518grid::MouseWheel(long Rotation)
+// --- what the squadron does its own way
+
+bool K518grid::SaveOpenReport()
 {
-    Grid->setTopRow(int(kb::ScrollGrid(Rotation)));
+    return SaveReport();
 }
 
-// --- closing
-
-void K518grid::storePendingBoxes()
+bool K518grid::StartNewReport()
 {
-    if (mActivity.Editing)
-        txtActivities_LostFocus();
-    if (mPubTouched)
-        textLostFocus(txtPub);
-    if (mEmailTouched)
-        textLostFocus(txtEmail);
-    if (mTitleTouched)
-        textLostFocus(txtTitle);
+    return NewReport();
 }
 
-void K518grid::mnuFileClose_Click()
+bool K518grid::ReopenReportDB()
 {
-    close();
+    return CreateReportDB({});
 }
 
-void K518grid::closeEvent(QCloseEvent* event)
+void K518grid::ShowPreview()
 {
-    if (unloaded_) {
-        event->accept();
-        return;
-    }
-    storePendingBoxes();
-    // A session that ends is never refused; the user's own close may stay
-    // open when the report could not be saved.
-    const bool sessionEnds = qApp->isSavingSession() || QCoreApplication::closingDown();
-    if (!SaveBeforeClosing([] { return SaveReport(); }, !sessionEnds)) {
-        event->ignore();
-        return;
-    }
-    Form_Unload();
-    event->accept();
+    SquadronPreview form(this);
+    kb::showModal(&form);
 }
 
-void K518grid::Form_Unload()
+QString K518grid::OrgNum() const
 {
-    if (unloaded_)
-        return;
-    unloaded_ = true;
-    CloseUnitDatabases();
-    CompactReportDB();
-    kb::UnhookWheel(this, gMouseWheel);
-    if (gReportWindow == this)
-        gReportWindow = nullptr;
-    QCoreApplication::quit();
+    return gSquadNoText;
+}
+
+bool K518grid::WriteUpload()
+{
+    return WriteUploadFile();
+}
+
+QString K518grid::ArchivePattern() const
+{
+    return QStringLiteral("K518_") + Home_Code.trimmed() + QStringLiteral("*.mdb");
+}
+
+QString& K518grid::ActivityTextOf(int topic)
+{
+    return ActivityText[size_t(topic)];
+}
+
+void K518grid::ToBoxChanged()
+{
+    // The archive menu items follow every key typed in the To box.
+    MenuControl();
 }
 
 } // namespace kbaddin

@@ -1,23 +1,18 @@
-// The squadron report window's boxes: dates, counts and texts of the
-// squadron data frame, the activity texts and "Incorporated", and the four
-// education course sections with their totals.
+// The squadron report window's own boxes: the counts of the squadron data
+// frame, the thirteen activity topics, and the four education course
+// sections with their totals.
 #include "addins/squadron_history/K518grid.h"
 
 #include "addins/common/AddinGlobals.h"
-#include "addins/common/AddinHelp.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
-#include "platform/ui/FlexGrid.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,9 +46,10 @@ long numberValue(const QString& text)
 void optionColour(QRadioButton* option, bool chosen)
 {
     QPalette pal = option->palette();
-    pal.setColor(QPalette::Window, chosen ? QColor(255, 128, 128)
+    pal.setColor(QPalette::Window,
+        chosen                                       ? QColor(255, 128, 128)
             : gColorScheme == QLatin1String("color") ? QColor(133, 213, 222)
-                                                      : QPalette().color(QPalette::Window));
+                                                     : QPalette().color(QPalette::Window));
     option->setPalette(pal);
     option->setAutoFillBackground(true);
 }
@@ -62,31 +58,11 @@ void optionColour(QRadioButton* option, bool chosen)
 
 void K518grid::connectBoxes()
 {
-    mDates = new DateBoxes(txtFind, this);
-    mDates->add(txtFrom, &From_Date, [] { SetReportYear(); });
-    // The archive menu items follow every key typed in the To box.
-    mDates->add(txtTo, &To_Date, [this] { MenuControl(); }, [this] { MenuControl(); });
-    mDates->add(txtDate, &Sub_Date);
     for (QLineEdit* count : {txtActMem, txtMM, txtNewSenior}) {
         kb::setKeyFilter(count, [count](int& key) { KeyDigits(key, count); });
         count->setMaxLength(10);
+        count->installEventFilter(this);
     }
-    for (QLineEdit* text : {txtPub, txtTitle, txtEmail, txtActMem, txtMM, txtNewSenior, txtFind})
-        text->installEventFilter(this);
-    txtActivities->installEventFilter(this);
-    Edittext->installEventFilter(this);
-    Grid->installEventFilter(this);
-    connect(chkInc, &QCheckBox::toggled, this, [this] { chkInc_Click(); });
-    for (int i = 0; i < 13; ++i)
-        connect(OptActivities[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                OptActivities_Click(i);
-        });
-    for (int i = 0; i < 8; ++i)
-        connect(OptGrid[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                OptGrid_Click(i);
-        });
     for (CourseSection* s : {&AGsection, &EGsection, &BCsection, &OCsection}) {
         for (int i = 0; i < int(s->Options.size()); ++i)
             connect(s->Options[size_t(i)], &QRadioButton::toggled, this, [this, s, i](bool on) {
@@ -100,75 +76,17 @@ void K518grid::connectBoxes()
     connect(cmdActive, &QPushButton::clicked, this, [this] { cmdActive_Click(); });
     connect(cmdNewSen, &QPushButton::clicked, this, [this] { cmdNewSen_Click(); });
     connect(cmdUpdateMM, &QPushButton::clicked, this, [this] { cmdUpdateMM_Click(); });
-    connect(cmdSubO, &QPushButton::clicked, this, [this] { cmdSubO_Click(); });
-    connect(cmdSubOSearch, &QPushButton::clicked, this, [this] { cmdSubOSearch_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
-    connect(txtFind, &QLineEdit::textEdited, this, [this] { txtFind_Change(); });
-    connect(Grid, &kb::FlexGrid::KeyPress, this, [this](int& key) { Grid_KeyPress(key); });
-    connect(Grid, &kb::FlexGrid::DblClick, this, [this] { Grid_DblClick(); });
-    connect(Grid, &kb::FlexGrid::MouseDown, this, [this](int button, int, float, float) {
-        if (button == 2)
-            mRightClick = true;
-    });
-    connect(Grid, &kb::FlexGrid::GotFocus, this, [this] {
-        mActivity.Editing = false;
-        mActivity.PendingName.clear();
-        mPubTouched = mEmailTouched = mTitleTouched = false;
-    });
-    connect(Grid, &kb::FlexGrid::SelChange, this, [this] { kb::CollapseRowSel(Grid); });
 }
 
 bool K518grid::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (WindowKey(watched, event, this))
-        return true;
-    if (watched == Edittext)
-        return editBoxEvent(event);
-    if (watched == txtActivities) {
-        if (type == QEvent::FocusIn)
-            txtActivities_GotFocus();
-        else if (type == QEvent::FocusOut)
-            txtActivities_LostFocus();
-        return false;
-    }
-    if (watched == txtFind) {
-        if (type == QEvent::FocusIn)
-            txtFind->clear();
-        else if (type == QEvent::MouseButtonPress)
-            cmbName->setCurrentIndex(-1);
-        else if (type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                cmbName->setFocus();
-                return true;
-            }
-        }
-        return false;
-    }
+    // A click in the find box leaves no member selected.
+    if (watched == txtFind && event->type() == QEvent::MouseButtonPress)
+        cmbName->setCurrentIndex(-1);
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && type == QEvent::FocusIn) {
-        mPubTouched = mPubTouched || box == txtPub;
-        mEmailTouched = mEmailTouched || box == txtEmail;
-        mTitleTouched = mTitleTouched || box == txtTitle;
-    }
-    if (box && type == QEvent::FocusOut) {
-        if (box == txtActMem || box == txtMM || box == txtNewSenior)
-            countLostFocus(box);
-        else if (box == txtPub || box == txtTitle || box == txtEmail)
-            textLostFocus(box);
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-bool K518grid::NoDate()
-{
-    if (!From_Date.isEmpty() && !To_Date.isEmpty())
-        return false;
-    kb::MsgBox(QStringLiteral("Cannot search database without watch year dates."), kb::vbOKOnly, gProgramName);
-    (From_Date.isEmpty() ? txtFrom : txtTo)->setFocus();
-    return true;
+    if (event->type() == QEvent::FocusOut && (box == txtActMem || box == txtMM || box == txtNewSenior))
+        countLostFocus(box);
+    return ReportWindow::eventFilter(watched, event);
 }
 
 void K518grid::countLostFocus(QLineEdit* box)
@@ -185,39 +103,19 @@ void K518grid::countLostFocus(QLineEdit* box)
     value = long(typed);
 }
 
-void K518grid::textLostFocus(QLineEdit* box)
-{
-    QString& value = box == txtPub ? PubName : box == txtEmail ? SubO_Email : SubO_Title;
-    value = box->text().trimmed();
-}
-
 // --- activities
 
 void K518grid::OptActivities_Click(int Index)
 {
     txtActivities->setGeometry(kb::toPixelsX(80), kb::toPixelsY(1212), kb::toPixelsX(6945), kb::toPixelsY(1944));
     mActivity.Topic = Index;
-    txtActivities->setPlainText(QString(ActivityText[size_t(Index)]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    txtActivities->setPlainText(
+        QString(ActivityText[size_t(Index)]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     txtActivities->show();
     for (int i = 0; i < 13; ++i)
         optionColour(OptActivities[size_t(i)], i == Index);
     Frame11->setTitle(QString::fromLatin1(kTopicCaptions[Index]));
     txtActivities->setFocus();
-}
-
-void K518grid::txtActivities_GotFocus()
-{
-    mActivity.GotFocus(txtActivities);
-}
-
-void K518grid::txtActivities_LostFocus()
-{
-    mActivity.LostFocus(txtActivities, ActivityText[size_t(mActivity.Topic)]);
-}
-
-void K518grid::chkInc_Click()
-{
-    Incorp = chkInc->isChecked();
 }
 
 // --- education courses

@@ -1,7 +1,7 @@
 // The squadron report window's look-ups in the squadron database: counts,
-// district and national assignments, new senior members, the submitting
-// officer, "Fill From Keelbook" and the course counts. The codes read from
-// the databases go into criteria as bound values, never into SQL text.
+// district and national assignments, new senior members, "Fill From
+// Keelbook" and the course counts. The codes read from the databases go
+// into criteria as bound values, never into SQL text.
 #include "addins/squadron_history/K518grid.h"
 
 #include "addins/common/AddinGlobals.h"
@@ -12,7 +12,6 @@
 #include "platform/jet/RecordsetChecks.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QComboBox>
 #include <optional>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,52 +176,6 @@ int K518grid::FindNewSen()
     return int(ids.size());
 }
 
-// --- submitting officer
-
-void K518grid::showSubO()
-{
-    lblSubO->setText(MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank));
-    txtEmail->setText(SubO_Email);
-    txtTitle->setText(SubO_Title);
-}
-
-void K518grid::FindHistorian(const QString& wanted)
-{
-    QString title = wanted;
-    int position = 0;
-    if (!FindOfficeHolder(title, QStringLiteral("S"), position))
-        return;
-    TakeSubOFrom(gMembersRS);
-    SubO_Title = title;
-    showSubO();
-    if (position >= 1 && position <= gOfficerList.Count()) {
-        OfficerRow& o = gOfficerList(position);
-        o.Cert = SubO_Cert;
-        o.Last = SubO_Last;
-        o.First = SubO_First;
-        o.Rank = SubO_Rank;
-        o.Grade = SubO_Grade;
-    }
-}
-
-void K518grid::cmdSubO_Click()
-{
-    const int index = cmbName->currentIndex();
-    const long id = index >= 0 && size_t(index + 1) < gMemIDList.size() ? gMemIDList[size_t(index + 1)] : 0;
-    guarded("cmdSubO_Click", [&] {
-        if (TakeMemberAsSubO(id))
-            showSubO();
-    });
-}
-
-void K518grid::cmdSubOSearch_Click()
-{
-    guarded("FindHistorian", [&] {
-        FindHistorian(txtTitle->text() == QLatin1String("Historian") ? QStringLiteral("Secretary")
-                                                                     : QStringLiteral("Historian"));
-    });
-}
-
 // --- recount buttons
 
 namespace {
@@ -296,11 +249,7 @@ void K518grid::cmdUpdateMM_Click()
 
 void K518grid::mnuFileFill_Click()
 {
-    if (NoDate())
-        return;
-    if (kb::MsgBox(QStringLiteral("This action will overwrite data in affected fields. Continue?"),
-            kb::vbYesNo | kb::vbQuestion, QStringLiteral("Fill from Keelbook"))
-        != kb::vbYes)
+    if (!FillConfirmed())
         return;
     guarded("mnuFileFill_Click", [&] {
         FillOfficeHolders(QStringLiteral("S"));
@@ -324,9 +273,7 @@ void K518grid::mnuFileFill_Click()
         SectionTotal(*s);
     }
     GrandTotal();
-    for (QRadioButton* o : OptGrid)
-        ClearOption(o);
-    OptGrid[0]->setChecked(true);
+    ShowOfficers();
 }
 
 void K518grid::courseUpdate_Click(CourseSection& section)
@@ -351,8 +298,8 @@ void K518grid::courseUpdate_Click(CourseSection& section)
     const long previous = count;
     count = FindCourseCompletion(QLatin1String(column));
     if (count != previous) {
-        if (kb::MsgBox(QStringLiteral("Keelbook lists ") + QString::number(count)
-                    + QStringLiteral(", change current value"),
+        if (kb::MsgBox(
+                QStringLiteral("Keelbook lists ") + QString::number(count) + QStringLiteral(", change current value"),
                 kb::vbYesNo | kb::vbQuestion, gProgramName)
             != kb::vbYes)
             count = previous;

@@ -1,6 +1,6 @@
 // The squadron report window's member sections: the grid built from the
-// officer list or a recognition category, Add and Rem with the member list
-// and its find box, and the cell editing with grade completion.
+// officer list or a recognition category, Add and Rem in a category, and
+// what its cell editing keeps, with grade completion and the unify.
 #include "addins/squadron_history/K518grid.h"
 
 #include "addins/common/AddinGlobals.h"
@@ -8,21 +8,15 @@
 #include "addins/common/MemberLookups.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 
 namespace kbaddin {
 
@@ -54,17 +48,14 @@ void K518grid::OptGrid_Click(int Index)
 {
     for (int i = 0; i < 8; ++i) {
         QPalette pal = OptGrid[size_t(i)]->palette();
-        pal.setColor(QPalette::Window, i == Index ? QColor(255, 128, 128)
-                : gColorScheme == QLatin1String("color")   ? QColor(133, 213, 222)
-                                                            : QPalette().color(QPalette::Window));
+        pal.setColor(QPalette::Window,
+            i == Index                                   ? QColor(255, 128, 128)
+                : gColorScheme == QLatin1String("color") ? QColor(133, 213, 222)
+                                                         : QPalette().color(QPalette::Window));
         OptGrid[size_t(i)]->setPalette(pal);
         OptGrid[size_t(i)]->setAutoFillBackground(true);
     }
-    Grid->hide();
-    mActivity.Editing = false;
-    mPubTouched = mEmailTouched = mTitleTouched = false;
-    FillGrid();
-    Grid->show();
+    ReportWindow::OptGrid_Click(Index);
 }
 
 namespace {
@@ -168,193 +159,43 @@ void K518grid::FillGrid()
             Grid->setTextMatrix(i, 5, o.Rank);
             Grid->setTextMatrix(i, 6, o.Grade);
         }
-        const long shade = gColorScheme == QLatin1String("color") ? kb::RGB(133, 213, 222)
-                                                                    : kb::RGB(240, 240, 240);
-        for (int i = 1; i <= gOfficerList.Count(); ++i) {
-            if (!gOfficerList(i).Heading)
-                continue;
-            Grid->setRow(i);
-            Grid->setCol(3);
-            Grid->setRowSel(i);
-            Grid->setColSel(Grid->Cols() - 1);
-            Grid->setFillStyle(1);
-            Grid->setCellBackColor(shade);
-            Grid->setFillStyle(0);
-        }
+        shadeHeadings(3, kb::RGB(240, 240, 240));
         Grid->setColSel(Grid->Col());
         Grid->setRowSel(Grid->Row());
     }
-    const int scrollBar = kb::toTwipsY(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    const int height = (Grid->RowHeight(0) + kb::toTwipsY(Grid->GridLineWidth())) * Grid->Rows() + scrollBar;
-    const int limit = kb::toTwipsY(Frame2->height()) - kb::toTwipsY(Frame3->height()) - 400;
-    Grid->setHeight(std::min(height, limit));
+    fitGridHeight(kb::toTwipsY(Frame2->height()) - kb::toTwipsY(Frame3->height()) - 400);
     Grid->show();
 }
 
-// --- member list
+// --- Add and Rem in a category
 
-void K518grid::txtFind_Change()
+void K518grid::AddToSection(int row, const MemberFields& member)
 {
-    cmbName->setCurrentIndex(FindInCombo(cmbName, txtFind->text()));
+    SetHolder(entry(mSection, row), member);
+    SaveReport();
+    guarded("LoadRecognized", [&] { LoadRecognized(); });
+    FillGrid();
 }
 
-void K518grid::cmdAdd_Click()
+void K518grid::RemoveFromSection(int row)
 {
-    const int row = Grid->Row();
-    if (!mActivity.Editing
-        && (Grid->isHidden() || (mSection == 0 && gOfficerList(row).Heading) || (mSection > 0 && row == 0)))
-        return;
-    const int index = cmbName->currentIndex();
-    const long id = index >= 0 && size_t(index + 1) < gMemIDList.size() ? gMemIDList[size_t(index + 1)] : 0;
-    bool found = false;
-    guarded("cmdAdd_Click", [&] { found = ReadMember(id, gMemberData); });
-    if (!found)
-        return;
-    if (mActivity.Editing) {
-        const QString name = PasteName(gMemberData);
-        mActivity.PendingName = name;
-        kb::Clipboard::Clear();
-        kb::Clipboard::SetText(name);
-        OptActivities_Click(mActivity.Topic);
-        return;
-    }
-    if (mSection > 0) {
-        RecognizedEntry& e = entry(mSection, row);
-        e.Cert = gMemberData.Cert;
-        e.Last = gMemberData.Last;
-        e.First = gMemberData.First;
-        e.Grade = gMemberData.Grade;
-        e.Rank = gMemberData.Rank;
-        SaveReport();
-        guarded("LoadRecognized", [&] { LoadRecognized(); });
-        FillGrid();
-        return;
-    }
-    int target = row;
-    for (const auto& [first, last] : {std::pair {19, 30}, std::pair {34, 38}}) {
-        if (row < first || row > last)
-            continue;
-        for (int r = first; r <= last; ++r) {
-            if (Grid->TextMatrix(r, 1).trimmed().isEmpty()) {
-                target = r;
-                break;
-            }
-        }
-    }
-    if (target > gOfficerList.Count())
-        return;
-    OfficerRow& o = gOfficerList(target);
-    o.Cert = gMemberData.Cert;
-    o.Last = gMemberData.Last;
-    o.First = gMemberData.First;
-    o.Rank = gMemberData.Rank;
-    o.Grade = gMemberData.Grade;
-    Grid->setRow(target);
-    for (const auto& [col, value] : {std::pair {1, o.Cert}, std::pair {3, o.Last}, std::pair {4, o.First},
-             std::pair {5, o.Rank}, std::pair {6, o.Grade}})
-        Grid->setTextMatrix(target, col, value);
-}
-
-void K518grid::cmdRemove_Click()
-{
-    const int row = Grid->Row();
-    if (Grid->isHidden() || row == 0 || (mSection == 0 && gOfficerList(row).Heading))
-        return;
-    if (kb::MsgBox(QStringLiteral("Confirm removal"), kb::vbYesNo | kb::vbQuestion, QStringLiteral("Remove Member"))
-        != kb::vbYes)
-        return;
-    const int col = Grid->Col();
-    for (int c = 1; c < Grid->Cols(); ++c)
-        Grid->setTextMatrix(row, c, QString());
-    if (mSection == 0) {
-        if (row <= gOfficerList.Count()) {
-            OfficerRow& o = gOfficerList(row);
-            o.Cert.clear();
-            o.Last.clear();
-            o.First.clear();
-            o.Rank.clear();
-            o.Grade.clear();
-        }
-    } else {
-        entry(mSection, row) = RecognizedEntry {};
-        SaveReport();
-        guarded("LoadRecognized", [&] { LoadRecognized(); });
-        FillGrid();
-    }
-    Grid->setRow(row);
-    Grid->setCol(col);
+    entry(mSection, row) = RecognizedEntry {};
+    SaveReport();
+    guarded("LoadRecognized", [&] { LoadRecognized(); });
+    FillGrid();
 }
 
 // --- cell editing
 
-void K518grid::Grid_KeyPress(int& KeyAscii)
+bool K518grid::CellEditable(int row, int col) const
 {
-    if (KeyAscii != 13)
-        return;
-    KeyAscii = 0;
-    const int row = Grid->Row();
-    const int col = Grid->Col();
-    if ((mSection == 0 && gOfficerList(row).Heading) || col == 2 || row == 0)
-        return;
-    mEditCol = col;
-    mEditRow = row;
-    const QPoint at = Grid->mapTo(this->centralWidget(), QPoint(0, 0));
-    Edittext->setGeometry(at.x() + kb::toPixelsX(Grid->CellLeft()), at.y() + kb::toPixelsY(Grid->CellTop()),
-        kb::toPixelsX(Grid->CellWidth()), kb::toPixelsY(Grid->CellHeight()));
-    Edittext->setText(Grid->Text());
-    Grid->setTabStop(false);
-    Edittext->show();
-    Edittext->raise();
-    Edittext->setFocus();
-    Edittext->setCursorPosition(int(Edittext->text().size()));
-    EditMode();
+    return !(mSection == 0 && gOfficerList(row).Heading) && col != 2 && row != 0;
 }
 
-void K518grid::Grid_DblClick()
+void K518grid::EditKey(int& KeyAscii)
 {
-    if (mRightClick) {
-        mRightClick = false;
-        return;
-    }
-    int enter = 13;
-    Grid_KeyPress(enter);
-}
-
-void K518grid::EditMode()
-{
-    for (QWidget* w : std::initializer_list<QWidget*> {cmdAdd, cmdRemove, txtFind, cmbName})
-        w->setEnabled(false);
-    for (QRadioButton* o : OptGrid)
-        o->setEnabled(false);
-    mnuFile->setEnabled(false);
-    mnuPrintPreview->setEnabled(false);
-}
-
-void K518grid::GridMode()
-{
-    for (QWidget* w : std::initializer_list<QWidget*> {cmdAdd, cmdRemove, txtFind, cmbName})
-        w->setEnabled(true);
-    for (QRadioButton* o : OptGrid)
-        o->setEnabled(true);
-    mnuFile->setEnabled(true);
-    mnuPrintPreview->setEnabled(true);
-}
-
-void K518grid::Edittext_KeyPress(int& KeyAscii)
-{
-    mLastEditKey = KeyAscii;
-    if (KeyAscii == 13 || KeyAscii == 9) {
-        KeyAscii = 0;
-        ProcessEditText();
-    } else if (KeyAscii == 27) {
-        KeyAscii = 0;
-        Edittext->hide();
-        GridMode();
-        Grid->setTabStop(true);
-        Grid->setFocus();
-    } else if (mEditCol == 6) {
+    if (mEditCol == 6)
         KeyUpper(KeyAscii, Edittext);
-    }
 }
 
 void K518grid::Edittext_KeyUp()
@@ -375,69 +216,28 @@ void K518grid::Edittext_KeyUp()
     Edittext->setCursorPosition(int(completed.size()));
 }
 
-bool K518grid::editBoxEvent(QEvent* event)
+void K518grid::StoreEdit(const QString& t)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        int code = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? 13
-            : key->key() == Qt::Key_Tab                                         ? 9
-            : key->key() == Qt::Key_Escape                                      ? 27
-            : key->key() == Qt::Key_Backspace                                   ? 8
-            : key->text().isEmpty()                                             ? -1
-                                                                                : key->text().at(0).unicode();
-        if (code < 0)
-            return false;
-        const int typed = code;
-        Edittext_KeyPress(code);
-        if (code == 0)
-            return true;
-        if (code != typed) {
-            Edittext->insert(QString(QChar(code)));
-            return true;
-        }
-        return false;
-    }
-    case QEvent::KeyRelease:
-        if (Edittext->isVisible())
-            Edittext_KeyUp();
-        return false;
-    case QEvent::MouseButtonDblClick:
-        ProcessEditText();
-        return true;
-    case QEvent::FocusOut:
-        // An edit ends only by Enter, Tab, Escape or a double-click.
-        if (Edittext->isVisible() && !closing_)
-            QMetaObject::invokeMethod(Edittext, [this] {
-                if (Edittext->isVisible())
-                    Edittext->setFocus();
-            }, Qt::QueuedConnection);
-        return false;
-    default:
-        return false;
-    }
-}
-
-void K518grid::ProcessEditText()
-{
-    const QString t = Edittext->text().trimmed();
-    Grid->setTextMatrix(mEditRow, mEditCol, t);
     if (mSection == 0) {
         if (mEditRow <= gOfficerList.Count()) {
             OfficerRow& o = gOfficerList(mEditRow);
-            QString* field = mEditCol == 3 ? &o.Last : mEditCol == 4 ? &o.First : mEditCol == 5 ? &o.Rank
-                : mEditCol == 6                                                  ? &o.Grade
-                                                                                 : nullptr;
+            QString* field = mEditCol == 3 ? &o.Last
+                : mEditCol == 4            ? &o.First
+                : mEditCol == 5            ? &o.Rank
+                : mEditCol == 6            ? &o.Grade
+                                           : nullptr;
             if (field)
                 *field = t;
         }
     } else {
         RecognizedEntry& e = entry(mSection, mEditRow);
-        QString* field = mEditCol == 1 ? &e.Cert : mEditCol == 3 ? &e.Last : mEditCol == 4 ? &e.First
-            : mEditCol == 5                                                     ? &e.Rank
-            : mEditCol == 6                                                     ? &e.Grade
-            : mEditCol == 7                                                     ? &e.Office
-                                                                                : nullptr;
+        QString* field = mEditCol == 1 ? &e.Cert
+            : mEditCol == 3            ? &e.Last
+            : mEditCol == 4            ? &e.First
+            : mEditCol == 5            ? &e.Rank
+            : mEditCol == 6            ? &e.Grade
+            : mEditCol == 7            ? &e.Office
+                                       : nullptr;
         if (field)
             *field = t;
     }
@@ -454,16 +254,6 @@ void K518grid::ProcessEditText()
         }
         UnifyMemberDataChange();
     }
-    Edittext->hide();
-    kb::skipErrors([&] {
-        GridMode();
-        FillGrid();
-        Grid->setRow(mEditRow);
-        Grid->setCol(mEditCol);
-        Grid->show();
-        Grid->setTabStop(true);
-        Grid->setFocus();
-    });
 }
 
 void K518grid::UnifyMemberDataChange()
@@ -472,22 +262,14 @@ void K518grid::UnifyMemberDataChange()
         return;
     for (int i = 1; i <= gOfficerList.Count(); ++i) {
         OfficerRow& o = gOfficerList(i);
-        if (o.Cert == gMemberData.Cert) {
-            o.Last = gMemberData.Last;
-            o.First = gMemberData.First;
-            o.Rank = gMemberData.Rank;
-            o.Grade = gMemberData.Grade;
-        }
+        if (o.Cert == gMemberData.Cert)
+            SetHolder(o, gMemberData);
     }
     for (int c = 1; c <= kCategories; ++c) {
         for (int r = 1; r <= kPlaces; ++r) {
             RecognizedEntry& e = entry(c, r);
-            if (e.Cert == gMemberData.Cert) {
-                e.Last = gMemberData.Last;
-                e.First = gMemberData.First;
-                e.Rank = gMemberData.Rank;
-                e.Grade = gMemberData.Grade;
-            }
+            if (e.Cert == gMemberData.Cert)
+                SetHolder(e, gMemberData);
         }
     }
 }

@@ -1,15 +1,15 @@
 // The district report window on real report and district databases: load,
 // the two sections with their editing, Add and Rem, Fill and the council
 // look-up, the file commands, the submission and the pictures of the window.
-#include "addins/common/About.h"
-#include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/K536grid.h"
+#include "addins/common/About.h"
+#include "addins/common/tests/WindowFixture.h"
+#include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
-#include "testsupport/ui/OpenedUrls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,34 +19,20 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <QUrlQuery>
 
 namespace {
 
 using namespace kbaddin;
 
-class K536gridTest : public addintest::DistrictTest {
+class K536gridTest : public addintest::WindowTest<addintest::DistrictTest, K536grid> {
 protected:
     void SetUp() override
     {
-        DistrictTest::SetUp();
+        WindowTest::SetUp();
         startValues();
         kbtest::DialogScript silent;
         ASSERT_TRUE(CreateDistrictReportDB({}));
         gColorScheme = QStringLiteral("color");
-    }
-    void TearDown() override
-    {
-        delete window;
-        DistrictTest::TearDown();
-    }
-    K536grid& open()
-    {
-        window = new K536grid;
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        QApplication::setActiveWindow(window);
-        return *window;
     }
     void selectMember(const QString& last)
     {
@@ -61,7 +47,6 @@ protected:
         int enter = 13;
         window->Grid_KeyPress(enter);
     }
-    K536grid* window = nullptr;
 };
 
 TEST_F(K536gridTest, LoadShowsTheReportWithNoSectionChosen)
@@ -88,12 +73,11 @@ TEST_F(K536gridTest, TheWindowInBothSchemesWithEachSection)
         K536grid& w = open();
         for (int section = 0; section < 2; ++section) {
             w.OptGrid[size_t(section)]->setChecked(true);
-            w.optActivities[size_t(section * 4)]->setChecked(true);
+            w.OptActivities[size_t(section * 4)]->setChecked(true);
             EXPECT_EQ(kbtest::layoutFaults(w, {w.Edittext}), QStringList()) << scheme << section;
             kbtest::grabShot(w, QStringLiteral("k536grid_%1_%2").arg(QLatin1String(scheme)).arg(section));
         }
-        delete window;
-        window = nullptr;
+        closeWindow();
     }
 }
 
@@ -204,19 +188,11 @@ TEST_F(K536gridTest, TheSubmittedAddressDecodesBackToItsValues)
     kbtest::OpenedUrls opened;
     w.mnuSubmit_Click();
     ASSERT_EQ(opened.urls().size(), 1);
-    // The browser gets the address through a private page.
-    QFile page(opened.urls().first().toLocalFile());
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(page.readAll());
-    const qsizetype start = html.indexOf(QStringLiteral("url=")) + 4;
-    const QUrlQuery query(
-        QUrl(html.mid(start, html.indexOf(u'"', start) - start).replace(QStringLiteral("&amp;"), QStringLiteral("&"))));
-    const auto value = [&](const char* key) { return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
-    EXPECT_EQ(value("OrgNum"), QStringLiteral("2300"));
-    EXPECT_EQ(value("Email"), SubO_Email);
-    EXPECT_EQ(value("PassWord"), gUserPW);
-    EXPECT_EQ(value("HistYear"), QStringLiteral("2017"));
-    EXPECT_EQ(value("FileName"), dataFolder() + QStringLiteral("k539_upload.txt"));
+    EXPECT_EQ(submitted(opened, "OrgNum"), QStringLiteral("2300"));
+    EXPECT_EQ(submitted(opened, "Email"), SubO_Email);
+    EXPECT_EQ(submitted(opened, "PassWord"), gUserPW);
+    EXPECT_EQ(submitted(opened, "HistYear"), QStringLiteral("2017"));
+    EXPECT_EQ(submitted(opened, "FileName"), dataFolder() + QStringLiteral("k539_upload.txt"));
     EXPECT_TRUE(QFile::exists(gUploadPath));
     // Without the password nothing is saved or opened.
     gUserPW.clear();

@@ -1,24 +1,23 @@
 // The squadron report window on a real report and squadron database: load,
 // dates and counts, the file commands, the sections with Add, Rem and cell
 // editing, the look-ups and Fill, the courses, the submission and closing.
+#include "addins/squadron_history/K518grid.h"
 #include "addins/common/About.h"
 #include "addins/common/AddinStart.h"
 #include "addins/common/ChangeDB.h"
 #include "addins/common/ReportCommon.h"
-#include "addins/squadron_history/K518grid.h"
+#include "addins/common/tests/WindowFixture.h"
 #include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
-#include "testsupport/ui/OpenedUrls.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QSet>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,8 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
-#include <QUrlQuery>
 
 namespace {
 
@@ -45,11 +44,11 @@ QStringList clipped(const QStringList& faults)
     return out;
 }
 
-class K518gridTest : public addintest::ReportTest {
+class K518gridTest : public addintest::WindowTest<addintest::ReportTest, K518grid> {
 protected:
     void SetUp() override
     {
-        ReportTest::SetUp();
+        WindowTest::SetUp();
         // Members: an active historian, a secretary, an affiliate and two
         // with district posts; the current watch's jobs and a merit mark.
         const char* members[] = {
@@ -79,20 +78,6 @@ protected:
         ASSERT_TRUE(CreateReportDB({}));
         gColorScheme = QStringLiteral("color");
     }
-    void TearDown() override
-    {
-        delete window;
-        ReportTest::TearDown();
-    }
-    K518grid& open()
-    {
-        window = new K518grid;
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        QApplication::setActiveWindow(window);
-        return *window;
-    }
-    K518grid* window = nullptr;
 };
 
 TEST_F(K518gridTest, TheFirstActivationLoadsTheReportAndCountsFromKeelbook)
@@ -159,16 +144,16 @@ TEST_F(K518gridTest, DateEntryTakesDigitsAndShowsDates)
         bool enter;
         const char* shown;
         const char* year;
-    } cases[] = {{"Sep 1, 2016", "083117", true, "Aug 31, 2017", "2017"}, {"Sep 1, 2016", "9117", true, "Sep 1, 2017", "2018"},
-        {"Sep 1, 2016", "9117", false, "Sep 1, 2016", "2017"}, {"Sep 1, 2016", "133416", true, "Sep 1, 2016", "2017"},
-        {"Aug 1, 2016", "123", true, "", "2017"}};
+    } cases[] = {{"Sep 1, 2016", "083117", true, "Aug 31, 2017", "2017"},
+        {"Sep 1, 2016", "9117", true, "Sep 1, 2017", "2018"}, {"Sep 1, 2016", "9117", false, "Sep 1, 2016", "2017"},
+        {"Sep 1, 2016", "133416", true, "Sep 1, 2016", "2017"}, {"Aug 1, 2016", "123", true, "", "2017"}};
     for (const Case& c : cases) {
         From_Date = QLatin1String(c.before);
         w.txtFrom->setText(From_Date);
         w.txtActMem->setFocus();
         w.txtFrom->setFocus();
-        EXPECT_EQ(w.txtFrom->text(), QString(QLatin1String(c.before)).startsWith(u'S') ? QStringLiteral("090116")
-                                                                                        : QStringLiteral("080116"));
+        EXPECT_EQ(w.txtFrom->text(),
+            QString(QLatin1String(c.before)).startsWith(u'S') ? QStringLiteral("090116") : QStringLiteral("080116"));
         w.txtFrom->clear();
         QTest::keyClicks(w.txtFrom, QLatin1String(c.typed));
         if (c.enter)
@@ -464,18 +449,11 @@ TEST_F(K518gridTest, TheSubmittedAddressCarriesEachValueAsTyped)
     kbtest::OpenedUrls opened;
     w.mnuSubmit_Click();
     ASSERT_EQ(opened.urls().size(), 1);
-    // The browser gets the address through a private page.
-    QFile page(opened.urls().first().toLocalFile());
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(page.readAll());
-    const qsizetype start = html.indexOf(QStringLiteral("url=")) + 4;
-    const QUrl address(html.mid(start, html.indexOf(u'"', start) - start).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
-    const QUrlQuery query(address);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("OrgNum"), QUrl::FullyDecoded), QStringLiteral("0042"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("Email"), QUrl::FullyDecoded), SubO_Email);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("SubCert"), QUrl::FullyDecoded), SubO_Cert);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("FileName"), QUrl::FullyDecoded), gUploadPath);
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("PassWord"), QUrl::FullyDecoded), gUserPW);
+    EXPECT_EQ(submitted(opened, "OrgNum"), QStringLiteral("0042"));
+    EXPECT_EQ(submitted(opened, "Email"), SubO_Email);
+    EXPECT_EQ(submitted(opened, "SubCert"), SubO_Cert);
+    EXPECT_EQ(submitted(opened, "FileName"), gUploadPath);
+    EXPECT_EQ(submitted(opened, "PassWord"), gUserPW);
     EXPECT_TRUE(QFile::exists(gUploadPath));
 }
 
@@ -547,7 +525,8 @@ TEST_F(K518gridTest, ClosingSavesOrOffersToStayWhenTheSaveFails)
     EXPECT_TRUE(w.isVisible());
     other->Close();
     w.close();
-    EXPECT_EQ(scalar(reportPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Typed"));
+    EXPECT_EQ(
+        scalar(reportPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Typed"));
 }
 
 TEST_F(K518gridTest, TheAboutBoxShowsTheVersionAndClosesOnAClick)
