@@ -12,8 +12,6 @@
 #include "tabulo/report/CReport.h"
 
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace tabulo {
@@ -34,14 +32,7 @@ CAreaPropertiesDlg::CAreaPropertiesDlg(CWorkspaceWnd& workspace, CAreaCaptionWnd
 {
     setObjectName(QStringLiteral("CAreaPropertiesDlg"));
     setWindowTitle(bar.CaptionText() + QStringLiteral(" Properties"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(Grid);
-    row->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(buttons);
+    QDialogButtonBox* buttons = PropertyGrid::LayOut(*this, *Grid);
     fill();
     connect(buttons, &QDialogButtonBox::accepted, this, &CAreaPropertiesDlg::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -87,16 +78,22 @@ void CAreaPropertiesDlg::fill()
     WorkBackColor = a.BackColor;
     WorkCharSet = a.FontCharSet;
     const int rows = 25 + (IsSection() ? 1 : 0) + (IsSectionHeader() ? 1 : 0);
-    g.Begin(rows);
     const bool forcing = a.Type == AreaControlTotal || IsSection();
-    const char* captions[] = {"Width", "Height", forcing ? "Force new page" : "Every Page", "Font Family", "Font Color",
-        "Font Size", "Font Weight", "Resize when font changes", "Font Italic", "Font Underline",
-        "Text Horizontal Alignment", "Text Vertical Alignment", "Text Format", "Text Multi-Line Leading", "Comma Trim",
-        "Background Color", "Fields Background Style", "Number Format", "Sign Display Format", "Show Zero Numbers",
-        "Decimal Places", "Negative Values Red", "Number Alignment", "Date Format", "Zero Suppress Dates/Times",
-        "Section Title", "Section Must Fit"};
-    for (int i = 0; i < rows; ++i)
-        g.Caption(i + 1, QString::fromLatin1(captions[i]));
+    const QStringList captions {QStringLiteral("Width"), QStringLiteral("Height"),
+        forcing ? QStringLiteral("Force new page") : QStringLiteral("Every Page"),
+        QStringLiteral("Font Family"), QStringLiteral("Font Color"), QStringLiteral("Font Size"),
+        QStringLiteral("Font Weight"), QStringLiteral("Resize when font changes"),
+        QStringLiteral("Font Italic"), QStringLiteral("Font Underline"),
+        QStringLiteral("Text Horizontal Alignment"), QStringLiteral("Text Vertical Alignment"),
+        QStringLiteral("Text Format"), QStringLiteral("Text Multi-Line Leading"),
+        QStringLiteral("Comma Trim"), QStringLiteral("Background Color"),
+        QStringLiteral("Fields Background Style"), QStringLiteral("Number Format"),
+        QStringLiteral("Sign Display Format"), QStringLiteral("Show Zero Numbers"),
+        QStringLiteral("Decimal Places"), QStringLiteral("Negative Values Red"),
+        QStringLiteral("Number Alignment"), QStringLiteral("Date Format"),
+        QStringLiteral("Zero Suppress Dates/Times"), QStringLiteral("Section Title"),
+        QStringLiteral("Section Must Fit")};
+    g.Begin(captions.mid(0, rows));
     g.Number(1, a.Width, 0.005, 16, 4);
     // Zero is allowed: empty areas are zero high, and 0 is how a user empties one.
     g.Number(2, a.Height, 0, 16, 4);

@@ -9,6 +9,8 @@
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/print/CAutoColumnarDlg.h"
+#include "tabulo/print/CAutoTabularDlg.h"
 #include "tabulo/report/CReport.h"
 
 #include <QApplication>
@@ -430,8 +432,15 @@ void CFieldSelectionDlg::OnFinish()
         endWith(1);
         return;
     }
-    // The automatic reports' previews belong to the printing part of the
-    // designer; the selection stays open as it is when one closes.
+    // The automatic report's preview; the selection stays open as it is when
+    // the preview closes.
+    if (ReportKind == 2) {
+        CAutoTabularDlg preview(&workspace_, &report, workspace_.ReportRecordset.get(), this);
+        kb::showModal(&preview);
+    } else {
+        CAutoColumnarDlg preview(&workspace_, &report, workspace_.ReportRecordset.get(), this);
+        kb::showModal(&preview);
+    }
     report.ClearLayout();
     workspace_.ReportRecordset.reset();
 }

@@ -7,9 +7,7 @@
 #include "tabulo/report/CReport.h"
 
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace tabulo {
@@ -38,14 +36,7 @@ CReportPropertiesDlg::CReportPropertiesDlg(CWorkspaceWnd& workspace, QWidget* pa
 {
     setObjectName(QStringLiteral("CReportPropertiesDlg"));
     setWindowTitle(QStringLiteral("Report Properties"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(Grid);
-    row->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(buttons);
+    QDialogButtonBox* buttons = PropertyGrid::LayOut(*this, *Grid);
     fill();
     connect(buttons, &QDialogButtonBox::accepted, this, &CReportPropertiesDlg::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -70,17 +61,22 @@ void CReportPropertiesDlg::fill()
     WorkCharSet = r.FontCharSet;
     SingleColumn = r.Columns == 1;
     WasMultiColumn = r.IsMultiColumn();
-    g.Begin(34);
-    const char* captions[] = {"Columns", "Column Orientation", "... with a line between columns",
-        "Print as a booklet ...", "... with a blank cover page", "... and a center-of-page line",
-        "Page Horizontal Offset", "Page Vertical Offset", "Report Binding Offset", "Page Orientation", "Duplex",
-        "Starting Page Number", "Font Family", "Font Color", "Font Size", "Font Weight", "Resize when font changes",
-        "Font Italic", "Font Underline", "Text Horizontal Alignment", "Text Vertical Alignment", "Text Format",
-        "Text Multi-Line Leading", "Comma Trim", "Background Color", "Fields Background Style", "Number Format",
-        "Sign Display Format", "Show Zero Numbers", "Decimal Places", "Negative Values Red", "Number Alignment",
-        "Date Format", "Zero Suppress Dates/Times"};
-    for (int i = 0; i < 34; ++i)
-        g.Caption(i + 1, QString::fromLatin1(captions[i]));
+    g.Begin(QStringList {QStringLiteral("Columns"), QStringLiteral("Column Orientation"),
+        QStringLiteral("... with a line between columns"), QStringLiteral("Print as a booklet ..."),
+        QStringLiteral("... with a blank cover page"), QStringLiteral("... and a center-of-page line"),
+        QStringLiteral("Page Horizontal Offset"), QStringLiteral("Page Vertical Offset"),
+        QStringLiteral("Report Binding Offset"), QStringLiteral("Page Orientation"), QStringLiteral("Duplex"),
+        QStringLiteral("Starting Page Number"), QStringLiteral("Font Family"), QStringLiteral("Font Color"),
+        QStringLiteral("Font Size"), QStringLiteral("Font Weight"),
+        QStringLiteral("Resize when font changes"), QStringLiteral("Font Italic"),
+        QStringLiteral("Font Underline"), QStringLiteral("Text Horizontal Alignment"),
+        QStringLiteral("Text Vertical Alignment"), QStringLiteral("Text Format"),
+        QStringLiteral("Text Multi-Line Leading"), QStringLiteral("Comma Trim"),
+        QStringLiteral("Background Color"), QStringLiteral("Fields Background Style"),
+        QStringLiteral("Number Format"), QStringLiteral("Sign Display Format"),
+        QStringLiteral("Show Zero Numbers"), QStringLiteral("Decimal Places"),
+        QStringLiteral("Negative Values Red"), QStringLiteral("Number Alignment"),
+        QStringLiteral("Date Format"), QStringLiteral("Zero Suppress Dates/Times")});
     g.Number(1, r.Columns, 1, 6, 0, 1);
     if (SingleColumn)
         g.NotApplicable(2);

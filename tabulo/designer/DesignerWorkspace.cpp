@@ -169,8 +169,4 @@ void CWorkspaceWnd::OpenAreaProperties(int barKey)
     RepaintDesigner();
 }
 
-// The object property sheets come with a later part of the designer; until
-// then the command opens nothing and leaves the report as it is.
-void CWorkspaceWnd::OpenObjectProperties(int) {}
-
 } // namespace tabulo

@@ -4,8 +4,13 @@
 #include "platform/print/PrintFonts.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/SpreadGrid.h"
+#include "tabulo/report/CReport.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 
@@ -78,6 +83,19 @@ void PropertyGrid::address(int row) const
     grid_.setRow(row);
 }
 
+QDialogButtonBox* PropertyGrid::LayOut(QDialog& dialog, kb::SpreadGrid& grid)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(&grid);
+    row->addStretch();
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    return buttons;
+}
+
 void PropertyGrid::Begin(int rows)
 {
     grid_.setMaxRows(std::min(rows, kMaxRows));
@@ -93,6 +111,13 @@ void PropertyGrid::Begin(int rows)
     grid_.setBackColor(kCaptionGrey);
     grid_.setLock(true);
     grid_.setTypeHAlign(kb::spreadAlignLeft);
+}
+
+void PropertyGrid::Begin(const QStringList& captions)
+{
+    Begin(int(captions.size()));
+    for (int i = 0; i < captions.size(); ++i)
+        Caption(i + 1, captions[i]);
 }
 
 void PropertyGrid::Finish(QWidget* dialog)
@@ -208,6 +233,20 @@ void PropertyGrid::Blank(int row)
     grid_.setText(QString());
 }
 
+void PropertyGrid::Static(int row, const QString& text)
+{
+    address(row);
+    grid_.setCellType(kb::spreadCellStatic);
+    grid_.setLock(true);
+    grid_.setText(text);
+}
+
+void PropertyGrid::Lock(int row)
+{
+    address(row);
+    grid_.setLock(true);
+}
+
 // The faces go through the hidden third column and its sort, so the list
 // holds what the grid holds: at most as many faces as rows.
 QStringList PropertyGrid::Faces(int row, const QString& current)
@@ -288,6 +327,26 @@ bool PropertyGrid::PickColor(quint32& color, const std::array<quint32, 16>& cust
         return false;
     color = quint32(dialog.Color);
     return true;
+}
+
+int PropertyGrid::SheetColors(
+    const CReport& report, int areaType, bool areaBack, bool reportBack, std::array<quint32, 16>& colors)
+{
+    std::array<quint32, 16> area {}, whole {};
+    const int inArea = report.CollectAreaColors(areaType, area, areaBack);
+    const int inReport = report.CollectColors(-1, whole, reportBack);
+    int count = 0;
+    const auto add = [&](quint32 color) {
+        if (count < 16 && std::find(colors.begin(), colors.begin() + count, color) == colors.begin() + count)
+            colors[size_t(count++)] = color;
+    };
+    for (int i = 0; i < inArea; ++i)
+        add(area[size_t(i)]);
+    for (int i = 0; i < inReport; ++i)
+        add(whole[size_t(i)]);
+    for (int i = count; i < 16; ++i)
+        colors[size_t(i)] = 0xFFFFFF;
+    return count;
 }
 
 } // namespace tabulo

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <array>
 
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 namespace kb {
@@ -19,13 +21,22 @@ class SpreadGrid;
 
 namespace tabulo {
 
+class CReport;
+
 class PropertyGrid {
 public:
     explicit PropertyGrid(kb::SpreadGrid& grid);
     kb::SpreadGrid& Grid() const { return grid_; }
 
+    // Lays a sheet's grid out centred above OK and Cancel; returns the
+    // buttons for the dialog to connect.
+    static QDialogButtonBox* LayOut(QDialog& dialog, kb::SpreadGrid& grid);
+
     // Makes an empty sheet of `rows` shown rows (at most 500 rows held).
     void Begin(int rows);
+    // Makes a sheet of exactly these rows, each captioned in order from
+    // row 1; the sheet then fills the value cells.
+    void Begin(const QStringList& captions);
     // Column widths from their widest texts, 12-unit rows, the grid centred
     // horizontally in `dialog`.
     void Finish(QWidget* dialog);
@@ -43,6 +54,9 @@ public:
     void Edit(int row, const QString& text, int maxLength = 255);
     // A locked, empty cell (a value that has no meaning here).
     void Blank(int row);
+    // A locked text the user changes elsewhere (a click opens its editor).
+    void Static(int row, const QString& text);
+    void Lock(int row);
     // The "Font Family" list: the installed scalable faces, sorted through
     // the hidden column, with `current` selected. Returns the faces.
     QStringList Faces(int row, const QString& current);
@@ -64,6 +78,10 @@ public:
     // The colour dialog (full, any colour) with up to 16 custom colours;
     // true with the choice in `color`.
     static bool PickColor(quint32& color, const std::array<quint32, 16>& custom, int count);
+    // Up to 16 distinct colours: those of the area's objects (their back or
+    // font colours), then those of the whole report; returns the count.
+    static int SheetColors(
+        const CReport& report, int areaType, bool areaBack, bool reportBack, std::array<quint32, 16>& colors);
 
 private:
     void address(int row) const;

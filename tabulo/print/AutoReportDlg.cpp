@@ -7,6 +7,8 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/MsgBox.h"
+#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/designer/CAutoTabPropertiesDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
@@ -42,6 +44,10 @@ AutoReportDlg::AutoReportDlg(CWorkspaceWnd* workspace, CReport* report, jet::Rec
     HScroll->setRange(0, 10);
     VScroll->setRange(0, 12);
     PicPage->onPaint = [this] { OnPaint(); };
+    if (Workspace) {
+        TotalNumericColumns = Workspace->TotalNumericColumns != 0;
+        OffsetForBinding = Workspace->OffsetForBinding != 0;
+    }
     if (Report) {
         Title = Report->Title;
         if (auto* objects = Report->GetAreaObjects(AreaDetail))
@@ -69,6 +75,7 @@ void AutoReportDlg::OnPaint()
     if (FirstPaint) {
         FirstPaint = false;
         PaintSuppressed = true;
+        AskReportProperties();
         const bool laidOut = EnsurePrintSetup(*Report, false) && Layout(dc);
         PaintSuppressed = false;
         if (!laidOut) {
@@ -78,6 +85,19 @@ void AutoReportDlg::OnPaint()
         }
     }
     DrawPreviewPage(dc);
+}
+
+void AutoReportDlg::AskReportProperties()
+{
+    CAutoTabPropertiesDlg properties(Title, this);
+    if (properties.Run() != 1) {
+        FaceName = QStringLiteral("Arial");
+        FontSize = 10;
+        return;
+    }
+    Title = properties.Title;
+    FaceName = properties.FaceName;
+    FontSize = properties.FontSize;
 }
 
 bool AutoReportDlg::Refuse(const QString& message)

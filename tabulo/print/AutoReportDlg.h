@@ -62,6 +62,9 @@ public:
     void PreviousPage() override;
     void NextPage() override;
     void OnPaint();
+    // The report's title, face and size from "Autotab Report Properties"
+    // (cancelled: the title as it is, Arial 10 points).
+    void AskReportProperties();
 
     // The layout at the first paint (false: the preview closes), a page on
     // the screen, and the printed document.

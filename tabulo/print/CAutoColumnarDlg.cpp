@@ -6,6 +6,7 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
+#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
@@ -18,6 +19,10 @@ CAutoColumnarDlg::CAutoColumnarDlg(
 {
     setObjectName(QStringLiteral("CAutoColumnarDlg"));
     setWindowTitle(QStringLiteral("Tabulo Autoreport Columnar"));
+    if (workspace) {
+        ColumnCount = workspace->ColumnCount;
+        VerticalColumnLayout = workspace->VerticalColumnLayout != 0;
+    }
 }
 
 void CAutoColumnarDlg::Rewind()
@@ -93,6 +98,8 @@ bool CAutoColumnarDlg::fitAcross(kb::DeviceContext& printer)
         if (across < 1)
             return Refuse(QStringLiteral("Not even one column of records fits across the page."));
         ColumnCount = across;
+        if (Workspace)
+            Workspace->ColumnCount = across;
         return true;
     }
     if (kb::MsgBox(QStringLiteral("The number of columns exceeds the portrait printer width.\nDo you want to switch to "

@@ -5,6 +5,7 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
+#include "tabulo/designer/CPageOverflowDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
@@ -96,12 +97,31 @@ bool CAutoTabularDlg::Layout(kb::DeviceContext& screen)
     ScaleX = double(printerDpiX) / screenDpiX_;
     ScaleY = double(printerDpiY) / screenDpiY_;
     MeasureColumns(screen);
-    const int pageWidth = int(printer.GetDeviceCaps(kb::HORZRES) / ScaleX);
-    const int printable = pageWidth - OddMargin(screenDpiX_) - EvenMargin(screenDpiX_);
-    // Columns wider than the page go on more lines, in the printer's
-    // orientation.
-    if (X.back() > printable)
-        WrapColumns(printable);
+    const auto printableWidth = [&] {
+        return int(printer.GetDeviceCaps(kb::HORZRES) / ScaleX) - OddMargin(screenDpiX_)
+            - EvenMargin(screenDpiX_);
+    };
+    int printable = printableWidth();
+    if (X.back() > printable) {
+        // Wider than the page: landscape, or more lines per record.
+        kb::SurfaceTarget& target = ReportPrinter().target();
+        bool fitsLandscape = false;
+        if (target.orientation() == 1) {
+            target.setOrientation(2);
+            fitsLandscape = X.back() <= printableWidth();
+            target.setOrientation(1);
+        }
+        CPageOverflowDlg overflow(fitsLandscape, this);
+        const int choice = overflow.Run();
+        if (choice != OverflowWrapPortrait && choice != OverflowLandscape && choice != OverflowWrapLandscape)
+            return false;
+        if (choice != OverflowWrapPortrait) {
+            target.setOrientation(2);
+            printable = printableWidth();
+        }
+        if (choice != OverflowLandscape)
+            WrapColumns(printable);
+    }
     const int h = BodyLineHeight(printer);
     const int lines = (printer.GetDeviceCaps(kb::VERTRES) - printerDpiY / 8 - printerDpiY) / std::max(1, h);
     LinesPerPage = lines - lines % LinesPerRecord;

@@ -90,7 +90,11 @@ void ObjectRenderer::DrawObject(CReportObject& o, int areaTop, int areaLeft)
     case KindBox: DrawBox(o, areaTop, areaLeft); return;
     case KindCircle: DrawCircle(o, areaTop, areaLeft); return;
     case KindImage: DrawImage(o, areaTop, areaLeft); return;
-    case KindDatabaseImage: DrawDatabaseImage(o, areaTop, areaLeft); return;
+    case KindDatabaseImage:
+        if (ctx_.PropertyPreview)
+            break;
+        DrawDatabaseImage(o, areaTop, areaLeft);
+        return;
     case KindLine: DrawLine(o, areaTop, areaLeft); return;
     default: break;
     }
@@ -220,7 +224,10 @@ void ObjectRenderer::selectObjectFont(const CReportObject& o)
     kb::LogFont font;
     font.FaceName = o.FontName.isEmpty() ? QStringLiteral("Arial") : o.FontName;
     font.Height = -trunc(dc_.GetDeviceCaps(kb::LOGPIXELSY) * o.FontSize * (1.0 / 72));
-    font.Width = ctx_.Printing ? trunc(o.FontWidth * ctx_.RatioX) - trunc(dc_.GetDeviceCaps(kb::LOGPIXELSY) / 200.0)
+    // The property preview measures the face afresh (below).
+    font.Width = ctx_.Printing
+        ? trunc(o.FontWidth * ctx_.RatioX) - trunc(dc_.GetDeviceCaps(kb::LOGPIXELSY) / 200.0)
+        : ctx_.PropertyPreview ? 0
                                : o.FontWidth;
     font.Weight = o.FontWeight;
     font.Italic = o.FontItalic != 0;
@@ -235,6 +242,8 @@ void ObjectRenderer::selectObjectFont(const CReportObject& o)
 
 QString ObjectRenderer::paginationText(const CReportObject& o) const
 {
+    if (ctx_.PropertyPreview)
+        return o.Text;
     const int start = ctx_.Report ? ctx_.Report->StartingPageNumber : 1;
     QString text = o.Text;
     text.replace(QLatin1Char('1'), QString::number(ctx_.CurrentPage + start - 1 - ctx_.CoverPages));
@@ -249,11 +258,11 @@ QString ObjectRenderer::paginationText(const CReportObject& o) const
 QString ObjectRenderer::valueText(CReportObject& o, bool& red, QVariant* valueOut)
 {
     QVariant value;
-    if (o.HasFlag(FF_UseValueText)) {
+    if (o.HasFlag(FF_UseValueText) && !ctx_.PropertyPreview) {
         return o.ValueText;
     } else if (o.IsTotal()) {
         value = o.FieldType == 7 ? QVariant(o.Accumulator) : QVariant(qint32(std::lround(std::trunc(o.Accumulator))));
-        if (!o.HasFlag(FF_ShowBreakField) && !o.ValueText.isEmpty())
+        if (!o.HasFlag(FF_ShowBreakField) && !o.ValueText.isEmpty() && !ctx_.PropertyPreview)
             o.Accumulator = 0;
     } else if (ctx_.Recordset) {
         value = ctx_.Recordset->Fields(o.FieldIndex).Value();
@@ -292,13 +301,13 @@ bool ObjectRenderer::BuildLinkedText(CReportObject& head)
         switch (o->Kind) {
         case KindField:
         case KindSectionTrailerCounter: {
-            if (o->HasFlag(FF_UseValueText)) {
+            if (o->HasFlag(FF_UseValueText) && !ctx_.PropertyPreview) {
                 piece = o->ValueText.trimmed();
             } else {
                 QVariant value;
                 if (o->IsTotal()) {
                     value = o->FieldType == 7 ? QVariant(o->Accumulator) : QVariant(qint32(o->Accumulator));
-                    if (!head.HasFlag(FF_ShowBreakField))
+                    if (!head.HasFlag(FF_ShowBreakField) && !ctx_.PropertyPreview)
                         o->Accumulator = 0;
                 } else if (ctx_.Recordset) {
                     value = ctx_.Recordset->Fields(o->FieldIndex).Value();
@@ -347,6 +356,8 @@ void ObjectRenderer::DrawTextObject(CReportObject& o, int areaTop, int areaLeft)
 {
     dc_.SaveDC();
     selectObjectFont(o);
+    if (ctx_.PropertyPreview)
+        o.FontWidth = dc_.GetTextMetrics().AveCharWidth;
     const int mark = ctx_.Printing ? 0x1 : 0x2;
     if (ctx_.FontDiagnosticOn && o.Selected && !(o.DiagnosticMarks & mark)) {
         ctx_.PaintSuppressed = true;
@@ -364,6 +375,8 @@ void ObjectRenderer::DrawTextObject(CReportObject& o, int areaTop, int areaLeft)
         dc_.RestoreDC(-1);
         return;
     }
+    if (ctx_.PropertyPreview && ctx_.PrintableWidth > 0)
+        r.right = std::min(r.right, ctx_.PageLeft + ctx_.PrintableWidth - ctx_.OriginX - areaLeft);
     const int dx = ctx_.OriginX + areaLeft - (ctx_.Printing ? 0 : ctx_.ScrollX);
     const int dy = ctx_.OriginY + areaTop - (ctx_.Printing ? 0 : ctx_.ScrollY);
     r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};

@@ -41,6 +41,11 @@ struct RenderContext {
     // What the drawing reads of the report and the workspace.
     CReport* Report = nullptr;
     bool FontDiagnosticOn = false;
+    // The property sheet's live preview: values come from the record (never
+    // from a remembered value text), totals keep adding up, page numbers show
+    // as typed, a database picture only as its background, texts are cut at
+    // the page's right edge, and each text object learns its font's width.
+    bool PropertyPreview = false;
 };
 
 class ObjectRenderer {

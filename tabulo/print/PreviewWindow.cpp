@@ -112,10 +112,8 @@ void PreviewWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void PreviewWindow::DrawSheetAt(kb::DeviceContext& dc, int width, int height) const
+void DrawPreviewSheet(kb::DeviceContext& dc, int x, int y, int width, int height)
 {
-    const int x = screenDpiX_ / 2 - ScrollX;
-    const int y = screenDpiY_ / 2 - ScrollY;
     dc.SelectPen(kb::LogPen {});
     dc.SelectBrush(kb::LogBrush {});
     dc.Rectangle(x, y, x + width, y + height);
@@ -126,6 +124,11 @@ void PreviewWindow::DrawSheetAt(kb::DeviceContext& dc, int width, int height) co
         dc.LineTo(x + width + i, y + height + i);
         dc.LineTo(x + 5 + i, y + height + i);
     }
+}
+
+void PreviewWindow::DrawSheetAt(kb::DeviceContext& dc, int width, int height) const
+{
+    DrawPreviewSheet(dc, screenDpiX_ / 2 - ScrollX, screenDpiY_ / 2 - ScrollY, width, height);
 }
 
 } // namespace tabulo

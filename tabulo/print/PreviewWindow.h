@@ -17,6 +17,9 @@ class DrawingBox;
 
 namespace tabulo {
 
+// A white sheet `width` x `height` at (x, y), outlined, with its shadow.
+void DrawPreviewSheet(kb::DeviceContext& dc, int x, int y, int width, int height);
+
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:

@@ -1,13 +1,20 @@
 // File > New > Report: the New Report dialog, the field selection step
 // (lists, measuring, PIN fields, make-table sources) and the new report's
 // designer column.
+#include "platform/print/DrawingBox.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/MainFrame.h"
+#include "tabulo/designer/CAutoTabPropertiesDlg.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/designer/CNewReportDlg.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
+#include "tabulo/print/CAutoColumnarDlg.h"
+#include "tabulo/print/CAutoTabularDlg.h"
+#include "tabulo/print/PreviewPrinter.h"
+#include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,11 +36,11 @@ QStringList texts(const QListWidget& list)
 class FieldSelection : public DesignerTest {
 protected:
     // The step opened on a table, as New Report opens it.
-    std::unique_ptr<CFieldSelectionDlg> openStep(const QString& source, bool query = false)
+    std::unique_ptr<CFieldSelectionDlg> openStep(const QString& source, bool query = false, int kind = 0)
     {
         EXPECT_TRUE(workspace().EnsureDatabaseOpen());
         workspace().CurrentReport = std::make_unique<CReport>();
-        auto dialog = std::make_unique<CFieldSelectionDlg>(workspace(), dbPath, source, query, 0);
+        auto dialog = std::make_unique<CFieldSelectionDlg>(workspace(), dbPath, source, query, kind);
         initialised = dialog->Init();
         return dialog;
     }
@@ -154,6 +161,58 @@ TEST_F(FieldSelection, ListsKeepTheSourceOrder)
     dialog->RemoveAllButton->click();
     EXPECT_EQ(texts(*dialog->Available), source);
     EXPECT_FALSE(dialog->FinishButton->isEnabled());
+}
+
+TEST_F(FieldSelection, FinishRunsTheAutomaticReportsAndComesBackToTheSelection)
+{
+    for (const int kind : {2, 1}) {
+        FreePrintSetup();
+        workspace().ColumnCount = 2;
+        auto dialog = openStep(QStringLiteral("Members"), false, kind);
+        ASSERT_TRUE(initialised);
+        dialog->show();
+        for (const char* name : {"Last", "First", "City"}) {
+            dialog->Available->setCurrentItem(
+                dialog->Available->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0));
+            dialog->AddButton->click();
+        }
+        const QString name = kind == 2 ? QStringLiteral("tabular") : QStringLiteral("columnar");
+        const QString pdf = path(name + QStringLiteral(".pdf"));
+        kbtest::PdfPrinter printer(pdf);
+        kbtest::DialogScript script;
+        script
+            .modal(kind == 2 ? QStringLiteral("CAutoTabularDlg") : QStringLiteral("CAutoColumnarDlg"),
+                [&](QWidget* form) {
+                    auto& preview = *static_cast<AutoReportDlg*>(form);
+                    EXPECT_EQ(preview.Fields.size(), 3u);
+                    preview.resize(1000, 800);
+                    preview.PicPage->grab();
+                    kbtest::grabShot(
+                        preview, QStringLiteral("tabulo-auto-") + name + QStringLiteral("-from-finish"));
+                    EXPECT_EQ(preview.Title, QStringLiteral("Roster of Members"));
+                    preview.Print();
+                })
+            .modal(QStringLiteral("CAutoTabPropertiesDlg"),
+                [](QWidget* form) {
+                    auto& properties = *static_cast<CAutoTabPropertiesDlg*>(form);
+                    properties.TitleEdit->setText(QStringLiteral("Roster of Members"));
+                    properties.OnOK();
+                })
+            .printer(QStringLiteral("Print Setup"))
+            .printer(QStringLiteral("Print"));
+        dialog->FinishButton->click();
+        EXPECT_EQ(script.pending(), 0u);
+        ASSERT_GE(kbtest::pdfPages(pdf), 1) << name.toStdString();
+        EXPECT_TRUE(kbtest::pdfText(pdf).contains(QStringLiteral("Roster of Members")));
+        const QImage page = kbtest::pdfPage(pdf, 1, 100, path(name));
+        kbtest::keepShot(page, QStringLiteral("tabulo-auto-") + name + QStringLiteral("-printed"));
+        // Back in the selection, which is as it was; the report's fields and
+        // recordset went with the preview.
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->Selected->count(), 3);
+        EXPECT_EQ(workspace().CurrentReport->GetObjectCount(AreaDetail), 0);
+        EXPECT_FALSE(workspace().ReportRecordset);
+    }
 }
 
 TEST_F(FieldSelection, PinFieldsAreHiddenOnlyInTheMembersTableOfTheMainProgram)

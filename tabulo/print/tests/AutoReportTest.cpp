@@ -7,6 +7,8 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/MsgBox.h"
+#include "tabulo/designer/CAutoTabPropertiesDlg.h"
+#include "tabulo/designer/CPageOverflowDlg.h"
 #include "tabulo/print/CAutoColumnarDlg.h"
 #include "tabulo/print/CAutoTabularDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
@@ -15,6 +17,10 @@
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <optional>
 
 using namespace tabulo;
@@ -98,7 +104,7 @@ TEST_F(AutoTabular, ColumnsCaptionsTotalsAndPagesPrinted)
 {
     fill(120);
     kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup"));
+    script.cancel(QStringLiteral("Autotab Report Properties")).printer(QStringLiteral("Print Setup"));
     auto preview = open();
     EXPECT_EQ(preview->LinesPerRecord, 1);
     ASSERT_GT(preview->RecordsPerPage, 10);
@@ -134,7 +140,15 @@ TEST_F(AutoTabular, WideColumnsWrapIntoBandsWithABlankLine)
     for (int i = 0; i < 14; ++i)
         addField(QStringLiteral("A rather long caption %1").arg(i), 0, jet::dbText);
     kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup"));
+    script.cancel(QStringLiteral("Autotab Report Properties"))
+        .printer(QStringLiteral("Print Setup"))
+        .modal(QStringLiteral("CPageOverflowDlg"), [](QWidget* form) {
+            auto& overflow = *static_cast<CPageOverflowDlg*>(form);
+            // Even landscape is too narrow for fourteen long captions.
+            EXPECT_FALSE(overflow.Landscape->isVisibleTo(&overflow));
+            overflow.WrapPortrait->click();
+            overflow.OKButton->click();
+        });
     auto preview = open();
     ASSERT_GT(preview->LinesPerRecord, 2);
     EXPECT_EQ(preview->RecordsPerPage, preview->LinesPerPage / preview->LinesPerRecord - 1);
@@ -145,6 +159,36 @@ TEST_F(AutoTabular, WideColumnsWrapIntoBandsWithABlankLine)
     kbtest::grabShot(*preview, QStringLiteral("tabulo-autotabular-wrapped"));
 }
 
+TEST_F(AutoTabular, ColumnsThatFitLandscapePrintLandscapeOrCloseOnCancel)
+{
+    fill(10);
+    for (int i = 0; i < 4; ++i)
+        addField(QStringLiteral("A rather long caption %1").arg(i), 0, jet::dbText);
+    {
+        kbtest::DialogScript script;
+        script.cancel(QStringLiteral("Autotab Report Properties"))
+            .printer(QStringLiteral("Print Setup"))
+            .cancel(QStringLiteral("CPageOverflowDlg"));
+        auto preview = open();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(preview->isVisible());
+    }
+    FreePrintSetup();
+    kbtest::DialogScript script;
+    script.cancel(QStringLiteral("Autotab Report Properties"))
+        .printer(QStringLiteral("Print Setup"))
+        .modal(QStringLiteral("CPageOverflowDlg"), [](QWidget* form) {
+            auto& overflow = *static_cast<CPageOverflowDlg*>(form);
+            EXPECT_FALSE(overflow.WrapLandscape->isVisibleTo(&overflow));
+            overflow.Landscape->click();
+            overflow.OKButton->click();
+        });
+    auto preview = open();
+    EXPECT_EQ(preview->LinesPerRecord, 1);
+    EXPECT_EQ(ReportPrinter().target().orientation(), 2);
+    ReportPrinter().target().setOrientation(1);
+}
+
 TEST_F(AutoTabular, ALayoutThatCannotBeMadeIsRefused)
 {
     fill(3);
@@ -153,7 +197,9 @@ TEST_F(AutoTabular, ALayoutThatCannotBeMadeIsRefused)
         addField(QStringLiteral("F%1").arg(i), 0, jet::dbText);
     {
         kbtest::DialogScript script;
-        script.printer(QStringLiteral("Print Setup")).msgBox(QStringLiteral("at most 99 fields"));
+        script.cancel(QStringLiteral("Autotab Report Properties"))
+            .printer(QStringLiteral("Print Setup"))
+            .msgBox(QStringLiteral("at most 99 fields"));
         auto preview = open();
         QCoreApplication::processEvents();
         EXPECT_FALSE(preview->isVisible());
@@ -162,9 +208,21 @@ TEST_F(AutoTabular, ALayoutThatCannotBeMadeIsRefused)
     while (report.GetObjectCount(AreaDetail) > 3)
         report.RemoveObject(AreaDetail, report.GetObject(AreaDetail, report.GetObjectCount(AreaDetail) - 1));
     kbtest::DialogScript script;
-    script.msgBox(QStringLiteral("too short for one record"));
+    script
+        .modal(QStringLiteral("CAutoTabPropertiesDlg"),
+            [](QWidget* form) {
+                auto& properties = *static_cast<CAutoTabPropertiesDlg*>(form);
+                properties.FontSize = 400;
+                properties.OnOK();
+            })
+        .modal(QStringLiteral("CPageOverflowDlg"),
+            [](QWidget* form) {
+                auto& overflow = *static_cast<CPageOverflowDlg*>(form);
+                overflow.WrapPortrait->click();
+                overflow.OKButton->click();
+            })
+        .msgBox(QStringLiteral("too short for one record"));
     auto preview = std::make_unique<CAutoTabularDlg>(nullptr, &report, rs.get());
-    preview->FontSize = 400;
     preview->show();
     preview->PicPage->grab();
     QCoreApplication::processEvents();
@@ -178,12 +236,22 @@ TEST_F(AutoTabular, APrintedPageOnPaper)
     const QString pdf = path(QStringLiteral("dues.pdf"));
     kbtest::PdfPrinter printer(pdf);
     kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    script
+        .modal(QStringLiteral("CAutoTabPropertiesDlg"),
+            [](QWidget* form) {
+                auto& properties = *static_cast<CAutoTabPropertiesDlg*>(form);
+                properties.TitleEdit->setText(QStringLiteral("Dues Roster"));
+                properties.SizeList->setCurrentIndex(3);
+                properties.OnOK();
+            })
+        .printer(QStringLiteral("Print Setup"))
+        .printer(QStringLiteral("Print"));
     auto preview = open();
+    EXPECT_EQ(preview->FontSize, 12);
     preview->Print();
     ASSERT_EQ(kbtest::pdfPages(pdf), 1);
     const QString text = kbtest::pdfText(pdf);
-    for (const char* expected : {"Dues", "Member 030", "375.00", "Page 1"})
+    for (const char* expected : {"Dues Roster", "Member 030", "375.00", "Page 1"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
     const QImage page = kbtest::pdfPage(pdf, 1, 100, path(QStringLiteral("dues")));
     ASSERT_FALSE(page.isNull());
@@ -217,7 +285,9 @@ TEST_F(AutoColumnar, BlocksFillDownOrAcrossTheBlockColumns)
         FreePrintSetup();
         recorder.emplace();
         kbtest::DialogScript script;
-        script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+        script.cancel(QStringLiteral("Autotab Report Properties"))
+            .printer(QStringLiteral("Print Setup"))
+            .printer(QStringLiteral("Print"));
         auto preview = openColumnar(3, vertical);
         kbtest::grabShot(*preview, vertical ? QStringLiteral("tabulo-autocolumnar-down")
                                             : QStringLiteral("tabulo-autocolumnar-across"));
@@ -245,7 +315,9 @@ TEST_F(AutoColumnar, ARecordLongerThanAPageIsPrintedWhole)
         addField(QStringLiteral("Line %1").arg(i), 0, jet::dbText);
     addField(QStringLiteral("Last line"), 2, jet::dbDouble);
     kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    script.cancel(QStringLiteral("Autotab Report Properties"))
+        .printer(QStringLiteral("Print Setup"))
+        .printer(QStringLiteral("Print"));
     auto preview = openColumnar(1, false);
     EXPECT_TRUE(preview->VerticalColumnLayout);
     EXPECT_GE(preview->PageCount, 3);
@@ -265,7 +337,9 @@ TEST_F(AutoColumnar, BlocksWiderThanThePageAreReducedOrRefused)
     {
         // Four block columns reduced to those that fit.
         kbtest::DialogScript script;
-        script.printer(QStringLiteral("Print Setup")).msgBox(QStringLiteral("Reduce them"), kb::vbYes);
+        script.cancel(QStringLiteral("Autotab Report Properties"))
+            .printer(QStringLiteral("Print Setup"))
+            .msgBox(QStringLiteral("Reduce them"), kb::vbYes);
         auto preview = openColumnar(4, true);
         EXPECT_TRUE(preview->isVisible());
         EXPECT_LT(preview->ColumnCount, 4);
@@ -276,7 +350,9 @@ TEST_F(AutoColumnar, BlocksWiderThanThePageAreReducedOrRefused)
     wide->FieldName = QString(200, QLatin1Char('W'));
     report.AddObject(AreaDetail, std::move(wide));
     kbtest::DialogScript script;
-    script.msgBox(QStringLiteral("Reduce them"), kb::vbYes).msgBox(QStringLiteral("Not even one column"));
+    script.cancel(QStringLiteral("Autotab Report Properties"))
+        .msgBox(QStringLiteral("Reduce them"), kb::vbYes)
+        .msgBox(QStringLiteral("Not even one column"));
     auto preview = openColumnar(2, true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(preview->isVisible());

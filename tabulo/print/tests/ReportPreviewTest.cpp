@@ -6,6 +6,7 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/MsgBox.h"
+#include "tabulo/print/CPropertyPreviewDlg.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
@@ -14,6 +15,7 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QFile>
+#include <map>
 #include <optional>
 
 using namespace tabulo;
@@ -402,6 +404,50 @@ TEST_F(SectionPreview, ARecordThatCanNeverBePlacedEndsWithTheMessage)
     auto preview = open();
     QCoreApplication::processEvents();
     EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(SectionPreview, ThePropertyPreviewStacksSectionsAroundTheRowsOnOneSheet)
+{
+    fill(6);
+    sections();
+    area(AreaControlTotal, 0.25);
+    CReportObject* sum = field(AreaControlTotal, 2, {210, 2, 400, 22});
+    sum->SetFlag(FF_TotalSum);
+    sum->DecimalPlaces = 2;
+    // Less than the sheet's eighth-inch margin: the content stays.
+    report.BindingOffset = 0.1;
+    CPropertyPreviewDlg preview(report, rs.get(), 162, nullptr);
+    preview.show();
+    kbtest::grabShot(preview, QStringLiteral("tabulo-property-preview"));
+    kb::PageGeometry screen;
+    screen.Page = QSize(1200, 900);
+    screen.Printable = QRect(QPoint(0, 0), screen.Page);
+    auto* recording = new kb::SurfaceRecording(screen, false);
+    auto kept = preview.PicPage->surface().replaceTarget(std::unique_ptr<kb::SurfaceTarget>(recording));
+    // Paints again and again show the same sums.
+    for (int paint = 0; paint < 3; ++paint)
+        preview.OnPaint();
+    std::map<QString, std::vector<double>> tops;
+    for (const auto& op : recording->texts(0)) {
+        tops[op.Text].push_back(op.Box.top());
+        if (op.Text == QLatin1String("Member 001"))
+            EXPECT_EQ(int(op.Box.left()), 12 + 12 + 10);
+    }
+    int rows = 0;
+    for (const auto& [text, at] : tops)
+        rows += text.startsWith(QLatin1String("Member")) ? int(at.size()) : 0;
+    EXPECT_EQ(rows, 3 * 6);
+    const auto first = [&](const char* text) {
+        const std::vector<double>& at = tops[QString::fromLatin1(text)];
+        return *std::min_element(at.begin(), at.end());
+    };
+    EXPECT_LT(first("Squadron 1"), first("Member 001"));
+    EXPECT_LT(first("Member 006"), first("Dues"));
+    // The squadron's sum and the control total below it, every time.
+    const std::vector<double>& sums = tops[QStringLiteral("60.00")];
+    ASSERT_EQ(sums.size(), 6u);
+    EXPECT_GT(*std::max_element(sums.begin(), sums.end()), first("Dues"));
+    EXPECT_TRUE(recording->textStrings().contains(QStringLiteral("Page 1 of nnnn")));
 }
 
 } // namespace
