@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <chrono>
+#include <deque>
 #include <unordered_map>
 #include <sqlite3.h>
 
@@ -126,24 +127,45 @@ struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
     long recordsAffected = 0;
     quint64 schemaGen = 1;
     qint64 rollbacks = 0;
-    // Commits to the file seen in its header's change counter (which every
-    // writing connection, in any program, moves on).
+    // Commits to the file by other connections, in this program or another,
+    // seen in SQLite's data version of the file (which this connection's own
+    // commits leave as it is).
     qint64 commitsSeen = 0;
-    quint32 fileChangeCounter = 0;
+    qint64 fileDataVersion = -1;
     quint64 processCommitsSeen = 0;
+    // Rows this connection wrote, per table, as SQLite's update hook names
+    // them; a recordset's rows go out of date with the tables they come from
+    // only. A write the hook does not name (a DELETE of every row, which
+    // SQLite does without visiting the rows) counts as a change of every
+    // table: SQLite's total of rows written then moves on by more than the
+    // rows the hook named.
+    struct TableWrites {
+        QByteArray table;
+        qint64 rows = 0;
+    };
+    std::deque<TableWrites> tableWrites;
+    qint64 hookedRows = 0;
+    qint64 totalSeen = 0;
+    qint64 hookedSeen = 0;
+    qint64 unnamedWrites = 0;
     std::chrono::steady_clock::time_point lastLook;
     std::vector<std::weak_ptr<RecordsetCore>> recordsets;
     std::unordered_map<QString, Stmt> controls;
 
     void check() const;
     void close();
-    // Changes whenever rows may have changed: through this connection, or
-    // through another one as far as noticeCommits has seen. (A sum of
-    // counters that only grow changes whenever one of them does.)
-    qint64 dataVersion() const { return sqlite3_total_changes64(db) + rollbacks + commitsSeen; }
-    // Looks whether the file was committed to since the last look, by any
-    // connection: at once after a commit in this program, else at most every
-    // few milliseconds (a look reads the file's header).
+    // The count of rows written to a table through this connection, kept
+    // for the connection's life (the table's stored name, any case).
+    const qint64* writesTo(const QString& table);
+    void rowWritten(const char* table);
+    // Changes whenever rows of any table may have changed: a rollback, a
+    // schema change, another connection's commit as far as noticeCommits
+    // has seen, a write the hook did not name. (A sum of counters that only
+    // grow changes whenever one of them does.)
+    qint64 sharedVersion();
+    // Looks whether another connection committed to the file since the last
+    // look: at once after a commit in this program, else at most every few
+    // milliseconds (a look reads the file's header).
     void noticeCommits();
     void exec(const QString& sql, const QVariantList& values = {});
     // Runs a transaction statement (SAVEPOINT, RELEASE, ROLLBACK TO): a

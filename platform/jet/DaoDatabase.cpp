@@ -22,6 +22,11 @@ int countCommit(void*)
     return 0;
 }
 
+void countRowWritten(void* core, int, const char*, const char* table, sqlite3_int64)
+{
+    static_cast<DatabaseCore*>(core)->rowWritten(table);
+}
+
 // File names match case-insensitively, as on the original platform.
 QString resolvePath(const QString& path)
 {
@@ -130,6 +135,7 @@ std::shared_ptr<DatabaseCore> openCore(
     }
     registerJetFunctions(core->db);
     sqlite3_commit_hook(core->db, countCommit, nullptr);
+    sqlite3_update_hook(core->db, countRowWritten, core.get());
     if (!passwordMatches(core->db, connectPassword(connect)))
         raise(3031, QStringLiteral("Not a valid password."));
     if (!readOnly) {
@@ -168,8 +174,8 @@ void DatabaseCore::close()
     lock.release();
 }
 
-// Reads the change counter through SQLite's own handle of the file: a
-// second descriptor, once closed, would drop the locks SQLite holds on it.
+// SQLite's data version of the file moves when a read of it finds that
+// another connection committed since; this connection's commits leave it.
 void DatabaseCore::noticeCommits()
 {
     const quint64 commits = processCommits.load();
@@ -178,19 +184,50 @@ void DatabaseCore::noticeCommits()
         return;
     processCommitsSeen = commits;
     lastLook = now;
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods)
+    const QString pragma = QStringLiteral("PRAGMA data_version");
+    auto it = controls.find(pragma);
+    if (it == controls.end())
+        it = controls.emplace(pragma, Stmt(db, pragma)).first;
+    sqlite3_stmt* stmt = it->second.get();
+    // A file another program holds locked for its commit is taken as
+    // committed to: its rows are read again, never kept out of date.
+    const qint64 version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_reset(stmt);
+    if (version == fileDataVersion && version >= 0)
         return;
-    unsigned char header[4] = {};
-    if (file->pMethods->xRead(file, header, 4, 24) != SQLITE_OK)
-        return;
-    const quint32 counter
-        = quint32(header[0]) << 24 | quint32(header[1]) << 16 | quint32(header[2]) << 8 | header[3];
-    if (counter != fileChangeCounter) {
-        fileChangeCounter = counter;
+    if (fileDataVersion >= 0 || version < 0)
         ++commitsSeen;
-    }
+    fileDataVersion = version;
+}
+
+const qint64* DatabaseCore::writesTo(const QString& table)
+{
+    const QByteArray name = table.toUtf8();
+    for (const TableWrites& entry : tableWrites)
+        if (sqlite3_stricmp(entry.table.constData(), name.constData()) == 0)
+            return &entry.rows;
+    return &tableWrites.emplace_back(TableWrites {name, 0}).rows;
+}
+
+void DatabaseCore::rowWritten(const char* table)
+{
+    ++hookedRows;
+    for (TableWrites& entry : tableWrites)
+        if (sqlite3_stricmp(entry.table.constData(), table) == 0) {
+            ++entry.rows;
+            return;
+        }
+    tableWrites.push_back({QByteArray(table), 1});
+}
+
+qint64 DatabaseCore::sharedVersion()
+{
+    const qint64 total = sqlite3_total_changes64(db);
+    if (total - totalSeen != hookedRows - hookedSeen)
+        ++unnamedWrites;
+    totalSeen = total;
+    hookedSeen = hookedRows;
+    return rollbacks + commitsSeen + qint64(schemaGen) + unnamedWrites;
 }
 
 void DatabaseCore::exec(const QString& sql, const QVariantList& values)
@@ -208,6 +245,9 @@ void DatabaseCore::control(const QString& sql)
     Stmt& stmt = it->second;
     stmt.step();
     stmt.reset();
+    // Rows read since the savepoint may hold values now undone.
+    if (sql.startsWith(QLatin1String("ROLLBACK")))
+        ++rollbacks;
 }
 
 QVariant DatabaseCore::scalar(const QString& sql, const QVariantList& values)

@@ -193,6 +193,9 @@ void RecordsetCore::fill()
     }
     const int count = int(columns.size());
     const int keyCount = int(sources.size());
+    watched.clear();
+    for (const RsSource& source : sources)
+        watched.push_back(db->writesTo(source.table));
     // A commit made just before (by this program too) is noticed now, not
     // at the first move, which would find every row just read out of date.
     noticeCommits();
@@ -313,9 +316,18 @@ void RecordsetCore::reread(long index)
     row.version = version;
 }
 
-void RecordsetCore::countOwnWrite(qint64 before)
+RecordsetCore::WriteMark RecordsetCore::writeMark() const
 {
-    if (sqlite3_total_changes64(db->db) - before == 1)
+    qint64 rows = 0;
+    for (const qint64* writes : watched)
+        rows += *writes;
+    return {sqlite3_total_changes64(db->db), rows};
+}
+
+void RecordsetCore::countOwnWrite(const WriteMark& before)
+{
+    const WriteMark after = writeMark();
+    if (after.total - before.total == 1 && after.watchedRows - before.watchedRows == 1)
         ++ownChanges;
 }
 

@@ -166,6 +166,8 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     // trigger or cascade changed others with it). The rows it wrote are read
     // again; its other rows stay current through such writes.
     qint64 ownChanges = 0;
+    // The write counts of the tables the rows are read again from.
+    std::vector<const qint64*> watched;
     quint64 serial = 0;
 
     int editMode = dbEditNone;
@@ -204,9 +206,15 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
         return rows[pos];
     }
     qint64* rids(long row) { return keys.data() + row * long(sources.size()); }
-    // What the rows were read at: the database's data version less this
-    // recordset's own single-row writes.
-    qint64 rowsVersion() const { return db->dataVersion() - ownChanges; }
+    // What the rows were read at: the writes to their tables and the
+    // database's shared version, less this recordset's own single-row writes.
+    qint64 rowsVersion() const
+    {
+        qint64 version = db->sharedVersion() - ownChanges;
+        for (const qint64* writes : watched)
+            version += *writes;
+        return version;
+    }
     // Values are current: a row is read again when rows may have changed
     // since it was read.
     void refresh(long row)
@@ -216,7 +224,12 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     }
     // Counts a write of one row made through this recordset, if that write
     // (changes since `before`) changed that row only.
-    void countOwnWrite(qint64 before);
+    struct WriteMark {
+        qint64 total = 0; // rows written through the connection
+        qint64 watchedRows = 0; // of those, to the watched tables
+    };
+    WriteMark writeMark() const;
+    void countOwnWrite(const WriteMark& before);
     void reread(long row);
     // Before moving: a dynaset notices commits made since, also elsewhere.
     void noticeCommits();

@@ -136,7 +136,7 @@ void Recordset::Update()
     detail::DatabaseCore& db = *rs.db;
     const int sourceCount = int(rs.sources.size());
 
-    const qint64 changesBefore = sqlite3_total_changes64(db.db);
+    const detail::RecordsetCore::WriteMark changesBefore = rs.writeMark();
     if (rs.editMode == dbEditAdd) {
         std::vector<qint64> rids(size_t(sourceCount), detail::kNoRow);
         detail::writeRow(db, sourceCount, [&] {

@@ -411,6 +411,87 @@ TEST_F(DaoRecordset, OwnWritesLeaveOtherChangesVisible)
     EXPECT_EQ(field("Last"), QStringLiteral("New"));
 }
 
+// A dynaset's rows are read again when the tables they come from were
+// written, however the write reached them: a statement, another recordset,
+// a trigger of another table, a DELETE of every row (which SQLite does
+// without visiting the rows), a rollback, another connection's commit just
+// after one of this connection's own.
+TEST_F(DaoRecordset, WritesAreSeenByTheRecordsetsOfTheTablesTheyReach)
+{
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &outside), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outside,
+                  "CREATE TABLE Ranks (Rank TEXT PRIMARY KEY, Title TEXT); "
+                  "CREATE TRIGGER retitle AFTER INSERT ON Ranks "
+                  "BEGIN UPDATE UserFields SET Rank = NEW.Rank WHERE Mem_ID = 4; END",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(outside);
+    auto other = jet::OpenDatabase(dbPath());
+    auto users = db->OpenRecordset(QStringLiteral("SELECT * FROM UserFields ORDER BY Mem_ID"));
+
+    struct Case {
+        const char* what;
+        std::function<void(const jet::RecordsetPtr& joined)> write;
+        long row; // in Mem_ID order
+        const char* field;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        {"a statement on the other table of the join",
+            [&](auto&) { db->Execute(QStringLiteral("UPDATE userfields SET Boat = 'Gull' WHERE Mem_ID = 1")); }, 0,
+            "Boat",
+            QStringLiteral("Gull")},
+        {"another recordset",
+            [&](auto&) {
+                users->setAbsolutePosition(1);
+                users->Edit();
+                users->Fields(QStringLiteral("Boat")) = QStringLiteral("Tern");
+                users->Update();
+            },
+            1, "Boat", QStringLiteral("Tern")},
+        {"a trigger of a table the set does not read",
+            [&](auto&) { db->Execute(QStringLiteral("INSERT INTO Ranks (Rank, Title) VALUES ('C', 'Commander')")); },
+            3,
+            "Rank", QStringLiteral("C")},
+        {"a rolled back write, read before the rollback",
+            [&](const jet::RecordsetPtr& joined) {
+                jet::DBEngine::BeginTrans();
+                db->Execute(QStringLiteral("UPDATE Members SET Last = 'Undone' WHERE Mem_ID = 3"));
+                joined->setAbsolutePosition(2);
+                EXPECT_EQ(joined->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Undone"));
+                jet::DBEngine::Rollback();
+            },
+            2, "Last", QStringLiteral("Brown")},
+        {"another connection's commit after this one's",
+            [&](auto&) {
+                db->Execute(QStringLiteral("UPDATE Ranks SET Title = 'Cdr'"));
+                other->Execute(QStringLiteral("UPDATE Members SET First = 'Dora' WHERE Mem_ID = 4"));
+            },
+            3, "First", QStringLiteral("Dora")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto joined = db->OpenRecordset(QStringLiteral(
+            "SELECT * FROM Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID ORDER BY "
+            "Members.Mem_ID"));
+        column(joined, QStringLiteral("Last"));
+        c.write(joined);
+        joined->setAbsolutePosition(c.row);
+        EXPECT_EQ(joined->Fields(QLatin1String(c.field)).Value().toString(), c.expected);
+    }
+
+    auto members = db->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Mem_ID"));
+    column(members, QStringLiteral("Last"));
+    column(users, QStringLiteral("Boat"));
+    db->Execute(QStringLiteral("DELETE FROM UserFields"));
+    users->MoveFirst();
+    EXPECT_EQ(errorOf([&] { users->Fields(QStringLiteral("Boat")).Value(); }), 3167);
+    members->MoveFirst();
+    EXPECT_EQ(members->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Smith"));
+    other->Close();
+}
+
 // Every kind of stored value reads back as written, Null apart from empty
 // text; a change made elsewhere renews a row's table columns and keeps its
 // computed ones.
