@@ -91,6 +91,11 @@ enum RulerUnits { RulerSixteenths, RulerTenths, RulerCentimetres };
 // Dialog end code of a list with nothing to choose.
 constexpr int IDNOQUERIES = 1369;
 
+// Whether the Detail rows of `report` may shrink where their marked text
+// fields are empty (single column or down-then-across, no sections, pages or
+// control totals, footers on every page), marking the objects that may.
+bool CanCompressDetail(CReport& report);
+
 class CWorkspaceWnd : public QWidget {
     Q_OBJECT
 public:
@@ -252,7 +257,7 @@ public:
     // Report commands (tabulo/designer/ReportCommands.cpp).
     void FreePrintSetup();
     static void GetPaperSize(int paperCode, int orientation, int dpiX, int dpiY, int& width, int& height);
-    bool CanCompressDetail();
+    bool CanCompressDetail() { return CurrentReport && tabulo::CanCompressDetail(*CurrentReport); }
     QByteArray GetPreviewPlacement() const { return PreviewPlacement; }
     void SetPreviewPlacement(const QByteArray& placement) { PreviewPlacement = placement; }
 

@@ -259,27 +259,27 @@ void CWorkspaceWnd::OnChangeReportSource()
 
 // ---------------------------------------------------------------- compress
 
-bool CWorkspaceWnd::CanCompressDetail()
+bool CanCompressDetail(CReport& report)
 {
-    CReport& report = *CurrentReport;
-    if (report.RulesOutCompress() || report.GetObjectCount(AreaControlTotal) > 0 || report.HasExtraAreas()
-        || report.PageCount() > 0)
-        return false;
-    for (int type : {AreaPageFooter, AreaReportFooter}) {
+    const auto unevenFooter = [&](int type) {
         const CReportArea* area = report.GetArea(type);
-        if (area->Height > 0 && !area->EveryPage)
-            return false;
-    }
-    auto& objects = report.GetArea(AreaDetail)->Objects;
+        return area && area->Height > 0 && !area->EveryPage;
+    };
+    if (report.RulesOutCompress() || report.GetObjectCount(AreaControlTotal) > 0 || report.HasExtraAreas()
+        || report.PageCount() > 0 || unevenFooter(AreaPageFooter) || unevenFooter(AreaReportFooter))
+        return false;
+    auto* objects = report.GetAreaObjects(AreaDetail);
+    if (!objects)
+        return false;
     bool any = false;
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
         CReportObject& o = **it;
         o.ShiftUp = 0;
         if (!(o.DesignFlags & DF_CompressIfEmpty))
             continue;
         o.DesignFlags &= ~DF_CanCompress;
         bool overlapped = false;
-        for (auto& other : objects) {
+        for (const auto& other : *objects) {
             if (other.get() == &o)
                 continue;
             const ObjRect a = o.Rect, b = other->Rect;

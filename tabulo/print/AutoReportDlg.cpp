@@ -33,8 +33,9 @@ QString rightTrimmed(QString text)
 
 } // namespace
 
-AutoReportDlg::AutoReportDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
-    : PreviewWindow(parent)
+AutoReportDlg::AutoReportDlg(
+    CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
+    : PreviewWindow(workspace, parent)
     , Workspace(workspace)
     , Report(report)
     , Recordset(recordset)

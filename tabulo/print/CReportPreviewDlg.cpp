@@ -16,9 +16,9 @@
 
 namespace tabulo {
 
-CReportPreviewDlg::CReportPreviewDlg(
-    CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, bool showPrintableArea, QWidget* parent)
-    : PreviewWindow(parent)
+CReportPreviewDlg::CReportPreviewDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset,
+    bool showPrintableArea, QWidget* parent)
+    : PreviewWindow(workspace, parent)
     , Workspace(workspace)
     , Recordset(recordset)
     , Report(report)
@@ -46,7 +46,7 @@ CReportPreviewDlg::CReportPreviewDlg(
     }
     if (Report) {
         SectionMode = Report->HasExtraAreas();
-        CompressMode = CanCompressDetail();
+        CompressMode = tabulo::CanCompressDetail(*Report);
         CoverPages = Report->CoverPageSlots / 2;
         TrailerPages = Report->TrailerPageSlots / 2;
     }
@@ -117,7 +117,8 @@ void CReportPreviewDlg::Back()
 {
     SectionPages.clear();
     CompressPages.clear();
-    PreviewLines = ShowPrintableArea;
+    if (Workspace)
+        Workspace->PreviewLines = ShowPrintableArea;
     StorePlacementAndClose(QDialog::Rejected);
 }
 
@@ -224,10 +225,9 @@ void OpenReportPreview(CWorkspaceWnd& workspace)
 {
     if (!workspace.CurrentReport)
         return;
-    CReportPreviewDlg preview(
-        &workspace, workspace.CurrentReport.get(), workspace.ReportRecordset.get(), PreviewLines, &workspace);
+    CReportPreviewDlg preview(&workspace, workspace.CurrentReport.get(), workspace.ReportRecordset.get(),
+        workspace.PreviewLines, &workspace);
     kb::showModal(&preview);
-    PreviewLines = preview.ShowPrintableArea;
 }
 
 } // namespace tabulo

@@ -150,7 +150,6 @@ public:
     bool ComputePlainRows();
     void PaginateCompressed();
     int MeasureCompressedRow(bool printing);
-    bool CanCompressDetail();
 
     // Drawing (PreviewPages.cpp).
     void DrawPage(kb::DeviceContext& dc, int page);

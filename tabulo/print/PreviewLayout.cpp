@@ -5,6 +5,7 @@
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/ui/MsgBox.h"
+#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
@@ -139,9 +140,7 @@ bool CReportPreviewDlg::ComputeLayout(kb::DeviceContext& dc)
     MatchPrinterToReport(r);
     const kb::PageGeometry printer = ReportPrinter().Geometry();
     const int orientation = r.Landscape() ? 2 : 1;
-    const QSize sheet = GetPaperSize(r.PaperSize, orientation, screenDpiX_, screenDpiY_);
-    SheetWidth = sheet.width();
-    SheetHeight = sheet.height();
+    CWorkspaceWnd::GetPaperSize(r.PaperSize, orientation, screenDpiX_, screenDpiY_, SheetWidth, SheetHeight);
     r.ResetSectionAccumulators();
     setScrollRanges();
     RatioX = double(printer.DpiX) / screenDpiX_;
@@ -189,44 +188,6 @@ bool CReportPreviewDlg::ComputeLayout(kb::DeviceContext& dc)
         BookletTurnPage = b.TurnPage;
     }
     return true;
-}
-
-bool CReportPreviewDlg::CanCompressDetail()
-{
-    CReport& r = *Report;
-    const auto unevenFooter = [&](int type) {
-        const CReportArea* area = r.GetArea(type);
-        return area && area->Height > 0 && !area->EveryPage;
-    };
-    if ((r.Columns > 1 && r.ColumnOrientation == 0) || r.GetObjectCount(AreaControlTotal) > 0 || r.HasExtraAreas()
-        || r.PageCount() > 0 || unevenFooter(AreaPageFooter) || unevenFooter(AreaReportFooter))
-        return false;
-    auto* objects = r.GetAreaObjects(AreaDetail);
-    if (!objects)
-        return false;
-    bool any = false;
-    for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
-        CReportObject& o = **it;
-        o.ShiftUp = 0;
-        if (!(o.DesignFlags & DF_CompressIfEmpty))
-            continue;
-        o.DesignFlags &= ~DF_CanCompress;
-        bool overlapped = false;
-        for (const auto& other : *objects) {
-            if (other.get() == &o)
-                continue;
-            const ObjRect& a = o.Rect;
-            const ObjRect& b = other->Rect;
-            if ((b.top > a.top && b.top < a.bottom) || (a.top > b.top && a.top < b.bottom)
-                || (a.top == b.top && a.bottom == b.bottom && !(other->DesignFlags & DF_CompressIfEmpty)))
-                overlapped = true;
-        }
-        if (!overlapped) {
-            o.DesignFlags |= DF_CanCompress;
-            any = true;
-        }
-    }
-    return any;
 }
 
 int CReportPreviewDlg::MeasureCompressedRow(bool printing)

@@ -7,6 +7,7 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
+#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
@@ -27,9 +28,7 @@ void CReportPreviewDlg::SetUpPrinterPositions(kb::DeviceContext& dc)
     PrintableHeight = dc.GetDeviceCaps(kb::VERTRES);
     RatioX = double(dpiX) / screenDpiX_;
     RatioY = double(dpiY) / screenDpiY_;
-    const QSize sheet = GetPaperSize(r.PaperSize, r.Landscape() ? 2 : 1, dpiX, dpiY);
-    SheetWidth = sheet.width();
-    SheetHeight = sheet.height();
+    CWorkspaceWnd::GetPaperSize(r.PaperSize, r.Landscape() ? 2 : 1, dpiX, dpiY, SheetWidth, SheetHeight);
     ReadBandHeights(dpiY);
     ComputeHorizontal(dpiX, SheetWidth, 0, physX);
     OriginY = std::max(0, int(std::trunc(r.PageVerticalOffset * dpiY)) - PhysicalOffsetY);

@@ -28,14 +28,6 @@ int printerPaper(const kb::PrintSurface& printer)
 
 } // namespace
 
-QSize GetPaperSize(int code, int orientation, int dpiX, int dpiY)
-{
-    const QSizeF paper = kb::paperCodeInches(code);
-    if (orientation == 1)
-        return QSize(int(std::trunc(paper.width() * dpiX)), int(std::trunc(paper.height() * dpiY)));
-    return QSize(int(std::trunc(paper.height() * dpiX)), int(std::trunc(paper.width() * dpiY)));
-}
-
 kb::PrintSurface& ReportPrinter()
 {
     return kb::Printer();

@@ -3,11 +3,7 @@
 // The printer Tabulo's previews lay their pages out for and print on: the
 // program's printer (kb::Printer()), set up once a run before the first
 // preview shows, and kept in line with the report's paper, orientation and
-// duplex; the sheet of a paper code in pixels; and what the previews
-// remember between showings.
-
-#include <QRect>
-#include <QSize>
+// duplex.
 
 namespace kb {
 class PrintSurface;
@@ -16,16 +12,6 @@ class PrintSurface;
 namespace tabulo {
 
 class CReport;
-
-// The previews' "lines delimiting non-printable areas" switch and their
-// window placement (empty: none remembered yet), kept for the run.
-inline bool PreviewLines = true;
-inline QRect PreviewPlacement;
-inline bool PreviewMaximized = false;
-
-// The sheet of paper `code` in `orientation` (1 portrait, 2 landscape) in
-// pixels of dpiX x dpiY.
-QSize GetPaperSize(int code, int orientation, int dpiX, int dpiY);
 
 // The printer the previews print on.
 kb::PrintSurface& ReportPrinter();

@@ -4,7 +4,7 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/Twips.h"
-#include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/app/WorkspaceWnd.h"
 
 #include <QAbstractSlider>
 #include <QCloseEvent>
@@ -15,8 +15,9 @@
 
 namespace tabulo {
 
-PreviewWindow::PreviewWindow(QWidget* parent)
+PreviewWindow::PreviewWindow(CWorkspaceWnd* workspace, QWidget* parent)
     : QDialog(parent)
+    , workspace_(workspace)
 {
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     screenDpiX_ = kb::TwipsPerInch / kb::TwipsPerPixelX();
@@ -40,14 +41,11 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     connect(VScroll, &QAbstractSlider::actionTriggered, this,
         [this](int action) { ScrollBy(VScroll, ScrollY, screenDpiY_, action); });
     // Where the last preview stood, else maximized.
-    if (PreviewPlacement.isEmpty()) {
+    const QByteArray placement = workspace_ ? workspace_->GetPreviewPlacement() : QByteArray();
+    if (placement.isEmpty() || !restoreGeometry(placement)) {
         resize(900, 700);
-        PreviewMaximized = true;
-    } else {
-        setGeometry(PreviewPlacement);
-    }
-    if (PreviewMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+    }
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -71,9 +69,8 @@ void PreviewWindow::ScrollBy(QScrollBar* bar, int& offset, int unit, int action)
 
 void PreviewWindow::StorePlacementAndClose(int code)
 {
-    PreviewMaximized = isMaximized();
-    if (!PreviewMaximized)
-        PreviewPlacement = geometry();
+    if (workspace_)
+        workspace_->SetPreviewPlacement(saveGeometry());
     closing_ = true;
     done(code);
 }

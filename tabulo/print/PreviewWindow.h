@@ -20,10 +20,13 @@ namespace tabulo {
 // A white sheet `width` x `height` at (x, y), outlined, with its shadow.
 void DrawPreviewSheet(kb::DeviceContext& dc, int x, int y, int width, int height);
 
+class CWorkspaceWnd;
+
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PreviewWindow(QWidget* parent);
+    // The workspace keeps where the last preview stood (none: maximized).
+    PreviewWindow(CWorkspaceWnd* workspace, QWidget* parent);
     ~PreviewWindow() override;
 
     kb::DrawingBox* PicPage;
@@ -52,6 +55,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The sheet, `width` x `height` screen pixels, half an inch in.
     void DrawSheetAt(kb::DeviceContext& dc, int width, int height) const;
+    CWorkspaceWnd* workspace_;
     int screenDpiX_ = 96;
     int screenDpiY_ = 96;
     bool closing_ = false;

@@ -68,7 +68,6 @@ protected:
     {
         TempHomeTest::SetUp();
         FreePrintSetup();
-        PreviewPlacement = {};
         db = jet::CreateDatabase(path(QStringLiteral("DB0123.mdb")));
         auto table = db->CreateTableDef(QStringLiteral("Roster"));
         table->Fields().Append(table->CreateField(QStringLiteral("Name"), jet::dbText, 30));
