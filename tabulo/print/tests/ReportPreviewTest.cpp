@@ -429,8 +429,9 @@ TEST_F(SectionPreview, ThePropertyPreviewStacksSectionsAroundTheRowsOnOneSheet)
     std::map<QString, std::vector<double>> tops;
     for (const auto& op : recording->texts(0)) {
         tops[op.Text].push_back(op.Box.top());
-        if (op.Text == QLatin1String("Member 001"))
+        if (op.Text == QLatin1String("Member 001")) {
             EXPECT_EQ(int(op.Box.left()), 12 + 12 + 10);
+        }
     }
     int rows = 0;
     for (const auto& [text, at] : tops)
