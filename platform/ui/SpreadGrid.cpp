@@ -1,5 +1,6 @@
 // SpreadGrid: addressing, typed cells, content, layout and sorting. Drawing,
-// editors and the user's actions are in SpreadGridInput.cpp.
+// editors and the user's actions are in SpreadGridInput.cpp, block settings
+// and column widths in SpreadGridFormats.cpp.
 #include "platform/ui/SpreadGrid.h"
 
 #include "platform/ui/SpreadGridRoles.h"
@@ -9,8 +10,6 @@
 #include "platform/ui/Twips.h"
 
 #include <QHeaderView>
-#include <QStyle>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <algorithm>
@@ -41,22 +40,6 @@ bool isNumeric(int kind)
 
 } // namespace
 
-QString spread::numberText(const QTableWidgetItem* item, const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok)
-        return text;
-    const int kind = item->data(Kind).toInt();
-    const QVariant places = item->data(Decimals);
-    QLocale locale = QLocale::c();
-    if (!item->data(Separator).toBool())
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    else
-        locale.setNumberOptions({});
-    return locale.toString(value, 'f', places.isValid() ? places.toInt() : defaultDecimals(kind));
-}
-
 SpreadGrid::SpreadGrid(QWidget* parent)
     : QTableWidget(2, 2, parent)
 {
@@ -76,12 +59,31 @@ SpreadGrid::SpreadGrid(QWidget* parent)
     // visible cells is not covered by one.
     setScrollBars(spreadScrollNone);
     installDelegate(this);
+    // A column is measured again only after one of its cells changed.
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& from, const QModelIndex& to) { forgetWidths(from.column(), to.column()); });
+    for (const auto moved : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::columnsInserted,
+             &QAbstractItemModel::columnsRemoved})
+        connect(model(), moved, this, [this] { widest_.clear(); });
+    connect(model(), &QAbstractItemModel::layoutChanged, this, [this] { widest_.clear(); });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] { widest_.clear(); });
+}
+
+// A negative size is refused; block settings beyond the new edges go, so
+// cells made again later start plain.
+void SpreadGrid::cutTo(int cols, int rows)
+{
+    if (cols < 0 || rows < 0)
+        throw Error(380, QStringLiteral("Invalid property value"));
+    if (rows + 1 < rowCount())
+        cutBlockFormats({0, rows + 1, columnCount() - 1, rowCount() - 1});
+    if (cols + 1 < columnCount())
+        cutBlockFormats({cols + 1, 0, columnCount() - 1, rowCount() - 1});
 }
 
 void SpreadGrid::setMaxRows(int rows)
 {
-    if (rows < 0)
-        throw Error(380, QStringLiteral("Invalid property value"));
+    cutTo(MaxCols(), rows);
     setRowCount(rows + 1);
     setRowHidden(0, true);
     resizeToVisible();
@@ -89,8 +91,7 @@ void SpreadGrid::setMaxRows(int rows)
 
 void SpreadGrid::setMaxCols(int cols)
 {
-    if (cols < 0)
-        throw Error(380, QStringLiteral("Invalid property value"));
+    cutTo(cols, MaxRows());
     setColumnCount(cols + 1);
     setColumnHidden(0, true);
     resizeToVisible();
@@ -192,13 +193,20 @@ template<class F> void SpreadGrid::forEach(F&& f)
 
 QVariant SpreadGrid::attr(int role) const
 {
-    const QTableWidgetItem* item = cell(std::max(col_, 0), std::max(row_, 0), false);
-    return item ? item->data(role) : QVariant();
+    const int col = std::max(col_, 0), row = std::max(row_, 0);
+    cell(col, row, false);
+    return format(col, row, role);
 }
 
 void SpreadGrid::setAttr(int role, const QVariant& value)
 {
-    forEach([&](QTableWidgetItem* item, int, int) { item->setData(role, value); });
+    const Span s = addressed();
+    cell(s.col1, s.row1, false);
+    cell(s.col2, s.row2, false);
+    if (s.col1 == s.col2 && s.row1 == s.row2)
+        cell(s.col1, s.row1)->setData(role, value);
+    else
+        addBlockFormat(s, role, value);
 }
 
 int SpreadGrid::CellType() const
@@ -251,8 +259,8 @@ int SpreadGrid::TypeComboBoxCurSel() const
 
 void SpreadGrid::setTypeComboBoxCurSel(int index)
 {
-    forEach([&](QTableWidgetItem* item, int, int) {
-        const QStringList entries = item->data(Entries).toStringList();
+    forEach([&](QTableWidgetItem* item, int c, int r) {
+        const QStringList entries = format(c, r, Entries).toStringList();
         const int sel = index >= 0 && index < entries.size() ? index : -1;
         item->setData(Selection, sel);
         item->setText(sel >= 0 ? entries.at(sel) : QString());
@@ -266,8 +274,8 @@ QString SpreadGrid::TypeComboBoxString() const
 
 void SpreadGrid::setTypeComboBoxString(const QString& entry)
 {
-    forEach([&](QTableWidgetItem* item, int, int) {
-        QStringList entries = item->data(Entries).toStringList();
+    forEach([&](QTableWidgetItem* item, int c, int r) {
+        QStringList entries = format(c, r, Entries).toStringList();
         if (comboIndex_ < 0 || comboIndex_ >= entries.size())
             entries.append(entry);
         else
@@ -294,20 +302,26 @@ QString SpreadGrid::Text() const
 
 void SpreadGrid::setText(const QString& text)
 {
-    forEach([&](QTableWidgetItem* item, int, int) {
+    forEach([&](QTableWidgetItem* item, int c, int r) {
         item->setText(text);
-        if (item->data(Kind).toInt() == spreadCellComboBox) {
-            const int sel = item->data(Entries).toStringList().indexOf(text);
+        if (format(c, r, Kind).toInt() == spreadCellComboBox) {
+            const int sel = format(c, r, Entries).toStringList().indexOf(text);
             item->setData(Selection, sel);
         }
     });
     recalc();
 }
 
+// A colour setting as a colour number; unset, the palette's.
+long SpreadGrid::colorAttr(int role, QPalette::ColorRole unset) const
+{
+    const QVariant brush = attr(role);
+    return numberFromColor(brush.isValid() ? brush.value<QBrush>().color() : palette().color(unset));
+}
+
 long SpreadGrid::BackColor() const
 {
-    const QVariant brush = attr(Qt::BackgroundRole);
-    return numberFromColor(brush.isValid() ? brush.value<QBrush>().color() : palette().base().color());
+    return colorAttr(Qt::BackgroundRole, QPalette::Base);
 }
 
 void SpreadGrid::setBackColor(long color)
@@ -317,8 +331,7 @@ void SpreadGrid::setBackColor(long color)
 
 long SpreadGrid::ForeColor() const
 {
-    const QVariant brush = attr(Qt::ForegroundRole);
-    return numberFromColor(brush.isValid() ? brush.value<QBrush>().color() : palette().text().color());
+    return colorAttr(Qt::ForegroundRole, QPalette::Text);
 }
 
 void SpreadGrid::setForeColor(long color)
@@ -349,24 +362,16 @@ QString SpreadGrid::FontName() const
 
 void SpreadGrid::setFontName(const QString& face)
 {
-    forEach([&](QTableWidgetItem* item, int, int) {
-        item->setData(Face, face);
-        QFont f = font();
-        f.setFamily(face);
-        item->setFont(f);
-    });
+    QFont f = font();
+    f.setFamily(face);
+    setAttr(Face, face);
+    setAttr(Qt::FontRole, f);
 }
 
 QString SpreadGrid::TextAt(int col, int row) const
 {
     const QTableWidgetItem* item = cell(col, row, false);
     return item ? item->text() : QString();
-}
-
-void SpreadGrid::setTextAt(int col, int row, const QString& text)
-{
-    cell(col, row)->setText(text);
-    recalc();
 }
 
 bool SpreadGrid::GetInteger(int col, int row, long& value) const
@@ -514,42 +519,6 @@ void SpreadGrid::setColWidthTwips(int col, int twips)
     resizeToVisible();
 }
 
-double SpreadGrid::MaxTextColWidth(int col) const
-{
-    cell(col, 0, false);
-    int widest = 0;
-    for (int r = 1; r < rowCount(); ++r) {
-        const QTableWidgetItem* item = QTableWidget::item(r, col);
-        if (!item)
-            continue;
-        const QFontMetrics metrics(item->font());
-        QString shown = shownText(item);
-        int extra = 0;
-        switch (item->data(Kind).toInt()) {
-        case spreadCellCheckBox:
-            shown = item->data(CheckText).toString();
-            extra = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
-            break;
-        case spreadCellButton:
-            shown = item->data(ButtonText).toString();
-            extra = 8;
-            break;
-        case spreadCellComboBox:
-            extra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            break;
-        default:
-            break;
-        }
-        widest = std::max(widest, metrics.horizontalAdvance(shown) + extra + 6);
-    }
-    return double(widest) / fontMetrics().horizontalAdvance(QLatin1Char('0'));
-}
-
-QString SpreadGrid::shownText(const QTableWidgetItem* item) const
-{
-    return isNumeric(item->data(Kind).toInt()) ? numberText(item, item->text()) : item->text();
-}
-
 double SpreadGrid::RowHeight(int row) const
 {
     return rowHeight(row) * 72.0 / logicalDpiY();
@@ -573,6 +542,8 @@ void SpreadGrid::setRowHeight(int row, double points)
 // column at the end.
 void SpreadGrid::DeleteCols(int col, int count)
 {
+    cell(col, 0, false);
+    ownBlockFormats({col, 0, columnCount() - 1, rowCount() - 1});
     for (int i = 0; i < count && col < columnCount(); ++i) {
         cell(col, 0, false);
         const int width = columnWidth(columnCount() - 1);
@@ -587,6 +558,7 @@ void SpreadGrid::InsertRows(int row, int count)
 {
     if (row < 1 || row > rowCount())
         throw Error(381, QStringLiteral("Subscript out of range"));
+    ownBlockFormats({0, row, columnCount() - 1, rowCount() - 1});
     for (int i = 0; i < count; ++i)
         insertRow(row);
     resizeToVisible();
@@ -594,10 +566,18 @@ void SpreadGrid::InsertRows(int row, int count)
 
 void SpreadGrid::ClearBlock()
 {
-    forEach([&](QTableWidgetItem*, int c, int r) {
-        delete takeItem(r, c);
-        formulas_.remove(key(c, r));
-    });
+    const Span s = addressed();
+    cell(s.col1, s.row1, false);
+    cell(s.col2, s.row2, false);
+    for (int r = s.row1; r <= s.row2; ++r)
+        for (int c = s.col1; c <= s.col2; ++c) {
+            if (QTableWidget::item(r, c))
+                delete takeItem(r, c);
+            if (!formulas_.isEmpty())
+                formulas_.remove(key(c, r));
+        }
+    cutBlockFormats(s);
+    viewport()->update();
     recalc();
 }
 
@@ -609,6 +589,7 @@ void SpreadGrid::SortBlock(int keyCol, bool ascending)
     const int c1 = block.col1, r1 = block.row1, c2 = block.col2, r2 = block.row2;
     cell(keyCol, r1, false);
     cell(c2, r2, false);
+    ownBlockFormats(block);
     std::vector<std::vector<QTableWidgetItem*>> rows;
     for (int r = r1; r <= r2; ++r) {
         std::vector<QTableWidgetItem*> line;

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QHash>
 #include <QTableWidget>
+#include <vector>
 
 namespace kb {
 
@@ -36,6 +37,12 @@ constexpr int spreadScrollBoth = 3;
 // Col..Col2 x Row..Row2; a row or column of -1 means the whole column or
 // row. Events are raised for the user's actions only, never for changes made
 // from code. Colours are colour numbers (0x00BBGGRR, see Colors.h).
+//
+// A setting given to a block is kept once for the block and looked up by
+// cell, so formatting a grid of many thousand cells makes no cell items; a
+// cell's own setting, made later, wins over its block's, and a block's
+// setting made later replaces the cells' own. Each column's widest text is
+// measured once after its cells change and kept.
 class SpreadGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -170,15 +177,47 @@ public:
 private:
     struct Span {
         int col1, row1, col2, row2;
+        bool contains(int col, int row) const
+        {
+            return col >= col1 && col <= col2 && row >= row1 && row <= row2;
+        }
+        bool meets(const Span& other) const
+        {
+            return col1 <= other.col2 && other.col1 <= col2 && row1 <= other.row2 && other.row1 <= row2;
+        }
+    };
+    // One setting given to a block.
+    struct BlockFormat {
+        Span span;
+        int role;
+        QVariant value;
     };
     Span addressed() const;
     QTableWidgetItem* cell(int col, int row, bool create = true) const;
     template<class F> void forEach(F&& f);
     QVariant attr(int role) const;
     void setAttr(int role, const QVariant& value);
+    long colorAttr(int role, QPalette::ColorRole unset) const;
+    void cutTo(int cols, int rows);
+    // The cell's own setting, else that of the newest block holding it.
+    QVariant format(int col, int row, int role) const;
+    void addBlockFormat(const Span& span, int role, const QVariant& value);
+    // Block settings no longer reach into the area: they are cut around it.
+    void cutBlockFormats(const Span& area);
+    // Before cells move: the area's cells take their block settings as
+    // their own, so the settings move with them.
+    void ownBlockFormats(const Span& area);
+    void indexBlockFormats();
+    void forgetWidths(int firstCol, int lastCol) const;
+    int widestText(int col) const; // pixels
+    int textWidth(int col, int row, const QTableWidgetItem* item) const;
+    int textWidth(const QString& text) const;
     void resizeToVisible();
     void recalc();
-    QString shownText(const QTableWidgetItem* item) const;
+    // The text a cell shows: a number or float cell's with its decimals and
+    // separators.
+    QString shownText(int col, int row) const;
+    QString shownText(int col, int row, int kind, const QString& text) const;
 
     int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
     bool blockMode_ = false;
@@ -187,6 +226,11 @@ private:
     bool redraw_ = true;
     bool calculating_ = false;
     QHash<quint64, QString> formulas_;
+    std::vector<BlockFormat> blockFormats_;
+    std::vector<std::vector<int>> blockFormatsByCol_; // indexes, oldest first
+    mutable std::vector<int> widest_; // pixels per column, -1 not measured
+    mutable QFont advancesFont_;
+    mutable std::vector<float> advances_; // of the first characters, -1 not read
     QPoint pressCell_ {-1, -1};
     bool dragging_ = false;
     QCursor dragCursor_ {Qt::DragMoveCursor};

@@ -22,22 +22,8 @@ namespace kb {
 
 using namespace spread;
 
-namespace {
-
-Qt::Alignment alignmentOf(const QModelIndex& index)
-{
-    const QVariant align = index.data(HAlign);
-    const int kind = index.data(Kind).toInt();
-    const int h = align.isValid() ? align.toInt()
-                                  : (kind == spreadCellNumber || kind == spreadCellFloat ? spreadAlignRight
-                                                                                         : spreadAlignLeft);
-    const Qt::Alignment horizontal
-        = h == spreadAlignRight ? Qt::AlignRight : (h == spreadAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft);
-    return horizontal | Qt::AlignVCenter;
-}
-
-} // namespace
-
+// Every setting of a cell is read through the grid, which holds those given
+// to blocks.
 class SpreadDelegate : public QStyledItemDelegate {
 public:
     explicit SpreadDelegate(SpreadGrid* grid)
@@ -48,21 +34,19 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const int kind = index.data(Kind).toInt();
+        const int kind = setting(index, Kind).toInt();
         if (kind != spreadCellCheckBox && kind != spreadCellButton && kind != spreadCellComboBox
             && kind != spreadCellNumber && kind != spreadCellFloat) {
-            QStyleOptionViewItem opt(option);
-            opt.displayAlignment = alignmentOf(index);
-            QStyledItemDelegate::paint(painter, opt, index);
+            QStyledItemDelegate::paint(painter, option, index);
             return;
         }
         painter->save();
-        const QVariant back = index.data(Qt::BackgroundRole);
+        const QVariant back = setting(index, Qt::BackgroundRole);
         painter->fillRect(option.rect,
             option.state & QStyle::State_Selected && kind != spreadCellButton
                 ? option.palette.highlight()
                 : (back.isValid() ? back.value<QBrush>() : option.palette.base()));
-        const QVariant fore = index.data(Qt::ForegroundRole);
+        const QVariant fore = setting(index, Qt::ForegroundRole);
         const QColor textColor = option.state & QStyle::State_Selected
             ? option.palette.highlightedText().color()
             : (fore.isValid() ? fore.value<QBrush>().color() : option.palette.text().color());
@@ -74,7 +58,7 @@ public:
             box.state = QStyle::State_Enabled
                 | (index.data(Qt::DisplayRole).toString() == QLatin1String("1") ? QStyle::State_On
                                                                                 : QStyle::State_Off);
-            box.text = index.data(CheckText).toString();
+            box.text = setting(index, CheckText).toString();
             box.palette = option.palette;
             box.palette.setColor(QPalette::WindowText, textColor);
             style->drawControl(QStyle::CE_CheckBox, &box, painter, grid_);
@@ -83,14 +67,14 @@ public:
             button.rect = inner;
             button.state = QStyle::State_Enabled | QStyle::State_Raised;
             button.palette = option.palette;
-            const QVariant face = index.data(ButtonColor);
+            const QVariant face = setting(index, ButtonColor);
             if (face.isValid())
                 button.palette.setColor(QPalette::Button, face.value<QColor>());
             style->drawControl(QStyle::CE_PushButtonBevel, &button, painter, grid_);
-            const QVariant caption = index.data(ButtonTextColor);
+            const QVariant caption = setting(index, ButtonTextColor);
             painter->setPen(caption.isValid() ? caption.value<QColor>() : option.palette.buttonText().color());
             painter->setFont(option.font);
-            painter->drawText(inner, Qt::AlignCenter, index.data(ButtonText).toString());
+            painter->drawText(inner, Qt::AlignCenter, setting(index, ButtonText).toString());
         } else {
             QRect textRect = inner;
             if (kind == spreadCellComboBox) {
@@ -103,14 +87,11 @@ public:
                 style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &opt, painter, grid_);
                 textRect.setRight(arrowRect.left() - 2);
             }
-            const QTableWidgetItem* item = grid_->itemFromIndex(index);
-            const QString text = kind == spreadCellComboBox || !item
-                ? index.data(Qt::DisplayRole).toString()
-                : numberText(item, item->text());
+            const QString text = grid_->shownText(index.column(), index.row());
+            const QVariant font = setting(index, Qt::FontRole);
             painter->setPen(textColor);
-            painter->setFont(index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>()
-                                                                 : option.font);
-            painter->drawText(textRect, int(alignmentOf(index)),
+            painter->setFont(font.isValid() ? font.value<QFont>() : option.font);
+            painter->drawText(textRect, int(alignment(index)),
                 painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
         }
         painter->restore();
@@ -118,30 +99,32 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        if (index.data(Locked).toBool())
+        if (setting(index, Locked).toBool())
             return nullptr;
-        switch (index.data(Kind).toInt()) {
+        const auto number = [&](int role, double otherwise) {
+            const QVariant value = setting(index, role);
+            return value.isValid() ? value.toDouble() : otherwise;
+        };
+        const int kind = setting(index, Kind).toInt();
+        switch (kind) {
         case spreadCellNumber:
         case spreadCellFloat: {
             auto* spin = new QDoubleSpinBox(parent);
-            const int kind = index.data(Kind).toInt();
-            const QVariant places = index.data(Decimals);
-            spin->setDecimals(places.isValid() ? places.toInt() : (kind == spreadCellFloat ? 2 : 0));
-            spin->setRange(index.data(Min).isValid() ? index.data(Min).toDouble() : -1e12,
-                index.data(Max).isValid() ? index.data(Max).toDouble() : 1e12);
-            spin->setGroupSeparatorShown(index.data(Separator).toBool());
+            spin->setDecimals(int(number(Decimals, kind == spreadCellFloat ? 2 : 0)));
+            spin->setRange(number(Min, -1e12), number(Max, 1e12));
+            spin->setGroupSeparatorShown(setting(index, Separator).toBool());
             spin->setButtonSymbols(
-                index.data(Spin).toBool() ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
-            spin->setSingleStep(index.data(SpinInc).isValid() ? index.data(SpinInc).toDouble() : 1.0);
-            spin->setWrapping(index.data(SpinWrap).toBool());
-            spin->setAlignment(alignmentOf(index));
+                setting(index, Spin).toBool() ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
+            spin->setSingleStep(number(SpinInc, 1.0));
+            spin->setWrapping(setting(index, SpinWrap).toBool());
+            spin->setAlignment(alignment(index));
             return spin;
         }
         case spreadCellComboBox: {
             auto* combo = new QComboBox(parent);
-            combo->addItems(index.data(Entries).toStringList());
-            if (index.data(MaxDrop).isValid())
-                combo->setMaxVisibleItems(std::max(1, index.data(MaxDrop).toInt()));
+            combo->addItems(setting(index, Entries).toStringList());
+            if (setting(index, MaxDrop).isValid())
+                combo->setMaxVisibleItems(std::max(1, setting(index, MaxDrop).toInt()));
             return combo;
         }
         case spreadCellStatic:
@@ -151,9 +134,9 @@ public:
         default: {
             auto* edit = new QLineEdit(parent);
             edit->setFrame(false);
-            if (index.data(MaxLen).isValid())
-                edit->setMaxLength(std::max(1, index.data(MaxLen).toInt()));
-            edit->setAlignment(alignmentOf(index));
+            if (setting(index, MaxLen).isValid())
+                edit->setMaxLength(std::max(1, setting(index, MaxLen).toInt()));
+            edit->setAlignment(alignment(index));
             return edit;
         }
         }
@@ -161,10 +144,11 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        const QVariant selected = setting(index, Selection);
         if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor))
             spin->setValue(index.data(Qt::DisplayRole).toString().toDouble());
         else if (auto* combo = qobject_cast<QComboBox*>(editor))
-            combo->setCurrentIndex(index.data(Selection).isValid() ? index.data(Selection).toInt() : -1);
+            combo->setCurrentIndex(selected.isValid() ? selected.toInt() : -1);
         else if (auto* edit = qobject_cast<QLineEdit*>(editor))
             edit->setText(index.data(Qt::DisplayRole).toString());
     }
@@ -179,7 +163,39 @@ public:
             grid_->userSetText(index.column(), index.row(), edit->text());
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = alignment(index);
+        if (const QVariant back = setting(index, Qt::BackgroundRole); back.isValid())
+            option->backgroundBrush = back.value<QBrush>();
+        if (const QVariant fore = setting(index, Qt::ForegroundRole); fore.isValid())
+            option->palette.setBrush(QPalette::Text, fore.value<QBrush>());
+        if (const QVariant font = setting(index, Qt::FontRole); font.isValid()) {
+            option->font = font.value<QFont>();
+            option->fontMetrics = QFontMetrics(option->font);
+        }
+    }
+
 private:
+    QVariant setting(const QModelIndex& index, int role) const
+    {
+        return grid_->format(index.column(), index.row(), role);
+    }
+
+    Qt::Alignment alignment(const QModelIndex& index) const
+    {
+        const QVariant align = setting(index, HAlign);
+        const int kind = setting(index, Kind).toInt();
+        const int h = align.isValid() ? align.toInt()
+                                      : (kind == spreadCellNumber || kind == spreadCellFloat ? spreadAlignRight
+                                                                                             : spreadAlignLeft);
+        const Qt::Alignment horizontal
+            = h == spreadAlignRight ? Qt::AlignRight : (h == spreadAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+        return horizontal | Qt::AlignVCenter;
+    }
+
     SpreadGrid* grid_;
 };
 
@@ -190,8 +206,8 @@ void spread::installDelegate(SpreadGrid* grid)
 
 void SpreadGrid::userClick(int col, int row)
 {
-    if (QTableWidgetItem* item = cell(col, row, false); item && !item->data(Locked).toBool()) {
-        const int kind = item->data(Kind).toInt();
+    if (QTableWidgetItem* item = cell(col, row, false); item && !format(col, row, Locked).toBool()) {
+        const int kind = format(col, row, Kind).toInt();
         if (kind == spreadCellCheckBox) {
             const bool ticked = item->text() != QLatin1String("1");
             item->setText(ticked ? QStringLiteral("1") : QStringLiteral("0"));
@@ -205,20 +221,19 @@ void SpreadGrid::userClick(int col, int row)
 
 void SpreadGrid::userSetText(int col, int row, const QString& text)
 {
-    QTableWidgetItem* item = cell(col, row);
-    if (item->data(Locked).toBool() || item->text() == text)
+    if (format(col, row, Locked).toBool() || TextAt(col, row) == text)
         return;
     // A number or float cell refuses a value outside its range.
-    const int kind = item->data(Kind).toInt();
+    const int kind = format(col, row, Kind).toInt();
     if (kind == spreadCellNumber || kind == spreadCellFloat) {
         bool ok = false;
         const double value = text.toDouble(&ok);
-        const QVariant low = item->data(Min), high = item->data(Max);
+        const QVariant low = format(col, row, Min), high = format(col, row, Max);
         if (ok && ((low.isValid() && value < low.toDouble()) || (high.isValid() && value > high.toDouble())))
             return;
     }
-    const QVariant max = item->data(MaxLen);
-    item->setText(max.isValid() ? text.left(std::max(1, max.toInt())) : text);
+    const QVariant max = format(col, row, MaxLen);
+    cell(col, row)->setText(max.isValid() ? text.left(std::max(1, max.toInt())) : text);
     recalc();
     emit Change(col, row);
 }
@@ -226,9 +241,10 @@ void SpreadGrid::userSetText(int col, int row, const QString& text)
 void SpreadGrid::userSelectEntry(int col, int row, int index)
 {
     QTableWidgetItem* item = cell(col, row);
-    const QStringList entries = item->data(Entries).toStringList();
-    if (item->data(Locked).toBool() || index < -1 || index >= entries.size()
-        || index == (item->data(Selection).isValid() ? item->data(Selection).toInt() : -1))
+    const QStringList entries = format(col, row, Entries).toStringList();
+    const QVariant selected = format(col, row, Selection);
+    if (format(col, row, Locked).toBool() || index < -1 || index >= entries.size()
+        || index == (selected.isValid() ? selected.toInt() : -1))
         return;
     item->setData(Selection, index);
     item->setText(entries.value(index));
@@ -244,6 +260,8 @@ void SpreadGrid::userDropBlock(int col, int row, int col2, int row2, int newCol,
         return;
     const int c1 = std::min(col, col2), r1 = std::min(row, row2);
     const int width = std::abs(col2 - col) + 1, height = std::abs(row2 - row) + 1;
+    ownBlockFormats({c1, r1, c1 + width - 1, r1 + height - 1});
+    ownBlockFormats({newCol, newRow, newCol + width - 1, newRow + height - 1});
     std::vector<QTableWidgetItem*> moved;
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
@@ -336,7 +354,7 @@ void SpreadGrid::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex index = currentIndex();
     if (event->key() == Qt::Key_Space && index.isValid() && event->modifiers() == Qt::NoModifier) {
-        const int kind = index.data(Kind).toInt();
+        const int kind = format(index.column(), index.row(), Kind).toInt();
         if (kind == spreadCellCheckBox || kind == spreadCellButton) {
             userClick(index.column(), index.row());
             return;

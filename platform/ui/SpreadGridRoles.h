@@ -6,8 +6,6 @@
 #include <QString>
 #include <QtCore/qnamespace.h>
 
-class QTableWidgetItem;
-
 namespace kb {
 class SpreadGrid;
 }
@@ -36,9 +34,6 @@ enum Role {
     HAlign,
     Face,
 };
-
-// The text a number or float cell shows: its decimals and separators.
-QString numberText(const QTableWidgetItem* item, const QString& text);
 
 // Draws the typed cells and makes their editors.
 void installDelegate(SpreadGrid* grid);

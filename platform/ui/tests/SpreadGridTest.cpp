@@ -190,6 +190,134 @@ TEST_F(SpreadGridTest, BlocksAndWholeColumnsTakeSettingsAtOnce)
     EXPECT_EQ(grid->TextAt(3, 3), QStringLiteral("b"));
 }
 
+// A setting given to a block is kept for the block; whichever of a block's
+// setting and a cell's own was made later holds, and the settings move with
+// their cells.
+TEST_F(SpreadGridTest, BlockSettingsGiveWayToLaterOnesAndMoveWithTheirCells)
+{
+    const long grey = kb::RGB(200, 200, 200), red = kb::RGB(255, 0, 0), blue = kb::RGB(0, 0, 255);
+    const long plain = grid->BackColor();
+    const auto block = [&](int c1, int r1, int c2, int r2) {
+        grid->setBlockMode(true);
+        at(c1, r1);
+        grid->setCol2(c2);
+        grid->setRow2(r2);
+    };
+    const auto backAt = [&](int col, int row) {
+        grid->setBlockMode(false);
+        at(col, row);
+        return grid->BackColor();
+    };
+    block(1, 1, 3, 4);
+    grid->setBackColor(grey);
+    grid->setBlockMode(false);
+    at(2, 2);
+    grid->setBackColor(red);
+    EXPECT_EQ(backAt(2, 2), red) << "the cell's own, made later";
+    EXPECT_EQ(backAt(3, 4), grey);
+    EXPECT_EQ(backAt(4, 4), plain);
+    block(2, 2, 3, 3);
+    grid->setBackColor(blue);
+    EXPECT_EQ(backAt(2, 2), blue) << "the block's, made later";
+    EXPECT_EQ(backAt(1, 2), grey);
+
+    // A number column whose one cell is told to be text.
+    block(4, 1, 4, 6);
+    grid->setCellType(kb::spreadCellNumber);
+    grid->setTypeNumberDecPlaces(2);
+    grid->setBlockMode(false);
+    at(4, 3);
+    grid->setCellType(kb::spreadCellEdit);
+    const auto editorOf = [&](int col, int row) {
+        return std::unique_ptr<QWidget>(grid->itemDelegate()->createEditor(
+            grid->viewport(), QStyleOptionViewItem(), grid->model()->index(row, col)));
+    };
+    const auto number = editorOf(4, 2);
+    ASSERT_TRUE(qobject_cast<QDoubleSpinBox*>(number.get()));
+    EXPECT_EQ(qobject_cast<QDoubleSpinBox*>(number.get())->decimals(), 2);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(editorOf(4, 3).get()));
+
+    block(1, 1, 1, 2);
+    grid->ClearBlock();
+    EXPECT_EQ(backAt(1, 1), plain) << "cleared";
+    EXPECT_EQ(backAt(1, 3), grey) << "beside the cleared cells";
+
+    grid->InsertRows(2, 1);
+    EXPECT_EQ(backAt(2, 3), blue) << "moved down with its row";
+    EXPECT_EQ(backAt(2, 2), plain) << "a new row";
+    EXPECT_EQ(backAt(1, 5), grey);
+    grid->DeleteCols(1, 1);
+    EXPECT_EQ(backAt(1, 3), blue) << "moved left with its column";
+    at(3, 3);
+    EXPECT_EQ(grid->CellType(), kb::spreadCellNumber);
+    EXPECT_EQ(grid->TypeNumberDecPlaces(), 2);
+    grid->setMaxRows(3);
+    grid->setMaxRows(7);
+    EXPECT_EQ(backAt(2, 5), plain) << "rows cut off and made again are new";
+    at(3, 5);
+    EXPECT_EQ(grid->CellType(), kb::spreadCellEdit);
+}
+
+// Each column's widest text is kept as texts are written and measured
+// again after a change that may narrow it: the widths always equal those
+// of a grid given the same content afresh.
+TEST_F(SpreadGridTest, TheWidestTextFollowsEveryChange)
+{
+    const auto fresh = [&](int col) {
+        SpreadGrid other;
+        other.setMaxCols(grid->MaxCols());
+        other.setMaxRows(grid->MaxRows());
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            at(col, r);
+            other.setCol(1);
+            other.setRow(r);
+            other.setCellType(grid->CellType());
+            other.setTypeNumberDecPlaces(grid->TypeNumberDecPlaces());
+            if (!grid->TextAt(col, r).isEmpty())
+                other.setTextAt(1, r, grid->TextAt(col, r));
+        }
+        return other.MaxTextColWidth(1);
+    };
+    const QString wide = QStringLiteral("Wide, wider, widest");
+    // Each change, then the column to compare.
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        int col;
+    } changes[] = {
+        {"texts written", [&] { for (int r = 1; r <= 6; ++r) grid->setTextAt(2, r, QString(r, u'm')); }, 2},
+        {"a wide text", [&] { grid->setTextAt(2, 3, wide); }, 2},
+        {"the wide text narrowed", [&] { grid->setTextAt(2, 3, QStringLiteral("i")); }, 2},
+        {"the user's edit", [&] { grid->userSetText(2, 1, wide); }, 2},
+        {"the edit narrowed", [&] { grid->userSetText(2, 1, QString()); }, 2},
+        {"decimals", [&] {
+             grid->setBlockMode(true);
+             at(2, 1);
+             grid->setCol2(2);
+             grid->setRow2(6);
+             grid->setCellType(kb::spreadCellNumber);
+             grid->setTypeNumberDecPlaces(9);
+             grid->setBlockMode(false);
+             grid->setTextAt(2, 4, QStringLiteral("12345"));
+         }, 2},
+        {"the widest cleared", [&] {
+             at(2, 4);
+             grid->ClearBlock();
+         }, 2},
+        {"columns deleted", [&] {
+             grid->setTextAt(3, 2, wide);
+             grid->DeleteCols(1, 1);
+             grid->setTextAt(2, 6, QStringLiteral("x"));
+         }, 1},
+        {"the column moved left", [] {}, 2},
+    };
+    for (const auto& change : changes) {
+        change.make();
+        EXPECT_DOUBLE_EQ(grid->MaxTextColWidth(change.col), fresh(change.col)) << change.change;
+    }
+    EXPECT_GT(grid->MaxTextColWidth(2), grid->MaxTextColWidth(1));
+}
+
 TEST_F(SpreadGridTest, SortingABlockMovesWholeRowsByTheKeyColumn)
 {
     const QStringList keys = {"10", "9", "apple", "Banana", "100", "9"};

@@ -1,0 +1,231 @@
+// SpreadGrid: settings kept per block and looked up by cell, and the widest
+// text of each column, measured once after the column changes.
+#include "platform/ui/SpreadGrid.h"
+
+#include "platform/ui/SpreadGridRoles.h"
+
+#include <QLocale>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+namespace kb {
+
+using namespace spread;
+
+namespace {
+
+// Characters below this are measured from a table of advances; others (and
+// the marks that combine with the character before) by the font system.
+constexpr char16_t kTabledChars = 0x0250;
+
+} // namespace
+
+QVariant SpreadGrid::format(int col, int row, int role) const
+{
+    if (const QTableWidgetItem* item = QTableWidget::item(row, col)) {
+        QVariant own = item->data(role);
+        if (own.isValid())
+            return own;
+    }
+    if (col < 0 || size_t(col) >= blockFormatsByCol_.size())
+        return {};
+    const std::vector<int>& held = blockFormatsByCol_[size_t(col)];
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        const BlockFormat& block = blockFormats_[size_t(*it)];
+        if (block.role == role && row >= block.span.row1 && row <= block.span.row2)
+            return block.value;
+    }
+    return {};
+}
+
+void SpreadGrid::addBlockFormat(const Span& span, int role, const QVariant& value)
+{
+    // The block's cells give up their own setting, and older blocks that the
+    // new one covers whole are no longer needed.
+    for (int r = span.row1; r <= span.row2; ++r)
+        for (int c = span.col1; c <= span.col2; ++c)
+            if (QTableWidgetItem* item = QTableWidget::item(r, c); item && item->data(role).isValid())
+                item->setData(role, QVariant());
+    std::erase_if(blockFormats_, [&](const BlockFormat& old) {
+        return old.role == role && span.contains(old.span.col1, old.span.row1)
+            && span.contains(old.span.col2, old.span.row2);
+    });
+    blockFormats_.push_back({span, role, value});
+    indexBlockFormats();
+    forgetWidths(span.col1, span.col2);
+    viewport()->update();
+}
+
+void SpreadGrid::cutBlockFormats(const Span& area)
+{
+    std::vector<BlockFormat> kept;
+    for (const BlockFormat& block : blockFormats_) {
+        const Span& s = block.span;
+        if (!s.meets(area)) {
+            kept.push_back(block);
+            continue;
+        }
+        // What lies above and below the area, then beside it.
+        const int top = std::max(s.row1, area.row1), bottom = std::min(s.row2, area.row2);
+        const Span parts[] = {{s.col1, s.row1, s.col2, area.row1 - 1}, {s.col1, area.row2 + 1, s.col2, s.row2},
+            {s.col1, top, area.col1 - 1, bottom}, {area.col2 + 1, top, s.col2, bottom}};
+        for (const Span& part : parts)
+            if (part.col1 <= part.col2 && part.row1 <= part.row2)
+                kept.push_back({part, block.role, block.value});
+    }
+    blockFormats_ = std::move(kept);
+    indexBlockFormats();
+    forgetWidths(area.col1, area.col2);
+}
+
+void SpreadGrid::ownBlockFormats(const Span& area)
+{
+    std::vector<int> roles;
+    for (const BlockFormat& block : blockFormats_)
+        if (block.span.meets(area) && std::find(roles.begin(), roles.end(), block.role) == roles.end())
+            roles.push_back(block.role);
+    if (roles.empty())
+        return;
+    std::vector<std::pair<QVariant, int>> owned; // value and role, cell by cell
+    const int lastCol = std::min(area.col2, columnCount() - 1), lastRow = std::min(area.row2, rowCount() - 1);
+    for (int r = area.row1; r <= lastRow; ++r)
+        for (int c = area.col1; c <= lastCol; ++c)
+            for (int role : roles)
+                owned.emplace_back(format(c, r, role), role);
+    cutBlockFormats(area);
+    auto next = owned.cbegin();
+    for (int r = area.row1; r <= lastRow; ++r)
+        for (int c = area.col1; c <= lastCol; ++c)
+            for (size_t i = 0; i < roles.size(); ++i, ++next)
+                if (next->first.isValid())
+                    cell(c, r)->setData(next->second, next->first);
+}
+
+void SpreadGrid::indexBlockFormats()
+{
+    blockFormatsByCol_.assign(size_t(std::max(columnCount(), 0)), {});
+    for (size_t i = 0; i < blockFormats_.size(); ++i) {
+        const Span& s = blockFormats_[i].span;
+        for (int c = std::max(s.col1, 0); c <= s.col2 && c < columnCount(); ++c)
+            blockFormatsByCol_[size_t(c)].push_back(int(i));
+    }
+}
+
+void SpreadGrid::forgetWidths(int firstCol, int lastCol) const
+{
+    widest_.resize(size_t(std::max(columnCount(), 0)), -1);
+    for (int c = std::max(firstCol, 0); c <= lastCol && size_t(c) < widest_.size(); ++c)
+        widest_[size_t(c)] = -1;
+}
+
+double SpreadGrid::MaxTextColWidth(int col) const
+{
+    cell(col, 0, false);
+    return double(widestText(col)) / fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
+
+int SpreadGrid::widestText(int col) const
+{
+    if (advancesFont_ != font() || advances_.empty()) {
+        advancesFont_ = font();
+        advances_.assign(kTabledChars, -1.0f);
+        widest_.clear();
+    }
+    widest_.resize(size_t(columnCount()), -1);
+    int& widest = widest_[size_t(col)];
+    if (widest < 0) {
+        widest = 0;
+        for (int r = 1; r < rowCount(); ++r)
+            if (const QTableWidgetItem* item = QTableWidget::item(r, col))
+                widest = std::max(widest, textWidth(col, r, item));
+    }
+    return widest;
+}
+
+// A text written keeps its column's widest text known, unless it replaces
+// the widest with a narrower one: then the column is measured when next
+// asked.
+void SpreadGrid::setTextAt(int col, int row, const QString& text)
+{
+    QTableWidgetItem* item = cell(col, row, false);
+    const int widest = widestText(col);
+    const int before = item ? textWidth(col, row, item) : 0;
+    // A new cell is made with its text, so the model reports it once.
+    if (item)
+        item->setText(text);
+    else
+        setItem(row, col, item = new QTableWidgetItem(text));
+    const int after = textWidth(col, row, item);
+    if (after >= before || before < widest)
+        widest_[size_t(col)] = std::max(widest, after);
+    recalc();
+}
+
+// The room a cell's content needs, in pixels.
+int SpreadGrid::textWidth(int col, int row, const QTableWidgetItem* item) const
+{
+    const int kind = format(col, row, Kind).toInt();
+    QString shown;
+    int extra = 0;
+    switch (kind) {
+    case spreadCellCheckBox:
+        shown = format(col, row, CheckText).toString();
+        extra = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+        break;
+    case spreadCellButton:
+        shown = format(col, row, ButtonText).toString();
+        extra = 8;
+        break;
+    case spreadCellComboBox:
+        shown = item->text();
+        extra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        break;
+    default:
+        shown = shownText(col, row, kind, item->text());
+        break;
+    }
+    const QVariant own = format(col, row, Qt::FontRole);
+    const int width = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(shown) : textWidth(shown);
+    return width + extra + 6;
+}
+
+// The sum of the characters' advances in the grid's font, from a table: a
+// whole column is measured without laying out each text. Kerning only
+// narrows such texts, so the sum is never too small.
+int SpreadGrid::textWidth(const QString& text) const
+{
+    double sum = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= kTabledChars)
+            return fontMetrics().horizontalAdvance(text);
+        float& advance = advances_[ch.unicode()];
+        if (advance < 0)
+            advance = float(QFontMetricsF(advancesFont_).horizontalAdvance(ch));
+        sum += advance;
+    }
+    return int(std::ceil(sum));
+}
+
+QString SpreadGrid::shownText(int col, int row) const
+{
+    const QTableWidgetItem* item = QTableWidget::item(row, col);
+    return shownText(col, row, format(col, row, Kind).toInt(), item ? item->text() : QString());
+}
+
+QString SpreadGrid::shownText(int col, int row, int kind, const QString& text) const
+{
+    if (kind != spreadCellNumber && kind != spreadCellFloat)
+        return text;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return text;
+    const QVariant places = format(col, row, Decimals);
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(format(col, row, Separator).toBool() ? QLocale::NumberOptions()
+                                                                  : QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', places.isValid() ? places.toInt() : (kind == spreadCellFloat ? 2 : 0));
+}
+
+} // namespace kb
