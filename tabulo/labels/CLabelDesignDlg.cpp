@@ -68,6 +68,10 @@ CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     marks.setBold(true);
     PeriodButton->setFont(marks);
     CommaButton->setFont(marks);
+    for (QPushButton* b : {PeriodButton, CommaButton})
+        b->setFixedSize(44, 44);
+    AddButton->setFixedWidth(36);
+    AvailableFields->setMinimumWidth(170);
     TextEntry = new QLineEdit(this);
     TextEntry->hide();
     TextCaption = new QLabel(QStringLiteral("Enter text ..."), this);
@@ -92,8 +96,8 @@ CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     grid->addLayout(pieces, 2, 2);
     grid->addWidget(TextCaption, 3, 0, Qt::AlignRight);
     grid->addWidget(TextEntry, 3, 2);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(2, 3);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BackButton);
@@ -103,7 +107,7 @@ CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(note);
     layout->addLayout(buttons);
-    resize(560, 380);
+    resize(600, 400);
 
     connect(AddButton, &QPushButton::clicked, this, &CLabelDesignDlg::OnAddField);
     connect(AvailableFields, &QListWidget::itemDoubleClicked, this, &CLabelDesignDlg::OnAddField);

@@ -110,6 +110,8 @@ CLabelTypeDlg::CLabelTypeDlg(QWidget* parent)
     ColorButton->setFixedWidth(32);
     ColorSwatch = new QLabel(this);
     ColorSwatch->setAutoFillBackground(true);
+    ColorSwatch->setFrameShape(QFrame::Panel);
+    ColorSwatch->setFrameShadow(QFrame::Sunken);
     ColorSwatch->setFixedSize(2 * ColorButton->width(), ColorButton->sizeHint().height());
     ItalicCheck = new QCheckBox(QStringLiteral("Italic"), this);
     UnderlineCheck = new QCheckBox(QStringLiteral("Underline"), this);
@@ -148,6 +150,13 @@ CLabelTypeDlg::CLabelTypeDlg(QWidget* parent)
     left->addWidget(new QLabel(QStringLiteral("What font and color would you like your text to be?"), this));
     left->addWidget(appearance);
     left->addStretch();
+    // Wide enough for the longest stock's title over its specifications.
+    int title = 0;
+    for (int index = 1; index <= LabelStockCount; ++index)
+        title = std::max(title,
+            SpecsGroup->fontMetrics().horizontalAdvance(
+                QLatin1Char(' ') + MakeLabelType(index)->GetDisplayName() + QStringLiteral(" Label Specifications ")));
+    SpecsGroup->setMinimumWidth(title + 20);
     auto* top = new QHBoxLayout;
     top->addLayout(left, 0);
     top->addWidget(SampleFrame, 1);
@@ -165,7 +174,7 @@ CLabelTypeDlg::CLabelTypeDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-    resize(800, 470);
+    resize(900, 480);
 
     Sample->onPaint = [this] { DrawSample(); };
     connect(StockList, &QComboBox::currentIndexChanged, this, &CLabelTypeDlg::OnStockChanged);
