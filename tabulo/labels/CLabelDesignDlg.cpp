@@ -140,17 +140,7 @@ bool CLabelDesignDlg::Init()
     kb::DrawingBox screen;
     kb::DeviceContext dc(screen.surface());
     const int dpiY = dc.GetDeviceCaps(kb::LOGPIXELSY);
-    kb::LogFont font;
-    font.Height = -kb::MulDiv(report.FontSizePoints, dpiY, 72);
-    font.Weight = report.FontWeight;
-    font.Italic = report.FontItalic != 0;
-    font.Underline = report.FontUnderline != 0;
-    font.CharSet = report.FontCharSet;
-    font.FaceName = report.FontName;
-    font.OutPrecision = kb::OUT_TT_PRECIS;
-    font.Quality = kb::PROOF_QUALITY;
-    font.PitchAndFamily = 4;
-    dc.SelectFont(font);
+    dc.SelectFont(LabelFont(report, -kb::MulDiv(report.FontSizePoints, dpiY, 72)));
     const kb::TextMetric metric = dc.GetTextMetrics();
     const int labelHeight = report.LabelType() ? int(std::trunc(dpiY * report.LabelType()->LabelHeight)) : dpiY;
     MaximumLines = labelHeight / std::max(1, metric.Height + metric.ExternalLeading);

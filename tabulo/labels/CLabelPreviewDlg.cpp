@@ -184,7 +184,7 @@ void CLabelPreviewDlg::OnPaint()
     }
     try {
         kb::DeviceContext dc(surface);
-        dc.SelectFont(LabelFont(-kb::MulDiv(Report->FontSizePoints, dpy, 72)));
+        dc.SelectFont(LabelFont(*Report, -kb::MulDiv(Report->FontSizePoints, dpy, 72)));
         const kb::TextMetric metric = dc.GetTextMetrics();
         const int lineHeight = metric.Height + metric.ExternalLeading;
         AveCharWidth = metric.AveCharWidth;

@@ -65,8 +65,6 @@ public:
     void DrawPostalBarCode(const QString& text, kb::DeviceContext& dc, const kb::LogRect& rect, bool onPrinter) const;
     // Prints pages first to last; false when the printer refused.
     bool PrintLabels(kb::DeviceContext& dc, int firstPage, int lastPage);
-    // The report's font; `height` as LogFont takes it.
-    kb::LogFont LabelFont(int height, int width = 0) const;
 
     CWorkspaceWnd* Workspace;
     CReport* Report;
@@ -93,6 +91,9 @@ private:
     // The recordset at the first label of `page`; false when it has none.
     bool moveToPage(int page);
 };
+
+// The font of a label report's labels; `height` as LogFont takes it.
+kb::LogFont LabelFont(const CReport& report, int height, int width = 0);
 
 // The print job's name, the same for every stock.
 inline const QString LabelJobName = QStringLiteral("Tabulo 5160 Labels");

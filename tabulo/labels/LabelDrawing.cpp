@@ -35,20 +35,20 @@ void trimRight(QString& text)
 
 } // namespace
 
-kb::LogFont CLabelPreviewDlg::LabelFont(int height, int width) const
+kb::LogFont LabelFont(const CReport& report, int height, int width)
 {
     kb::LogFont font;
     font.Height = height;
     font.Width = width;
-    font.Weight = Report->FontWeight;
-    font.Italic = Report->FontItalic != 0;
-    font.Underline = Report->FontUnderline != 0;
-    font.CharSet = Report->FontCharSet;
+    font.Weight = report.FontWeight;
+    font.Italic = report.FontItalic != 0;
+    font.Underline = report.FontUnderline != 0;
+    font.CharSet = report.FontCharSet;
     font.OutPrecision = kb::OUT_TT_PRECIS;
     font.ClipPrecision = kb::CLIP_DEFAULT_PRECIS;
     font.Quality = kb::PROOF_QUALITY;
     font.PitchAndFamily = 4;
-    font.FaceName = Report->FontName;
+    font.FaceName = report.FontName;
     return font;
 }
 
@@ -216,7 +216,7 @@ bool CLabelPreviewDlg::PrintLabels(kb::DeviceContext& dc, int firstPage, int las
     // The screen font's average width, in the printer's dots, then in
     // thousandths of an inch.
     const int widthDots = trunc(AveCharWidth * (dpiX / ScreenDpiX));
-    const kb::LogFont font = LabelFont(kb::MulDiv(Report->FontSizePoints, 1000, 72), widthDots * 1000 / dpiX);
+    const kb::LogFont font = LabelFont(*Report, kb::MulDiv(Report->FontSizePoints, 1000, 72), widthDots * 1000 / dpiX);
     const int width = trunc(Stock->LabelWidth * 1000);
     const int height = trunc(Stock->LabelHeight * 1000);
     const int x0 = std::max(0, trunc(Stock->LeftMargin * 1000) - offsetX) + trunc(Report->PageHorizontalOffset * 1000);

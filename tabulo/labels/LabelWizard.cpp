@@ -27,8 +27,11 @@ int RunLabelWizard(CWorkspaceWnd& workspace)
         CLabelDesignDlg design(workspace, workspace.window());
         design.SourceName = query ? workspace.SourceQueryName : workspace.SourceTableName;
         design.SourceIsQuery = query;
-        if (design.Run() != IDBACK)
+        if (design.Run() != IDBACK) {
+            // The wizard leaves no report behind, nor its file's name.
+            workspace.ReportFileName.clear();
             return 2;
+        }
     }
 }
 

@@ -237,11 +237,16 @@ TEST_F(LabelWizard, TheSampleLabelStaysInsideItsFrame)
             EXPECT_EQ(left, 10);
             EXPECT_EQ(right, sample.width() - 11);
         }
+        if (c.size != 48)
+            continue;
+        // Only the lines that fit, inside the filing label's height.
         const int labelHeight = int(0.94 * 96);
         for (int y = 0; y < sample.height(); ++y)
-            for (int x = 0; x < sample.width(); ++x)
-                if (qGray(sample.pixel(x, y)) < 100 && c.size == 48)
+            for (int x = 0; x < sample.width(); ++x) {
+                if (qGray(sample.pixel(x, y)) < 100) {
                     ASSERT_LT(std::abs(y - sample.height() / 2), labelHeight / 2 + 1) << x << "," << y;
+                }
+            }
     }
 }
 
