@@ -15,6 +15,7 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/designer/CNewReportDlg.h"
+#include "tabulo/labels/LabelWizard.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/report/CReport.h"
 
@@ -77,8 +78,8 @@ void CWorkspaceWnd::OnNewReport()
             }
         }
         if (NewReportKind == 3) {
-            // The label wizard belongs to the labels part of the designer.
-            RunLabelLoop();
+            if (RunLabelWizard(*this) == IDBACK)
+                continue;
             break;
         }
         const bool query = SourceTableName.isEmpty();

@@ -90,7 +90,8 @@ bool CWorkspaceWnd::BuildSnapshot(ReportSnapshot& snapshot)
 
 bool CWorkspaceWnd::SaveReport(bool askName)
 {
-    if (!CurrentReport || !ReportOpen)
+    // A label report is saved from its sheet preview, with no designer open.
+    if (!CurrentReport || (!ReportOpen && !CurrentReport->LabelReport()))
         return false;
     QString path = ReportFileName;
     if (askName || CurrentReport->AskNameOnSave || path.isEmpty()) {
@@ -198,6 +199,8 @@ void CWorkspaceWnd::OpenReport()
     if (!OpenReportSource())
         return;
     if (report.LabelReport()) {
+        // The label wizard's loop (tabulo/labels) saves it under its own name.
+        ReportFileName = path;
         RunLabelLoop();
         SourceTableDef.reset();
         SourceQueryDef.reset();
@@ -386,9 +389,5 @@ void CWorkspaceWnd::SetUpDesigner(const QString& path)
     UpdateTitle();
     UpdateCommandUI();
 }
-
-// The label wizard's stock-and-font step and sheet preview run here on an
-// opened label report; until they come the loop ends at once.
-void CWorkspaceWnd::RunLabelLoop() {}
 
 } // namespace tabulo

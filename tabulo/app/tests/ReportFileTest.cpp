@@ -379,7 +379,11 @@ TEST_F(ReportFile, ALabelReportGoesToTheLabelLoopAndLeavesNoReport)
     });
     start({dbPath});
     kbtest::DialogScript script;
-    openReport(script, file);
+    // The loop's stock step, cancelled.
+    openReport(script, file, [&] {
+        script.modal(QStringLiteral("Label Wizard Label And Font Selection"),
+            [](QWidget* form) { static_cast<QDialog*>(form)->reject(); });
+    });
     EXPECT_FALSE(workspace().ReportOpen);
     EXPECT_FALSE(workspace().CurrentReport);
     EXPECT_TRUE(workspace().ReportFileName.isEmpty());
