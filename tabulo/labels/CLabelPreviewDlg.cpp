@@ -38,7 +38,7 @@ int trunc(double value)
 
 CLabelPreviewDlg::CLabelPreviewDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset,
     bool savedReportMode, bool barCode, QWidget* parent)
-    : PreviewWindow(parent)
+    : PreviewWindow(workspace, parent)
     , Workspace(workspace)
     , Report(report)
     , Recordset(recordset)
