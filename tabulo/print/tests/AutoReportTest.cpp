@@ -12,6 +12,7 @@
 #include "tabulo/print/CAutoColumnarDlg.h"
 #include "tabulo/print/CAutoTabularDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/print/tests/PrintFixture.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/print/PdfTools.h"
@@ -29,27 +30,12 @@ namespace {
 
 // Members with a name, a boat count and dues, over which the report's
 // Detail area holds one field object per column.
-class AutoTabular : public kbtest::TempHomeTest {
+class AutoTabular : public printtest::PrintTest {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        FreePrintSetup();
-        db = jet::CreateDatabase(path(QStringLiteral("DB0123.mdb")));
-        auto table = db->CreateTableDef(QStringLiteral("Dues"));
-        table->Fields().Append(table->CreateField(QStringLiteral("Name"), jet::dbText, 30));
-        table->Fields().Append(table->CreateField(QStringLiteral("Boats"), jet::dbLong));
-        table->Fields().Append(table->CreateField(QStringLiteral("Dues"), jet::dbDouble));
-        db->TableDefs().Append(table);
+        PrintTest::SetUp();
         report.Title = QStringLiteral("Dues");
-    }
-    void TearDown() override
-    {
-        if (rs)
-            rs->Close();
-        db->Close();
-        FreePrintSetup();
-        TempHomeTest::TearDown();
     }
     void addField(const QString& name, int index, int type)
     {
@@ -61,19 +47,10 @@ protected:
     }
     void fill(int members)
     {
-        auto add = db->OpenRecordset(QStringLiteral("Dues"), jet::dbOpenTable);
-        for (int i = 1; i <= members; ++i) {
-            add->AddNew();
-            add->Fields(0) = QStringLiteral("Member %1").arg(i, 3, 10, QLatin1Char('0'));
-            add->Fields(1) = 1000 + i % 2;
-            add->Fields(2) = 12.5;
-            add->Update();
-        }
-        add->Close();
-        rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Dues ORDER BY Name"), jet::dbOpenDynaset);
+        fillRoster(members, 1000, 12.5);
         addField(QStringLiteral("Name"), 0, jet::dbText);
-        addField(QStringLiteral("Boats"), 1, jet::dbLong);
-        addField(QStringLiteral("Dues"), 2, jet::dbDouble);
+        addField(QStringLiteral("Boats"), 2, jet::dbLong);
+        addField(QStringLiteral("Dues"), 3, jet::dbDouble);
     }
     std::unique_ptr<CAutoTabularDlg> open()
     {
@@ -93,11 +70,6 @@ protected:
                 return &op;
         return nullptr;
     }
-
-    std::optional<kb::PrinterRecorder> recorder {std::in_place};
-    jet::DatabasePtr db;
-    jet::RecordsetPtr rs;
-    CReport report;
 };
 
 TEST_F(AutoTabular, ColumnsCaptionsTotalsAndPagesPrinted)

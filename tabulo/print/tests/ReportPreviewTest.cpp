@@ -9,6 +9,7 @@
 #include "tabulo/print/CPropertyPreviewDlg.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/print/tests/PrintFixture.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/print/PdfTools.h"
@@ -62,20 +63,11 @@ TEST(BookletOrder, SheetSidesPairThePagesOfTheFoldedBooklet)
 
 // A roster of members over a small database, previewed with the recording
 // in place of the printer.
-class ReportPreview : public kbtest::TempHomeTest {
+class ReportPreview : public printtest::PrintTest {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        FreePrintSetup();
-        db = jet::CreateDatabase(path(QStringLiteral("DB0123.mdb")));
-        auto table = db->CreateTableDef(QStringLiteral("Roster"));
-        table->Fields().Append(table->CreateField(QStringLiteral("Name"), jet::dbText, 30));
-        table->Fields().Append(table->CreateField(QStringLiteral("Squadron"), jet::dbText, 30));
-        table->Fields().Append(table->CreateField(QStringLiteral("Dues"), jet::dbDouble));
-        db->TableDefs().Append(table);
-        report.DatabasePath = path(QStringLiteral("DB0123.mdb"));
-        report.Title = QStringLiteral("Roster");
+        PrintTest::SetUp();
         area(AreaReportHeader, 0.5)->EveryPage = 0;
         area(AreaPageHeader, 0.25);
         area(AreaDetail, 0.25);
@@ -89,15 +81,6 @@ protected:
         page->Rect = {10, 2, 200, 22};
         report.AddObject(AreaPageFooter, std::move(page));
     }
-    void TearDown() override
-    {
-        if (rs)
-            rs->Close();
-        db->Close();
-        FreePrintSetup();
-        TempHomeTest::TearDown();
-    }
-
     CReportArea* area(int type, double height)
     {
         CReportArea* a = report.GetArea(type) ? report.GetArea(type) : report.AddArea(type);
@@ -117,27 +100,14 @@ protected:
     {
         static const char* names[] = {"Name", "Squadron", "Dues"};
         auto o = std::make_unique<CReportObject>(KindField, QString::fromLatin1(names[index]));
-        o->FieldIndex = index;
+        o->FieldIndex = index == 2 ? 3 : index;
         o->FieldType = index == 2 ? 7 : 10;
         o->Rect = rect;
         CReportObject* kept = o.get();
         report.AddObject(type, std::move(o));
         return kept;
     }
-    // Members "Member 001".. in squadrons of `perSquadron`, dues 10 each.
-    void fill(int members, int perSquadron = 1000)
-    {
-        auto add = db->OpenRecordset(QStringLiteral("Roster"), jet::dbOpenTable);
-        for (int i = 1; i <= members; ++i) {
-            add->AddNew();
-            add->Fields(0) = QStringLiteral("Member %1").arg(i, 3, 10, QLatin1Char('0'));
-            add->Fields(1) = QStringLiteral("Squadron %1").arg((i - 1) / perSquadron + 1);
-            add->Fields(2) = 10.0;
-            add->Update();
-        }
-        add->Close();
-        rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Roster ORDER BY Name"), jet::dbOpenDynaset);
-    }
+    void fill(int members, int perSquadron = 1000) { fillRoster(members, perSquadron); }
     // Shows the preview and paints it once (the first paint lays it out).
     std::unique_ptr<CReportPreviewDlg> open()
     {
@@ -155,11 +125,6 @@ protected:
             found << op.Text;
         return found;
     }
-
-    std::optional<kb::PrinterRecorder> recorder {std::in_place};
-    jet::DatabasePtr db;
-    jet::RecordsetPtr rs;
-    CReport report;
 };
 
 TEST_F(ReportPreview, PlainPagesShowAndPrintEveryRowOnce)
