@@ -10,6 +10,7 @@
 #include "addins/squadron_history/K518grid.h"
 #include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/ReportData.h"
+#include "addins/squadron_history/WatchYearCounts.h"
 #include "bench/BenchProgram.h"
 
 #include <QFile>
@@ -120,9 +121,11 @@ void K518FillFromKeelbook(benchmark::State& state)
         window.FindActMem();
         window.FindMM();
         benchmark::DoNotOptimize(window.FindNewSen());
-        for (const char* column : {"GH_S", "GH_P", "GH_AP", "GH_JN", "GH_N", "GH_EM", "GH_ME", "GH_SAIL", "GH_W",
-                 "ID_001", "GH_CP", "GH_OT", "LDP"})
-            benchmark::DoNotOptimize(window.FindCourseCompletion(QLatin1String(column)));
+        // The thirteen courses counted together, as the fill counts them.
+        benchmark::DoNotOptimize(CourseCompletions({QStringLiteral("GH_S"), QStringLiteral("GH_P"),
+            QStringLiteral("GH_AP"), QStringLiteral("GH_JN"), QStringLiteral("GH_N"), QStringLiteral("GH_EM"),
+            QStringLiteral("GH_ME"), QStringLiteral("GH_SAIL"), QStringLiteral("GH_W"), QStringLiteral("ID_001"),
+            QStringLiteral("GH_CP"), QStringLiteral("GH_OT"), QStringLiteral("LDP")}));
     }
 }
 BENCHMARK(K518FillFromKeelbook)->Unit(benchmark::kMillisecond);

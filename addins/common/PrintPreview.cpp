@@ -560,8 +560,25 @@ bool PrintPreview::signature(kb::PrintSurface& target, double x)
     return true;
 }
 
-void PrintPreview::FlowingPage(kb::PrintSurface& target, int page,
-    const std::function<bool(int next, int& Block, QString& carried)>& flow)
+bool PrintPreview::flowBlock(
+    kb::PrintSurface& target, int b, QString text, bool blankBefore, bool skipTest, int& Block, QString& carried)
+{
+    const double x = PageX(0.7);
+    if (blankBefore)
+        ++Count;
+    if (skipTest && SetSkip(target, text, x, MaxLine, Count, CurPage, b)) {
+        carried.clear();
+        return false;
+    }
+    Block = b;
+    if (ParseText(target, text, x, Count, LineHeight, PageTop)) {
+        carried = text;
+        return false;
+    }
+    return true;
+}
+
+void PrintPreview::Page4(kb::PrintSurface& target, int page)
 {
     beginPage(target, 63, 58);
     const double x = PageX(0.7);
@@ -570,7 +587,7 @@ void PrintPreview::FlowingPage(kb::PrintSurface& target, int page,
     bool complete = false;
     const int resume = page >= 5 ? ResumeBlock[page] : 0;
     if (resume == 0) {
-        complete = flow(1, Block, carried);
+        complete = flow(target, 1, Block, carried);
     } else {
         Block = resume;
         bool stopped = false;
@@ -580,7 +597,7 @@ void PrintPreview::FlowingPage(kb::PrintSurface& target, int page,
             stopped = ParseText(target, carried, x, Count, LineHeight, PageTop);
             ++Count;
         }
-        complete = !stopped && flow(Block + 1, Block, carried);
+        complete = !stopped && flow(target, Block + 1, Block, carried);
     }
     if (InFlyby) {
         ResumeBlock[CurPage + 1] = complete ? 0 : Block;

@@ -8,7 +8,6 @@
 // officer rows for them.
 
 #include <QDialog>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -89,8 +88,10 @@ public:
     virtual void Page1(kb::PrintSurface& target) = 0;
     virtual void Page2(kb::PrintSurface& target) = 0;
     virtual void Page3(kb::PrintSurface& target) = 0;
-    // Page 4 (page 0) or continuation page `page`.
-    virtual void Page4(kb::PrintSurface& target, int page) = 0;
+    // Page 4 (page 0) or continuation page `page`: "Continued:" and the
+    // carried text, then the program's blocks (flow); the flyby records
+    // the carry-over.
+    void Page4(kb::PrintSurface& target, int page);
     // Page `page` on the target.
     void DrawPage(kb::PrintSurface& target, int page);
 
@@ -109,12 +110,15 @@ public:
     // The submitting officer, the signature line and the directions on
     // lines 43 to 55; false when the page was full.
     bool signature(kb::PrintSurface& target, double x);
-    // Page 4 (page 0) or continuation page `page`: "Continued:" and the
-    // carried text, then the program's blocks from `next` on through
-    // `flow` (false when the page stopped, leaving the block reached and
-    // the text it carries); the flyby records the carry-over.
-    void FlowingPage(kb::PrintSurface& target, int page,
-        const std::function<bool(int next, int& Block, QString& carried)>& flow);
+    // Page 4's blocks from `next` on (1: the page's start), each program's
+    // own; false when the page stopped, leaving the block reached in Block
+    // and the text it carries in `carried`.
+    virtual bool flow(kb::PrintSurface& target, int next, int& Block, QString& carried) = 0;
+    // Block b of page 4 with its text: a blank line first when asked; with
+    // the skip test it may move whole to the next page (SetSkip); then
+    // printed by ParseText. False when the page stopped, the rest carried.
+    bool flowBlock(kb::PrintSurface& target, int b, QString text, bool blankBefore, bool skipTest, int& Block,
+        QString& carried);
     // The target the pages draw on now: the printer or the page canvas.
     kb::PrintSurface& CurrentTarget();
     // An x position of a page: less the printer's left margin on paper.

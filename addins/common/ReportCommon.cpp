@@ -77,6 +77,38 @@ void CloseReportDB()
     gReportDB.reset();
 }
 
+void ReadSharedMisc(const jet::RecordsetPtr& rs)
+{
+    const auto text = [&](const QString& column) { return TextOf(rs->Fields(column).Value()); };
+    Sub_Date = text(QStringLiteral("Sub_Date"));
+    To_Date = text(QStringLiteral("To_Date"));
+    From_Date = text(QStringLiteral("From_Date"));
+    Year = text(QStringLiteral("Year"));
+    SetReportYear();
+    Incorp = rs->Fields(QStringLiteral("Incorp")).Value().toBool();
+    PubName = text(QStringLiteral("PubName"));
+    for (const SubOField& f : SubOFields())
+        *f.value = text(QLatin1String(f.column));
+    SubmitURL = text(QStringLiteral("SubmitURL"));
+}
+
+void WriteSharedMisc(const jet::RecordsetPtr& rs)
+{
+    QString unit = Home_Name;
+    PutTextField(rs, unit, QStringLiteral("Squadron"));
+    rs->Fields(QStringLiteral("Squad_No")) = qlonglong(Home_No);
+    rs->Fields(QStringLiteral("District")) = qlonglong(Home_Dist);
+    PutTextField(rs, Sub_Date, QStringLiteral("Sub_Date"));
+    PutTextField(rs, To_Date, QStringLiteral("To_Date"));
+    PutTextField(rs, From_Date, QStringLiteral("From_Date"));
+    PutTextField(rs, Year, QStringLiteral("Year"));
+    rs->Fields(QStringLiteral("Incorp")) = Incorp;
+    for (const SubOField& f : SubOFields())
+        PutTextField(rs, *f.value, QLatin1String(f.column));
+    PutTextField(rs, PubName, QStringLiteral("PubName"));
+    PutTextField(rs, SubmitURL, QStringLiteral("SubmitURL"));
+}
+
 namespace {
 
 bool missingOrDamaged(long number)

@@ -108,6 +108,20 @@ bool IsHeadingCode(const QString& code);
 // password. Closes it again.
 jet::DatabasePtr OpenReportDB();
 void CloseReportDB();
+// The report database in use, open for as long as the scope lasts.
+struct ReportDBScope {
+    ReportDBScope() { OpenReportDB(); }
+    ~ReportDBScope() { CloseReportDB(); }
+    ReportDBScope(const ReportDBScope&) = delete;
+    ReportDBScope& operator=(const ReportDBScope&) = delete;
+};
+
+// The values of the Misc row both reports hold: the dates (and the report
+// year from them), incorporation, publication, submitting officer and
+// submission address. The write goes between the caller's Edit and Update
+// and stores the unit's name, number and district too.
+void ReadSharedMisc(const jet::RecordsetPtr& rs);
+void WriteSharedMisc(const jet::RecordsetPtr& rs);
 
 // Empty mode: opens the report database in use; a missing or damaged one
 // is restored from its backup or, failing that, made anew by `make` (which

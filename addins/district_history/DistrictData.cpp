@@ -29,22 +29,10 @@ const CouncilColumn kCouncilColumns[] = {{"Squadron", &CouncilRow::Squadron}, {"
 
 void LoadDistrictReportValues()
 {
-    OpenReportDB();
-    struct Closer {
-        ~Closer() { CloseReportDB(); }
-    } closer;
+    const ReportDBScope open;
     jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Misc"));
-    Sub_Date = TextOf(field(rs, "Sub_Date"));
-    To_Date = TextOf(field(rs, "To_Date"));
-    From_Date = TextOf(field(rs, "From_Date"));
-    Year = TextOf(field(rs, "Year"));
-    SetReportYear();
-    Incorp = field(rs, "Incorp").toBool();
-    PubName = TextOf(field(rs, "PubName"));
-    for (const SubOField& f : SubOFields())
-        *f.value = TextOf(field(rs, f.column));
+    ReadSharedMisc(rs);
     SquadCount = long(NumberOf(field(rs, "SquadCount")));
-    SubmitURL = TextOf(field(rs, "SubmitURL"));
     rs->Close();
     rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Activities"));
     for (size_t i = 0; i < kDistrictActivityColumns.size(); ++i)
@@ -54,10 +42,7 @@ void LoadDistrictReportValues()
 
 void LoadSqdCdr()
 {
-    OpenReportDB();
-    struct Closer {
-        ~Closer() { CloseReportDB(); }
-    } closer;
+    const ReportDBScope open;
     jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM SqdCdr ORDER BY Squadron"));
     std::vector<CouncilRow> rows;
     // The rows there are: a table shorter than SquadCount says loses no
@@ -81,19 +66,7 @@ bool SaveDistrictReport()
         {"SELECT * FROM Misc",
             [](const jet::RecordsetPtr& rs) {
                 rs->Edit();
-                QString squadron = Home_Name;
-                PutTextField(rs, squadron, QStringLiteral("Squadron"));
-                rs->Fields(QStringLiteral("Squad_No")) = qlonglong(Home_No);
-                rs->Fields(QStringLiteral("District")) = qlonglong(Home_Dist);
-                PutTextField(rs, Sub_Date, QStringLiteral("Sub_Date"));
-                PutTextField(rs, To_Date, QStringLiteral("To_Date"));
-                PutTextField(rs, From_Date, QStringLiteral("From_Date"));
-                PutTextField(rs, Year, QStringLiteral("Year"));
-                rs->Fields(QStringLiteral("Incorp")) = Incorp;
-                for (const SubOField& f : SubOFields())
-                    PutTextField(rs, *f.value, QLatin1String(f.column));
-                PutTextField(rs, PubName, QStringLiteral("PubName"));
-                PutTextField(rs, SubmitURL, QStringLiteral("SubmitURL"));
+                WriteSharedMisc(rs);
                 rs->Fields(QStringLiteral("SquadCount")) = qlonglong(SquadCount);
                 rs->Update();
             }},

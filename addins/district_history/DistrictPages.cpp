@@ -198,21 +198,8 @@ void DistrictPreview::Page3(kb::PrintSurface& target)
 
 bool DistrictPreview::flow(kb::PrintSurface& target, int next, int& Block, QString& carried)
 {
-    const double x = PageX(0.7);
     const auto block = [&](int b, bool blankBefore, bool skipTest) {
-        if (blankBefore)
-            ++Count;
-        QString text = blockText(b);
-        if (skipTest && SetSkip(target, text, x, MaxLine, Count, CurPage, b)) {
-            carried.clear();
-            return false;
-        }
-        Block = b;
-        if (ParseText(target, text, x, Count, LineHeight, PageTop)) {
-            carried = text;
-            return false;
-        }
-        return true;
+        return flowBlock(target, b, blockText(b), blankBefore, skipTest, Block, carried);
     };
     // The fixed line 41: past it the page ends and the next one goes on.
     const auto pastFixedLine = [&] {
@@ -248,13 +235,6 @@ bool DistrictPreview::flow(kb::PrintSurface& target, int next, int& Block, QStri
         }
     }
     return true;
-}
-
-void DistrictPreview::Page4(kb::PrintSurface& target, int page)
-{
-    FlowingPage(target, page, [&](int next, int& Block, QString& carried) {
-        return flow(target, next, Block, carried);
-    });
 }
 
 } // namespace kbaddin

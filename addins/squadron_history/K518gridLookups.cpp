@@ -9,6 +9,7 @@
 #include "addins/common/MemberLookups.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
+#include "addins/squadron_history/WatchYearCounts.h"
 #include "platform/jet/RecordsetChecks.h"
 #include "platform/ui/MsgBox.h"
 
@@ -29,11 +30,6 @@ QString text(const jet::RecordsetPtr& rs, const char* column)
     return TextOf(rs->Fields(QLatin1String(column)).Value());
 }
 
-QDate watchDate(const QString& text)
-{
-    return ReadDate(text);
-}
-
 } // namespace
 
 void K518grid::FindActMem()
@@ -51,25 +47,7 @@ void K518grid::FindActMem()
 
 int K518grid::FindCourseCompletion(const QString& column)
 {
-    if (From_Date.isEmpty() || To_Date.isEmpty())
-        return 0;
-    try {
-        const QString from = watchDate(From_Date).toString(QStringLiteral("yyyyMM"));
-        const QString to = watchDate(To_Date).toString(QStringLiteral("yyyyMM"));
-        // The column name is one of the window's own, never typed text.
-        jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT ") + column
-            + QStringLiteral(" FROM Members ") + kMembersOnly + QStringLiteral("AND ") + column + QStringLiteral(" >= '")
-            + from + QStringLiteral("' AND ") + column + QStringLiteral(" <= '") + to + u'\'');
-        int count = 0;
-        if (!jet::IsEmptyRS(rs)) {
-            rs->MoveLast();
-            count = int(rs->RecordCount());
-        }
-        rs->Close();
-        return count;
-    } catch (const kb::Error&) {
-        return 0;
-    }
+    return CourseCompletions({column}).front();
 }
 
 void K518grid::FindMM()
@@ -145,19 +123,9 @@ void K518grid::FindDNOffices(const QString& level)
 
 int K518grid::FindNewSen()
 {
-    if (From_Date.isEmpty())
+    const std::vector<long> ids = NewSeniorIds();
+    if (ids.empty())
         return 0;
-    const QString year = watchDate(From_Date).toString(QStringLiteral("yyyy"));
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM Members ") + kMembersOnly);
-    rs->FindFirst(QStringLiteral("GH_Senior = ?"), {year});
-    if (rs->NoMatch()) {
-        rs->Close();
-        return 0;
-    }
-    std::vector<long> ids;
-    for (; !rs->NoMatch(); rs->FindNext(QStringLiteral("GH_Senior = ?"), {year}))
-        ids.push_back(long(NumberOf(rs->Fields(QStringLiteral("Mem_ID")).Value())));
-    rs->Close();
     for (int r = 1; r <= kPlaces; ++r)
         gRecognized[7][size_t(r)] = RecognizedEntry {};
     for (int row = 1; row < kPlaces && size_t(row) <= ids.size(); ++row) {
@@ -263,10 +231,17 @@ void K518grid::mnuFileFill_Click()
         No_Senior = FindNewSen();
         txtNewSenior->setText(QString::number(No_Senior));
     });
+    QStringList columns;
+    for (CourseSection* s : {&AGsection, &EGsection, &OCsection})
+        for (const char* column : s->Columns)
+            if (*column)
+                columns << QLatin1String(column);
+    const std::vector<int> counts = CourseCompletions(columns);
+    size_t next = 0;
     for (CourseSection* s : {&AGsection, &EGsection, &OCsection}) {
         for (size_t i = 0; i < s->Values.size(); ++i) {
             if (*s->Columns[i]) {
-                *s->Values[i] = FindCourseCompletion(QLatin1String(s->Columns[i]));
+                *s->Values[i] = counts[next++];
                 s->Counts[i]->setText(QString::number(*s->Values[i]));
             }
         }

@@ -95,10 +95,7 @@ void LoadRecognized()
 
 void LoadReportValues()
 {
-    OpenReportDB();
-    struct Closer {
-        ~Closer() { CloseReportDB(); }
-    } closer;
+    const ReportDBScope open;
     jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Education"));
     readCounts(rs, kAG, AG);
     readCounts(rs, kEG, EG);
@@ -108,19 +105,10 @@ void LoadReportValues()
     rs->Close();
 
     rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Misc"));
-    Sub_Date = TextOf(field(rs, "Sub_Date"));
-    To_Date = TextOf(field(rs, "To_Date"));
-    From_Date = TextOf(field(rs, "From_Date"));
-    Year = TextOf(field(rs, "Year"));
-    SetReportYear();
+    ReadSharedMisc(rs);
     No_MM = long(NumberOf(field(rs, "No_MM")));
     No_Senior = long(NumberOf(field(rs, "No_Senior")));
-    Incorp = field(rs, "Incorp").toBool();
-    PubName = TextOf(field(rs, "PubName"));
-    for (const SubOField& f : SubOFields())
-        *f.value = TextOf(field(rs, f.column));
     No_Active = long(NumberOf(field(rs, "No_Active")));
-    SubmitURL = TextOf(field(rs, "SubmitURL"));
     rs->Close();
 
     rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Activities"));
@@ -150,22 +138,10 @@ bool SaveReport()
         {"SELECT * FROM Misc",
             [](const jet::RecordsetPtr& rs) {
                 rs->Edit();
-                QString squadron = Home_Name;
-                PutTextField(rs, squadron, QStringLiteral("Squadron"));
-                rs->Fields(QStringLiteral("Squad_No")) = qlonglong(Home_No);
-                rs->Fields(QStringLiteral("District")) = qlonglong(Home_Dist);
-                PutTextField(rs, Sub_Date, QStringLiteral("Sub_Date"));
-                PutTextField(rs, To_Date, QStringLiteral("To_Date"));
-                PutTextField(rs, From_Date, QStringLiteral("From_Date"));
-                PutTextField(rs, Year, QStringLiteral("Year"));
+                WriteSharedMisc(rs);
                 rs->Fields(QStringLiteral("No_MM")) = qlonglong(No_MM);
-                rs->Fields(QStringLiteral("Incorp")) = Incorp;
                 rs->Fields(QStringLiteral("No_Active")) = qlonglong(No_Active);
                 rs->Fields(QStringLiteral("No_Senior")) = qlonglong(No_Senior);
-                for (const SubOField& f : SubOFields())
-                    PutTextField(rs, *f.value, QLatin1String(f.column));
-                PutTextField(rs, PubName, QStringLiteral("PubName"));
-                PutTextField(rs, SubmitURL, QStringLiteral("SubmitURL"));
                 rs->Update();
             }},
         {"SELECT * FROM Officers", WriteOfficerHolders},

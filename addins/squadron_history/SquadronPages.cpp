@@ -249,21 +249,8 @@ void SquadronPreview::Page3(kb::PrintSurface& target)
 
 bool SquadronPreview::flow(kb::PrintSurface& target, int next, int& Block, QString& carried)
 {
-    const double x = PageX(0.7);
     const auto block = [&](int b, bool blankBefore) {
-        if (blankBefore)
-            ++Count;
-        QString text = blockText(b);
-        if (b != 1 && b != 13 && SetSkip(target, text, x, MaxLine, Count, CurPage, b)) {
-            carried.clear();
-            return false;
-        }
-        Block = b;
-        if (ParseText(target, text, x, Count, LineHeight, PageTop)) {
-            carried = text;
-            return false;
-        }
-        return true;
+        return flowBlock(target, b, blockText(b), blankBefore, b != 1 && b != 13, Block, carried);
     };
     // A section heading after the blocks before it, unless the page is past
     // its last fixed line.
@@ -298,13 +285,6 @@ bool SquadronPreview::flow(kb::PrintSurface& target, int next, int& Block, QStri
         }
     }
     return true;
-}
-
-void SquadronPreview::Page4(kb::PrintSurface& target, int page)
-{
-    FlowingPage(target, page, [&](int next, int& Block, QString& carried) {
-        return flow(target, next, Block, carried);
-    });
 }
 
 } // namespace kbaddin

@@ -16,15 +16,12 @@ public:
     void Page1(kb::PrintSurface& target) override;
     void Page2(kb::PrintSurface& target) override;
     void Page3(kb::PrintSurface& target) override;
-    void Page4(kb::PrintSurface& target, int page) override;
     // One recognition list, three names to a line at ColX1..ColX3, from
     // line LC; sets PageFull when a line was refused.
     void Recognized(kb::PrintSurface& target, const QString& Title, int Cat, int& LC, double LS);
 
-private:
-    // Page 4 from block `next` on (1: the page's start); false when it
-    // stopped, leaving what it carries in `carried`.
-    bool flow(kb::PrintSurface& target, int next, int& Block, QString& carried);
+protected:
+    bool flow(kb::PrintSurface& target, int next, int& Block, QString& carried) override;
 };
 
 } // namespace kbaddin

@@ -84,4 +84,12 @@ void PageCounter::setPage(int page, int count)
     repaint();
 }
 
+void DrawPreviewPage(int page, std::initializer_list<std::function<void()>> pages, const std::function<void(int)>& later)
+{
+    if (page >= 1 && size_t(page) <= pages.size())
+        pages.begin()[page - 1]();
+    else if (page > int(pages.size()) && later)
+        later(page);
+}
+
 } // namespace kb

@@ -4,7 +4,8 @@
 // viewport, at a reduced scale that shows the whole sheet or at full size
 // (8.5 x 11 inches at 1440 twips an inch) that the user drags about; a
 // double-click on the page switches between the two. Also the sizing of the
-// page (ScalePreviewToPrinter) and a page counter label.
+// page (ScalePreviewToPrinter), a page counter label and the choice of a
+// page's drawing procedure by its number.
 //
 //     preview = new PreviewPane(this);                 // 6568 x 8500 twips
 //     preview->move(toPixelsX(5250), toPixelsY(200));
@@ -16,6 +17,7 @@
 
 #include <QLabel>
 #include <functional>
+#include <initializer_list>
 
 namespace kb {
 
@@ -79,5 +81,14 @@ public:
 
     QString Pattern;
 };
+
+// Draws page `page` of a preview by its procedure: the first of `pages` for
+// page 1, the second for page 2 and so on; a page past them goes to `later`
+// with its number when there is one, else nothing is drawn.
+//
+//     DrawPreviewPage(page, {[&] { Page1(target); }, [&] { Page2(target); }},
+//         [&](int n) { Continued(target, n); });
+void DrawPreviewPage(
+    int page, std::initializer_list<std::function<void()>> pages, const std::function<void(int)>& later = {});
 
 } // namespace kb

@@ -277,3 +277,20 @@ TEST(DrawingBox, PageCounterShowsThePosition)
     label.setPage(3, 12);
     EXPECT_EQ(label.text(), QStringLiteral("Pg. 3 of 12"));
 }
+
+TEST(PreviewPane, APageIsDrawnByTheProcedureOfItsNumber)
+{
+    QStringList drawn;
+    const auto draw = [&](int page, bool withLater) {
+        const auto later = [&](int n) { drawn << QStringLiteral("later %1").arg(n); };
+        DrawPreviewPage(page, {[&] { drawn << QStringLiteral("first"); }, [&] { drawn << QStringLiteral("second"); }},
+            withLater ? std::function<void(int)>(later) : std::function<void(int)>());
+    };
+    for (int page : {1, 2, 3, 7, 0, -1})
+        draw(page, true);
+    EXPECT_EQ(drawn, QStringList({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("later 3"),
+                         QStringLiteral("later 7")}));
+    drawn.clear();
+    draw(3, false);
+    EXPECT_TRUE(drawn.isEmpty());
+}
