@@ -3,20 +3,14 @@
 // against reading the same recordset through the database layer into a
 // QStandardItemModel with the same texts. The data view should take at most
 // three times as long.
-#include "bench/BenchProgram.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "bench/TabuloSample.h"
 #include "tabulo/query/DataViewDlg.h"
 #include "tabulo/query/FormatValue.h"
 
 #include <QStandardItemModel>
-#include <QTemporaryDir>
-#include <functional>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-QString samplePath;
 QString querySql;
 
 // The first 30 columns of EnhancedMembers, over the sample's 10,000 members
@@ -32,61 +26,51 @@ QString thirtyColumns(tabulo::CWorkspaceWnd& workspace)
         + QStringLiteral(" FROM EnhancedMembers WHERE (([OtherMember] Is Null))");
 }
 
-bool prepare(tabulo::CWorkspaceWnd& workspace)
+// Times `pass` on a workspace over the sample with EnhancedMembers built.
+// The first pass in a program pays for growing its heap, which is slow on
+// this machine, so each side makes one untimed pass first and neither pays
+// for running first. A pass answers false when it went wrong.
+void onSample(benchmark::State& state, const std::function<bool(tabulo::CWorkspaceWnd&)>& pass)
 {
-    if (!workspace.EnsureDatabaseOpen() || !workspace.OpenJoinRecordset()
-        || !workspace.RebuildEnhancedMembers())
-        return false;
-    querySql = thirtyColumns(workspace);
-    return true;
-}
-
-// Runs `body` on a workspace over the sample with EnhancedMembers built.
-void onSample(benchmark::State& state, const std::function<void(tabulo::CWorkspaceWnd&)>& body)
-{
-    tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
-    app.DatabasePathGiven = true;
-    tabulo::CWorkspaceWnd workspace(app);
-    if (!prepare(workspace)) {
+    benchprogram::SampleWorkspace sample;
+    if (!benchprogram::buildEnhancedMembers(sample.workspace)) {
         state.SkipWithError("cannot build EnhancedMembers");
         return;
     }
-    body(workspace);
+    querySql = thirtyColumns(sample.workspace);
+    bool done = pass(sample.workspace);
+    for (auto _ : state)
+        done = done && pass(sample.workspace);
+    if (!done)
+        state.SkipWithError("the pass went wrong");
 }
 
 void DataViewOpen(benchmark::State& state)
 {
-    onSample(state, [&](tabulo::CWorkspaceWnd& workspace) {
-        for (auto _ : state) {
-            workspace.QueryRecordset = workspace.OpenSqlRecordset(querySql, workspace.QueryRecordset);
-            tabulo::CDataViewDlg view(workspace, QStringLiteral("EnhancedMembers"));
-            if (!view.OnInitDialog() || view.RecordCount != 10000) {
-                state.SkipWithError("the data view did not open on 10,000 rows");
-                return;
-            }
-        }
+    onSample(state, [](tabulo::CWorkspaceWnd& workspace) {
+        workspace.QueryRecordset = workspace.OpenSqlRecordset(querySql, workspace.QueryRecordset);
+        tabulo::CDataViewDlg view(workspace, QStringLiteral("EnhancedMembers"));
+        // The view opens on 10,000 rows.
+        return view.OnInitDialog() && view.RecordCount == 10000;
     });
 }
 BENCHMARK(DataViewOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void LayerIntoItemModel(benchmark::State& state)
 {
-    onSample(state, [&](tabulo::CWorkspaceWnd& workspace) {
-        for (auto _ : state) {
-            const jet::RecordsetPtr rs = workspace.Database->OpenRecordset(querySql, jet::dbOpenDynaset);
-            rs->MoveLast();
-            const int columns = rs->Fields().Count();
-            QStandardItemModel model(int(rs->RecordCount()) + 1, columns);
+    onSample(state, [](tabulo::CWorkspaceWnd& workspace) {
+        const jet::RecordsetPtr rs = workspace.Database->OpenRecordset(querySql, jet::dbOpenDynaset);
+        rs->MoveLast();
+        const int columns = rs->Fields().Count();
+        QStandardItemModel model(int(rs->RecordCount()) + 1, columns);
+        for (int c = 0; c < columns; ++c)
+            model.setItem(0, c, new QStandardItem(rs->Fields(c).Name()));
+        rs->MoveFirst();
+        for (int row = 1; !rs->EOF_(); ++row, rs->MoveNext())
             for (int c = 0; c < columns; ++c)
-                model.setItem(0, c, new QStandardItem(rs->Fields(c).Name()));
-            rs->MoveFirst();
-            for (int row = 1; !rs->EOF_(); ++row, rs->MoveNext())
-                for (int c = 0; c < columns; ++c)
-                    model.setItem(
-                        row, c, new QStandardItem(tabulo::FormatVariant(rs->Fields(c).Value()).trimmed()));
-            benchmark::DoNotOptimize(model.rowCount());
-        }
+                model.setItem(row, c, new QStandardItem(tabulo::FormatVariant(rs->Fields(c).Value()).trimmed()));
+        benchmark::DoNotOptimize(model.rowCount());
+        return true;
     });
 }
 BENCHMARK(LayerIntoItemModel)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -95,14 +79,5 @@ BENCHMARK(LayerIntoItemModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return benchprogram::run(
-        argc, argv,
-        [] {
-            folder = new QTemporaryDir;
-            samplePath = folder->filePath(QStringLiteral("GWS.mdb"));
-            const QString error = benchprogram::makeSample(samplePath);
-            if (!error.isEmpty())
-                fprintf(stderr, "%s\n", qPrintable(error));
-        },
-        [] { delete folder; });
+    return benchprogram::runOnSample(argc, argv);
 }

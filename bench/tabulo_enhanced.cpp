@@ -2,20 +2,14 @@
 // against the raw SQLite C API reading the same join and inserting the
 // converted rows, with the indexes the build mirrors, in one transaction.
 // Tabulo should take at most three times as long.
-#include "bench/BenchProgram.h"
 #include "bench/RawSqlite.h"
+#include "bench/TabuloSample.h"
 #include "platform/jet/JetSql.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 #include <sqlite3.h>
 
 namespace {
-
-QTemporaryDir* folder = nullptr;
-QString samplePath;
 
 const QStringList& dateColumns()
 {
@@ -26,10 +20,8 @@ const QStringList& dateColumns()
 
 void EnhancedMembersBuild(benchmark::State& state)
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
-    app.DatabasePathGiven = true;
-    tabulo::CWorkspaceWnd workspace(app);
+    benchprogram::SampleWorkspace sample;
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
     for (auto _ : state) {
         if (!workspace.EnsureDatabaseOpen()) {
             state.SkipWithError("cannot open the sample");
@@ -56,7 +48,7 @@ long rowCount(sqlite3* db, const char* from)
 
 void RawSqliteBuild(benchmark::State& state)
 {
-    sqlite3* db = benchprogram::openRaw(samplePath, true);
+    sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile(), true);
     for (auto _ : state) {
         sqlite3_exec(db, "DROP TABLE IF EXISTS RawEnhanced", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -129,14 +121,5 @@ BENCHMARK(RawSqliteBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return benchprogram::run(
-        argc, argv,
-        [] {
-            folder = new QTemporaryDir;
-            samplePath = folder->filePath(QStringLiteral("GWS.mdb"));
-            const QString error = benchprogram::makeSample(samplePath);
-            if (!error.isEmpty())
-                fprintf(stderr, "%s\n", qPrintable(error));
-        },
-        [] { delete folder; });
+    return benchprogram::runOnSample(argc, argv);
 }

@@ -5,12 +5,10 @@
 // texts with QFontMetrics. The open should take at most twice as long, and
 // so should the new report's field selection step, which lists and
 // measures every field of the same table.
-#include "bench/BenchProgram.h"
+#include "bench/TabuloSample.h"
 #include "platform/Installation.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/DialogService.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
@@ -18,25 +16,21 @@
 
 #include <QFile>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-QString samplePath;
 QString reportPath;
 
 // Builds the enhanced members table once and a report over it with a few
 // of its fields.
 QString prepare()
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
-    tabulo::CWorkspaceWnd workspace(app);
-    if (!workspace.EnsureDatabaseOpen() || !workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers())
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
+    if (!benchprogram::buildEnhancedMembers(workspace))
         return QStringLiteral("the enhanced members table was not built");
     tabulo::CReport report;
-    report.DatabasePath = samplePath;
+    report.DatabasePath = benchprogram::sampleFile();
     report.SetDataSource(QStringLiteral("EnhancedMembers"), 0);
     int left = 0;
     for (const char* name : {"Last", "First", "Cert", "City"}) {
@@ -63,9 +57,8 @@ QString prepare()
 
 void OpenReportOverEnhancedMembers(benchmark::State& state)
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
-    tabulo::CWorkspaceWnd workspace(app);
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
     kb::setDialogHandler([](const kb::DialogRequest&) {
         kb::DialogAnswer answer;
         answer.accepted = true;
@@ -91,16 +84,15 @@ BENCHMARK(OpenReportOverEnhancedMembers)->Unit(benchmark::kMillisecond)->Iterati
 
 void FieldSelectionOverEnhancedMembers(benchmark::State& state)
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
-    tabulo::CWorkspaceWnd workspace(app);
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
     if (!workspace.EnsureDatabaseOpen()) {
         state.SkipWithError("the sample did not open");
         return;
     }
     workspace.CurrentReport = std::make_unique<tabulo::CReport>();
     for (auto _ : state) {
-        tabulo::CFieldSelectionDlg step(workspace, samplePath, QStringLiteral("EnhancedMembers"), false, 0);
+        tabulo::CFieldSelectionDlg step(workspace, benchprogram::sampleFile(), QStringLiteral("EnhancedMembers"), false, 0);
         if (!step.Init()) {
             state.SkipWithError("the field selection did not open");
             break;
@@ -112,7 +104,7 @@ BENCHMARK(FieldSelectionOverEnhancedMembers)->Unit(benchmark::kMillisecond)->Ite
 
 void ReadAndMeasureThroughTheLayer(benchmark::State& state)
 {
-    const jet::DatabasePtr db = jet::OpenDatabase(samplePath, false, false,
+    const jet::DatabasePtr db = jet::OpenDatabase(benchprogram::sampleFile(), false, false,
         QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword")));
     QFont arial(QStringLiteral("Liberation Sans"));
     arial.setPointSize(10);
@@ -137,17 +129,8 @@ BENCHMARK(ReadAndMeasureThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    return benchprogram::run(
-        argc, argv,
-        [] {
-            folder = new QTemporaryDir;
-            samplePath = folder->filePath(QStringLiteral("GWS.mdb"));
-            reportPath = folder->filePath(QStringLiteral("Roster.tbr"));
-            QString error = benchprogram::makeSample(samplePath);
-            if (error.isEmpty())
-                error = prepare();
-            if (!error.isEmpty())
-                fprintf(stderr, "%s\n", qPrintable(error));
-        },
-        [] { delete folder; });
+    return benchprogram::runOnSample(argc, argv, [] {
+        reportPath = benchprogram::sampleFile(QStringLiteral("Roster.tbr"));
+        return prepare();
+    });
 }

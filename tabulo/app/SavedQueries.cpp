@@ -26,20 +26,21 @@ namespace {
 
 const QString kQueryFilter = QStringLiteral("Tabulo Query Files{*.tbq}|*.tbq");
 
-// The text of a saved query; false, after the engine's own report, when it
-// cannot be read.
-bool readQueryText(jet::Database& database, const QString& name, QString& text)
+} // namespace
+
+bool CWorkspaceWnd::ReadSavedQuery(const QString& name, QString& text, bool* makesTable)
 {
     try {
-        text = database.QueryDefs(name)->SQL();
+        const jet::QueryDefPtr query = Database->QueryDefs(name);
+        text = query->SQL();
+        if (makesTable)
+            *makesTable = query->Type() == jet::dbQMakeTable;
         return true;
     } catch (const kb::Error& e) {
         MsgBox(e.Description(), kb::vbCritical);
         return false;
     }
 }
-
-} // namespace
 
 void CWorkspaceWnd::OnDeleteQuery()
 {
@@ -48,7 +49,7 @@ void CWorkspaceWnd::OnDeleteQuery()
     CSelectQueryDlg select(*this, window());
     while (select.Run() == QDialog::Accepted) {
         QString text;
-        if (!readQueryText(*Database, SourceQueryName, text))
+        if (!ReadSavedQuery(SourceQueryName, text))
             return;
         CQueryInfoDlg info(*this, text, window());
         kb::showModal(&info);
@@ -74,7 +75,7 @@ void CWorkspaceWnd::OnExportQuery()
     if (select.Run() != QDialog::Accepted)
         return;
     QString text;
-    if (!readQueryText(*Database, SourceQueryName, text))
+    if (!ReadSavedQuery(SourceQueryName, text))
         return;
     kb::FileDialog dialog;
     dialog.DialogTitle = QStringLiteral("Export Query - Specify external file.");

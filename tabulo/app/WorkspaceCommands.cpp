@@ -33,43 +33,62 @@ struct CommandInfo {
     const char* key;
     Rule rule;
     const char* prompt;
+    // The handler; none for the commands that OnCommand runs itself and
+    // for the two that do nothing (Export and Import Report).
+    void (CWorkspaceWnd::*handler)() = nullptr;
 };
 
 const CommandInfo kCommands[] = {
-    {ID_FILE_NEW_QUERY, "&File/&New ", "&Query", "", NoReport, "Design a new query."},
-    {ID_FILE_NEW_REPORT, "&File/&New ", "&Report", "", NoReport, "Design a new report."},
-    {ID_FILE_OPEN_QUERY, "&File/&Open", "&Query\tCtrl+Q", "Ctrl+Q", NoReport, "Open an existing query"},
-    {ID_FILE_OPEN_REPORT, "&File/&Open", "&Report\tCtrl+R", "Ctrl+R", NoReport, "Open an existing report"},
-    {ID_FILE_CLOSE_REPORT, "&File", "&Close Report", "", Report, "Close the report in the design window"},
+    {ID_FILE_NEW_QUERY, "&File/&New ", "&Query", "", NoReport, "Design a new query.",
+        &CWorkspaceWnd::OnNewQuery},
+    {ID_FILE_NEW_REPORT, "&File/&New ", "&Report", "", NoReport, "Design a new report.",
+        &CWorkspaceWnd::OnNewReport},
+    {ID_FILE_OPEN_QUERY, "&File/&Open", "&Query\tCtrl+Q", "Ctrl+Q", NoReport, "Open an existing query",
+        &CWorkspaceWnd::OnOpenQuery},
+    {ID_FILE_OPEN_REPORT, "&File/&Open", "&Report\tCtrl+R", "Ctrl+R", NoReport, "Open an existing report",
+        &CWorkspaceWnd::OnOpenReport},
+    {ID_FILE_CLOSE_REPORT, "&File", "&Close Report", "", Report, "Close the report in the design window",
+        &CWorkspaceWnd::OnCloseReport},
     {ID_FILE_CHANGE_SOURCE, "&File", "C&hange Report Data Source", "", Report,
-        "Change a reports data source query"},
-    {ID_FILE_SAVE, "&File", "&Save", "", Report, "Save the report in the design window"},
-    {ID_FILE_SAVE_AS, "&File", "Save &as", "", ReportSaved, "Save the report in the design window as a new name"},
-    {ID_FILE_DELETE_QUERY, "&File", "&Delete Query", "", NoReport, "Delete a query"},
-    {ID_FILE_EXPORT_QUERY, "&File/&Export", "&Query", "", NoReport, "Export a saved query"},
+        "Change a reports data source query", &CWorkspaceWnd::OnChangeReportSource},
+    {ID_FILE_SAVE, "&File", "&Save", "", Report, "Save the report in the design window",
+        &CWorkspaceWnd::OnSaveReport},
+    {ID_FILE_SAVE_AS, "&File", "Save &as", "", ReportSaved,
+        "Save the report in the design window as a new name", &CWorkspaceWnd::OnSaveReportAs},
+    {ID_FILE_DELETE_QUERY, "&File", "&Delete Query", "", NoReport, "Delete a query",
+        &CWorkspaceWnd::OnDeleteQuery},
+    {ID_FILE_EXPORT_QUERY, "&File/&Export", "&Query", "", NoReport, "Export a saved query",
+        &CWorkspaceWnd::OnExportQuery},
     {ID_FILE_EXPORT_REPORT, "&File/&Export", "&Report", "", NoReport, "Export a saved report"},
-    {ID_FILE_IMPORT_QUERY, "&File/&Import", "&Query", "", NoReport, "Import a query from an external file"},
-    {ID_FILE_IMPORT_REPORT, "&File/&Import", "&Report", "", NoReport, "Import a report from an external file"},
-    {ID_FILE_PRINT_SETUP, "&File/&Print", "&Setup\tCtrl+U", "Ctrl+U", Always, "Select the printer, paper, orientation"},
+    {ID_FILE_IMPORT_QUERY, "&File/&Import", "&Query", "", NoReport, "Import a query from an external file",
+        &CWorkspaceWnd::OnImportQuery},
+    {ID_FILE_IMPORT_REPORT, "&File/&Import", "&Report", "", NoReport,
+        "Import a report from an external file"},
+    {ID_FILE_PRINT_SETUP, "&File/&Print", "&Setup\tCtrl+U", "Ctrl+U", Always,
+        "Select the printer, paper, orientation", &CWorkspaceWnd::OnPrintSetup},
     {ID_FILE_PRINT_PREVIEW, "&File/&Print", "&Preview\tCtrl+P", "Ctrl+P", Report,
-        "Preview the report in the design window"},
-    {ID_FILE_UPDATE_MEMBERS, "&File", "&Update 'Members'", "", NoReport, ""},
-    {ID_FILE_REBUILD_ENHANCED, "&File", "&Rebuild 'EnhancedMembers'", "", NoReport, ""},
-    {ID_APP_EXIT, "&File", "E&xit", "", Always, ""},
+        "Preview the report in the design window", &CWorkspaceWnd::OnPrintPreview},
+    {ID_FILE_UPDATE_MEMBERS, "&File", "&Update 'Members'", "", NoReport, "", &CWorkspaceWnd::OnUpdateMembers},
+    {ID_FILE_REBUILD_ENHANCED, "&File", "&Rebuild 'EnhancedMembers'", "", NoReport, "",
+        &CWorkspaceWnd::OnRebuildEnhancedMembers},
+    {ID_APP_EXIT, "&File", "E&xit", "", Always, "", &CWorkspaceWnd::OnExit},
     {ID_VIEW_STATUS_BAR, "&View", "Status &Bar", "", Always, ""},
-    {ID_VIEW_RULER_SIXTEENTHS, "&View", "Rulers &Inches Sixteenths", "", Always, "Set the design view rulers to inches"},
+    {ID_VIEW_RULER_SIXTEENTHS, "&View", "Rulers &Inches Sixteenths", "", Always,
+        "Set the design view rulers to inches"},
     {ID_VIEW_RULER_TENTHS, "&View", "Rulers Inches &Tenths", "", Always, ""},
     {ID_VIEW_RULER_CM, "&View", "Rulers &Centimeters", "", Always, "Set the design view rulers to metric"},
-    {ID_EDIT_UNDO, "&Edit", "&Undo\tCtrl+Z", "Ctrl+Z", UndoKept, "Undo last design change"},
+    {ID_EDIT_UNDO, "&Edit", "&Undo\tCtrl+Z", "Ctrl+Z", UndoKept, "Undo last design change",
+        &CWorkspaceWnd::OnUndo},
     {ID_EDIT_CHECKPOINT, "&Edit", "&Checkpoint\tCtrl+S", "Ctrl+S", UndoKept,
-        "Set current report status as restore checkpoint status"},
+        "Set current report status as restore checkpoint status", &CWorkspaceWnd::OnCheckpoint},
     {ID_EDIT_RESTORE, "&Edit", "&Restore Checkpoint\tCtrl+Y", "Ctrl+Y", CheckpointOn,
-        "Set report status to last checkpoint"},
+        "Set report status to last checkpoint", &CWorkspaceWnd::OnRestoreCheckpoint},
     {ID_TOOLS_FONT_DIAGNOSTIC, "&Tools", "&Font Diagnostic", "", Always, "Toggle the font diagnostic"},
     {ID_HELP_FINDER, "&Help", "&Help Topics", "", Always, ""},
     {ID_CONTEXT_HELP, "&Help", "Context Help", "", Always, ""},
-    {ID_HELP_SHORTCUTS, "&Help", "Shortcut Help", "", Always, "Lists the function of special key strokes."},
-    {ID_APP_ABOUT, "&Help", "&About Tabulo...", "", Always, ""},
+    {ID_HELP_SHORTCUTS, "&Help", "Shortcut Help", "", Always, "Lists the function of special key strokes.",
+        &CWorkspaceWnd::OnShortcutHelp},
+    {ID_APP_ABOUT, "&Help", "&About Tabulo...", "", Always, "", &CWorkspaceWnd::OnAbout},
 };
 
 const CommandInfo* commandInfo(int command)
@@ -96,7 +115,8 @@ void CWorkspaceWnd::BuildMenus(QMenuBar* bar)
         QMenu*& menu = menus[path];
         if (!menu) {
             const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-            menu = slash < 0 ? bar->addMenu(path) : menus.value(path.left(slash))->addMenu(path.mid(slash + 1));
+            menu = slash < 0 ? bar->addMenu(path)
+                             : menus.value(path.left(slash))->addMenu(path.mid(slash + 1));
             connect(menu, &QMenu::aboutToShow, this, &CWorkspaceWnd::UpdateCommandUI);
         }
         return menu;
@@ -107,8 +127,7 @@ void CWorkspaceWnd::BuildMenus(QMenuBar* bar)
         if (isMemberCommand(info.id) && !app_.MainProgramMode())
             continue;
         QMenu* menu = menuOf(QString::fromLatin1(info.menu));
-        if (info.id == ID_FILE_DELETE_QUERY || info.id == ID_FILE_UPDATE_MEMBERS
-            || (info.id == ID_APP_EXIT))
+        if (info.id == ID_FILE_DELETE_QUERY || info.id == ID_FILE_UPDATE_MEMBERS || (info.id == ID_APP_EXIT))
             menu->addSeparator();
         QAction* action = menu->addAction(QString::fromLatin1(info.text).section(u'\t', 0, 0));
         action->setObjectName(QStringLiteral("ID_%1").arg(info.id));
@@ -119,7 +138,8 @@ void CWorkspaceWnd::BuildMenus(QMenuBar* bar)
         }
         action->setStatusTip(QString::fromLatin1(info.prompt));
         action->setCheckable(info.id == ID_VIEW_STATUS_BAR || info.id == ID_VIEW_RULER_SIXTEENTHS
-            || info.id == ID_VIEW_RULER_TENTHS || info.id == ID_VIEW_RULER_CM || info.id == ID_TOOLS_FONT_DIAGNOSTIC);
+            || info.id == ID_VIEW_RULER_TENTHS || info.id == ID_VIEW_RULER_CM
+            || info.id == ID_TOOLS_FONT_DIAGNOSTIC);
         connect(action, &QAction::triggered, this, [this, id = info.id] { OnCommand(id); });
         actions_.push_back(action);
     }
@@ -198,42 +218,40 @@ void CWorkspaceWnd::OnCommand(int command)
     if (!IsCommandEnabled(command))
         return;
     try {
-        switch (command) {
-        case ID_FILE_NEW_QUERY: OnNewQuery(); break;
-        case ID_FILE_NEW_REPORT: OnNewReport(); break;
-        case ID_FILE_OPEN_QUERY: OnOpenQuery(); break;
-        case ID_FILE_OPEN_REPORT: OnOpenReport(); break;
-        case ID_FILE_CLOSE_REPORT: OnCloseReport(); break;
-        case ID_FILE_CHANGE_SOURCE: OnChangeReportSource(); break;
-        case ID_FILE_SAVE: OnSaveReport(); break;
-        case ID_FILE_SAVE_AS: OnSaveReportAs(); break;
-        case ID_FILE_DELETE_QUERY: OnDeleteQuery(); break;
-        case ID_FILE_EXPORT_QUERY: OnExportQuery(); break;
-        case ID_FILE_IMPORT_QUERY: OnImportQuery(); break;
-        case ID_FILE_EXPORT_REPORT:
-        case ID_FILE_IMPORT_REPORT: break; // these two commands do nothing
-        case ID_FILE_PRINT_SETUP: OnPrintSetup(); break;
-        case ID_FILE_PRINT_PREVIEW: OnPrintPreview(); break;
-        case ID_FILE_UPDATE_MEMBERS: OnUpdateMembers(); break;
-        case ID_FILE_REBUILD_ENHANCED: OnRebuildEnhancedMembers(); break;
-        case ID_APP_EXIT: OnExit(); break;
-        case ID_VIEW_STATUS_BAR: {
-            auto* frame = qobject_cast<QMainWindow*>(parentWidget());
-            frame->statusBar()->setVisible(frame->statusBar()->isHidden());
-            break;
-        }
-        case ID_VIEW_RULER_SIXTEENTHS: RulerUnit = RulerSixteenths; InvalidateRulers(); break;
-        case ID_VIEW_RULER_TENTHS: RulerUnit = RulerTenths; InvalidateRulers(); break;
-        case ID_VIEW_RULER_CM: RulerUnit = RulerCentimetres; InvalidateRulers(); break;
-        case ID_EDIT_UNDO: OnUndo(); break;
-        case ID_EDIT_CHECKPOINT: OnCheckpoint(); break;
-        case ID_EDIT_RESTORE: OnRestoreCheckpoint(); break;
-        case ID_TOOLS_FONT_DIAGNOSTIC: FontDiagnostic = !FontDiagnostic; break;
-        case ID_HELP_FINDER: app_.WinHelp(0, HELP_FINDER); break;
-        case ID_CONTEXT_HELP: QWhatsThis::enterWhatsThisMode(); break;
-        case ID_HELP_SHORTCUTS: OnShortcutHelp(); break;
-        case ID_APP_ABOUT: OnAbout(); break;
-        default: break;
+        const CommandInfo* info = commandInfo(command);
+        if (info && info->handler) {
+            (this->*info->handler)();
+        } else {
+            switch (command) {
+            case ID_VIEW_STATUS_BAR: {
+                auto* frame = qobject_cast<QMainWindow*>(parentWidget());
+                frame->statusBar()->setVisible(frame->statusBar()->isHidden());
+                break;
+            }
+            case ID_VIEW_RULER_SIXTEENTHS:
+                RulerUnit = RulerSixteenths;
+                InvalidateRulers();
+                break;
+            case ID_VIEW_RULER_TENTHS:
+                RulerUnit = RulerTenths;
+                InvalidateRulers();
+                break;
+            case ID_VIEW_RULER_CM:
+                RulerUnit = RulerCentimetres;
+                InvalidateRulers();
+                break;
+            case ID_TOOLS_FONT_DIAGNOSTIC:
+                FontDiagnostic = !FontDiagnostic;
+                break;
+            case ID_HELP_FINDER:
+                app_.WinHelp(0, HELP_FINDER);
+                break;
+            case ID_CONTEXT_HELP:
+                QWhatsThis::enterWhatsThisMode();
+                break;
+            default:
+                break;
+            }
         }
     } catch (const std::exception& e) {
         // No error of a command ends the program.
@@ -246,7 +264,8 @@ void CWorkspaceWnd::OnExit()
 {
     QWidget* frame = parentWidget();
     if (frame && (!ReportOpen || CloseReport()))
-        QMetaObject::invokeMethod(frame, [frame] { frame->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            frame, [frame] { frame->close(); }, Qt::QueuedConnection);
 }
 
 void CWorkspaceWnd::OnShortcutHelp()

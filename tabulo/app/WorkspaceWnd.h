@@ -160,6 +160,9 @@ public:
     // Runs a make-table text; replace rebuilds an existing target.
     bool RunMakeTable(const QString& sql, const QString& target, bool replace);
     bool IsTemplateTable(const QString& name) const;
+    // The text of a saved query and whether it makes a table; false, after
+    // the engine's own report, when it cannot be read.
+    bool ReadSavedQuery(const QString& name, QString& text, bool* makesTable = nullptr);
 
     // Commands.
     void OnNewQuery();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <vector>
 
 namespace tabulo {
 
@@ -165,10 +166,18 @@ void CDataViewDlg::FillGrid()
     if (RecordCount == 0)
         return;
     const int columns = rs.Fields().Count();
+    // A currency value shows its cents, not the six decimals of a double's
+    // text; doubles keep theirs for the totals, their cells show their own.
+    std::vector<int> decimals;
+    for (int c = 0; c < columns; ++c) {
+        jet::Field& field = rs.Fields(c);
+        decimals.push_back(field.Type() == jet::dbCurrency ? ValidationDecimals(field.ValidationText()) : -1);
+    }
     rs.MoveFirst();
     for (int row = 2; !rs.EOF_(); ++row) {
         for (int c = 1; c <= columns; ++c)
-            Grid->setTextAt(c, row, trimBlanksAndCommas(FormatVariant(rs.Fields(c - 1).Value(), -1)));
+            Grid->setTextAt(
+                c, row, trimBlanksAndCommas(FormatVariant(rs.Fields(c - 1).Value(), decimals[size_t(c - 1)])));
         rs.MoveNext();
     }
     rs.MoveFirst();

@@ -59,14 +59,8 @@ void CWorkspaceWnd::OnOpenQuery()
     if (select.Run() != QDialog::Accepted)
         return;
     QString text;
-    try {
-        const jet::QueryDefPtr query = Database->QueryDefs(SourceQueryName);
-        text = query->SQL();
-        MakeTableQuery = query->Type() == jet::dbQMakeTable;
-    } catch (const kb::Error& e) {
-        MsgBox(e.Description(), kb::vbCritical);
+    if (!ReadSavedQuery(SourceQueryName, text, &MakeTableQuery))
         return;
-    }
     MakeTableName = MakeTableQuery ? SourceQueryName : QString();
     ClearQueryColumns();
     DecomposeHooks hooks;

@@ -254,9 +254,8 @@ bool CQueryDesignerDlg::WriteExport(const QString& path)
         QString record;
         for (size_t n = 0; n < Results.size(); ++n) {
             const ResultColumn& column = Results[n];
-            const int decimals
-                = column.fieldType == jet::dbDouble ? ValidationDecimals(column.validationText) : -1;
-            QString value = FormatVariant(rs.Fields(int(n)).Value(), decimals);
+            QString value = FormatVariant(
+                rs.Fields(int(n)).Value(), ColumnDecimals(column.fieldType, column.validationText));
             while (value.endsWith(u' '))
                 value.chop(1);
             if (!value.isEmpty())

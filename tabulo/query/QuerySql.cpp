@@ -1,6 +1,8 @@
 // A Tabulo query's SQL text from its design (see QuerySql.h).
 #include "tabulo/query/QuerySql.h"
 
+#include "platform/jet/JetTypes.h"
+
 namespace tabulo {
 
 const QString kSortList = QStringLiteral(" \tNo\tAscending\tDescending\tBuild\tRebuild");
@@ -142,6 +144,11 @@ int ValidationDecimals(const QString& validationText)
     bool ok = false;
     const int places = digits.toInt(&ok);
     return ok ? places : 2;
+}
+
+int ColumnDecimals(int fieldType, const QString& validationText)
+{
+    return fieldType == jet::dbDouble || fieldType == jet::dbCurrency ? ValidationDecimals(validationText) : -1;
 }
 
 // Pieces «[Ni] INNER JOIN [Nj] ON [Ni].[Fi]=[Nj].[Fj]» nested into each

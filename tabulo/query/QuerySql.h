@@ -104,6 +104,10 @@ QString CriteriaCell(const QString& sql, const QString& reference);
 // field's validation text gives 3, any other text 2.
 int ValidationDecimals(const QString& validationText);
 
+// The decimals a column's values are written with: a double's or a
+// currency's validation decimals, for every other type -1 (as formatted).
+int ColumnDecimals(int fieldType, const QString& validationText);
+
 // The FROM text joining the sources along their relations ("" when no two
 // are related).
 QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLink>& relations);

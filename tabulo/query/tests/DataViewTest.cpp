@@ -49,12 +49,13 @@ TEST_F(DataView, QualifiedNamesHeadTheirColumnsAndOneRecordHasNoTotals)
 TEST_F(DataView, PrintsTheGridWithItsTitle)
 {
     auto dlg = designer({"TA"});
-    for (const char* field : {"Name", "DOB", "Visits", "Score"})
+    for (const char* field : {"Name", "DOB", "Visits", "Score", "Dues"})
         dlg->AddDesignColumn(column("TA", QString::fromLatin1(field)));
     const QString pdf = path(QStringLiteral("view.pdf"));
     view(
         *dlg,
         [&](CDataViewDlg& v) {
+            EXPECT_EQ(v.Grid->TextAt(5, 2), "120.00") << "a currency shows its cents";
             kbtest::PdfPrinter printer(pdf);
             v.OnPrint();
         },
@@ -68,7 +69,7 @@ TEST_F(DataView, PrintsTheGridWithItsTitle)
         });
     ASSERT_EQ(kbtest::pdfPages(pdf), 1);
     const QString text = kbtest::pdfText(pdf);
-    for (const char* shown : {"Club Roster", "Name", "Visits", "Ann", "Cy", "12", "4.25"})
+    for (const char* shown : {"Club Roster", "Name", "Visits", "Ann", "Cy", "12", "4.25", "80.00"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
     kbtest::keepShot(
         kbtest::pdfPage(pdf, 1, 72, path(QStringLiteral("page"))), QStringLiteral("tabulo-dataview-page"));

@@ -283,7 +283,7 @@ TEST_F(QueryDesigner, ExportsCsvAndTextFiles)
         db->Close();
     }
     auto dlg = designer({"TA"});
-    for (const char* field : {"Name", "Score", "Visits"})
+    for (const char* field : {"Name", "Score", "Visits", "Dues"})
         add(*dlg, 0, QString::fromLatin1(field));
     DesignColumn name = dlg->ReadColumn(2);
     name.sortSelection = SortAscending;
@@ -294,12 +294,13 @@ TEST_F(QueryDesigner, ExportsCsvAndTextFiles)
     script.msgBox(QStringLiteral("Create column header record"), kb::vbYes);
     dlg->OnCreateFile();
     EXPECT_EQ(read(csv),
-        "\"Name\",\"Score\",\"Visits\"\n\n\"Ann\",\"1.500\",\"3\"\n\"Bob\",\"2.250\",\"4\"\n"
-        "\"Cy\",\"0.500\",\"5\"\n");
+        "\"Name\",\"Score\",\"Visits\",\"Dues\"\n\n\"Ann\",\"1.500\",\"3\",\"120.00\"\n"
+        "\"Bob\",\"2.250\",\"4\",\"80.00\"\n\"Cy\",\"0.500\",\"5\",\"100.00\"\n")
+        << "a currency with its cents";
 
     dlg->MenuCol = 3;
-    dlg->OnDeleteColumn();
-    dlg->OnDeleteColumn();
+    for (int i = 0; i < 3; ++i)
+        dlg->OnDeleteColumn();
     const QString text = path(QStringLiteral("out"));
     script.file(QString(), {text}, 2);
     script.msgBox(QStringLiteral("Create column header record"), kb::vbNo);
