@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <optional>
 
 using namespace tabulo;
@@ -407,7 +408,7 @@ TEST_F(LabelSheet, SavedReportModeGoesBackWithOkAndClosesWithCancel)
     kbtest::DialogScript script;
     script.printer(QStringLiteral("Print Setup"));
     CLabelPreviewDlg& saved = open(false, true);
-    saved.Back();
+    QTest::keyClick(&saved, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(saved.result(), 1);
     CLabelPreviewDlg& again = open(false, true);
     again.close();

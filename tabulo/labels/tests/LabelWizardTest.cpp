@@ -425,6 +425,34 @@ TEST_F(LabelWizard, PinFieldsAreOfferedOnlyOutsideKeelbook)
     }
 }
 
+TEST_F(LabelWizard, BackGoesOneStepBackEachTime)
+{
+    kbtest::DialogScript script;
+    const auto newReport = [](bool next) {
+        return [next](QWidget* form) {
+            auto* dialog = static_cast<CNewReportDlg*>(form);
+            dialog->KindList->setCurrentRow(3);
+            if (next)
+                dialog->NextButton->click();
+            else
+                dialog->reject();
+        };
+    };
+    const auto stockStep = [](QPushButton* CLabelTypeDlg::*button) {
+        return [button](QWidget* form) { (static_cast<CLabelTypeDlg*>(form)->*button)->click(); };
+    };
+    script.modal(QStringLiteral("New Report"), newReport(true));
+    script.modal(QStringLiteral("Label Wizard Label And Font Selection"), stockStep(&CLabelTypeDlg::NextButton));
+    script.modal(QStringLiteral("Label  Wizard Design Dialog"),
+        [](QWidget* form) { static_cast<CLabelDesignDlg*>(form)->BackButton->click(); });
+    script.modal(QStringLiteral("Label Wizard Label And Font Selection"), stockStep(&CLabelTypeDlg::BackButton));
+    script.modal(QStringLiteral("New Report"), newReport(false));
+    workspace().OnCommand(ID_FILE_NEW_REPORT);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(workspace().CurrentReport);
+    EXPECT_FALSE(workspace().ReportRecordset);
+}
+
 TEST_F(LabelWizard, NewReportMakesALabelReportThatReopensIntoItsLoop)
 {
     theApp().MainFrame()->resize(1000, 700);
