@@ -12,6 +12,12 @@
 
 namespace benchprogram {
 
+// A print to a file is one iteration of seconds, and single prints vary by
+// half again on a shared machine: the printing benchmarks run this many
+// repetitions of one print each (interleaved with --benchmark_enable_random_
+// interleaving), whose median decides a 2x target either way.
+inline constexpr int kPrintRepetitions = 9;
+
 inline QtMessageHandler& qtHandler()
 {
     static QtMessageHandler handler = nullptr;

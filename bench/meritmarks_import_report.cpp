@@ -4,8 +4,11 @@
 // against writing the same rows, already parsed, through the database layer
 // in one transaction (target: at most 3x); "Print All" of the 2,000-record
 // report to a PDF file against drawing the same texts and rules straight on
-// the print surface into a PDF file (target: at most 2x). Runs mkdb of the
-// same build tree (build everything first).
+// the print surface into a PDF file (target: at most 2x). The report prints
+// from a copy of the sample taken before any import, so that it prints the
+// same records whichever benchmark ran before it; the straight drawing
+// replays what the report drew from that copy. Runs mkdb of the same build
+// tree (build everything first).
 #include "bench/BenchSample.h"
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
@@ -41,8 +44,8 @@ struct Parsed {
 struct Sample : benchprogram::SampleUnit {
     QString file = filePath(QStringLiteral("MMGWS_in.dat")); // the 2,000-record merit-mark file
     QString pdf = filePath(QStringLiteral("report.pdf"));
+    QString reportPath = filePath(QStringLiteral("DBGWS_report.mdb")); // never imported into
     std::vector<Parsed> parsed;
-    std::deque<RecordedOp> printed; // what "Print All" draws
 
     Sample()
     {
@@ -50,8 +53,16 @@ struct Sample : benchprogram::SampleUnit {
             return;
         gMMFilePath = gDataFolder + QStringLiteral("MMGWS.dat");
         gMMBackupPath = gDataFolder + QStringLiteral("MMGWS.bak");
-        if (!listAndWriteFile())
+        if (!listAndWriteFile() || !QFile::copy(path, reportPath))
             error = QStringLiteral("cannot list the worksheet or write the merit-mark file");
+    }
+
+    // The program's globals on one of the two databases.
+    static void use(const QString& database)
+    {
+        CloseDBObjects();
+        gCurDBPath = database;
+        gPrimaryDBPath = database;
     }
 
     // The first 2,000 members with a certificate (by name) get a worksheet
@@ -134,6 +145,7 @@ void ImportOverwrite(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
+    Sample::use(sample().path);
     MMGrid grid;
     grid.Form_Activate();
     for ([[maybe_unused]] auto _ : state) {
@@ -173,19 +185,29 @@ void EngineWriteOfParsedRecords(benchmark::State& state)
     db->Close();
 }
 
+// What "Print All" draws from the report's copy, recorded once.
+const std::deque<RecordedOp>& printed()
+{
+    static const std::deque<RecordedOp> ops = [] {
+        Sample::use(sample().reportPath);
+        MMprint window;
+        window.show();
+        QCoreApplication::processEvents();
+        PrinterRecorder recorder;
+        window.Button1_Click(6);
+        return recorder.recording().ops();
+    }();
+    return ops;
+}
+
 void PrintAllToPdf(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
+    Sample::use(sample().reportPath);
     MMprint window;
     window.show();
     QCoreApplication::processEvents();
-    {
-        // What the pages draw, kept for the plain drawing below.
-        PrinterRecorder recorder;
-        window.Button1_Click(6);
-        sample().printed = recorder.recording().ops();
-    }
     programPrinter().setOutputFileName(sample().pdf);
     for ([[maybe_unused]] auto _ : state)
         window.Button1_Click(6);
@@ -202,7 +224,7 @@ void drawRecorded(PrintSurface& target)
     const auto x = [&](double dots) { return dots / page.DpiX; };
     const auto y = [&](double dots) { return dots / page.DpiY; };
     target.setScaleMode(vbInches);
-    for (const RecordedOp& op : sample().printed) {
+    for (const RecordedOp& op : printed()) {
         switch (op.What) {
         case Drawn::NewPage:
             target.NewPage();
@@ -231,13 +253,15 @@ void drawRecorded(PrintSurface& target)
 
 void SurfaceDrawingOfTheSameTexts(benchmark::State& state)
 {
-    if (!sample().error.isEmpty() || sample().printed.empty())
-        return state.SkipWithError("no recorded report (run PrintAllToPdf first)");
+    if (!sample().ready(state))
+        return;
+    if (printed().empty())
+        return state.SkipWithError("the report drew nothing");
     const QString pdf = sample().filePath(QStringLiteral("plain.pdf"));
     programPrinter().setOutputFileName(pdf);
     for ([[maybe_unused]] auto _ : state)
         drawRecorded(Printer());
-    state.counters["texts"] = double(std::count_if(sample().printed.begin(), sample().printed.end(),
+    state.counters["texts"] = double(std::count_if(printed().begin(), printed().end(),
         [](const RecordedOp& op) { return op.What == Drawn::Text; }));
     state.counters["bytes"] = QFile(pdf).size();
 }
@@ -246,8 +270,8 @@ void SurfaceDrawingOfTheSameTexts(benchmark::State& state)
 
 BENCHMARK(ImportOverwrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(EngineWriteOfParsedRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PrintAllToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SurfaceDrawingOfTheSameTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrintAllToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
+BENCHMARK(SurfaceDrawingOfTheSameTexts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
 
 int main(int argc, char** argv)
 {

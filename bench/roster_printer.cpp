@@ -329,13 +329,13 @@ void OrgRowsOnePass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RosterTablePrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(RosterTablePrintToEndShown)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(RosterTableDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RosterTablePrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
+BENCHMARK(RosterTablePrintToEndShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
+BENCHMARK(RosterTableDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
 BENCHMARK(RosterTableCountPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(RosterRowsOnePass)->Unit(benchmark::kMillisecond);
-BENCHMARK(LabelsPrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(LabelsDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LabelsPrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
+BENCHMARK(LabelsDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
 BENCHMARK(OrgTableBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(OrgRowsOnePass)->Unit(benchmark::kMillisecond);
 

@@ -304,6 +304,11 @@ private:
     int tallRow_ = -1;
     // Width in pixels of each ColWidthText entry, -1 until measured.
     std::vector<int> colWidthPx_;
+    // The last text of each column measured.
+    std::vector<QString> colLastMeasured_;
+    // The grid font's width in pixels of each character up to 255, once
+    // the first text is checked.
+    std::vector<int> charWidthPx_;
     bool fillTouched_ = false;
     bool loaded_ = true;
 };

@@ -152,6 +152,25 @@ TEST_F(MMGridTest, LayoutSortAndTheCurrentMember)
     EXPECT_TRUE(grid->txtFind->text().isEmpty());
 }
 
+// A column is as wide as its widest text as the grid's font measures it,
+// not its longest in characters.
+TEST_F(MMGridTest, ColumnsAreAsWideAsTheirWidestTextMeasured)
+{
+    addCommander();
+    for (const char* last : {"Illiilliilli", "WWMMW", "Lee", "Illiilliilli"})
+        addMM(addMember({{"Last", last}}), {{"MM_Prec", "A"}});
+    openGrid();
+    const FlexGrid* g = grid->Grid;
+    const QFontMetrics metrics(g->font());
+    QString widest = QStringLiteral("Name");
+    for (int r = MMGrid::kHeaderRows; r < g->Rows(); ++r)
+        if (metrics.horizontalAdvance(g->TextMatrix(r, MMGrid::colName)) > metrics.horizontalAdvance(widest))
+            widest = g->TextMatrix(r, MMGrid::colName);
+    EXPECT_EQ(widest, QStringLiteral("WWMMW, Ann"));
+    EXPECT_EQ(g->ColWidth(MMGrid::colName), toTwipsX(metrics.horizontalAdvance(widest + u'O')));
+    kbtest::grabShot(*grid, QStringLiteral("mmgrid-widest-name"));
+}
+
 TEST_F(MMGridTest, OpensOnSquadronDistrictAndMeritMarkOnlyDatabases)
 {
     struct Case {

@@ -24,19 +24,28 @@ void CProgressDlg::SetRange(int low, int high)
 {
     bar_->setRange(low, std::min(high, 65535));
     bar_->setValue(low);
+    position_ = low;
 }
 
 // The bar repaints itself when a step moves it visibly; no other window
-// event is handled while the rows are written.
+// event is handled while the rows are written. A step is given to the bar
+// only when it moves the bar by a pixel or ends it: the bar works out for
+// every value it is given whether to repaint, which for ten thousand rows
+// cost more than the repaints.
 void CProgressDlg::StepIt()
 {
-    if (bar_->value() < bar_->maximum())
-        bar_->setValue(bar_->value() + 1);
+    if (position_ >= bar_->maximum())
+        return;
+    ++position_;
+    const qint64 range = qint64(bar_->maximum()) - bar_->minimum();
+    const qint64 moved = qint64(position_) - bar_->value();
+    if (position_ == bar_->maximum() || moved * std::max(1, bar_->width()) >= range)
+        bar_->setValue(position_);
 }
 
 int CProgressDlg::Position() const
 {
-    return bar_->value();
+    return position_;
 }
 
 } // namespace tabulo

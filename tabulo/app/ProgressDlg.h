@@ -19,6 +19,7 @@ public:
 
 private:
     QProgressBar* bar_;
+    int position_ = 0;
 };
 
 } // namespace tabulo
