@@ -87,17 +87,19 @@ void K518grid::buildSquadronData(QWidget* client)
     Label13 = TwipsLabel(Frame1, "Watch Year mmddyy", 90, 540, 1800);
     lblFrom = TwipsLabel(Frame1, "From:", 90, 840, 480);
     txtFrom = TwipsBox(Frame1, 570, 810, 1020);
-    lblTo = TwipsLabel(Frame1, "To:", 1650, 840, 300);
+    // The design's caption reaches into its box; it ends where the box begins.
+    lblTo = TwipsLabel(Frame1, "To:", 1650, 840, 270);
     txtTo = TwipsBox(Frame1, 1920, 810, 1020);
     lblSubDate = TwipsLabel(Frame1, "Submission Date:", 90, 1170, 1320);
     txtDate = TwipsBox(Frame1, 1410, 1140, 1140);
     for (QLineEdit* b : {txtFrom, txtTo, txtDate})
         b->setToolTip(QStringLiteral("Enter date as mmddyy"));
     chkInc = Placed(new QCheckBox(QStringLiteral("Incorporated"), Frame1), 2700, 1155, 1260, 255);
+    // The note starts below the identity row that the design lets it touch.
     Label12 = TwipsLabel(Frame1,
         "Values obtained from Keelbook\nreflect it's current status\nand may not be correct for\nthis K-518 "
         "submission.",
-        2940, 450, 1695, 660);
+        2940, 480, 1695, 630);
     Label12->setWordWrap(false);
     QFont note = Label12->font();
     note.setPixelSize(8);
@@ -161,10 +163,11 @@ void K518grid::buildEducation(QWidget* client)
             {"AP", "Advanced Piloting", 1470, 555, 1500}, {"JN", "Junior Navigation", 2190, 495, 2220},
             {"N", "Navigation", 2910, 435, 2940}},
         250, "Update selected course from Keelbook");
+    // "CP" ends before the scroll bar, which the design's width reaches.
     build(EGsection, "Number Completing Elective Courses", 108, 1110,
         {{"EM", "Engine Maintenance", 60, 555, 90}, {"ME", "Marine Electronics", 630, 555, 660},
             {"SA", "Sail", 1200, 525, 1230}, {"W", "Weather", 1800, 465, 1800},
-            {"ID", "Instructor Development", 2340, 465, 2370}, {"CP", "Cruise Planning", 2910, 525, 2940}},
+            {"ID", "Instructor Development", 2340, 465, 2370}, {"CP", "Cruise Planning", 2910, 480, 2940}},
         250, "Update selected course from Keelbook");
     build(BCsection, "Basic Boating Course, Students Passed", 90, 1980,
         {{"SVC", "Sorvic Course", 60, 645, 90}, {"HWC", "Helmwise Course", 888, 648, 912},
@@ -252,10 +255,20 @@ void K518grid::buildActivities(QWidget* client)
         {12, 96, 960, 1140, "Squadron"}, {7, 1464, 960, 864, "District"}, {8, 2856, 960, 1044, "National"},
         {9, 4128, 960, 1152, "Community"}, {10, 5592, 960, 768, "Other"}};
     OptActivities.resize(13);
-    for (const Option& o : options)
-        OptActivities[size_t(o.index)]
-            = Placed(new QRadioButton(QString::fromLatin1(o.caption), Frame11), o.left, o.top, o.width + 120, 225);
-    Label14 = TwipsLabel(Frame11, "Awards", 2952, 720, 1116, 252);
+    // Each option reaches at most to the next one in its row (or the
+    // frame's edge), less a gap; a caption that does not fit shrinks.
+    for (const Option& o : options) {
+        int end = 7095 - 60;
+        for (const Option& other : options)
+            if (std::abs(other.top - o.top) < 100 && other.left > o.left)
+                end = std::min(end, other.left - 30);
+        QRadioButton* option = Placed(new QRadioButton(QString::fromLatin1(o.caption), Frame11), o.left, o.top,
+            std::min(o.width + 120, end - o.left), 225);
+        FitCaption(option);
+        OptActivities[size_t(o.index)] = option;
+    }
+    // The design's label reaches into the row of award options below it.
+    Label14 = TwipsLabel(Frame11, "Awards", 2952, 720, 1116, 240);
     Label14->setAlignment(Qt::AlignCenter);
     txtActivities = Placed(new QPlainTextEdit(Frame11), 80, 1212, 6945, 1944);
     txtActivities->setFont(QFont(QStringLiteral("Liberation Sans"), 10));

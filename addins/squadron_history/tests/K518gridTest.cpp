@@ -34,16 +34,6 @@ namespace {
 
 using namespace kbaddin;
 
-// The faults of a window whose captions or texts do not fit their controls.
-QStringList clipped(const QStringList& faults)
-{
-    QStringList out;
-    for (const QString& fault : faults)
-        if (fault.contains(QLatin1String(" px wide in ")) || fault.contains(QLatin1String(" px high in ")))
-            out << fault;
-    return out;
-}
-
 class K518gridTest : public addintest::WindowTest<addintest::ReportTest, K518grid> {
 protected:
     void SetUp() override
@@ -100,8 +90,9 @@ TEST_F(K518gridTest, TheFirstActivationLoadsTheReportAndCountsFromKeelbook)
     EXPECT_FALSE(w.mnuFileCloseArchive->isEnabled());
     w.OptGrid[3]->setChecked(true);
     w.OptActivities[0]->setChecked(true);
-    // No caption clipped: the course options, the section options.
-    EXPECT_EQ(clipped(kbtest::layoutFaults(w, {w.Edittext})), QStringList());
+    // Nothing clipped or overlapping: the course options, the section
+    // options, the activity options, the dates.
+    EXPECT_EQ(kbtest::layoutFaults(w, {w.Edittext}), QStringList());
     kbtest::grabShot(w, QStringLiteral("k518grid_color"));
 }
 
@@ -112,7 +103,7 @@ TEST_F(K518gridTest, MonoKeepsTheDesignColours)
     EXPECT_FALSE(w.Frame1->autoFillBackground());
     w.OptGrid[0]->setChecked(true);
     w.OptActivities[12]->setChecked(true);
-    EXPECT_EQ(clipped(kbtest::layoutFaults(w, {w.Edittext})), QStringList());
+    EXPECT_EQ(kbtest::layoutFaults(w, {w.Edittext}), QStringList());
     kbtest::grabShot(w, QStringLiteral("k518grid_mono"));
 }
 
