@@ -3,15 +3,21 @@
 // look-up, the file commands, the submission and the pictures of the window.
 #include "addins/district_history/K536grid.h"
 #include "addins/common/About.h"
+#include "addins/common/ChangeDB.h"
+#include "addins/common/PrintPreview.h"
 #include "addins/common/tests/WindowFixture.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QListWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +45,52 @@ protected:
         for (int i = 0; i < window->cmbName->count(); ++i)
             if (window->cmbName->itemText(i).startsWith(last))
                 window->cmbName->setCurrentIndex(i);
+    }
+    // Types a text into a box and leaves it, as a user does.
+    void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        window->txtFind->setFocus();
+    }
+    // Chooses an activity topic, pastes a text into it and leaves it.
+    void paste(int topic, const QString& text)
+    {
+        window->OptActivities[size_t(topic)]->setChecked(true);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(window->txtActivities, Qt::Key_V, Qt::ControlModifier);
+        window->txtFind->setFocus();
+    }
+    // "Preview and Print", then Print All to a PDF file; the text of each
+    // printed page.
+    QStringList printFromWindow()
+    {
+        const QString pdf = dataFolder() + QStringLiteral("k539.pdf");
+        {
+            kbtest::PdfPrinter printer(pdf);
+            kbtest::DialogScript script;
+            script
+                .modal(QStringLiteral("DistrictPreview"),
+                    [](QWidget* form) {
+                        form->show();
+                        static_cast<PrintPreview*>(form)->cmdPrintAll_Click();
+                    })
+                .printer(QString());
+            window->mnuPrintPreview->trigger();
+        }
+        QStringList pages;
+        for (int p = 1; p <= kbtest::pdfPages(pdf); ++p)
+            pages << kbtest::runTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"), QString::number(p),
+                    QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                         .trimmed();
+        for (int p : {5, 6})
+            if (p <= pages.size())
+                kbtest::keepShot(kbtest::pdfPage(pdf, p, 60, dataFolder() + QStringLiteral("page")),
+                    QStringLiteral("k539_window_page%1").arg(p));
+        return pages;
     }
     void enterOn(int row, int col)
     {
@@ -235,6 +287,181 @@ TEST_F(K536gridTest, ArchiveOpenAndCloseKeepTheCurrentReportInUse)
     EXPECT_EQ(gReportDBPath, districtReport());
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k539_DTT_1617A.bak")));
     EXPECT_FALSE(w.mnuFileCloseArchive->isEnabled());
+}
+
+QString words(int from, int count)
+{
+    QStringList list;
+    for (int i = from; i < from + count; ++i)
+        list << QStringLiteral("w%1").arg(i);
+    return list.join(u' ');
+}
+
+// How often a text stands on the pages.
+int timesOn(const QStringList& pages, const QString& text)
+{
+    int n = 0;
+    for (const QString& page : pages)
+        n += int(page.count(text));
+    return n;
+}
+
+TEST_F(K536gridTest, SectionSixAndTheOfficerBlockStartPagesOfTheirOwnOnPaper)
+{
+    open();
+    // Section V ends on page 4 below its line 41: Section VI starts page 5.
+    paste(0, words(1, 700));
+    // Section VI ends on page 5 below its line 41: the officer block starts
+    // page 6.
+    paste(4, words(1000, 450));
+    paste(7, words(3000, 150));
+    const QStringList pages = printFromWindow();
+    ASSERT_EQ(pages.size(), 6);
+    EXPECT_FALSE(pages[3].contains(QStringLiteral("SECTION VI")));
+    EXPECT_TRUE(pages[4].startsWith(QStringLiteral("SECTION VI - AWARDS OR RECOGNITION MADE OR RECEIVED")));
+    EXPECT_TRUE(pages[5].startsWith(QStringLiteral("Submitting Officer:")));
+    EXPECT_EQ(timesOn(pages, QStringLiteral("Submitting Officer:")), 1);
+    EXPECT_EQ(timesOn(pages, QStringLiteral("Continued:")), 0);
+}
+
+TEST_F(K536gridTest, ATextLongerThanAPageContinuesOnPaper)
+{
+    open();
+    paste(0, words(1, 700));
+    paste(4, words(1000, 450));
+    paste(7, words(3000, 1400));
+    const QStringList pages = printFromWindow();
+    ASSERT_EQ(pages.size(), 7);
+    for (int p : {5, 6})
+        EXPECT_TRUE(pages[p].startsWith(QStringLiteral("Continued:"))) << p + 1;
+    EXPECT_EQ(timesOn(pages, QStringLiteral("D. ADDITIONAL INFORMATION:")), 1);
+    EXPECT_EQ(timesOn(pages, QStringLiteral("Submitting Officer:")), 1);
+    EXPECT_TRUE(pages[6].contains(QStringLiteral("Submitting Officer:")));
+}
+
+TEST_F(K536gridTest, AbandonGoesBackToTheLastSaveAndNewStartsAnEmptyReport)
+{
+    K536grid& w = open();
+    type(w.txtFrom, QStringLiteral("090116"));
+    type(w.txtTo, QStringLiteral("083117"));
+    type(w.txtPub, QStringLiteral("Saved Log"));
+    w.mnuFileSave->trigger();
+    type(w.txtPub, QStringLiteral("Edited"));
+    w.mnuFileRevert->trigger();
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("Saved Log"));
+    EXPECT_EQ(PubName, QStringLiteral("Saved Log"));
+    // "Start a New K-539" archives the report and shows an empty one.
+    w.mnuFileNew->trigger();
+    const QString archive = dataFolder() + QStringLiteral("k539_DTT_1617A.mdb");
+    EXPECT_EQ(scalar(archive, QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Saved Log"));
+    EXPECT_TRUE(w.txtPub->text().isEmpty());
+    EXPECT_TRUE(stored(QStringLiteral("SELECT PubName FROM Misc")).isNull());
+    EXPECT_EQ(gReportDBPath, districtReport());
+}
+
+TEST_F(K536gridTest, RefreshReadsTheDistrictAgainAndKeepsTheReport)
+{
+    K536grid& w = open();
+    type(w.txtPub, QStringLiteral("Kept"));
+    exec(districtPath(),
+        QStringLiteral("INSERT INTO Members (Mem_ID, Cert, Last, First, Squadron, District) "
+                       "VALUES (7, 'E100007', 'Gray', 'Gil', '2330', '23')"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("have been refreshed"));
+        w.mnuFileRefresh->trigger();
+    }
+    gMembersRS->MoveLast();
+    EXPECT_EQ(gMembersRS->RecordCount(), 7);
+    EXPECT_EQ(PubName, QStringLiteral("Kept"));
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("Kept"));
+}
+
+TEST_F(K536gridTest, TheChooserOpensAnArchiveThatCanBecomeTheCurrentReportAndDeletesIt)
+{
+    K536grid& w = open();
+    type(w.txtFrom, QStringLiteral("090116"));
+    type(w.txtTo, QStringLiteral("083117"));
+    type(w.txtPub, QStringLiteral("Old year"));
+    const QString archive = dataFolder() + QStringLiteral("k539_DTT_1617A.mdb");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("File saved as ") + archive);
+        w.mnuFileAchive->trigger();
+    }
+    type(w.txtPub, QStringLiteral("This year"));
+    {
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
+            auto* chooser = static_cast<ChangeDB*>(dialog);
+            chooser->show();
+            ASSERT_EQ(chooser->List1->count(), 1);
+            EXPECT_EQ(chooser->List1->item(0)->text(), QStringLiteral("k539_DTT_1617A.mdb"));
+            chooser->List1->setCurrentRow(0);
+            EXPECT_EQ(kbtest::layoutFaults(*chooser), QStringList());
+            kbtest::grabShot(*chooser, QStringLiteral("k539_chooser_open"));
+            chooser->cmdOpen_Click();
+        });
+        w.mnuFileOpen->trigger();
+    }
+    EXPECT_EQ(gReportDBPath, archive);
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("Old year"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Form ") + archive);
+    EXPECT_TRUE(w.mnuFileSaveAs->isEnabled());
+    EXPECT_FALSE(w.mnuFileOpen->isEnabled());
+    // "Save Archive As Current": the archive as opened becomes this year's
+    // report, and its pair is in use again.
+    w.mnuFileSaveAs->trigger();
+    EXPECT_EQ(gReportDBPath, districtReport());
+    EXPECT_EQ(gReportBakPath, districtBak());
+    EXPECT_EQ(stored(QStringLiteral("SELECT PubName FROM Misc")).toString(), QStringLiteral("Old year"));
+    EXPECT_EQ(scalar(districtBak(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(),
+        QStringLiteral("Old year"));
+    EXPECT_FALSE(w.mnuFileSaveAs->isEnabled());
+    EXPECT_TRUE(QFile::exists(archive));
+    // Delete mode lists the archive and removes it with its backup.
+    {
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
+            auto* chooser = static_cast<ChangeDB*>(dialog);
+            chooser->show();
+            EXPECT_TRUE(chooser->chkConfirm->isVisible());
+            EXPECT_EQ(kbtest::layoutFaults(*chooser), QStringList());
+            kbtest::grabShot(*chooser, QStringLiteral("k539_chooser_delete"));
+            chooser->List1->setCurrentRow(0);
+            chooser->optDelete[1]->setChecked(true);
+            chooser->chkConfirm->setChecked(true);
+            chooser->cmdOpen_Click();
+            EXPECT_EQ(chooser->List1->count(), 0);
+            chooser->cmdExit_Click();
+        });
+        w.mnuFileDelete->trigger();
+    }
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k539_DTT_1617A.bak")));
+}
+
+TEST_F(K536gridTest, SubmissionRefusals)
+{
+    K536grid& w = open();
+    kbtest::OpenedUrls opened;
+    gUserPW = QStringLiteral("pw");
+    type(w.txtEmail, QString());
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Cannot submit without submitting officer's email address"));
+        w.mnuSubmit->trigger();
+    }
+    EXPECT_FALSE(QFile::exists(gUploadPath));
+    type(w.txtEmail, QStringLiteral("eve@example.org"));
+    // No address, or one the browser may not be given: nothing is opened.
+    for (const char* url : {"", "file:///etc/passwd?"}) {
+        SubmitURL = QLatin1String(url);
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Unable to log on to website"));
+        w.mnuSubmit->trigger();
+    }
+    EXPECT_TRUE(opened.urls().isEmpty());
 }
 
 TEST_F(K536gridTest, TheAboutBoxIsWhole)
