@@ -30,6 +30,15 @@ namespace {
 
 using namespace kbaddin;
 
+// The words "w<from>" to "w<from + count - 1>".
+QString words(int from, int count)
+{
+    QStringList list;
+    for (int i = from; i < from + count; ++i)
+        list << QStringLiteral("w%1").arg(i);
+    return list.join(u' ');
+}
+
 class K536gridTest : public addintest::WindowTest<addintest::DistrictTest, K536grid> {
 protected:
     void SetUp() override
@@ -91,6 +100,16 @@ protected:
                 kbtest::keepShot(kbtest::pdfPage(pdf, p, 60, dataFolder() + QStringLiteral("page")),
                     QStringLiteral("k539_window_page%1").arg(p));
         return pages;
+    }
+    // Long texts for meetings and district awards and `information` words of
+    // additional information, typed into the window and printed.
+    QStringList printLongTexts(int information)
+    {
+        open();
+        paste(0, words(1, 700));
+        paste(4, words(1000, 450));
+        paste(7, words(3000, information));
+        return printFromWindow();
     }
     void enterOn(int row, int col)
     {
@@ -289,14 +308,6 @@ TEST_F(K536gridTest, ArchiveOpenAndCloseKeepTheCurrentReportInUse)
     EXPECT_FALSE(w.mnuFileCloseArchive->isEnabled());
 }
 
-QString words(int from, int count)
-{
-    QStringList list;
-    for (int i = from; i < from + count; ++i)
-        list << QStringLiteral("w%1").arg(i);
-    return list.join(u' ');
-}
-
 // How often a text stands on the pages.
 int timesOn(const QStringList& pages, const QString& text)
 {
@@ -308,14 +319,10 @@ int timesOn(const QStringList& pages, const QString& text)
 
 TEST_F(K536gridTest, SectionSixAndTheOfficerBlockStartPagesOfTheirOwnOnPaper)
 {
-    open();
-    // Section V ends on page 4 below its line 41: Section VI starts page 5.
-    paste(0, words(1, 700));
+    // Section V ends on page 4 below its line 41: Section VI starts page 5;
     // Section VI ends on page 5 below its line 41: the officer block starts
     // page 6.
-    paste(4, words(1000, 450));
-    paste(7, words(3000, 150));
-    const QStringList pages = printFromWindow();
+    const QStringList pages = printLongTexts(150);
     ASSERT_EQ(pages.size(), 6);
     EXPECT_FALSE(pages[3].contains(QStringLiteral("SECTION VI")));
     EXPECT_TRUE(pages[4].startsWith(QStringLiteral("SECTION VI - AWARDS OR RECOGNITION MADE OR RECEIVED")));
@@ -326,11 +333,7 @@ TEST_F(K536gridTest, SectionSixAndTheOfficerBlockStartPagesOfTheirOwnOnPaper)
 
 TEST_F(K536gridTest, ATextLongerThanAPageContinuesOnPaper)
 {
-    open();
-    paste(0, words(1, 700));
-    paste(4, words(1000, 450));
-    paste(7, words(3000, 1400));
-    const QStringList pages = printFromWindow();
+    const QStringList pages = printLongTexts(1400);
     ASSERT_EQ(pages.size(), 7);
     for (int p : {5, 6})
         EXPECT_TRUE(pages[p].startsWith(QStringLiteral("Continued:"))) << p + 1;
@@ -420,23 +423,7 @@ TEST_F(K536gridTest, TheChooserOpensAnArchiveThatCanBecomeTheCurrentReportAndDel
     EXPECT_FALSE(w.mnuFileSaveAs->isEnabled());
     EXPECT_TRUE(QFile::exists(archive));
     // Delete mode lists the archive and removes it with its backup.
-    {
-        kbtest::DialogScript script;
-        script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
-            auto* chooser = static_cast<ChangeDB*>(dialog);
-            chooser->show();
-            EXPECT_TRUE(chooser->chkConfirm->isVisible());
-            EXPECT_EQ(kbtest::layoutFaults(*chooser), QStringList());
-            kbtest::grabShot(*chooser, QStringLiteral("k539_chooser_delete"));
-            chooser->List1->setCurrentRow(0);
-            chooser->optDelete[1]->setChecked(true);
-            chooser->chkConfirm->setChecked(true);
-            chooser->cmdOpen_Click();
-            EXPECT_EQ(chooser->List1->count(), 0);
-            chooser->cmdExit_Click();
-        });
-        w.mnuFileDelete->trigger();
-    }
+    deleteTheArchive(QStringLiteral("k539_chooser_delete"));
     EXPECT_FALSE(QFile::exists(archive));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k539_DTT_1617A.bak")));
 }

@@ -266,21 +266,7 @@ TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
     EXPECT_FALSE(w.ArchiveOpen());
     EXPECT_EQ(w.txtPub->text(), QStringLiteral("This year"));
     // Delete mode lists the archive and removes it with its backup.
-    {
-        kbtest::DialogScript script;
-        script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
-            auto* chooser = static_cast<ChangeDB*>(dialog);
-            EXPECT_TRUE(chooser->chkConfirm->isVisible());
-            kbtest::grabShot(*chooser, QStringLiteral("k518_chooser_delete"));
-            chooser->List1->setCurrentRow(0);
-            chooser->optDelete[1]->setChecked(true);
-            chooser->chkConfirm->setChecked(true);
-            chooser->cmdOpen_Click();
-            EXPECT_EQ(chooser->List1->count(), 0);
-            chooser->cmdExit_Click();
-        });
-        w.mnuFileDelete_Click();
-    }
+    deleteTheArchive(QStringLiteral("k518_chooser_delete"));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k518_GWS_1617A.mdb")));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k518_GWS_1617A.bak")));
 }
