@@ -351,22 +351,9 @@ QString PrintPreview::FormatName(int i, bool O, bool N) const
 
 void PrintPreview::DrawPage(kb::PrintSurface& target, int page)
 {
-    switch (page) {
-    case 1:
-        Page1(target);
-        break;
-    case 2:
-        Page2(target);
-        break;
-    case 3:
-        Page3(target);
-        break;
-    case 4:
-        Page4(target, 0);
-        break;
-    default:
-        Page4(target, page);
-    }
+    kb::DrawPreviewPage(page,
+        {[&] { Page1(target); }, [&] { Page2(target); }, [&] { Page3(target); }, [&] { Page4(target, 0); }},
+        [&](int continued) { Page4(target, continued); });
 }
 
 void PrintPreview::Flyby()
