@@ -244,13 +244,23 @@ int PrintPreview::lineLength(const QString& para, double avail)
     return n;
 }
 
+bool PrintPreview::fitsLine(const QString& text, double avail)
+{
+    // A text is never narrower than its head, so a head wider than any line
+    // settles a long paragraph's rest without measuring it whole.
+    constexpr int kHead = 400;
+    if (text.size() > kHead && measured(text.left(kHead)) > avail)
+        return false;
+    return measured(text) <= avail;
+}
+
 QStringList PrintPreview::cutParagraph(const QString& paragraph, double avail)
 {
     QStringList lines;
     QString para = paragraph;
-    while (measured(para) > avail) {
+    while (!fitsLine(para, avail)) {
         para = para.trimmed();
-        if (para.isEmpty() || measured(para) <= avail)
+        if (para.isEmpty() || fitsLine(para, avail))
             break;
         const int k = lineLength(para, avail);
         lines << para.left(k);
