@@ -70,22 +70,7 @@ void PrintODform::centred(PrintSurface& target, const QString& text)
 
 void PrintODform::DrawPage(PrintSurface& target, int page)
 {
-    switch (page) {
-    case 1:
-        Page1(target);
-        break;
-    case 2:
-        Page2(target);
-        break;
-    case 3:
-        Page3(target);
-        break;
-    case 4:
-        Page4(target);
-        break;
-    default:
-        break;
-    }
+    DrawPreviewPage(page, {[&] { Page1(target); }, [&] { Page2(target); }, [&] { Page3(target); }, [&] { Page4(target); }});
 }
 
 void PrintODform::openPage(PrintSurface& target, double points)

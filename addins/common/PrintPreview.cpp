@@ -244,13 +244,23 @@ int PrintPreview::lineLength(const QString& para, double avail)
     return n;
 }
 
+bool PrintPreview::fitsLine(const QString& text, double avail)
+{
+    // A text is never narrower than its head, so a head wider than any line
+    // settles a long paragraph's rest without measuring it whole.
+    constexpr int kHead = 400;
+    if (text.size() > kHead && measured(text.left(kHead)) > avail)
+        return false;
+    return measured(text) <= avail;
+}
+
 QStringList PrintPreview::cutParagraph(const QString& paragraph, double avail)
 {
     QStringList lines;
     QString para = paragraph;
-    while (measured(para) > avail) {
+    while (!fitsLine(para, avail)) {
         para = para.trimmed();
-        if (para.isEmpty() || measured(para) <= avail)
+        if (para.isEmpty() || fitsLine(para, avail))
             break;
         const int k = lineLength(para, avail);
         lines << para.left(k);
@@ -351,22 +361,9 @@ QString PrintPreview::FormatName(int i, bool O, bool N) const
 
 void PrintPreview::DrawPage(kb::PrintSurface& target, int page)
 {
-    switch (page) {
-    case 1:
-        Page1(target);
-        break;
-    case 2:
-        Page2(target);
-        break;
-    case 3:
-        Page3(target);
-        break;
-    case 4:
-        Page4(target, 0);
-        break;
-    default:
-        Page4(target, page);
-    }
+    kb::DrawPreviewPage(page,
+        {[&] { Page1(target); }, [&] { Page2(target); }, [&] { Page3(target); }, [&] { Page4(target, 0); }},
+        [&](int continued) { Page4(target, continued); });
 }
 
 void PrintPreview::Flyby()

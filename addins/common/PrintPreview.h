@@ -153,6 +153,8 @@ private:
     // preview and paper cut lines alike.
     double available(double lTab) const;
     double measured(const QString& text);
+    // Whether a text fits a line of width avail.
+    bool fitsLine(const QString& text, double avail);
     // A paragraph cut into the lines ParseText prints and CountLines
     // counts: the one cut both use, so that the plan and the pages agree.
     QStringList cutParagraph(const QString& para, double avail);
