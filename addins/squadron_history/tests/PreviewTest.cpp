@@ -106,12 +106,16 @@ TEST_F(PreviewTest, PagesOnTheRecordingTarget)
     EXPECT_TRUE(page(5).contains(QStringLiteral("Page 5 of 5 pages")));
     // On paper the page is where the preview shows it: left edge 0.7 inch
     // less the printer's quarter-inch margin.
-    for (const kb::RecordedOp& op : rec.texts(4))
-        if (op.Text == QLatin1String("A. Meetings:"))
+    for (const kb::RecordedOp& op : rec.texts(4)) {
+        if (op.Text == QLatin1String("A. Meetings:")) {
             EXPECT_NEAR(rec.inchesX(op.Box.left()), 0.45, 0.01);
-    for (const kb::RecordedOp& op : rec.texts(5))
-        if (op.Text.startsWith(QLatin1String("Submitting Officer:")))
+        }
+    }
+    for (const kb::RecordedOp& op : rec.texts(5)) {
+        if (op.Text.startsWith(QLatin1String("Submitting Officer:"))) {
             EXPECT_NEAR(rec.inchesX(op.Box.left()), 0.45, 0.01);
+        }
+    }
 }
 
 TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
