@@ -4,7 +4,7 @@
 // loop that reads the same recordset and draws the same texts at the same
 // places with QPainter into a PDF of the same pages. The report should take
 // at most twice as long.
-#include "bench/BenchProgram.h"
+#include "bench/TabuloSample.h"
 #include "platform/Installation.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/DrawingBox.h"
@@ -21,12 +21,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryDir>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-QString samplePath;
 const char* const fieldNames[] = {"Last", "First", "Cert", "City"};
 
 // Where the report put things on the printer, read back after a print, for
@@ -62,7 +59,7 @@ void text(tabulo::CReport& report, int type, int kind, const QString& caption, t
 std::unique_ptr<tabulo::CReport> rosterReport()
 {
     auto report = std::make_unique<tabulo::CReport>();
-    report->DatabasePath = samplePath;
+    report->DatabasePath = benchprogram::sampleFile();
     report->Title = QStringLiteral("Roster");
     band(*report, tabulo::AreaReportHeader, 0.5);
     report->GetArea(tabulo::AreaReportHeader)->EveryPage = 0;
@@ -89,7 +86,7 @@ std::unique_ptr<tabulo::CReport> rosterReport()
 jet::DatabasePtr openSample()
 {
     return jet::OpenDatabase(
-        samplePath, false, false, QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword")));
+        benchprogram::sampleFile(), false, false, QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword")));
 }
 
 void printTo(const QString& pdf)
@@ -104,7 +101,7 @@ void printTo(const QString& pdf)
 QString prepare()
 {
     tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
+    app.DatabasePath = benchprogram::sampleFile();
     tabulo::CWorkspaceWnd workspace(app);
     if (!workspace.EnsureDatabaseOpen() || !workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers())
         return QStringLiteral("the enhanced members table was not built");
@@ -124,13 +121,13 @@ QString prepare()
 void DesignedRosterToPdf(benchmark::State& state)
 {
     tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
+    app.DatabasePath = benchprogram::sampleFile();
     tabulo::CWorkspaceWnd workspace(app);
     if (!workspace.EnsureDatabaseOpen()) {
         state.SkipWithError("the sample did not open");
         return;
     }
-    const QString pdf = folder->filePath(QStringLiteral("designed.pdf"));
+    const QString pdf = benchprogram::sampleFile(QStringLiteral("designed.pdf"));
     printTo(pdf);
     for (auto _ : state) {
         tabulo::FreePrintSetup();
@@ -170,7 +167,7 @@ void PlainLoopToPdf(benchmark::State& state)
         state.SkipWithError("the designed roster ran first to place the texts");
         return;
     }
-    const QString pdf = folder->filePath(QStringLiteral("plain.pdf"));
+    const QString pdf = benchprogram::sampleFile(QStringLiteral("plain.pdf"));
     const auto x = [](int designLeft) { return places.left + int(designLeft * places.ratioX); };
     const auto y = [](int designTop) { return int(designTop * places.ratioY); };
     for (auto _ : state) {
@@ -222,19 +219,5 @@ BENCHMARK(PlainLoopToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return benchprogram::run(
-        argc, argv,
-        [] {
-            folder = new QTemporaryDir;
-            samplePath = folder->filePath(QStringLiteral("GWS.mdb"));
-            QString error = benchprogram::makeSample(samplePath);
-            if (error.isEmpty())
-                error = prepare();
-            if (!error.isEmpty())
-                fprintf(stderr, "%s\n", qPrintable(error));
-        },
-        [] {
-            kb::setDialogHandler({});
-            delete folder;
-        });
+    return benchprogram::runOnSample(argc, argv, prepare);
 }

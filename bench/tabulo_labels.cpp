@@ -6,7 +6,7 @@
 // table through the database layer and draws the same texts at the same
 // places with QPainter into a PDF of the same pages. Target: the labels at
 // most 2x the plain loop.
-#include "bench/BenchProgram.h"
+#include "bench/TabuloSample.h"
 #include "platform/Installation.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/DrawingBox.h"
@@ -25,13 +25,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <cmath>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-QString samplePath;
 const QString labelQuery = QStringLiteral("Members for labels");
 
 // Each label line: the fields joined by one blank, or by the text between.
@@ -51,7 +48,7 @@ QString password()
 QString prepare()
 {
     tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
+    app.DatabasePath = benchprogram::sampleFile();
     tabulo::CWorkspaceWnd workspace(app);
     if (!workspace.EnsureDatabaseOpen() || !workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers())
         return QStringLiteral("the enhanced members table was not built");
@@ -87,7 +84,7 @@ void acceptDialogs()
 void LabelReportToPdf(benchmark::State& state)
 {
     tabulo::CTabuloApp app;
-    app.DatabasePath = samplePath;
+    app.DatabasePath = benchprogram::sampleFile();
     tabulo::CWorkspaceWnd workspace(app);
     if (!workspace.EnsureDatabaseOpen()) {
         state.SkipWithError("the sample did not open");
@@ -105,7 +102,7 @@ void LabelReportToPdf(benchmark::State& state)
         object->LabelLine = p.line;
         report.AddObject(tabulo::AreaDetail, std::move(object));
     }
-    const QString pdf = folder->filePath(QStringLiteral("labels.pdf"));
+    const QString pdf = benchprogram::sampleFile(QStringLiteral("labels.pdf"));
     kb::programPrinter().setOutputFileName(pdf);
     acceptDialogs();
     tabulo::FreePrintSetup();
@@ -132,12 +129,12 @@ BENCHMARK(LabelReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // and drawn centred in their places at the same resolution.
 void PlainLoopToPdf(benchmark::State& state)
 {
-    const jet::DatabasePtr db = jet::OpenDatabase(samplePath, false, false, password());
+    const jet::DatabasePtr db = jet::OpenDatabase(benchprogram::sampleFile(), false, false, password());
     std::vector<int> fields;
     for (const Piece& p : pieces)
         fields.push_back(p.name ? ordinal(*db, p.name) : -1);
     const auto stock = tabulo::MakeLabelType(tabulo::DefaultLabelStock);
-    const QString pdf = folder->filePath(QStringLiteral("plain.pdf"));
+    const QString pdf = benchprogram::sampleFile(QStringLiteral("plain.pdf"));
     int sheets = 0;
     for (auto _ : state) {
         const jet::RecordsetPtr rs = openMembers(*db);
@@ -203,16 +200,5 @@ BENCHMARK(PlainLoopToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    return benchprogram::run(
-        argc, argv,
-        [] {
-            folder = new QTemporaryDir;
-            samplePath = folder->filePath(QStringLiteral("GWS.mdb"));
-            QString error = benchprogram::makeSample(samplePath);
-            if (error.isEmpty())
-                error = prepare();
-            if (!error.isEmpty())
-                fprintf(stderr, "%s\n", qPrintable(error));
-        },
-        [] { delete folder; });
+    return benchprogram::runOnSample(argc, argv, prepare);
 }
