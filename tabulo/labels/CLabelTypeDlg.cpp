@@ -75,7 +75,7 @@ CLabelTypeDlg::CLabelTypeDlg(QWidget* parent)
     setWindowIcon(QApplication::windowIcon());
 
     StockList = new QComboBox(this);
-    SpecsGroup = new QGroupBox(QStringLiteral("Label Specifications"), this);
+    MeasuresGroup = new QGroupBox(QStringLiteral("Label Specifications"), this);
     auto text = [this] { return new QLabel(this); };
     LabelsAcrossText = text();
     LabelsDownText = text();
@@ -86,21 +86,21 @@ CLabelTypeDlg::CLabelTypeDlg(QWidget* parent)
     HorizontalSpacingText = text();
     VerticalSpacingText = text();
     PageSizeText = text();
-    auto* specs = new QGridLayout(SpecsGroup);
-    specs->addWidget(new QLabel(QStringLiteral("Horizontal"), this), 0, 1);
-    specs->addWidget(new QLabel(QStringLiteral("Vertical"), this), 0, 2);
+    auto* measures = new QGridLayout(MeasuresGroup);
+    measures->addWidget(new QLabel(QStringLiteral("Horizontal"), this), 0, 1);
+    measures->addWidget(new QLabel(QStringLiteral("Vertical"), this), 0, 2);
     const char* const rows[] = {"Number of Labels:", "Label Size:", "Page Margin:", "Label Spacing:"};
     QLabel* const values[][2] = {{LabelsAcrossText, LabelsDownText}, {LabelWidthText, LabelHeightText},
         {LeftMarginText, TopMarginText}, {HorizontalSpacingText, VerticalSpacingText}};
     for (int r = 0; r < 4; ++r) {
-        specs->addWidget(new QLabel(QString::fromLatin1(rows[r]), this), r + 1, 0);
-        specs->addWidget(values[r][0], r + 1, 1);
-        specs->addWidget(values[r][1], r + 1, 2);
+        measures->addWidget(new QLabel(QString::fromLatin1(rows[r]), this), r + 1, 0);
+        measures->addWidget(values[r][0], r + 1, 1);
+        measures->addWidget(values[r][1], r + 1, 2);
     }
-    specs->addWidget(new QLabel(QStringLiteral("Page Size:"), this), 5, 0);
-    specs->addWidget(PageSizeText, 5, 1, 1, 2);
-    specs->setColumnStretch(1, 1);
-    specs->setColumnStretch(2, 1);
+    measures->addWidget(new QLabel(QStringLiteral("Page Size:"), this), 5, 0);
+    measures->addWidget(PageSizeText, 5, 1, 1, 2);
+    measures->setColumnStretch(1, 1);
+    measures->setColumnStretch(2, 1);
 
     auto* appearance = new QGroupBox(QStringLiteral("Text appearance"), this);
     FontNameList = new QComboBox(this);
@@ -146,7 +146,7 @@ CLabelTypeDlg::CLabelTypeDlg(QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Label Type"), this));
     left->addWidget(StockList);
-    left->addWidget(SpecsGroup);
+    left->addWidget(MeasuresGroup);
     left->addWidget(new QLabel(QStringLiteral("What font and color would you like your text to be?"), this));
     left->addWidget(appearance);
     left->addStretch();
@@ -154,9 +154,9 @@ CLabelTypeDlg::CLabelTypeDlg(QWidget* parent)
     int title = 0;
     for (int index = 1; index <= LabelStockCount; ++index)
         title = std::max(title,
-            SpecsGroup->fontMetrics().horizontalAdvance(
+            MeasuresGroup->fontMetrics().horizontalAdvance(
                 QLatin1Char(' ') + MakeLabelType(index)->GetDisplayName() + QStringLiteral(" Label Specifications ")));
-    SpecsGroup->setMinimumWidth(title + 20);
+    MeasuresGroup->setMinimumWidth(title + 20);
     auto* top = new QHBoxLayout;
     top->addLayout(left, 0);
     top->addWidget(SampleFrame, 1);
@@ -393,7 +393,7 @@ void CLabelTypeDlg::ShowSpecifications()
     const CLabelType* stock = SelectedStock;
     if (!stock)
         return;
-    SpecsGroup->setTitle(QLatin1Char(' ') + stock->GetDisplayName() + QStringLiteral(" Label Specifications "));
+    MeasuresGroup->setTitle(QLatin1Char(' ') + stock->GetDisplayName() + QStringLiteral(" Label Specifications "));
     LabelsAcrossText->setText(QString::number(unsigned(stock->LabelsAcross)));
     LabelsDownText->setText(QString::number(unsigned(stock->LabelsDown())));
     LabelWidthText->setText(InchText(stock->LabelWidth));

@@ -81,7 +81,7 @@ public:
     QCheckBox* ItalicCheck;
     QCheckBox* UnderlineCheck;
     QCheckBox* LeftAlignCheck;
-    QGroupBox* SpecsGroup;
+    QGroupBox* MeasuresGroup;
     QLabel* LabelsAcrossText;
     QLabel* LabelsDownText;
     QLabel* LabelWidthText;

@@ -132,7 +132,7 @@ TEST_F(LabelWizard, TheFirstStockStepOffersAvery5160InArialTen)
     EXPECT_TRUE(step.NextButton->isEnabled());
     EXPECT_EQ(step.NextButton->text(), QStringLiteral("Next >"));
     EXPECT_TRUE(step.BackButton->isVisible());
-    EXPECT_EQ(step.SpecsGroup->title(), QStringLiteral(" Avery 5160 Label Specifications "));
+    EXPECT_EQ(step.MeasuresGroup->title(), QStringLiteral(" Avery 5160 Label Specifications "));
     const QStringList specs = {step.LabelsAcrossText->text(), step.LabelsDownText->text(), step.LabelWidthText->text(),
         step.LabelHeightText->text(), step.LeftMarginText->text(), step.TopMarginText->text(),
         step.HorizontalSpacingText->text(), step.VerticalSpacingText->text(), step.PageSizeText->text()};
