@@ -32,17 +32,14 @@ QString text(const jet::RecordsetPtr& rs, const char* column)
 
 } // namespace
 
+// Counted by the database: a status that begins with "AC" once trimmed, in
+// that case (InStr's binary compare), as reading every member's status would.
 void K518grid::FindActMem()
 {
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT MemTypeStat FROM Members ") + kMembersOnly);
-    long count = 0;
-    if (!jet::IsEmptyRS(rs)) {
-        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
-            if (text(rs, "MemTypeStat").startsWith(QLatin1String("AC")))
-                ++count;
-    }
+    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT Count(*) AS Active FROM Members ")
+        + kMembersOnly + QStringLiteral("AND InStr(1, Trim(MemTypeStat), 'AC', 0) = 1"));
+    No_Active = rs->Fields(QStringLiteral("Active")).Value().toLongLong();
     rs->Close();
-    No_Active = count;
 }
 
 int K518grid::FindCourseCompletion(const QString& column)

@@ -70,6 +70,25 @@ protected:
     }
 };
 
+// Active: a status beginning with "AC" once trimmed, in that case; never an
+// affiliate.
+TEST_F(K518gridTest, ActiveMembersAreThoseWhoseStatusBeginsWithAC)
+{
+    K518grid& w = open();
+    const struct {
+        const char* status;
+        bool active;
+    } cases[] = {{"ACTI", true}, {" ACL", true}, {"acti", false}, {"INAC", false}, {"", false}};
+    for (const auto& c : cases) {
+        exec(squadPath(), QStringLiteral("UPDATE Members SET MemTypeStat = '%1' WHERE Mem_ID = 2").arg(QLatin1String(c.status)));
+        w.FindActMem();
+        EXPECT_EQ(No_Active, c.active ? 2 : 1) << c.status;
+    }
+    exec(squadPath(), QStringLiteral("UPDATE Members SET MemTypeStat = NULL WHERE Mem_ID = 2"));
+    w.FindActMem();
+    EXPECT_EQ(No_Active, 1);
+}
+
 TEST_F(K518gridTest, TheFirstActivationLoadsTheReportAndCountsFromKeelbook)
 {
     K518grid& w = open();
