@@ -101,28 +101,7 @@ void CAreaPropertiesDlg::fill()
         g.NotApplicable(3);
     else
         g.Check(3, forcing ? a.ForceNewPage : a.EveryPage, Yes, No);
-    g.Faces(4, a.FontName);
-    g.Button(5, QStringLiteral("Text"), a.FontColor, a.BackColor);
-    g.Number(6, a.FontSize, 6, 36, 1, 1.1);
-    g.List(7, FontWeightEntries, FontWeightEntry(a.FontWeight));
-    g.Check(8, a.ResizeWithFont, Yes, No);
-    g.Check(9, a.FontItalic, Yes, No);
-    g.Check(10, a.FontUnderline, Yes, No);
-    g.List(11, HorizontalAlignmentEntries, HorizontalAlignmentEntry(a.HorizontalAlignment));
-    g.List(12, VerticalAlignmentEntries, a.VerticalAlignment - 1);
-    g.List(13, TextFormatEntries, a.TextFormat());
-    g.Number(14, a.LineLeading, -10, 10, 0, 1);
-    g.List(15, CommaTrimEntries, a.CommaTrim);
-    g.Button(16, QStringLiteral("Background"), a.FontColor, a.BackColor);
-    g.Check(17, a.BackStyle == 0, QStringLiteral("Opaque"), QStringLiteral("Transparent"));
-    g.List(18, NumberFormatEntries, a.NumberFormat() > 0 ? a.NumberFormat() - 1 : 2);
-    g.List(19, SignFormatEntries, a.SignFormat());
-    g.Check(20, !a.SuppressZeroNumbers(), Yes, No);
-    g.Number(21, a.DecimalPlaces, 0, 6, 0, 1);
-    g.Check(22, a.NegativeRed(), Yes, No);
-    g.List(23, NumberAlignmentEntries, NumberAlignmentEntry(a.NumberAlignment(AlignLeft)));
-    g.List(24, DateFormatEntries, a.DateFormat);
-    g.Check(25, a.SuppressZeroDates(), Yes, No);
+    g.TextRows(4, a, AlignLeft);
     if (IsPage()) {
         for (int row : {17, 20, 22})
             g.NotApplicable(row);

@@ -212,6 +212,33 @@ void PropertyGrid::SetButtonColors(int row, quint32 textColor, quint32 faceColor
     grid_.setTypeButtonColor(long(faceColor));
 }
 
+void PropertyGrid::TextRows(int first, const TextProperties& t, int noNumberAlignment)
+{
+    const QString yes = QStringLiteral("Yes"), no = QStringLiteral("No");
+    Faces(first, t.FontName);
+    Button(first + 1, QStringLiteral("Text"), t.FontColor, t.BackColor);
+    Number(first + 2, t.FontSize, 6, 36, 1, 1.1);
+    List(first + 3, FontWeightEntries, FontWeightEntry(t.FontWeight));
+    Check(first + 4, t.ResizeWithFont, yes, no);
+    Check(first + 5, t.FontItalic, yes, no);
+    Check(first + 6, t.FontUnderline, yes, no);
+    List(first + 7, HorizontalAlignmentEntries, HorizontalAlignmentEntry(t.HorizontalAlignment));
+    List(first + 8, VerticalAlignmentEntries, t.VerticalAlignment - 1);
+    List(first + 9, TextFormatEntries, t.TextFormat());
+    Number(first + 10, t.LineLeading, -10, 10, 0, 1);
+    List(first + 11, CommaTrimEntries, t.CommaTrim);
+    Button(first + 12, QStringLiteral("Background"), t.FontColor, t.BackColor);
+    Check(first + 13, t.BackStyle == 0, QStringLiteral("Opaque"), QStringLiteral("Transparent"));
+    List(first + 14, NumberFormatEntries, t.NumberFormat() > 0 ? t.NumberFormat() - 1 : 2);
+    List(first + 15, SignFormatEntries, t.SignFormat());
+    Check(first + 16, !t.SuppressZeroNumbers(), yes, no);
+    Number(first + 17, t.DecimalPlaces, 0, 6, 0, 1);
+    Check(first + 18, t.NegativeRed(), yes, no);
+    List(first + 19, NumberAlignmentEntries, NumberAlignmentEntry(t.NumberAlignment(noNumberAlignment)));
+    List(first + 20, DateFormatEntries, t.DateFormat);
+    Check(first + 21, t.SuppressZeroDates(), yes, no);
+}
+
 void PropertyGrid::ButtonFace(int row, const QString& face)
 {
     address(row);

@@ -22,6 +22,7 @@ class SpreadGrid;
 namespace tabulo {
 
 class CReport;
+class TextProperties;
 
 class PropertyGrid {
 public:
@@ -63,6 +64,10 @@ public:
     // Draws the captions of the two colour buttons in `face`.
     void ButtonFace(int row, const QString& face);
     void SetButtonColors(int row, quint32 textColor, quint32 faceColor);
+    // The 22 rows of text settings the report and area sheets show alike,
+    // from `first` (Font Family) to first + 21 (Show Zero Dates); a number
+    // alignment of "none" shows as `noNumberAlignment`.
+    void TextRows(int first, const TextProperties& t, int noNumberAlignment);
 
     // Reading the value column.
     bool Ticked(int row) const;
