@@ -3,8 +3,6 @@
 
 #include "platform/Error.h"
 #include "platform/Installation.h"
-#include "platform/print/DeviceContext.h"
-#include "platform/print/PageImageTarget.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/TabuloApp.h"
@@ -272,31 +270,7 @@ void CFieldSelectionDlg::MeasureFields()
     } catch (const kb::Error&) {
         return;
     }
-    kb::PrintSurface surface(
-        std::make_unique<kb::PageImageTarget>(QSize(1, 1), logicalDpiX(), logicalDpiY(), Qt::white));
-    kb::DeviceContext dc(surface);
-    kb::LogFont font;
-    font.Height = -kb::MulDiv(10, logicalDpiY(), 72);
-    font.OutPrecision = kb::OUT_TT_PRECIS;
-    font.Quality = kb::DRAFT_QUALITY;
-    dc.SelectFont(font);
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        for (auto& field : workspace_.SourceFields) {
-            QString text;
-            try {
-                text = FieldValueText(*rs, field->FieldIndex, field->DecimalPlaces);
-            } catch (const kb::Error&) {
-                continue;
-            }
-            if (text == QLatin1String("NULL"))
-                continue;
-            if (text.size() > field->TextLength)
-                field->TextLength = int(text.size());
-            const int width = dc.GetTextExtent(text).width();
-            if (width > field->MeasuredWidth)
-                field->MeasuredWidth = width;
-        }
-    }
+    MeasureFieldValues(*rs, workspace_.SourceFields, logicalDpiX(), logicalDpiY());
     rs->Close();
 }
 

@@ -169,4 +169,10 @@ int DeclaredDecimals(const QString& validationText);
 // `decimals`, right-trimmed, "NULL" read as empty.
 QString FieldValueText(jet::Recordset& recordset, int fieldIndex, int decimals);
 
+// Widens each field's TextLength and MeasuredWidth to its widest value as
+// report text over the rows from the current one to the end, measured in
+// Arial 10 points at the screen's `dpiX` x `dpiY`.
+void MeasureFieldValues(
+    jet::Recordset& recordset, const std::vector<std::unique_ptr<CReportObject>>& fields, int dpiX, int dpiY);
+
 } // namespace tabulo

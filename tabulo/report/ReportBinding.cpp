@@ -6,6 +6,8 @@
 
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "platform/print/DeviceContext.h"
+#include "platform/print/PageImageTarget.h"
 #include "tabulo/query/FormatValue.h"
 
 #include <QDateTime>
@@ -21,6 +23,33 @@ QString FieldValueText(jet::Recordset& recordset, int fieldIndex, int decimals)
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
     return text == QLatin1String("NULL") ? QString() : text;
+}
+
+void MeasureFieldValues(
+    jet::Recordset& recordset, const std::vector<std::unique_ptr<CReportObject>>& fields, int dpiX, int dpiY)
+{
+    kb::PrintSurface surface(std::make_unique<kb::PageImageTarget>(QSize(1, 1), dpiX, dpiY, Qt::white));
+    kb::DeviceContext dc(surface);
+    kb::LogFont font;
+    font.Height = -kb::MulDiv(10, dpiY, 72);
+    font.OutPrecision = kb::OUT_TT_PRECIS;
+    font.Quality = kb::DRAFT_QUALITY;
+    dc.SelectFont(font);
+    for (; !recordset.EOF_(); recordset.MoveNext()) {
+        for (const auto& field : fields) {
+            QString text;
+            try {
+                text = FieldValueText(recordset, field->FieldIndex, field->DecimalPlaces);
+            } catch (const kb::Error&) {
+                continue;
+            }
+            if (text.size() > field->TextLength)
+                field->TextLength = int(text.size());
+            const int width = dc.GetTextExtent(text).width();
+            if (width > field->MeasuredWidth)
+                field->MeasuredWidth = width;
+        }
+    }
 }
 
 namespace {

@@ -6,8 +6,6 @@
 // fields, and handing the report to the designer or the label wizard.
 #include "platform/Error.h"
 #include "platform/Installation.h"
-#include "platform/print/DeviceContext.h"
-#include "platform/print/PageImageTarget.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
@@ -348,34 +346,12 @@ void CWorkspaceWnd::MeasureSourceFields()
 {
     if (!ReportRecordset)
         return;
-    kb::PrintSurface surface(
-        std::make_unique<kb::PageImageTarget>(QSize(1, 1), logicalDpiX(), logicalDpiY(), Qt::white));
-    kb::DeviceContext dc(surface);
-    kb::LogFont font;
-    font.Height = -kb::MulDiv(10, logicalDpiY(), 72);
-    font.OutPrecision = kb::OUT_TT_PRECIS;
-    font.Quality = kb::DRAFT_QUALITY;
-    dc.SelectFont(font);
     jet::Recordset& rs = *ReportRecordset;
     if (rs.EOF_() && rs.BOF())
         return;
     rs.MoveLast();
     rs.MoveFirst();
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        for (auto& field : SourceFields) {
-            QString text;
-            try {
-                text = FieldValueText(rs, field->FieldIndex, field->DecimalPlaces);
-            } catch (const kb::Error&) {
-                continue;
-            }
-            if (text.size() > field->TextLength)
-                field->TextLength = int(text.size());
-            const int width = dc.GetTextExtent(text).width();
-            if (width > field->MeasuredWidth)
-                field->MeasuredWidth = width;
-        }
-    }
+    MeasureFieldValues(rs, SourceFields, logicalDpiX(), logicalDpiY());
     rs.MoveFirst();
 }
 
