@@ -208,7 +208,9 @@ bool RunHelperWait(const QString& file, const QString& key, QString* reason)
         bool ended = false;
         while (!QFile::exists(gHelperResult) && !gAbortWait && !ended && waited.elapsed() < gHelperTimeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            ended = helper.waitForFinished(20);
+            // The events may already have seen the program end, and then
+            // waitForFinished answers false for ever.
+            ended = helper.state() == QProcess::NotRunning || helper.waitForFinished(20);
         }
         if (QFile::exists(gHelperResult) && !gAbortWait) {
             // The answer is written last; let the program finish its exit.
