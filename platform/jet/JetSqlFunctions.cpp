@@ -5,7 +5,9 @@
 #include "platform/Clock.h"
 
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
+#include <string_view>
 
 // The Jet functions as SQLite functions. Each gives Null for a Null
 // argument, as Jet does; a value of the wrong kind fails with Jet's words.
@@ -69,6 +71,23 @@ std::optional<double> numberOf(sqlite3_value* v)
     bool ok = false;
     const double d = textOf(v).trimmed().toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+// A Text value that is plain ASCII, as its bytes: each byte is then one
+// character and one UTF-16 unit, so the text functions can work on the bytes
+// and give what they give on a QString, without making one of every row's
+// value (a count over the members table calls them once a row).
+std::optional<std::string_view> asciiText(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int size = sqlite3_value_bytes(v);
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) & 0x80)
+            return std::nullopt;
+    }
+    return std::string_view(bytes, size_t(size));
 }
 
 void resultText(sqlite3_context* ctx, const QString& s)
@@ -160,6 +179,16 @@ void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     Qt::CaseSensitivity cs = Qt::CaseInsensitive;
     if (argc == 4 && numberOf(argv[3]).value_or(1) == 0)
         cs = Qt::CaseSensitive;
+    if (cs == Qt::CaseSensitive) {
+        const auto text = asciiText(argv[first]);
+        const auto sought = asciiText(argv[first + 1]);
+        if (text && sought) {
+            if (start > qint64(text->size()) + 1)
+                return sqlite3_result_int(ctx, 0);
+            const size_t at = text->find(*sought, size_t(start - 1));
+            return sqlite3_result_int(ctx, at == std::string_view::npos ? 0 : int(at) + 1);
+        }
+    }
     const QString s = textOf(argv[first]);
     if (start > s.size() + 1)
         return sqlite3_result_int(ctx, 0);
@@ -202,6 +231,21 @@ QString trimRight(const QString& s)
 QString trimBoth(const QString& s)
 {
     return trimLeft(trimRight(s));
+}
+
+// Trim, LTrim and RTrim: blanks only, as Jet trims.
+template<bool Left, bool Right, QString (*F)(const QString&)>
+void trimFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto text = asciiText(argv[0]);
+    if (!text)
+        return textFunction<F>(ctx, argc, argv);
+    size_t from = 0, to = text->size();
+    while (Left && from < to && (*text)[from] == ' ')
+        ++from;
+    while (Right && to > from && (*text)[to - 1] == ' ')
+        --to;
+    sqlite3_result_text(ctx, text->data() + from, int(to - from), SQLITE_TRANSIENT);
 }
 
 QString cstr(const QString& s)
@@ -573,9 +617,9 @@ const Scalar kScalars[] = {
     {"jet_instr", 4, fnInStr},
     {"jet_ucase", 1, textFunction<upper>},
     {"jet_lcase", 1, textFunction<lower>},
-    {"jet_trim", 1, textFunction<trimBoth>},
-    {"jet_ltrim", 1, textFunction<trimLeft>},
-    {"jet_rtrim", 1, textFunction<trimRight>},
+    {"jet_trim", 1, trimFunction<true, true, trimBoth>},
+    {"jet_ltrim", 1, trimFunction<true, false, trimLeft>},
+    {"jet_rtrim", 1, trimFunction<false, true, trimRight>},
     {"jet_cstr", 1, textFunction<cstr>},
     {"jet_val", 1, fnVal},
     {"jet_str", 1, fnStr},
