@@ -13,7 +13,6 @@
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 
 #include <QFile>
@@ -130,7 +129,7 @@ void DesignedRosterToPdf(benchmark::State& state)
     const QString pdf = benchprogram::sampleFile(QStringLiteral("designed.pdf"));
     printTo(pdf);
     for (auto _ : state) {
-        tabulo::FreePrintSetup();
+        workspace.FreePrintSetup();
         auto report = rosterReport();
         const jet::RecordsetPtr rs
             = workspace.Database->TableDefs(QStringLiteral("EnhancedMembers"))->OpenRecordset(jet::dbOpenTable);
@@ -138,9 +137,10 @@ void DesignedRosterToPdf(benchmark::State& state)
         preview.resize(1000, 800);
         preview.show();
         preview.PicPage->grab();
+        workspace.PrintSetupDialog->printer().setOutputFileName(pdf);
         preview.Print();
         state.PauseTiming();
-        places.resolution = kb::programPrinter().resolution();
+        places.resolution = workspace.PrintSetupDialog->printer().resolution();
         places.left = preview.OddPageLeft;
         places.top = preview.OriginY;
         places.headerHeight = preview.PageHeaderHeight;

@@ -16,7 +16,6 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/labels/CLabelType.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
@@ -105,12 +104,12 @@ void LabelReportToPdf(benchmark::State& state)
     const QString pdf = benchprogram::sampleFile(QStringLiteral("labels.pdf"));
     kb::programPrinter().setOutputFileName(pdf);
     acceptDialogs();
-    tabulo::FreePrintSetup();
     const jet::RecordsetPtr rs = openMembers(*workspace.Database);
     tabulo::CLabelPreviewDlg preview(&workspace, &report, rs.get(), false, false);
     preview.resize(1000, 800);
     preview.show();
     preview.PicPage->grab();
+    workspace.PrintSetupDialog->printer().setOutputFileName(pdf);
     for (auto _ : state) {
         preview.Print();
         state.PauseTiming();

@@ -33,6 +33,12 @@ Error printerFailed()
         QStringLiteral("Printer"));
 }
 
+PrinterStandIn& standInInPlace()
+{
+    static PrinterStandIn standIn;
+    return standIn;
+}
+
 Error cannotWrite(const QString& path)
 {
     return Error(75, QStringLiteral("Cannot write the file %1.").arg(QDir::toNativeSeparators(path)),
@@ -40,6 +46,19 @@ Error cannotWrite(const QString& path)
 }
 
 } // namespace
+
+std::unique_ptr<SurfaceTarget> printerTarget(QPrinter& printer)
+{
+    if (const PrinterStandIn& standIn = standInInPlace())
+        return standIn(printer);
+    return std::make_unique<PrinterTarget>(printer);
+}
+
+PrinterStandIn setPrinterStandIn(PrinterStandIn standIn)
+{
+    std::swap(standInInPlace(), standIn);
+    return standIn;
+}
 
 PageGeometry letterPage(int dpi, double margin)
 {

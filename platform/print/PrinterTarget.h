@@ -8,6 +8,7 @@
 #include "platform/print/PainterTarget.h"
 
 #include <QPainter>
+#include <functional>
 #include <memory>
 
 class QPdfWriter;
@@ -29,6 +30,17 @@ PageGeometry letterPage(int dpi = 600, double margin = 0.25);
 // Whether a document can be started on the printer: a printer of the system
 // is chosen, or a PDF file to print to.
 bool printerAvailable(const QPrinter& printer);
+
+// What a drawing surface on a printer chosen in a printer dialog draws on:
+// that printer, or the stand-in a test put in its place (a recording, a PDF
+// file; see SurfaceRecording.h's PrinterRecorder).
+std::unique_ptr<SurfaceTarget> printerTarget(QPrinter& printer);
+
+// Makes the stand-in target of a printer; empty: the printer itself.
+using PrinterStandIn = std::function<std::unique_ptr<SurfaceTarget>(QPrinter&)>;
+// Puts `standIn` in place for the printers' surfaces made from now on, and
+// gives back the one it replaces, to be put back afterwards.
+PrinterStandIn setPrinterStandIn(PrinterStandIn standIn);
 
 class PrinterTarget : public PainterTarget {
 public:

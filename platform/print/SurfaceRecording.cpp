@@ -4,7 +4,97 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrinterTarget.h"
 
+#include <QPageLayout>
+#include <QPrinter>
+#include <cmath>
+
 namespace kb {
+
+namespace {
+
+// Draws into a recording that the PrinterRecorder keeps. On a printer chosen
+// in a dialog the sheet is that printer's paper, turned as the printer is,
+// with the recording's resolution and margins (turned with it).
+class SharedRecording : public SurfaceTarget {
+public:
+    SharedRecording(std::shared_ptr<SurfaceRecording> recording, PageGeometry upright, QPrinter* printer)
+        : recording_(std::move(recording))
+        , upright_(upright)
+        , printer_(printer)
+    {
+    }
+
+    bool isPrinter() const override { return recording_->isPrinter(); }
+    PageGeometry geometry() const override
+    {
+        if (!printer_)
+            return recording_->geometry();
+        const QSizeF inches = printer_->pageLayout().pageSize().size(QPageSize::Inch);
+        const QRect& p = upright_.Printable;
+        const int left = p.x(), top = p.y();
+        const int right = upright_.Page.width() - p.x() - p.width();
+        const int bottom = upright_.Page.height() - p.y() - p.height();
+        PageGeometry g = upright_;
+        if (orientation() == 1) {
+            g.Page = QSize(
+                int(std::lround(inches.width() * g.DpiX)), int(std::lround(inches.height() * g.DpiY)));
+            g.Printable = QRect(left, top, g.Page.width() - left - right, g.Page.height() - top - bottom);
+        } else {
+            g.Page = QSize(
+                int(std::lround(inches.height() * g.DpiX)), int(std::lround(inches.width() * g.DpiY)));
+            g.Printable = QRect(top, left, g.Page.width() - top - bottom, g.Page.height() - left - right);
+        }
+        return g;
+    }
+    void startDoc(const QString& title) override { recording_->startDoc(title); }
+    void newPage() override { recording_->newPage(); }
+    void endDoc() override { recording_->endDoc(); }
+    void killDoc() override { recording_->killDoc(); }
+    void setOrientation(int orientation) override
+    {
+        if (printer_)
+            printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        else
+            recording_->setOrientation(orientation);
+    }
+    int orientation() const override
+    {
+        if (!printer_)
+            return recording_->orientation();
+        return printer_->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    }
+    void setDuplex(int mode) override { recording_->setDuplex(mode); }
+    int duplex() const override { return recording_->duplex(); }
+    void text(const TextRun& run) override { recording_->text(run); }
+    void line(QPointF from, QPointF to, const PenSpec& pen) override { recording_->line(from, to, pen); }
+    void rect(const QRectF& box, const PenSpec* pen, const BrushSpec& brush, QSizeF corner) override
+    {
+        recording_->rect(box, pen, brush, corner);
+    }
+    void ellipse(const QRectF& box, const PenSpec* pen, const BrushSpec& brush) override
+    {
+        recording_->ellipse(box, pen, brush);
+    }
+    void arc(const QRectF& box, double startDegrees, double spanDegrees, const PenSpec& pen) override
+    {
+        recording_->arc(box, startDegrees, spanDegrees, pen);
+    }
+    void pixel(QPoint at, QColor color) override { recording_->pixel(at, color); }
+    void picture(const QImage& picture, const QRectF& box) override { recording_->picture(picture, box); }
+    bool floodFill(QPoint seed, QColor border, QColor fill) override
+    {
+        return recording_->floodFill(seed, border, fill);
+    }
+    void clear(QColor background) override { recording_->clear(background); }
+    void refresh() override { }
+
+private:
+    std::shared_ptr<SurfaceRecording> recording_;
+    PageGeometry upright_;
+    QPrinter* printer_;
+};
+
+} // namespace
 
 PageGeometry SurfaceRecording::letterPageForRecording()
 {
@@ -201,14 +291,17 @@ QStringList SurfaceRecording::textStrings() const
 }
 
 PrinterRecorder::PrinterRecorder(PageGeometry page)
+    : recording_(std::make_shared<SurfaceRecording>(page, true))
 {
-    auto recording = std::make_unique<SurfaceRecording>(page, true);
-    recording_ = recording.get();
-    saved_ = Printer().replaceTarget(std::move(recording));
+    saved_ = Printer().replaceTarget(std::make_unique<SharedRecording>(recording_, page, nullptr));
+    savedStandIn_ = setPrinterStandIn([recording = recording_, page](QPrinter& printer) {
+        return std::make_unique<SharedRecording>(recording, page, &printer);
+    });
 }
 
 PrinterRecorder::~PrinterRecorder()
 {
+    setPrinterStandIn(std::move(savedStandIn_));
     Printer().replaceTarget(std::move(saved_));
 }
 

@@ -4,7 +4,8 @@
 // every line, box, circle and picture, and every page break and document
 // end, in the dots of a page it pretends to be; and can fail on a chosen call
 // to try the error paths. PrinterRecorder puts one in place of the program's
-// printer for as long as it lives.
+// printer, and of every printer chosen in a printer dialog, for as long as
+// it lives.
 //
 //     kb::PrinterRecorder printed;                 // Printer() now records
 //     PrintReport();                               // code under test
@@ -14,6 +15,7 @@
 //     EXPECT_NEAR(rec.inchesX(rec.texts(1).front().Box.left()), 0.5 - 0.25, 1e-3);
 
 #include "platform/Error.h"
+#include "platform/print/PrinterTarget.h"
 #include "platform/print/SurfaceTarget.h"
 
 #include <QStringList>
@@ -119,7 +121,10 @@ private:
 };
 
 // Puts a recording in place of the program's printer (Printer()) while it
-// lives, and the printer back afterwards.
+// lives, and the printer back afterwards. The surfaces made meanwhile on a
+// printer chosen in a printer dialog (printerTarget()) draw into the same
+// recording, on that printer's paper and orientation at the recording's dots
+// per inch and margins, so that a choice of paper or orientation shows.
 class PrinterRecorder {
 public:
     explicit PrinterRecorder(PageGeometry page = SurfaceRecording::letterPageForRecording());
@@ -130,8 +135,10 @@ public:
     SurfaceRecording& recording() { return *recording_; }
 
 private:
-    SurfaceRecording* recording_;
+    // Shared with the surfaces drawing into it, which may outlive this.
+    std::shared_ptr<SurfaceRecording> recording_;
     std::unique_ptr<SurfaceTarget> saved_;
+    PrinterStandIn savedStandIn_;
 };
 
 } // namespace kb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,6 +40,11 @@ struct DialogAnswer {
     int fromPage = 0;
     int toPage = 0;
     bool collate = false;
+    // Printer and print set-up dialogs: the paper chosen (invalid: as it
+    // was) and the orientation (0: as it was, 1 portrait, 2 landscape). The
+    // real dialog sets them on the printer itself.
+    QPageSize paper;
+    int orientation = 0;
     QFont font;
     long color = 0; // 0x00BBGGRR
 };

@@ -160,16 +160,21 @@ QPrinter& programPrinter()
     return printer;
 }
 
+// Without PrinterDefault the choice stays with this dialog, on a printer of
+// its own that starts as the program's printer is: the same printer, paper
+// and margins.
 QPrinter& PrintDialog::printer()
 {
+    if (!PrinterDefault && !own_) {
+        own_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        own_->setPrinterName(programPrinter().printerName());
+        own_->setPageLayout(programPrinter().pageLayout());
+    }
     return own_ ? *own_ : programPrinter();
 }
 
 bool PrintDialog::ShowPrinter()
 {
-    // Without PrinterDefault the choice stays with this dialog.
-    if (!PrinterDefault && !own_)
-        own_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
     QPrinter& target = printer();
     target.setCopyCount(Copies);
     target.setCollateCopies(Flags & cdlPDCollate);
@@ -188,6 +193,10 @@ bool PrintDialog::ShowPrinter()
     }
     if (!answer.text.isEmpty() && answer.text != target.printerName())
         target.setPrinterName(answer.text);
+    if (answer.paper.isValid())
+        target.setPageSize(answer.paper);
+    if (answer.orientation != 0)
+        target.setPageOrientation(answer.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     Copies = answer.copies;
     target.setCopyCount(Copies);
     target.setCollateCopies(answer.collate);

@@ -60,7 +60,7 @@ public:
     bool ShowPrinter();
 
     // The printer chosen by the last OK (programPrinter() when
-    // PrinterDefault is set).
+    // PrinterDefault is set), or, before it, the one the dialog opens on.
     QPrinter& printer();
 
 private:

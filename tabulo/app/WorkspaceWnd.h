@@ -91,6 +91,18 @@ enum RulerUnits { RulerSixteenths, RulerTenths, RulerCentimetres };
 // Dialog end code of a list with nothing to choose.
 constexpr int IDNOQUERIES = 1369;
 
+// What the printer dialog of a preview was answered: the pages (all when no
+// range was chosen: 1 to the preview's last), the copies and whether each
+// copy is a job of its own (collated). The printer is told the copies it
+// makes itself.
+struct PrintRequest {
+    int First = 1;
+    int Last = 1;
+    int Copies = 1;
+    bool Collate = false;
+    int Runs() const { return Collate ? Copies : 1; }
+};
+
 // Whether the Detail rows of `report` may shrink where their marked text
 // fields are empty (single column or down-then-across, no sections, pages or
 // control totals, footers on every page), marking the objects that may.
@@ -259,6 +271,23 @@ public:
 
     // Report commands (tabulo/designer/ReportCommands.cpp).
     void FreePrintSetup();
+    // The print set-up every preview lays its pages out for and prints with.
+    // Before a preview's first showing, with none kept: the set-up dialog,
+    // opening on the printer's defaults given `paper`, `orientation` and
+    // `duplex` (each 0: as the printer has it). False when it was cancelled
+    // (the set-up is freed).
+    bool EnsurePrintSetup(int paper = 0, int orientation = 0, int duplex = 0);
+    // A paper code made the set-up printer's paper.
+    void SetPrinterPaper(int paper);
+    // The printer brought in line with the report: the report takes the
+    // printer's paper (marked modified when it changes), the printer the
+    // report's orientation and duplex.
+    void MatchPrinterToReport(CReport& report);
+    // The printer dialog of a preview of `pages` pages on the set-up's
+    // printer, whose choice it keeps; false when it was cancelled.
+    bool AskPrintRequest(int pages, int allLast, PrintRequest& request);
+    // Whether pages print on both sides: the printer's duplex, or the report's.
+    bool PrintsDuplex(const CReport& report) const;
     static void GetPaperSize(int paperCode, int orientation, int dpiX, int dpiY, int& width, int& height);
     bool CanCompressDetail() { return CurrentReport && tabulo::CanCompressDetail(*CurrentReport); }
     QByteArray GetPreviewPlacement() const { return PreviewPlacement; }
@@ -311,7 +340,9 @@ public:
     int VerticalColumnLayout = 1;
     int ColumnCount = 1;
     int SelectedFieldCount = 0;
-    // Print Setup's printer and its drawing surface.
+    // Print Setup's dialog with its printer, and the surface drawing on that
+    // printer (a test's recording or PDF file in its place, see
+    // platform/print/PrinterTarget.h).
     std::unique_ptr<kb::PrintDialog> PrintSetupDialog;
     std::unique_ptr<kb::PrintSurface> PrinterDC;
     QByteArray PreviewPlacement;
@@ -336,6 +367,8 @@ private:
     bool BuildEnhancedMembers(const QStringList& dateColumns);
     QStringList EnhancedDateColumns();
     void ForEachRelation(const std::function<void(const jet::Relation&)>& visit) const;
+    void MakePrintSetup();
+    bool ShowPrintSetup();
     CTabuloApp& app_;
     std::vector<QAction*> actions_;
     std::unique_ptr<CProgressDlg> progress_;

@@ -163,31 +163,117 @@ void CWorkspaceWnd::FreePrintSetup()
     PrintSetupDialog.reset();
 }
 
+// The set-up dialog keeps its printer apart from the program's, and the
+// surface on that printer lives as long as the dialog.
+void CWorkspaceWnd::MakePrintSetup()
+{
+    if (PrintSetupDialog)
+        return;
+    PrintSetupDialog = std::make_unique<kb::PrintDialog>();
+    PrintSetupDialog->PrinterDefault = false;
+    PrintSetupDialog->DialogTitle = QStringLiteral("Print Setup");
+    PrintSetupDialog->Flags = kb::cdlPDNoSelection | kb::cdlPDNoPageNums | kb::cdlPDPrintSetup
+        | kb::cdlPDReturnDC | kb::cdlPDHidePrintToFile | kb::cdlPDNoNetworkButton;
+    PrinterDC = std::make_unique<kb::PrintSurface>(kb::printerTarget(PrintSetupDialog->printer()));
+}
+
+bool CWorkspaceWnd::ShowPrintSetup()
+{
+    MakePrintSetup();
+    if (PrintSetupDialog->ShowPrinter())
+        return true;
+    FreePrintSetup();
+    return false;
+}
+
 void CWorkspaceWnd::OnPrintSetup()
 {
-    if (!PrintSetupDialog) {
-        PrintSetupDialog = std::make_unique<kb::PrintDialog>();
-        PrintSetupDialog->PrinterDefault = false;
-        PrintSetupDialog->DialogTitle = QStringLiteral("Print Setup");
-        PrintSetupDialog->Flags = kb::cdlPDNoSelection | kb::cdlPDNoPageNums | kb::cdlPDPrintSetup | kb::cdlPDReturnDC
-            | kb::cdlPDHidePrintToFile | kb::cdlPDNoNetworkButton;
-    }
-    if (!PrintSetupDialog->ShowPrinter()) {
-        FreePrintSetup();
+    if (!ShowPrintSetup())
         return;
-    }
-    QPrinter& printer = PrintSetupDialog->printer();
     if (ReportOpen && CurrentReport) {
-        const QPageLayout::Orientation wanted
-            = CurrentReport->Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait;
-        if (printer.pageLayout().orientation() != wanted)
-            printer.setPageOrientation(wanted);
+        kb::SurfaceTarget& printer = PrinterDC->target();
+        printer.setOrientation(CurrentReport->Landscape() ? kb::vbPRORLandscape : kb::vbPRORPortrait);
         if (CurrentReport->Duplex())
-            kb::setPrinterDuplex(printer, kb::DMDUP_HORIZONTAL);
-        else if (kb::printerDuplex(printer) == kb::DMDUP_HORIZONTAL)
-            kb::setPrinterDuplex(printer, kb::DMDUP_SIMPLEX);
+            printer.setDuplex(kb::DMDUP_HORIZONTAL);
+        else if (printer.duplex() == kb::DMDUP_HORIZONTAL)
+            printer.setDuplex(kb::DMDUP_SIMPLEX);
     }
-    PrinterDC = std::make_unique<kb::PrintSurface>(std::make_unique<kb::PrinterTarget>(printer));
+}
+
+bool CWorkspaceWnd::EnsurePrintSetup(int paper, int orientation, int duplex)
+{
+    if (PrintSetupDialog)
+        return true;
+    MakePrintSetup();
+    if (duplex != 0)
+        PrinterDC->target().setDuplex(duplex);
+    if (orientation != 0)
+        PrinterDC->target().setOrientation(orientation);
+    if (paper != 0)
+        SetPrinterPaper(paper);
+    return ShowPrintSetup();
+}
+
+void CWorkspaceWnd::SetPrinterPaper(int paper)
+{
+    MakePrintSetup();
+    kb::setPrinterPaperCode(PrintSetupDialog->printer(), paper);
+}
+
+void CWorkspaceWnd::MatchPrinterToReport(CReport& report)
+{
+    MakePrintSetup();
+    const int paper = kb::printerPaperCode(PrintSetupDialog->printer());
+    if (paper != report.PaperSize) {
+        report.PaperSize = qint16(paper);
+        report.SetModified(true);
+    }
+    kb::SurfaceTarget& printer = PrinterDC->target();
+    const int orientation = report.Landscape() ? kb::vbPRORLandscape : kb::vbPRORPortrait;
+    if (printer.orientation() != orientation)
+        printer.setOrientation(orientation);
+    if (report.Duplex())
+        printer.setDuplex(kb::DMDUP_HORIZONTAL);
+    else if (printer.duplex() == kb::DMDUP_HORIZONTAL)
+        printer.setDuplex(kb::DMDUP_SIMPLEX);
+}
+
+// The printer dialog opens on the set-up's printer and leaves its choice
+// there; the set-up dialog is itself again afterwards.
+bool CWorkspaceWnd::AskPrintRequest(int pages, int allLast, PrintRequest& request)
+{
+    MakePrintSetup();
+    kb::PrintDialog& dialog = *PrintSetupDialog;
+    const int setUpFlags = dialog.Flags;
+    const QString setUpTitle = dialog.DialogTitle;
+    dialog.DialogTitle.clear();
+    dialog.Flags = kb::cdlPDReturnDC | kb::cdlPDNoSelection | kb::cdlPDHidePrintToFile | kb::cdlPDCollate;
+    dialog.Copies = 1;
+    dialog.Min = 1;
+    dialog.Max = 65535;
+    dialog.FromPage = 1;
+    dialog.ToPage = std::max(1, pages);
+    const bool accepted = dialog.ShowPrinter();
+    const int chosen = dialog.Flags;
+    dialog.Flags = setUpFlags;
+    dialog.DialogTitle = setUpTitle;
+    if (!accepted)
+        return false;
+    request.First = 1;
+    request.Last = allLast;
+    if (chosen & kb::cdlPDPageNums) {
+        request.First = std::max(1, dialog.FromPage);
+        request.Last = std::min(allLast, dialog.ToPage);
+    }
+    request.Collate = chosen & kb::cdlPDCollate;
+    request.Copies = std::max(1, dialog.Copies);
+    dialog.printer().setCopyCount(request.Collate ? 1 : request.Copies);
+    return true;
+}
+
+bool CWorkspaceWnd::PrintsDuplex(const CReport& report) const
+{
+    return report.Duplex() || (PrinterDC && PrinterDC->target().duplex() != kb::DMDUP_SIMPLEX);
 }
 
 void CWorkspaceWnd::OnPrintPreview()

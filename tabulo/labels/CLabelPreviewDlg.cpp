@@ -9,14 +9,13 @@
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
+#include "platform/print/PrintSurface.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/PrintDialog.h"
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/CLabelOffsetDlg.h"
 #include "tabulo/labels/CLabelType.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 
 #include <QCloseEvent>
@@ -172,9 +171,11 @@ void CLabelPreviewDlg::OnPaint()
     if (FirstPaint) {
         // The printer takes the stock's paper, upright, before the set-up.
         Busy = true;
-        ReportPrinter().target().setOrientation(kb::vbPRORPortrait);
-        kb::setPrinterPaperCode(kb::programPrinter(), Stock->PaperSize);
-        const bool setUp = EnsurePrintSetup(*Report, false);
+        if (Workspace->PrintSetupDialog) {
+            ReportPrinter().target().setOrientation(kb::vbPRORPortrait);
+            Workspace->SetPrinterPaper(Stock->PaperSize);
+        }
+        const bool setUp = Workspace->EnsurePrintSetup(Stock->PaperSize, kb::vbPRORPortrait);
         Busy = false;
         if (!setUp) {
             closing_ = true;

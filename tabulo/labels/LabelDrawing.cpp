@@ -7,10 +7,10 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/MsgBox.h"
+#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/labels/CLabelType.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
@@ -193,7 +193,7 @@ void CLabelPreviewDlg::Print()
     countRecords();
     Busy = true;
     PrintRequest request;
-    if (!AskPrintRequest(PageCount, PageCount, request)) {
+    if (!Workspace->AskPrintRequest(PageCount, PageCount, request)) {
         Busy = false;
         PicPage->update();
         return;

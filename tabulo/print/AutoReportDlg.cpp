@@ -6,10 +6,10 @@
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
+#include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAutoTabPropertiesDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
@@ -77,7 +77,7 @@ void AutoReportDlg::OnPaint()
         FirstPaint = false;
         PaintSuppressed = true;
         AskReportProperties();
-        const bool laidOut = EnsurePrintSetup(*Report, false) && Layout(dc);
+        const bool laidOut = Workspace->EnsurePrintSetup() && Layout(dc);
         PaintSuppressed = false;
         if (!laidOut) {
             closing_ = true;
@@ -264,7 +264,7 @@ void AutoReportDlg::Print()
     PaintSuppressed = true;
     Printing = true;
     PrintRequest request;
-    if (!AskPrintRequest(PageCount, 65535, request)) {
+    if (!Workspace->AskPrintRequest(PageCount, 65535, request)) {
         PaintSuppressed = false;
         Printing = false;
         PicPage->update();

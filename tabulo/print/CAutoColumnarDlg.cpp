@@ -7,7 +7,6 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
 

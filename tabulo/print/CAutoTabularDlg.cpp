@@ -6,7 +6,6 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "tabulo/designer/CPageOverflowDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
 

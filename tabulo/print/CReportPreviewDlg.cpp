@@ -7,7 +7,6 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 
 #include <QMenuBar>
@@ -85,7 +84,7 @@ void CReportPreviewDlg::OnPaint()
             return;
         }
     } else {
-        MatchPrinterToReport(*Report);
+        Workspace->MatchPrinterToReport(*Report);
     }
     DrawSheet(dc);
     if (Report->Booklet()) {

@@ -4,10 +4,10 @@
 // plain and compress mode (section mode: SectionPages.cpp).
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
+#include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
@@ -84,7 +84,7 @@ void CReportPreviewDlg::ComputeHorizontal(int dpiX, int sheetWidth, int margin, 
             const int e = std::min(b, EvenPageLeft - physX - margin);
             EvenPageLeft -= e;
             OddPageLeft += e;
-        } else if (PrintsDuplex(r)) {
+        } else if (Workspace->PrintsDuplex(r)) {
             EvenPageLeft = OriginX;
             OddPageLeft = OriginX + b;
         } else {
@@ -135,9 +135,10 @@ bool CReportPreviewDlg::ComputePlainRows()
 bool CReportPreviewDlg::ComputeLayout(kb::DeviceContext& dc)
 {
     CReport& r = *Report;
-    if (!EnsurePrintSetup(r))
+    if (!Workspace->EnsurePrintSetup(
+            r.PaperSize, r.Landscape() ? 2 : 1, r.Duplex() ? kb::DMDUP_HORIZONTAL : kb::DMDUP_SIMPLEX))
         return false;
-    MatchPrinterToReport(r);
+    Workspace->MatchPrinterToReport(r);
     const kb::PageGeometry printer = ReportPrinter().Geometry();
     const int orientation = r.Landscape() ? 2 : 1;
     CWorkspaceWnd::GetPaperSize(r.PaperSize, orientation, screenDpiX_, screenDpiY_, SheetWidth, SheetHeight);

@@ -9,7 +9,6 @@
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 
 #include <cmath>
@@ -110,7 +109,7 @@ void CReportPreviewDlg::Print()
     PaintSuppressed = true;
     Printing = true;
     PrintRequest request;
-    if (!AskPrintRequest(CoverPages + TrailerPages + BodyPages, PageCount, request)) {
+    if (!Workspace->AskPrintRequest(CoverPages + TrailerPages + BodyPages, PageCount, request)) {
         PaintSuppressed = false;
         Printing = false;
         PicPage->update();
@@ -119,7 +118,7 @@ void CReportPreviewDlg::Print()
     kb::PrintSurface& printer = ReportPrinter();
     // The report takes what was chosen: paper and orientation.
     r.SetFlag(FF_Landscape, printer.target().orientation() == 2);
-    MatchPrinterToReport(r);
+    Workspace->MatchPrinterToReport(r);
     kb::DeviceContext dc(printer);
     for (int run = 0; run < request.Runs(); ++run)
         if (!PrintRun(dc, request.First, request.Last))

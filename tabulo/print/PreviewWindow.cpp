@@ -3,6 +3,7 @@
 
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
+#include "platform/print/PrintSurface.h"
 #include "platform/ui/Twips.h"
 #include "tabulo/app/WorkspaceWnd.h"
 
@@ -126,6 +127,11 @@ void DrawPreviewSheet(kb::DeviceContext& dc, int x, int y, int width, int height
 void PreviewWindow::DrawSheetAt(kb::DeviceContext& dc, int width, int height) const
 {
     DrawPreviewSheet(dc, screenDpiX_ / 2 - ScrollX, screenDpiY_ / 2 - ScrollY, width, height);
+}
+
+kb::PrintSurface& PreviewWindow::ReportPrinter() const
+{
+    return *workspace_->PrinterDC;
 }
 
 } // namespace tabulo

@@ -13,6 +13,7 @@ class QScrollBar;
 namespace kb {
 class DeviceContext;
 class DrawingBox;
+class PrintSurface;
 } // namespace kb
 
 namespace tabulo {
@@ -55,6 +56,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The sheet, `width` x `height` screen pixels, half an inch in.
     void DrawSheetAt(kb::DeviceContext& dc, int width, int height) const;
+    // The printer of the workspace's print set-up, once it is made.
+    kb::PrintSurface& ReportPrinter() const;
     CWorkspaceWnd* workspace_;
     int screenDpiX_ = 96;
     int screenDpiY_ = 96;

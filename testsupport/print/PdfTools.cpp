@@ -14,10 +14,15 @@ PdfPrinter::PdfPrinter(const QString& path)
     : saved_(kb::programPrinter().outputFileName())
 {
     kb::programPrinter().setOutputFileName(path);
+    savedStandIn_ = kb::setPrinterStandIn([path](QPrinter& printer) {
+        printer.setOutputFileName(path);
+        return std::make_unique<kb::PrinterTarget>(printer);
+    });
 }
 
 PdfPrinter::~PdfPrinter()
 {
+    kb::setPrinterStandIn(std::move(savedStandIn_));
     kb::Printer().KillDoc();
     kb::programPrinter().setOutputFileName(saved_);
 }

@@ -3,6 +3,8 @@
 // Printing to a PDF file in tests and reading it back with the poppler tools
 // (pdfinfo, pdftotext, pdftoppm), so that a test sees what the paper shows.
 
+#include "platform/print/PrinterTarget.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,8 @@
 namespace kbtest {
 
 // Prints to a PDF file through the program's printer while it lives, and
-// leaves the printer as it found it.
+// leaves the printer as it found it; a printer chosen in a printer dialog
+// meanwhile prints to that file too.
 class PdfPrinter {
 public:
     explicit PdfPrinter(const QString& path);
@@ -20,6 +23,7 @@ public:
 
 private:
     QString saved_;
+    kb::PrinterStandIn savedStandIn_;
 };
 
 // Runs a program and returns what it wrote to its standard output.

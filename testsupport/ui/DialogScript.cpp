@@ -64,6 +64,15 @@ DialogScript& DialogScript::printer(const QString& expect, int copies, int fromP
     return push({expect, {DialogKind::Printer, DialogKind::PrintSetup}, a, {}});
 }
 
+DialogScript& DialogScript::printSetup(const QString& expect, int orientation, const QPageSize& paper)
+{
+    kb::DialogAnswer a;
+    a.accepted = true;
+    a.orientation = orientation;
+    a.paper = paper;
+    return push({expect, {DialogKind::PrintSetup}, a, {}});
+}
+
 DialogScript& DialogScript::font(const QString& expect, const QFont& font)
 {
     kb::DialogAnswer a;

@@ -35,6 +35,9 @@ public:
     // `fromPage` to `toPage` (0 and 0: all) and collated or not.
     DialogScript& printer(const QString& expect, int copies = 1, int fromPage = 0, int toPage = 0,
         bool collate = false);
+    // A print set-up dialog, OK with the sheet turned to `orientation`
+    // (1 portrait, 2 landscape) and, when it is valid, `paper` chosen.
+    DialogScript& printSetup(const QString& expect, int orientation, const QPageSize& paper = QPageSize());
     DialogScript& font(const QString& expect, const QFont& font);
     DialogScript& color(const QString& expect, long color);
     // Cancel on any dialog or box.

@@ -3,9 +3,10 @@
 #include "platform/print/tests/TestSurfaces.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/PrintDialog.h"
-#include "testsupport/KbTest.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/KbTest.h"
 #include "testsupport/print/PdfTools.h"
+#include "testsupport/ui/DialogScript.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -418,6 +419,41 @@ TEST_F(PrinterPdf, PagesReachTheFileWithTheirTexts)
     kbtest::keepShot(page, QStringLiteral("print_surface_pdf_page1"));
     // The rule across the page at 1 inch: black at the middle of the sheet.
     EXPECT_EQ(page.pixel(page.width() / 2, qRound(1.26 * 50)) & 0xFFFFFF, black);
+}
+
+// A printer chosen in a dialog of its own prints where a test put the
+// program's printer: into the recording, on the paper and orientation the
+// dialog chose, or into the PDF file.
+TEST_F(PrinterPdf, APrinterOfItsOwnPrintsWhereTheTestPutTheProgramsPrinter)
+{
+    PrintDialog setUp;
+    setUp.PrinterDefault = false;
+    setUp.DialogTitle = QStringLiteral("Print Setup");
+    setUp.Flags = cdlPDPrintSetup;
+    EXPECT_EQ(setUp.printer().pageLayout(), programPrinter().pageLayout());
+    {
+        PrinterRecorder printed;
+        DialogScript script;
+        script.printSetup(QStringLiteral("Print Setup"), vbPRORLandscape, QPageSize(QPageSize::Legal));
+        ASSERT_TRUE(setUp.ShowPrinter());
+        PrintSurface surface(printerTarget(setUp.printer()));
+        // Legal across at the recording's 600 dots per inch and quarter-inch margins.
+        EXPECT_EQ(surface.Geometry().Page, QSize(8400, 5100));
+        EXPECT_EQ(surface.Geometry().Printable, QRect(150, 150, 8100, 4800));
+        surface.setScaleMode(vbInches);
+        surface.Print(QStringLiteral("recorded"));
+        surface.EndDoc();
+        EXPECT_EQ(printed.recording().textStrings(), QStringList {QStringLiteral("recorded")});
+        EXPECT_EQ(printed.recording().pagesPrinted(), 1);
+        EXPECT_EQ(programPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+    }
+    const QString pdf = path(QStringLiteral("setup.pdf"));
+    PdfPrinter printing(pdf);
+    PrintSurface surface(printerTarget(setUp.printer()));
+    surface.Print(QStringLiteral("on paper"));
+    surface.EndDoc();
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("on paper")));
+    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("1008 x 612")));
 }
 
 // An abandoned document, or one the disk cannot take whole, leaves the old

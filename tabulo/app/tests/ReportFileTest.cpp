@@ -15,7 +15,6 @@
 #include "tabulo/designer/CFieldSubstitutionDlg.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/print/ObjectRenderer.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportSnapshot.h"
 #include "testsupport/FullDisk.h"
@@ -475,7 +474,7 @@ TEST_F(ReportFile, AnOpenedReportPreviewsAndPrintsFromFilePrintPreview)
     kbtest::DialogScript script;
     openReport(script, file);
     ASSERT_TRUE(workspace().ReportOpen);
-    tabulo::FreePrintSetup();
+    workspace().FreePrintSetup();
     kb::PrinterRecorder printer;
     script.modal(QStringLiteral("Print Preview"), [&](QWidget* form) {
         auto* preview = static_cast<CReportPreviewDlg*>(form);
@@ -491,7 +490,7 @@ TEST_F(ReportFile, AnOpenedReportPreviewsAndPrintsFromFilePrintPreview)
     const QStringList printed = printer.recording().textStrings();
     EXPECT_TRUE(printed.contains(QStringLiteral("Harbourmaster")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Oak")));
-    tabulo::FreePrintSetup();
+    workspace().FreePrintSetup();
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "tabulo/designer/tests/DesignerFixture.h"
 #include "tabulo/print/CAutoColumnarDlg.h"
 #include "tabulo/print/CAutoTabularDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -166,7 +165,7 @@ TEST_F(FieldSelection, ListsKeepTheSourceOrder)
 TEST_F(FieldSelection, FinishRunsTheAutomaticReportsAndComesBackToTheSelection)
 {
     for (const int kind : {2, 1}) {
-        FreePrintSetup();
+        workspace().FreePrintSetup();
         workspace().ColumnCount = 2;
         auto dialog = openStep(QStringLiteral("Members"), false, kind);
         ASSERT_TRUE(initialised);

@@ -7,11 +7,12 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PageImageTarget.h"
 #include "platform/print/SurfaceRecording.h"
+#include "tabulo/app/TabuloApp.h"
+#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelOffsetDlg.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/labels/CLabelType.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/print/BarReader.h"
@@ -35,7 +36,6 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        FreePrintSetup();
         db = jet::CreateDatabase(path(QStringLiteral("DB0123.mdb")));
         auto table = db->CreateTableDef(QStringLiteral("Addresses"));
         for (const char* name : {"Name", "Street", "City", "State", "Zip"})
@@ -50,7 +50,6 @@ protected:
         if (rs)
             rs->Close();
         db->Close();
-        FreePrintSetup();
         TempHomeTest::TearDown();
     }
     void setStock(int index)
@@ -108,7 +107,7 @@ protected:
     {
         if (!rs)
             openRecordset();
-        preview = std::make_unique<CLabelPreviewDlg>(nullptr, &report, rs.get(), savedReport, barCode);
+        preview = std::make_unique<CLabelPreviewDlg>(&workspace, &report, rs.get(), savedReport, barCode);
         preview->resize(1000, 800);
         preview->show();
         preview->PicPage->grab();
@@ -128,6 +127,7 @@ protected:
     double inchesY(double dots) { return recorder->recording().inchesY(dots); }
 
     std::optional<kb::PrinterRecorder> recorder {std::in_place};
+    CWorkspaceWnd workspace {theApp()};
     jet::DatabasePtr db;
     jet::RecordsetPtr rs;
     CReport report;
@@ -154,7 +154,7 @@ TEST_F(LabelSheet, ALabelsLinesJoinFieldsWithOneBlankAndTextAsItStands)
     for (const auto& c : cases)
         add(c.values);
     rs = db->OpenRecordset(QStringLiteral("Addresses"), jet::dbOpenTable);
-    CLabelPreviewDlg dialog(nullptr, &report, rs.get(), false, false);
+    CLabelPreviewDlg dialog(&workspace, &report, rs.get(), false, false);
     kb::PrintSurface surface(std::make_unique<kb::PageImageTarget>(QSize(10, 10), 96, 96, Qt::white));
     kb::DeviceContext dc(surface);
     for (const auto& c : cases) {
@@ -222,6 +222,24 @@ TEST_F(LabelSheet, LabelsFillTheSheetColumnByColumnInsideTheirPlaces)
         EXPECT_GT(left, p.left);
         EXPECT_LT(right, p.left + 2.63);
     }
+}
+
+// Landscape Legal chosen in File > Print Setup: the labels still print
+// upright on the stock's Letter sheet, in their places.
+TEST_F(LabelSheet, LabelsPrintUprightOnTheStocksPaperWhateverPrintSetupChose)
+{
+    addressLines();
+    fill(3);
+    kbtest::DialogScript script;
+    script.printSetup(QStringLiteral("Print Setup"), kb::vbPRORLandscape, QPageSize(QPageSize::Legal));
+    workspace.OnPrintSetup();
+    CLabelPreviewDlg& sheet = open();
+    EXPECT_EQ(workspace.PrinterDC->Geometry().Page, QSize(8.5 * 600, 11 * 600));
+    script.printer(QStringLiteral("Print"));
+    sheet.Print();
+    const auto* name = find(QStringLiteral("Member 001"));
+    ASSERT_TRUE(name);
+    EXPECT_NEAR(inchesY(name->Box.top()), 0.25 + (1 - 3 * inchesY(name->Box.height())) / 2, 0.02);
 }
 
 TEST_F(LabelSheet, APageRangePrintsThoseSheetsRecords)

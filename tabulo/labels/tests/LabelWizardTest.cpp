@@ -16,7 +16,6 @@
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/labels/CLabelType.h"
 #include "tabulo/labels/CLabelTypeDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -47,7 +46,6 @@ protected:
     void SetUp() override
     {
         TabuloTest::SetUp();
-        FreePrintSetup();
         addMember({{QStringLiteral("Last"), QStringLiteral("Harbourmaster")}, {QStringLiteral("First"), QStringLiteral("Jane")},
             {QStringLiteral("Address"), QStringLiteral("12 Anchorage Lane")}, {QStringLiteral("City"), QStringLiteral("Annapolis")},
             {QStringLiteral("State"), QStringLiteral("MD")}, {QStringLiteral("ZIP"), QStringLiteral("12345-6789")},
@@ -59,7 +57,6 @@ protected:
     void TearDown() override
     {
         MenuChooser = nullptr;
-        FreePrintSetup();
         TabuloTest::TearDown();
     }
     // A new label report on Avery 5160 in the workspace, its source open.
@@ -420,7 +417,7 @@ TEST_F(LabelWizard, PinFieldsAreOfferedOnlyOutsideKeelbook)
             preview->Back();
         });
         step->OnFinish();
-        FreePrintSetup();
+        workspace().FreePrintSetup();
         workspace().CurrentReport.reset();
     }
 }

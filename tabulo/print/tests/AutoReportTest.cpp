@@ -11,7 +11,6 @@
 #include "tabulo/designer/CPageOverflowDlg.h"
 #include "tabulo/print/CAutoColumnarDlg.h"
 #include "tabulo/print/CAutoTabularDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/print/tests/PrintFixture.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
@@ -54,7 +53,7 @@ protected:
     }
     std::unique_ptr<CAutoTabularDlg> open()
     {
-        auto preview = std::make_unique<CAutoTabularDlg>(nullptr, &report, rs.get());
+        auto preview = std::make_unique<CAutoTabularDlg>(&workspace, &report, rs.get());
         preview->TotalNumericColumns = true;
         preview->resize(1000, 800);
         preview->show();
@@ -131,6 +130,43 @@ TEST_F(AutoTabular, WideColumnsWrapIntoBandsWithABlankLine)
     kbtest::grabShot(*preview, QStringLiteral("tabulo-autotabular-wrapped"));
 }
 
+// Landscape chosen in File > Print Setup reaches the automatic report: its
+// sheet on the screen lies across, and so does its page on paper.
+TEST_F(AutoTabular, LandscapeChosenInPrintSetupReachesThePreviewAndThePaper)
+{
+    fill(30);
+    recorder.reset();
+    const QString pdf = path(QStringLiteral("across.pdf"));
+    kbtest::PdfPrinter printer(pdf);
+    kbtest::DialogScript script;
+    script.printSetup(QStringLiteral("Print Setup"), kb::vbPRORLandscape);
+    workspace.OnPrintSetup();
+    script.cancel(QStringLiteral("Autotab Report Properties"));
+    auto preview = std::make_unique<CAutoTabularDlg>(&workspace, &report, rs.get());
+    preview->resize(1400, 1100);
+    preview->show();
+    const QImage shown = preview->PicPage->grab().toImage();
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-autotabular-landscape"));
+    QRect sheet;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                sheet |= QRect(x, y, 1, 1);
+    // Inside its outline: 11 inches across, about 8.5 down.
+    EXPECT_EQ(sheet.width(), 11 * 96 - 2);
+    EXPECT_NEAR(sheet.height(), 8.5 * 96 - 2, 4);
+    script.printer(QStringLiteral("Print"));
+    preview->Print();
+    EXPECT_TRUE(kbtest::runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("792 x 612")));
+    const QString text = kbtest::pdfText(pdf);
+    for (const char* expected : {"Member 001", "Member 030", "Page 1"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+    const QImage page = kbtest::pdfPage(pdf, 1, 100, path(QStringLiteral("across")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height());
+    kbtest::keepShot(page, QStringLiteral("tabulo-autotabular-printed-landscape"));
+}
+
 TEST_F(AutoTabular, ColumnsThatFitLandscapePrintLandscapeOrCloseOnCancel)
 {
     fill(10);
@@ -145,7 +181,7 @@ TEST_F(AutoTabular, ColumnsThatFitLandscapePrintLandscapeOrCloseOnCancel)
         QCoreApplication::processEvents();
         EXPECT_FALSE(preview->isVisible());
     }
-    FreePrintSetup();
+    workspace.FreePrintSetup();
     kbtest::DialogScript script;
     script.cancel(QStringLiteral("Autotab Report Properties"))
         .printer(QStringLiteral("Print Setup"))
@@ -157,8 +193,7 @@ TEST_F(AutoTabular, ColumnsThatFitLandscapePrintLandscapeOrCloseOnCancel)
         });
     auto preview = open();
     EXPECT_EQ(preview->LinesPerRecord, 1);
-    EXPECT_EQ(ReportPrinter().target().orientation(), 2);
-    ReportPrinter().target().setOrientation(1);
+    EXPECT_EQ(workspace.PrinterDC->target().orientation(), 2);
 }
 
 TEST_F(AutoTabular, ALayoutThatCannotBeMadeIsRefused)
@@ -194,7 +229,7 @@ TEST_F(AutoTabular, ALayoutThatCannotBeMadeIsRefused)
                 overflow.OKButton->click();
             })
         .msgBox(QStringLiteral("too short for one record"));
-    auto preview = std::make_unique<CAutoTabularDlg>(nullptr, &report, rs.get());
+    auto preview = std::make_unique<CAutoTabularDlg>(&workspace, &report, rs.get());
     preview->show();
     preview->PicPage->grab();
     QCoreApplication::processEvents();
@@ -234,7 +269,7 @@ class AutoColumnar : public AutoTabular {
 protected:
     std::unique_ptr<CAutoColumnarDlg> openColumnar(int columns, bool vertical)
     {
-        auto preview = std::make_unique<CAutoColumnarDlg>(nullptr, &report, rs.get());
+        auto preview = std::make_unique<CAutoColumnarDlg>(&workspace, &report, rs.get());
         preview->ColumnCount = columns;
         preview->VerticalColumnLayout = vertical;
         preview->resize(1000, 800);
@@ -254,7 +289,7 @@ TEST_F(AutoColumnar, BlocksFillDownOrAcrossTheBlockColumns)
 {
     fill(30);
     for (const bool vertical : {true, false}) {
-        FreePrintSetup();
+        workspace.FreePrintSetup();
         recorder.emplace();
         kbtest::DialogScript script;
         script.cancel(QStringLiteral("Autotab Report Properties"))

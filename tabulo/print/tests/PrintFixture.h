@@ -2,11 +2,13 @@
 
 // What the preview tests share: a squadron database whose "Roster" table
 // holds members with a name, a squadron, a boat count and dues, a report
-// over it, and the recording in place of the printer.
+// over it, the workspace whose print set-up the previews print with, and the
+// recording in place of its printer.
 
 #include "platform/jet/Dao.h"
 #include "platform/print/SurfaceRecording.h"
-#include "tabulo/print/PreviewPrinter.h"
+#include "tabulo/app/TabuloApp.h"
+#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
 
@@ -19,7 +21,6 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        tabulo::FreePrintSetup();
         db = jet::CreateDatabase(path(QStringLiteral("DB0123.mdb")));
         auto table = db->CreateTableDef(QStringLiteral("Roster"));
         table->Fields().Append(table->CreateField(QStringLiteral("Name"), jet::dbText, 30));
@@ -35,7 +36,6 @@ protected:
         if (rs)
             rs->Close();
         db->Close();
-        tabulo::FreePrintSetup();
         TempHomeTest::TearDown();
     }
     // Members "Member 001".. in squadrons of `perSquadron`, with 1000 or
@@ -56,6 +56,7 @@ protected:
     }
 
     std::optional<kb::PrinterRecorder> recorder {std::in_place};
+    tabulo::CWorkspaceWnd workspace {tabulo::theApp()};
     jet::DatabasePtr db;
     jet::RecordsetPtr rs;
     tabulo::CReport report;

@@ -4,11 +4,11 @@
 // and totals shown in any order, and the reports that can never be laid out.
 #include "platform/jet/Dao.h"
 #include "platform/print/DrawingBox.h"
+#include "platform/print/PrinterSettings.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/print/CPropertyPreviewDlg.h"
 #include "tabulo/print/CReportPreviewDlg.h"
-#include "tabulo/print/PreviewPrinter.h"
 #include "tabulo/print/tests/PrintFixture.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
@@ -111,7 +111,7 @@ protected:
     // Shows the preview and paints it once (the first paint lays it out).
     std::unique_ptr<CReportPreviewDlg> open()
     {
-        auto preview = std::make_unique<CReportPreviewDlg>(nullptr, &report, rs.get(), true);
+        auto preview = std::make_unique<CReportPreviewDlg>(&workspace, &report, rs.get(), true);
         preview->resize(1000, 800);
         preview->show();
         paint(*preview);
@@ -171,6 +171,36 @@ TEST_F(ReportPreview, PlainPagesShowAndPrintEveryRowOnce)
     EXPECT_FALSE(preview->isVisible());
 }
 
+// Legal paper chosen in File > Print Setup: the report takes it, and the
+// preview's sheet, its rows and the printed pages are Legal's.
+TEST_F(ReportPreview, APaperChosenInPrintSetupReachesThePreviewAndThePrint)
+{
+    fill(100);
+    kbtest::DialogScript script;
+    script.printSetup(QStringLiteral("Print Setup"), kb::vbPRORPortrait, QPageSize(QPageSize::Legal));
+    workspace.OnPrintSetup();
+    auto preview = open();
+    EXPECT_EQ(report.PaperSize, kb::DMPAPER_LEGAL);
+    EXPECT_TRUE(report.IsModified());
+    EXPECT_EQ(preview->SheetHeight, 14 * 96);
+    // Three inches more than Letter: twelve more rows on each page.
+    EXPECT_EQ(preview->FirstPageRows, 38 + 12);
+    EXPECT_EQ(preview->MiddlePageRows, 40 + 12);
+    EXPECT_EQ(preview->BodyPages, 2);
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-legal"));
+    script.printer(QStringLiteral("Print"));
+    preview->Print();
+    const kb::SurfaceRecording& printed = recorder->recording();
+    EXPECT_EQ(printed.pagesPrinted(), 2);
+    // The page footer at the foot of 13.5 printable inches.
+    for (const auto& op : printed.texts(1)) {
+        if (op.Text == QLatin1String("Page 1 of 2")) {
+            EXPECT_NEAR(printed.inchesY(op.Box.top()), 13.25 + 2 / 96.0, 0.02);
+        }
+    }
+    EXPECT_TRUE(pageTexts(2).contains(QStringLiteral("Member 100")));
+}
+
 TEST_F(ReportPreview, ControlTotalsFollowTheRowsOfASinglePage)
 {
     fill(5);
@@ -212,7 +242,7 @@ TEST_F(ReportPreview, BindingOffsetsShiftPagesAsThePrinterPrints)
     };
     for (const bool duplex : {false, true}) {
         report.SetFlag(FF_Duplex, duplex);
-        FreePrintSetup();
+        workspace.FreePrintSetup();
         rs->MoveFirst();
         kbtest::DialogScript script;
         script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
