@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -71,8 +72,56 @@ void ExportNatMakeUpload(benchmark::State& state)
 }
 BENCHMARK(ExportNatMakeUpload)->Unit(benchmark::kMillisecond);
 
-// The same rows read and the same kind of record written: 35 fields of
-// quoted text, the file written whole.
+// The squadron rank codes of the reference database, by rank (the first
+// row of a rank counts, as the program's search finds it).
+QHash<QString, QString> rankCodes()
+{
+    sqlite3* db = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Rank_Abr, Rank_Code FROM Rank", -1, &stmt, nullptr);
+    QHash<QString, QString> codes;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString rank = text(stmt, 0);
+        if (!codes.contains(rank))
+            codes.insert(rank, text(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return codes;
+}
+
+QString phone(sqlite3_stmt* stmt, int column)
+{
+    QString digits;
+    for (QChar ch : text(stmt, column))
+        if (ch.isDigit())
+            digits += ch;
+    return digits.isEmpty() ? QStringLiteral("0000000000") : digits;
+}
+
+// Appends a quoted field, or a bare one, and its comma.
+void quoted(QString& record, QString value)
+{
+    record += u'"';
+    record += value.replace(u'"', u'\'');
+    record += QLatin1String("\",");
+}
+
+void bare(QString& record, const QString& value)
+{
+    record += value;
+    record += u',';
+}
+
+QString yesNo(sqlite3_stmt* stmt, int column)
+{
+    return sqlite3_column_int(stmt, column) != 0 ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+// The same rows read and the same records written, field by field as the
+// file's layout asks (the names cut to 15, the zip split, the birth date
+// rearranged, the phones' digits, the rank's code, the flags, the day), a
+// record at a time into the file, which is synced and renamed into place.
 void RawUploadFile(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -83,26 +132,65 @@ void RawUploadFile(benchmark::State& state)
                       "SquadRank, Squad1, Squad2, SpoCert, Nickname, NickOK, mmsinum, CallSign, CellPhone, "
                       "Seascout, BDUchange FROM Members WHERE OtherMember IS NULL AND Cert IS NOT NULL "
                       "ORDER BY Last, First";
+    // Read once, as the window reads its ranks when it opens.
+    const QHash<QString, QString> ranks = rankCodes();
     for (auto _ : state) {
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QSaveFile file(sample().filePath(QStringLiteral("raw.bdu")));
+        file.open(QIODevice::WriteOnly);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        QString out;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             if (sqlite3_column_int(stmt, 31) == 0)
                 continue;
-            QString record = QStringLiteral("\"B100001\",\"UPDATER8\",");
-            for (int c = 0; c < 31; ++c)
-                record += u'"' + text(stmt, c).replace(u'"', u'\'') + QStringLiteral("\",");
-            record += QStringLiteral("\"\",\"\",\"N\"\r\n");
-            out += record;
+            const QString zip = text(stmt, 8);
+            const QString birthday = text(stmt, 9);
+            const QString mmsi = text(stmt, 27);
+            QString record;
+            record.reserve(512);
+            record += QLatin1String("\"B100001\",\"UPDATER8\",");
+            for (int c = 0; c < 8; ++c)
+                quoted(record, c == 2 ? text(stmt, c).left(15) : text(stmt, c));
+            quoted(record, zip.left(5));
+            quoted(record, zip.size() < 7 ? QString() : zip.mid(6));
+            bare(record,
+                birthday.isEmpty() ? QStringLiteral("999999")
+                                   : birthday.mid(4, 2) + birthday.mid(6, 2) + birthday.mid(2, 2));
+            quoted(record, phone(stmt, 10));
+            quoted(record, phone(stmt, 11));
+            quoted(record, text(stmt, 12));
+            quoted(record, text(stmt, 13));
+            quoted(record, phone(stmt, 14));
+            for (int c = 15; c < 21; ++c)
+                quoted(record, text(stmt, c));
+            quoted(record, ranks.value(text(stmt, 21)));
+            quoted(record, text(stmt, 22));
+            quoted(record, text(stmt, 23));
+            bare(record, day);
+            quoted(record, text(stmt, 24));
+            quoted(record, text(stmt, 25));
+            quoted(record, yesNo(stmt, 26));
+            bare(record, mmsi.isEmpty() ? QStringLiteral("0") : mmsi);
+            quoted(record, text(stmt, 28));
+            quoted(record, phone(stmt, 29));
+            record += u'"';
+            record += yesNo(stmt, 30);
+            record += QLatin1String("\"\r\n");
+            file.write(record.toLatin1());
         }
         sqlite3_finalize(stmt);
-        QSaveFile file(sample().filePath(QStringLiteral("raw.bdu")));
-        file.open(QIODevice::WriteOnly);
-        file.write(out.toLatin1() + char(26));
+        file.write("\x1a", 1);
         file.commit();
     }
     sqlite3_close(db);
+    // Like for like only while the two files agree byte for byte.
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray program = bytes(kb::gDataFolder + QStringLiteral("SQUAYGWS.bdu"));
+    if (!program.isEmpty() && program != bytes(sample().filePath(QStringLiteral("raw.bdu"))))
+        state.SkipWithError("the raw file differs from the program's");
 }
 BENCHMARK(RawUploadFile)->Unit(benchmark::kMillisecond);
 

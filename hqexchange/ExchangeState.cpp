@@ -290,11 +290,13 @@ void UpdateBDURecords()
         const jet::RecordsetPtr ranks = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank"));
         const jet::RecordsetPtr rs
             = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members WHERE BDUchange = TRUE"));
+        UploadRecords records(rs, ranks);
         workspace.BeginTrans();
         inTransaction = true;
         while (!rs->EOF_()) {
-            const QString record = sent.value(TrimBlanks(rs->Fields(QStringLiteral("Cert")).Value().toString()));
-            if (!record.isEmpty() && UploadRecord(rs, ranks, recordDay(record)) == record) {
+            const QString record
+                = sent.value(TrimBlanks(rs->Fields(QStringLiteral("Cert")).Value().toString()));
+            if (!record.isEmpty() && records.of(recordDay(record)) == record) {
                 rs->Edit();
                 rs->Fields(QStringLiteral("LastBDU")) = today;
                 rs->Fields(QStringLiteral("BDUchange")) = false;

@@ -11,6 +11,7 @@
 #include "platform/jet/Dao.h"
 
 #include <QDialog>
+#include <QHash>
 #include <array>
 #include <vector>
 
@@ -117,9 +118,60 @@ private:
     bool unloaded_ = false;
 };
 
-// One member's record of the member-changes file (its line, CR LF
-// included), from the member's row of `member` and the reference ranks, on
-// the day `day` ("yyyyMMdd") the file is made.
-QString UploadRecord(const jet::RecordsetPtr& member, const jet::RecordsetPtr& ranks, const QString& day);
+// The records of the member-changes file made from the rows of a member
+// recordset and the reference ranks. The member columns are found once and
+// each squadron rank's code is looked up once: the file holds every changed
+// member of the unit, thousands after a roster-wide change.
+class UploadRecords {
+public:
+    UploadRecords(jet::RecordsetPtr members, jet::RecordsetPtr ranks);
+    // The record of the member at the current row (its line, CR LF
+    // included), on the day `day` ("yyyyMMdd") the file is made.
+    QString of(const QString& day);
+
+private:
+    enum Column {
+        Cert,
+        Last,
+        First,
+        Memsex,
+        Address,
+        Address2,
+        City,
+        State,
+        Zip,
+        Birthday,
+        Phone,
+        BusPhone,
+        BusExt,
+        Phonetag,
+        Fax,
+        Email,
+        BoatType,
+        BoatName,
+        BoatPort,
+        Spouse,
+        Sposex,
+        SquadRank,
+        Squad1,
+        Squad2,
+        SpoCert,
+        Nickname,
+        NickOK,
+        mmsinum,
+        CallSign,
+        CellPhone,
+        Seascout,
+        ColumnCount
+    };
+    QVariant value(Column column) const;
+    QString text(Column column) const;
+    QString rankCode(const QString& rank);
+
+    jet::RecordsetPtr members_;
+    jet::RecordsetPtr ranks_;
+    std::array<int, ColumnCount> ordinals_ {};
+    QHash<QString, QString> rankCodes_;
+};
 
 } // namespace kb

@@ -6,9 +6,9 @@
 #include "core/ExchangeServices.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "hqexchange/UploadFiles.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -28,7 +28,7 @@ QString phoneDigits(QString phone)
 QString yesNo(const QVariant& value)
 {
     return value.isValid() && !value.isNull() && value.toLongLong() != 0 ? QStringLiteral("Y")
-                                                                           : QStringLiteral("N");
+                                                                         : QStringLiteral("N");
 }
 
 // Appends one field of a record and its comma.
@@ -36,67 +36,106 @@ void AddField(QString& record, QString& value, bool isNumber)
 {
     if (isNumber && value.isEmpty())
         value = QStringLiteral("0");
-    if (isNumber)
-        record += value + u',';
-    else
-        record += u'"' + FixQuotes(value) + QStringLiteral("\",");
+    // Appended piece by piece into the record's room: a file of thousands
+    // of records makes no string per field.
+    if (isNumber) {
+        record += value;
+        record += u',';
+        return;
+    }
+    record += u'"';
+    record += FixQuotes(value);
+    record += QLatin1String("\",");
 }
 
 } // namespace
 
-QString UploadRecord(const jet::RecordsetPtr& member, const jet::RecordsetPtr& ranks, const QString& day)
+UploadRecords::UploadRecords(jet::RecordsetPtr members, jet::RecordsetPtr ranks)
+    : members_(std::move(members))
+    , ranks_(std::move(ranks))
 {
-    auto field = [&](const char* column) { return FieldText(member, QLatin1String(column)); };
-    const QString zip = field("Zip");
-    const QString birthday = field("Birthday");
-    QString rankCode;
-    const QString rank = field("SquadRank");
-    if (!rank.isEmpty()) {
-        ranks->FindFirst(QStringLiteral("Rank_Abr = ?"), {rank});
-        if (!ranks->NoMatch())
-            rankCode = FieldText(ranks, QStringLiteral("Rank_Code"));
-    }
-    const std::pair<QString, bool> fields[] = {
+    static constexpr const char* names[ColumnCount] = {"Cert", "Last", "First", "Memsex", "Address",
+        "Address2", "City", "State", "Zip", "Birthday", "Phone", "BusPhone", "BusExt", "Phonetag", "Fax",
+        "Email", "BoatType", "BoatName", "BoatPort", "Spouse", "Sposex", "SquadRank", "Squad1", "Squad2",
+        "SpoCert", "Nickname", "NickOK", "mmsinum", "CallSign", "CellPhone", "Seascout"};
+    for (int c = 0; c < ColumnCount; ++c)
+        ordinals_[c] = members_->Fields(QLatin1String(names[c])).OrdinalPosition();
+}
+
+QVariant UploadRecords::value(Column column) const
+{
+    return members_->Fields(ordinals_[column]).Value();
+}
+
+QString UploadRecords::text(Column column) const
+{
+    const QVariant stored = value(column);
+    return stored.isNull() ? QString() : TrimBlanks(stored.toString());
+}
+
+QString UploadRecords::rankCode(const QString& rank)
+{
+    if (rank.isEmpty())
+        return {};
+    const auto known = rankCodes_.constFind(rank);
+    if (known != rankCodes_.constEnd())
+        return *known;
+    ranks_->FindFirst(QStringLiteral("Rank_Abr = ?"), {rank});
+    const QString code = ranks_->NoMatch() ? QString() : FieldText(ranks_, QStringLiteral("Rank_Code"));
+    rankCodes_.insert(rank, code);
+    return code;
+}
+
+QString UploadRecords::of(const QString& day)
+{
+    const QString zip = text(Zip);
+    const QString birthday = text(Birthday);
+    std::pair<QString, bool> fields[] = {
         {TrimBlanks(gUserID), false},
         {TrimBlanks(gUserPW), false},
-        {field("Cert"), false},
-        {field("Last"), false},
-        {field("First").left(15), false},
-        {field("Memsex"), false},
-        {field("Address"), false},
-        {field("Address2"), false},
-        {field("City"), false},
-        {field("State"), false},
+        {text(Cert), false},
+        {text(Last), false},
+        {text(First).left(15), false},
+        {text(Memsex), false},
+        {text(Address), false},
+        {text(Address2), false},
+        {text(City), false},
+        {text(State), false},
         {zip.left(5), false},
         {zip.size() < 7 ? QString() : zip.mid(6), false},
-        {birthday.isEmpty() ? QStringLiteral("999999") : birthday.mid(4, 2) + birthday.mid(6, 2) + birthday.mid(2, 2),
+        {birthday.isEmpty() ? QStringLiteral("999999")
+                            : birthday.mid(4, 2) + birthday.mid(6, 2) + birthday.mid(2, 2),
             true},
-        {phoneDigits(field("Phone")), false},
-        {phoneDigits(field("BusPhone")), false},
-        {field("BusExt"), false},
-        {field("Phonetag"), false},
-        {phoneDigits(field("Fax")), false},
-        {field("Email"), false},
-        {field("BoatType"), false},
-        {field("BoatName"), false},
-        {field("BoatPort"), false},
-        {field("Spouse"), false},
-        {field("Sposex"), false},
-        {rankCode, false},
-        {field("Squad1"), false},
-        {field("Squad2"), false},
+        {phoneDigits(text(Phone)), false},
+        {phoneDigits(text(BusPhone)), false},
+        {text(BusExt), false},
+        {text(Phonetag), false},
+        {phoneDigits(text(Fax)), false},
+        {text(Email), false},
+        {text(BoatType), false},
+        {text(BoatName), false},
+        {text(BoatPort), false},
+        {text(Spouse), false},
+        {text(Sposex), false},
+        {rankCode(text(SquadRank)), false},
+        {text(Squad1), false},
+        {text(Squad2), false},
         {day, true},
-        {field("SpoCert"), false},
-        {field("Nickname"), false},
-        {yesNo(member->Fields(QStringLiteral("NickOK")).Value()), false},
-        {field("mmsinum"), true},
-        {field("CallSign"), false},
-        {phoneDigits(field("CellPhone")), false},
+        {text(SpoCert), false},
+        {text(Nickname), false},
+        {yesNo(value(NickOK)), false},
+        {text(mmsinum), true},
+        {text(CallSign), false},
+        {phoneDigits(text(CellPhone)), false},
     };
     QString record;
-    for (auto [value, isNumber] : fields)
-        AddField(record, value, isNumber);
-    return record + u'"' + yesNo(member->Fields(QStringLiteral("Seascout")).Value()) + QStringLiteral("\"\r\n");
+    record.reserve(512);
+    for (auto& [field, isNumber] : fields)
+        AddField(record, field, isNumber);
+    record += u'"';
+    record += yesNo(value(Seascout));
+    record += QLatin1String("\"\r\n");
+    return record;
 }
 
 void ExportNat::CleanFolders(const QString& fileName, const QString& companionName)
@@ -118,15 +157,20 @@ void ExportNat::MakeUpload()
         const QString fileName = QStringLiteral("SQUAY") + code + QStringLiteral(".bdu");
         CleanFolders(fileName, QStringLiteral("SQUAY") + code + QStringLiteral(".crb"));
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-        QString text;
+        // Written a record at a time: the records of a whole roster would be
+        // held three times over (the text, its bytes, the file's buffer).
+        WholeFile file(gDataFolder + fileName, OwnerOnly, QStringLiteral("MakeUpload"));
+        file.create();
         skipErrors([] { gRS->Close(); });
         gRS = gDB->OpenRecordset(ListSQL);
+        UploadRecords records(gRS, rankRS_);
+        const jet::Field& changed = gRS->Fields(QStringLiteral("BDUchange"));
         for (; !gRS->EOF_(); gRS->MoveNext()) {
-            if (yesNo(gRS->Fields(QStringLiteral("BDUchange")).Value()) != QStringLiteral("Y"))
-                continue;
-            text += UploadRecord(gRS, rankRS_, today);
+            if (yesNo(changed.Value()) == QStringLiteral("Y"))
+                file.put(encodeWindows1252(records.of(today)));
         }
-        WriteUploadFile(gDataFolder + fileName, encodeWindows1252(text) + char(26), QStringLiteral("MakeUpload"));
+        file.put(QByteArray(1, char(26)));
+        file.commit();
         gNoUploadFile = false;
         hide();
     } catch (const Error&) {

@@ -37,10 +37,11 @@ QString decodeWindows1252(const QByteArray& bytes)
 
 QByteArray encodeWindows1252(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    // Written in place: an upload file's megabytes go through here.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
     for (QChar ch : text)
-        bytes += encodeChar(ch.unicode());
+        *out++ = encodeChar(ch.unicode());
     return bytes;
 }
 

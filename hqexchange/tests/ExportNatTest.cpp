@@ -10,11 +10,13 @@
 #include "hqexchange/MQrunning.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,6 +104,26 @@ TEST_F(ExportNatTest, SendWritesTheFileAndTheRosterMenuUploadsItMarkingOnlyTheMe
     EXPECT_EQ(member(30, QStringLiteral("BDUchange")).toBool(), true);
     EXPECT_TRUE(member(30, QStringLiteral("LastBDU")).isNull());
     EXPECT_FALSE(QFile::exists(bduPath()));
+}
+
+// The file goes to disk a record at a time: a disk that cannot take it all
+// is the window's error, with no file, half or whole, and no upload after.
+TEST_F(ExportNatTest, SendOnAFullDiskShowsTheErrorLeavesNoFileAndUploadsNothing)
+{
+    startUnitWithHq();
+    changeMembers();
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("kb::ExportNat"), [&](QWidget* w) {
+        kbtest::FullDisk full(300);
+        static_cast<ExportNat*>(w)->cmdMakeBDU->click();
+    });
+    script.msgBox(QStringLiteral("ExportNat, error generating BDU file."));
+    window().mnuExportBDU->setEnabled(true);
+    window().mnuExportBDU->trigger();
+    EXPECT_TRUE(script.seen().back().text.startsWith(QStringLiteral("61: ")));
+    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("*.bdu*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(gNoUploadFile);
+    EXPECT_EQ(MQrunningInstance(), nullptr);
 }
 
 TEST_F(ExportNatTest, TheWindowRefusesToOpenWithoutChangesOrOnASecondaryDatabase)
