@@ -10,6 +10,7 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/designer/DesignerMenus.h"
+#include "tabulo/designer/WizardLayout.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/labels/CLabelType.h"
@@ -24,7 +25,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace tabulo {
@@ -48,7 +48,7 @@ CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     AvailableFields = new QListWidget(this);
     Prototype = new QListWidget(this);
     Prototype->setSelectionMode(QAbstractItemView::NoSelection);
-    auto button = [this](const char* text) { return new QPushButton(QString::fromLatin1(text), this); };
+    const auto button = [this](const char* text) { return StepButton(this, text); };
     AddButton = button(">");
     PeriodButton = button(".");
     CommaButton = button(",");
@@ -87,26 +87,14 @@ CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     auto* pieces = new QHBoxLayout;
     for (QPushButton* b : {PeriodButton, CommaButton, SpaceButton, NewlineButton, TextButton, UndoButton})
         pieces->addWidget(b);
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Available Fields"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Label Prototype"), this), 0, 2);
-    grid->addWidget(AvailableFields, 1, 0);
+    QGridLayout* grid = FieldListsGrid(this, AvailableFields, QStringLiteral("Label Prototype"), Prototype);
     grid->addWidget(AddButton, 1, 1, Qt::AlignVCenter);
-    grid->addWidget(Prototype, 1, 2);
     grid->addLayout(pieces, 2, 2);
     grid->addWidget(TextCaption, 3, 0, Qt::AlignRight);
     grid->addWidget(TextEntry, 3, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BackButton);
-    buttons->addWidget(FinishButton);
-    buttons->addWidget(CancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(note);
-    layout->addLayout(buttons);
+    LayOutStep(this, grid, note, {BackButton, FinishButton, CancelButton});
     resize(600, 400);
 
     connect(AddButton, &QPushButton::clicked, this, &CLabelDesignDlg::OnAddField);
