@@ -240,8 +240,8 @@ void PropertyGrid::TextRows(int first, const TextProperties& t, int noNumberAlig
     Check(first + 21, t.SuppressZeroDates(), yes, no);
 }
 
-quint32 PropertyGrid::ReadTextRows(
-    int first, TextProperties& t, int noNumberAlignment, quint32 fontColor, quint32 backColor, int charSet) const
+quint32 PropertyGrid::ReadTextRows(int first, TextProperties& t, int noNumberAlignment, quint32 fontColor,
+    quint32 backColor, int charSet) const
 {
     quint32 mask = 0;
     const auto write = [&](int offset, bool differs, quint32 bit, const auto& set) {
@@ -280,10 +280,12 @@ quint32 PropertyGrid::ReadTextRows(
     write(13, t.BackStyle != backStyle, AM_BackStyle, [&] { t.BackStyle = backStyle; });
     write(14, entry(14) >= 0 && t.NumberFormat() != entry(14) + 1, AM_NumberFormat,
         [&] { t.SetNumberFormat(entry(14) + 1); });
-    write(15, entry(15) >= 0 && t.SignFormat() != entry(15), AM_SignFormat, [&] { t.SetSignFormat(entry(15)); });
+    write(15, entry(15) >= 0 && t.SignFormat() != entry(15), AM_SignFormat,
+        [&] { t.SetSignFormat(entry(15)); });
     write(16, t.SuppressZeroNumbers() == ticked(16), AM_SuppressZeroNumbers,
         [&] { t.SetFlag(FF_SuppressZeroNumbers, !ticked(16)); });
-    write(17, t.DecimalPlaces != int(number(17)), AM_DecimalPlaces, [&] { t.DecimalPlaces = int(number(17)); });
+    write(
+        17, t.DecimalPlaces != int(number(17)), AM_DecimalPlaces, [&] { t.DecimalPlaces = int(number(17)); });
     write(18, t.NegativeRed() != ticked(18), AM_NegativeRed, [&] { t.SetFlag(FF_NegativeRed, ticked(18)); });
     const int alignment = NumberAlignmentCode(entry(19));
     write(19, t.NumberAlignment(noNumberAlignment) != alignment, AM_NumberAlignment,

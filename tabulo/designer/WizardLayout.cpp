@@ -15,7 +15,8 @@ QPushButton* StepButton(QWidget* step, const char* text)
     return new QPushButton(QString::fromLatin1(text), step);
 }
 
-QGridLayout* FieldListsGrid(QWidget* step, QListWidget* available, const QString& caption, QListWidget* chosen)
+QGridLayout* FieldListsGrid(
+    QWidget* step, QListWidget* available, const QString& caption, QListWidget* chosen)
 {
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Available Fields"), step), 0, 0);

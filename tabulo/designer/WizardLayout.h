@@ -19,9 +19,11 @@ namespace tabulo {
 QPushButton* StepButton(QWidget* step, const char* text);
 // "Available Fields" over `available` in column 0 and `caption` over `chosen`
 // in column 2; column 1 and the rows below are the step's own.
-QGridLayout* FieldListsGrid(QWidget* step, QListWidget* available, const QString& caption, QListWidget* chosen);
+QGridLayout* FieldListsGrid(
+    QWidget* step, QListWidget* available, const QString& caption, QListWidget* chosen);
 // The step's whole layout: `lists`, then `note` when there is one, then
 // `buttons` in a row at the right.
-void LayOutStep(QWidget* step, QGridLayout* lists, QWidget* note, std::initializer_list<QPushButton*> buttons);
+void LayOutStep(
+    QWidget* step, QGridLayout* lists, QWidget* note, std::initializer_list<QPushButton*> buttons);
 
 } // namespace tabulo

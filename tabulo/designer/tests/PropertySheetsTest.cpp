@@ -178,28 +178,35 @@ TEST_F(Sheets, EachTextRowWritesItsOwnPropertyBack)
         {"Font Color", Colour, 0x0000FF, "", [](const auto& t) { return QVariant(t.FontColor); }, 0x0000FF,
             AM_FontColor},
         {"Font Size", Type, 0, "14", [](const auto& t) { return QVariant(t.FontSize); }, 14, AM_FontSize},
-        {"Font Weight", Pick, 6, "", [](const auto& t) { return QVariant(t.FontWeight); }, 700, AM_FontWeight},
-        {"Resize", Click, 0, "", [](const auto& t) { return QVariant(t.ResizeWithFont); }, {}, AM_ResizeWithFont},
+        {"Font Weight", Pick, 6, "", [](const auto& t) { return QVariant(t.FontWeight); }, 700,
+            AM_FontWeight},
+        {"Resize", Click, 0, "", [](const auto& t) { return QVariant(t.ResizeWithFont); }, {},
+            AM_ResizeWithFont},
         {"Italic", Click, 0, "", [](const auto& t) { return QVariant(t.FontItalic); }, {}, AM_FontItalic},
-        {"Underline", Click, 0, "", [](const auto& t) { return QVariant(t.FontUnderline); }, {}, AM_FontUnderline},
-        {"Horizontal", Pick, 2, "", [](const auto& t) { return QVariant(t.HorizontalAlignment); }, int(AlignRight),
-            AM_HorizontalAlignment},
+        {"Underline", Click, 0, "", [](const auto& t) { return QVariant(t.FontUnderline); }, {},
+            AM_FontUnderline},
+        {"Horizontal", Pick, 2, "", [](const auto& t) { return QVariant(t.HorizontalAlignment); },
+            int(AlignRight), AM_HorizontalAlignment},
         {"Vertical", Pick, 2, "", [](const auto& t) { return QVariant(t.VerticalAlignment); }, 3,
             AM_VerticalAlignment},
-        {"Text Format", Pick, 3, "", [](const auto& t) { return QVariant(t.TextFormat()); }, 3, AM_TextFormat},
+        {"Text Format", Pick, 3, "", [](const auto& t) { return QVariant(t.TextFormat()); }, 3,
+            AM_TextFormat},
         {"Leading", Type, 0, "3", [](const auto& t) { return QVariant(t.LineLeading); }, 3, AM_LineLeading},
         {"Comma Trim", Pick, 2, "", [](const auto& t) { return QVariant(t.CommaTrim); }, 2, AM_CommaTrim},
-        {"Background Color", Colour, 0x00FFFF, "", [](const auto& t) { return QVariant(t.BackColor); }, 0x00FFFF,
-            AM_BackColor},
-        {"Background Style", Click, 0, "", [](const auto& t) { return QVariant(t.BackStyle); }, {}, AM_BackStyle},
-        {"Number Format", Pick, 4, "", [](const auto& t) { return QVariant(t.NumberFormat()); }, int(NF_Fixed),
-            AM_NumberFormat},
+        {"Background Color", Colour, 0x00FFFF, "", [](const auto& t) { return QVariant(t.BackColor); },
+            0x00FFFF, AM_BackColor},
+        {"Background Style", Click, 0, "", [](const auto& t) { return QVariant(t.BackStyle); }, {},
+            AM_BackStyle},
+        {"Number Format", Pick, 4, "", [](const auto& t) { return QVariant(t.NumberFormat()); },
+            int(NF_Fixed), AM_NumberFormat},
         {"Sign", Pick, 1, "", [](const auto& t) { return QVariant(t.SignFormat()); }, int(SF_Parentheses),
             AM_SignFormat},
-        {"Show Zero Numbers", Click, 0, "", [](const auto& t) { return QVariant(t.SuppressZeroNumbers()); }, {},
-            AM_SuppressZeroNumbers},
-        {"Decimals", Type, 0, "4", [](const auto& t) { return QVariant(t.DecimalPlaces); }, 4, AM_DecimalPlaces},
-        {"Negative Red", Click, 0, "", [](const auto& t) { return QVariant(t.NegativeRed()); }, {}, AM_NegativeRed},
+        {"Show Zero Numbers", Click, 0, "", [](const auto& t) { return QVariant(t.SuppressZeroNumbers()); },
+            {}, AM_SuppressZeroNumbers},
+        {"Decimals", Type, 0, "4", [](const auto& t) { return QVariant(t.DecimalPlaces); }, 4,
+            AM_DecimalPlaces},
+        {"Negative Red", Click, 0, "", [](const auto& t) { return QVariant(t.NegativeRed()); }, {},
+            AM_NegativeRed},
         {"Number Alignment", Pick, 1, "", [](const auto& t) { return QVariant(t.NumberAlignment()); },
             int(AlignRight), AM_NumberAlignment},
         {"Date Format", Pick, 2, "", [](const auto& t) { return QVariant(t.DateFormat); }, 2, AM_DateFormat},
@@ -237,8 +244,12 @@ TEST_F(Sheets, EachTextRowWritesItsOwnPropertyBack)
             kbtest::DialogScript script;
             const quint32 mask = sheet.run([&](kb::SpreadGrid& grid) {
                 switch (c.how) {
-                case Click: grid.userClick(2, row); break;
-                case Type: grid.userSetText(2, row, QString::fromLatin1(c.typed)); break;
+                case Click:
+                    grid.userClick(2, row);
+                    break;
+                case Type:
+                    grid.userSetText(2, row, QString::fromLatin1(c.typed));
+                    break;
                 case Colour:
                     script.color(QString(), c.entry);
                     grid.userClick(2, row);
@@ -249,8 +260,9 @@ TEST_F(Sheets, EachTextRowWritesItsOwnPropertyBack)
                         grid.setCol(2);
                         grid.setRow(row);
                         const QStringList faces = grid.TypeComboBoxList().split(u'\t');
-                        entry = int(std::find_if(faces.begin(), faces.end(), [&](const QString& f) { return f != t.FontName; })
-                            - faces.begin());
+                        entry = int(std::find_if(faces.begin(), faces.end(), [&](const QString& f) {
+                            return f != t.FontName;
+                        }) - faces.begin());
                         expected = faces.value(entry);
                     }
                     grid.userSelectEntry(2, row, entry);
@@ -260,7 +272,9 @@ TEST_F(Sheets, EachTextRowWritesItsOwnPropertyBack)
             });
             if (c.how == Click)
                 expected = !before.toBool();
-            const auto shown = [&](const QVariant& v) { return c.how == Click ? QString::number(v.toBool()) : v.toString(); };
+            const auto shown = [&](const QVariant& v) {
+                return c.how == Click ? QString::number(v.toBool()) : v.toString();
+            };
             EXPECT_EQ(shown(c.value(t)), shown(expected)) << sheet.name << ' ' << c.row;
             EXPECT_EQ(mask, c.bit) << sheet.name << ' ' << c.row;
         }
