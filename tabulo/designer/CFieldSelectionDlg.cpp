@@ -113,9 +113,6 @@ bool CFieldSelectionDlg::Init()
     workspace_.SourceFields.clear();
     TableDef.reset();
     QueryDef.reset();
-    const CTabuloApp& app = workspace_.App();
-    const bool hidePins = app.DatabasePathGiven && !app.CureMode && !SourceIsQuery
-        && SourceName == QLatin1String("EnhancedMembers");
     jet::RecordsetPtr listing;
     try {
         if (SourceIsQuery) {
@@ -135,8 +132,7 @@ bool CFieldSelectionDlg::Init()
     for (int i = 0; i < fields.Count(); ++i) {
         const jet::FieldPtr field = fields(i);
         const QString name = field->Name();
-        if (hidePins
-            && (name == QLatin1String("PinNumber") || name == QLatin1String("PinQuest") || name == QLatin1String("PinAns")))
+        if (workspace_.App().HidesField(SourceName, SourceIsQuery, name))
             continue;
         auto description = std::make_unique<CReportObject>(KindField, name);
         description->FieldName = name;

@@ -29,15 +29,6 @@
 
 namespace tabulo {
 
-namespace {
-
-bool isPinField(const QString& name)
-{
-    return name == QLatin1String("PinNumber") || name == QLatin1String("PinQuest") || name == QLatin1String("PinAns");
-}
-
-} // namespace
-
 CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     : QDialog(parent)
     , workspace_(workspace)
@@ -135,9 +126,6 @@ bool CLabelDesignDlg::Init()
 
     workspace_.SourceFields.clear();
     AvailableFields->clear();
-    // The PIN fields never reach a member's label from Keelbook.
-    const bool hidePins
-        = workspace_.App().MainProgramMode() && !SourceIsQuery && SourceName == QLatin1String("EnhancedMembers");
     jet::RecordsetPtr listing;
     try {
         if (SourceIsQuery) {
@@ -155,7 +143,7 @@ bool CLabelDesignDlg::Init()
     for (int i = 0; i < fields.Count(); ++i) {
         const jet::FieldPtr field = fields(i);
         const QString name = field->Name();
-        if (hidePins && isPinField(name))
+        if (workspace_.App().HidesField(SourceName, SourceIsQuery, name))
             continue;
         AvailableFields->addItem(name);
         auto description = std::make_unique<CReportObject>(KindField, name);
