@@ -32,6 +32,9 @@ public:
     bool InitInstance(const QStringList& arguments);
     // Main-program mode: started by Keelbook with a database path.
     bool MainProgramMode() const { return DatabasePathGiven && !CureMode; }
+    // Whether the field lists of a data source leave out `field`: started
+    // from Keelbook, the members' PIN fields never reach a report or a query.
+    bool HidesField(const QString& source, bool sourceIsQuery, const QString& field) const;
     // Opens the help at a topic (HELP_CONTEXT) or at its contents.
     void WinHelp(long data, long command);
     CMainFrame* MainFrame() const { return frame_; }

@@ -190,52 +190,7 @@ void CAreaPropertiesDlg::OnOK()
         a.Name = g.Text(26);
         mask |= ChangedSectionTitle;
     }
-    const QString face = g.SelectedText(4);
-    if (!face.isEmpty() && face != a.FontName) {
-        a.FontName = face;
-        a.FontCharSet = WorkCharSet;
-        mask |= AM_FontName;
-    }
-    auto apply = [&](bool differs, quint32 bit, const std::function<void()>& write) {
-        if (differs) {
-            write();
-            mask |= bit;
-        }
-    };
-    apply(a.FontColor != WorkFontColor, AM_FontColor, [&] { a.FontColor = WorkFontColor; });
-    apply(std::abs(a.FontSize - g.Value(6)) >= 0.05, AM_FontSize, [&] { a.SetFontSize(g.Value(6)); });
-    const int weight = g.Selection(7);
-    apply(weight >= 0 && a.FontWeight != 100 * (weight + 1), AM_FontWeight, [&] { a.FontWeight = 100 * (weight + 1); });
-    apply(a.ResizeWithFont != int(g.Ticked(8)), AM_ResizeWithFont, [&] { a.ResizeWithFont = g.Ticked(8); });
-    apply(g.Selection(13) >= 0 && a.TextFormat() != g.Selection(13), AM_TextFormat,
-        [&] { a.SetTextFormat(g.Selection(13)); });
-    apply(a.LineLeading != int(g.Value(14)), AM_LineLeading, [&] { a.LineLeading = int(g.Value(14)); });
-    apply(g.Selection(24) >= 0 && a.DateFormat != g.Selection(24), AM_DateFormat, [&] { a.DateFormat = g.Selection(24); });
-    apply(a.FontItalic != int(g.Ticked(9)), AM_FontItalic, [&] { a.FontItalic = g.Ticked(9); });
-    apply(a.FontUnderline != int(g.Ticked(10)), AM_FontUnderline, [&] { a.FontUnderline = g.Ticked(10); });
-    apply(a.SuppressZeroDates() != g.Ticked(25), AM_SuppressZeroDates,
-        [&] { a.SetFlag(FF_SuppressZeroDates, g.Ticked(25)); });
-    apply(a.BackColor != WorkBackColor, AM_BackColor, [&] { a.BackColor = WorkBackColor; });
-    const int horizontal = HorizontalAlignmentCode(g.Selection(11));
-    apply(g.Selection(11) >= 0 && a.HorizontalAlignment != horizontal, AM_HorizontalAlignment,
-        [&] { a.HorizontalAlignment = horizontal; });
-    apply(g.Selection(12) >= 0 && a.VerticalAlignment != g.Selection(12) + 1, AM_VerticalAlignment,
-        [&] { a.VerticalAlignment = g.Selection(12) + 1; });
-    apply(g.Selection(15) >= 0 && a.CommaTrim != g.Selection(15), AM_CommaTrim, [&] { a.SetCommaTrim(g.Selection(15)); });
-    apply(g.Selection(18) >= 0 && a.NumberFormat() != g.Selection(18) + 1, AM_NumberFormat,
-        [&] { a.SetNumberFormat(g.Selection(18) + 1); });
-    if (!IsPage()) {
-        const int backStyle = g.Ticked(17) ? 0 : 1;
-        apply(a.BackStyle != backStyle, AM_BackStyle, [&] { a.BackStyle = backStyle; });
-        apply(a.SuppressZeroNumbers() == g.Ticked(20), AM_SuppressZeroNumbers,
-            [&] { a.SetFlag(FF_SuppressZeroNumbers, !g.Ticked(20)); });
-        apply(g.Selection(19) >= 0 && a.SignFormat() != g.Selection(19), AM_SignFormat,
-            [&] { a.SetSignFormat(g.Selection(19)); });
-        apply(a.DecimalPlaces != int(g.Value(21)), AM_DecimalPlaces, [&] { a.DecimalPlaces = int(g.Value(21)); });
-        apply(a.NegativeRed() != g.Ticked(22), AM_NegativeRed, [&] { a.SetFlag(FF_NegativeRed, g.Ticked(22)); });
-        const int alignment = NumberAlignmentCode(g.Selection(23));
-        apply(a.NumberAlignment(AlignLeft) != alignment, AM_NumberAlignment, [&] { a.SetNumberAlignment(alignment); });
-    }
+    mask |= g.ReadTextRows(4, a, AlignLeft, WorkFontColor, WorkBackColor, WorkCharSet);
     ChangeMask = mask;
     done(1);
 }

@@ -7,13 +7,13 @@
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/designer/WizardLayout.h"
 #include "tabulo/print/CAutoColumnarDlg.h"
 #include "tabulo/print/CAutoTabularDlg.h"
 #include "tabulo/report/CReport.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -63,7 +63,7 @@ CFieldSelectionDlg::CFieldSelectionDlg(CWorkspaceWnd& workspace, const QString& 
     setWindowIcon(QApplication::windowIcon());
     Available = new QListWidget(this);
     Selected = new QListWidget(this);
-    auto button = [this](const char* text) { return new QPushButton(QString::fromLatin1(text), this); };
+    const auto button = [this](const char* text) { return StepButton(this, text); };
     AddAllButton = button(">>");
     AddButton = button(">");
     RemoveAllButton = button("<<");
@@ -86,21 +86,10 @@ CFieldSelectionDlg::CFieldSelectionDlg(CWorkspaceWnd& workspace, const QString& 
     order->addWidget(UpButton);
     order->addWidget(DownButton);
     order->addStretch();
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Available Fields"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Selected Fields"), this), 0, 2);
-    grid->addWidget(Available, 1, 0);
+    QGridLayout* grid = FieldListsGrid(this, Available, QStringLiteral("Selected Fields"), Selected);
     grid->addLayout(middle, 1, 1);
-    grid->addWidget(Selected, 1, 2);
     grid->addLayout(order, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BackButton);
-    buttons->addWidget(FinishButton);
-    buttons->addWidget(CancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutStep(this, grid, nullptr, {BackButton, FinishButton, CancelButton});
     resize(520, 340);
 
     connect(AddButton, &QPushButton::clicked, this, &CFieldSelectionDlg::OnAdd);
@@ -124,9 +113,6 @@ bool CFieldSelectionDlg::Init()
     workspace_.SourceFields.clear();
     TableDef.reset();
     QueryDef.reset();
-    const CTabuloApp& app = workspace_.App();
-    const bool hidePins = app.DatabasePathGiven && !app.CureMode && !SourceIsQuery
-        && SourceName == QLatin1String("EnhancedMembers");
     jet::RecordsetPtr listing;
     try {
         if (SourceIsQuery) {
@@ -146,8 +132,7 @@ bool CFieldSelectionDlg::Init()
     for (int i = 0; i < fields.Count(); ++i) {
         const jet::FieldPtr field = fields(i);
         const QString name = field->Name();
-        if (hidePins
-            && (name == QLatin1String("PinNumber") || name == QLatin1String("PinQuest") || name == QLatin1String("PinAns")))
+        if (workspace_.App().HidesField(SourceName, SourceIsQuery, name))
             continue;
         auto description = std::make_unique<CReportObject>(KindField, name);
         description->FieldName = name;

@@ -210,32 +210,11 @@ void CReportPropertiesDlg::OnOK()
     setInt(r.Columns, int(g.Value(1)));
     if (r.IsMultiColumn() != WasMultiColumn)
         mask |= ChangedColumnMode;
-    if (r.LineLeading != int(g.Value(23))) {
-        r.LineLeading = int(g.Value(23));
-        mask |= AM_LineLeading;
-    }
     setInt(r.StartingPageNumber, int(g.Value(12)));
     setInt(r.ColumnOrientation, r.IsMultiColumn() ? (g.Ticked(2) ? 1 : 0) : 1);
-    // Rows 18, 17, 10, 29, 34.
-    if (r.FontItalic != int(g.Ticked(18))) {
-        r.FontItalic = g.Ticked(18);
-        mask |= AM_FontItalic;
-    }
-    if (r.ResizeWithFont != int(g.Ticked(17))) {
-        r.ResizeWithFont = g.Ticked(17);
-        mask |= AM_ResizeWithFont;
-    }
     if (r.Landscape() != g.Ticked(10)) {
         setFlag(FF_Landscape, g.Ticked(10));
         mask |= ChangedOrientation;
-    }
-    if (r.SuppressZeroNumbers() == g.Ticked(29)) {
-        setFlag(FF_SuppressZeroNumbers, !g.Ticked(29));
-        mask |= AM_SuppressZeroNumbers;
-    }
-    if (r.SuppressZeroDates() != g.Ticked(34)) {
-        setFlag(FF_SuppressZeroDates, g.Ticked(34));
-        mask |= AM_SuppressZeroDates;
     }
     if (r.Booklet() != g.Ticked(4)) {
         setFlag(FF_Booklet, g.Ticked(4));
@@ -251,78 +230,7 @@ void CReportPropertiesDlg::OnOK()
     setDouble(r.PageHorizontalOffset, g.Value(7));
     setDouble(r.PageVerticalOffset, g.Value(8));
     setDouble(r.BindingOffset, g.Value(9));
-    const QString face = g.SelectedText(13);
-    if (!face.isEmpty() && face != r.FontName) {
-        r.FontName = face;
-        r.FontCharSet = WorkCharSet;
-        mask |= AM_FontName;
-    }
-    if (r.FontColor != WorkFontColor) {
-        r.FontColor = WorkFontColor;
-        mask |= AM_FontColor;
-    }
-    if (std::abs(r.FontSize - g.Value(15)) >= 0.05) {
-        r.SetFontSize(g.Value(15));
-        mask |= AM_FontSize;
-    }
-    // A weight that is no multiple of 100 shows no entry and stays.
-    if (const int entry = g.Selection(16); entry >= 0 && r.FontWeight != 100 * (entry + 1)) {
-        r.FontWeight = 100 * (entry + 1);
-        mask |= AM_FontWeight;
-    }
-    if (r.FontUnderline != int(g.Ticked(19))) {
-        r.FontUnderline = g.Ticked(19);
-        mask |= AM_FontUnderline;
-    }
-    if (r.BackColor != WorkBackColor) {
-        r.BackColor = WorkBackColor;
-        mask |= AM_BackColor;
-    }
-    if (const int code = HorizontalAlignmentCode(g.Selection(20)); g.Selection(20) >= 0 && r.HorizontalAlignment != code) {
-        r.HorizontalAlignment = code;
-        mask |= AM_HorizontalAlignment;
-    }
-    if (g.Selection(21) >= 0 && r.VerticalAlignment != g.Selection(21) + 1) {
-        r.VerticalAlignment = g.Selection(21) + 1;
-        mask |= AM_VerticalAlignment;
-    }
-    if (g.Selection(22) >= 0 && r.TextFormat() != g.Selection(22)) {
-        r.SetTextFormat(g.Selection(22));
-        mask |= AM_TextFormat;
-    }
-    if (g.Selection(33) >= 0 && r.DateFormat != g.Selection(33)) {
-        r.DateFormat = g.Selection(33);
-        mask |= AM_DateFormat;
-    }
-    const int backStyle = g.Ticked(26) ? 0 : 1;
-    if (r.BackStyle != backStyle) {
-        r.BackStyle = backStyle;
-        mask |= AM_BackStyle;
-    }
-    if (g.Selection(24) >= 0 && r.CommaTrim != g.Selection(24)) {
-        r.SetCommaTrim(g.Selection(24));
-        mask |= AM_CommaTrim;
-    }
-    if (g.Selection(27) >= 0 && r.NumberFormat() != g.Selection(27) + 1) {
-        r.SetNumberFormat(g.Selection(27) + 1);
-        mask |= AM_NumberFormat;
-    }
-    if (g.Selection(28) >= 0 && r.SignFormat() != g.Selection(28)) {
-        r.SetSignFormat(g.Selection(28));
-        mask |= AM_SignFormat;
-    }
-    if (r.DecimalPlaces != int(g.Value(30))) {
-        r.DecimalPlaces = int(g.Value(30));
-        mask |= AM_DecimalPlaces;
-    }
-    if (r.NegativeRed() != g.Ticked(31)) {
-        setFlag(FF_NegativeRed, g.Ticked(31));
-        mask |= AM_NegativeRed;
-    }
-    if (const int code = NumberAlignmentCode(g.Selection(32)); r.NumberAlignment() != code) {
-        r.SetNumberAlignment(code);
-        mask |= AM_NumberAlignment;
-    }
+    mask |= g.ReadTextRows(13, r, AlignCenter, WorkFontColor, WorkBackColor, WorkCharSet);
     ChangeMask = mask;
     done(1);
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace tabulo {
 
@@ -237,6 +238,62 @@ void PropertyGrid::TextRows(int first, const TextProperties& t, int noNumberAlig
     List(first + 19, NumberAlignmentEntries, NumberAlignmentEntry(t.NumberAlignment(noNumberAlignment)));
     List(first + 20, DateFormatEntries, t.DateFormat);
     Check(first + 21, t.SuppressZeroDates(), yes, no);
+}
+
+quint32 PropertyGrid::ReadTextRows(int first, TextProperties& t, int noNumberAlignment, quint32 fontColor,
+    quint32 backColor, int charSet) const
+{
+    quint32 mask = 0;
+    const auto write = [&](int offset, bool differs, quint32 bit, const auto& set) {
+        if (differs && !Locked(first + offset)) {
+            set();
+            mask |= bit;
+        }
+    };
+    const auto ticked = [&](int offset) { return Ticked(first + offset); };
+    const auto entry = [&](int offset) { return Selection(first + offset); };
+    const auto number = [&](int offset) { return Value(first + offset); };
+    const QString face = SelectedText(first);
+    write(0, !face.isEmpty() && face != t.FontName, AM_FontName, [&] {
+        t.FontName = face;
+        t.FontCharSet = charSet;
+    });
+    write(1, t.FontColor != fontColor, AM_FontColor, [&] { t.FontColor = fontColor; });
+    // The size shows one decimal: a size the user left keeps its exact value.
+    write(2, std::abs(t.FontSize - number(2)) >= 0.05, AM_FontSize, [&] { t.SetFontSize(number(2)); });
+    // A weight that is no multiple of 100 shows no entry and stays.
+    write(3, entry(3) >= 0 && t.FontWeight != 100 * (entry(3) + 1), AM_FontWeight,
+        [&] { t.FontWeight = 100 * (entry(3) + 1); });
+    write(4, t.ResizeWithFont != int(ticked(4)), AM_ResizeWithFont, [&] { t.ResizeWithFont = ticked(4); });
+    write(5, t.FontItalic != int(ticked(5)), AM_FontItalic, [&] { t.FontItalic = ticked(5); });
+    write(6, t.FontUnderline != int(ticked(6)), AM_FontUnderline, [&] { t.FontUnderline = ticked(6); });
+    const int horizontal = HorizontalAlignmentCode(entry(7));
+    write(7, entry(7) >= 0 && t.HorizontalAlignment != horizontal, AM_HorizontalAlignment,
+        [&] { t.HorizontalAlignment = horizontal; });
+    write(8, entry(8) >= 0 && t.VerticalAlignment != entry(8) + 1, AM_VerticalAlignment,
+        [&] { t.VerticalAlignment = entry(8) + 1; });
+    write(9, entry(9) >= 0 && t.TextFormat() != entry(9), AM_TextFormat, [&] { t.SetTextFormat(entry(9)); });
+    write(10, t.LineLeading != int(number(10)), AM_LineLeading, [&] { t.LineLeading = int(number(10)); });
+    write(11, entry(11) >= 0 && t.CommaTrim != entry(11), AM_CommaTrim, [&] { t.SetCommaTrim(entry(11)); });
+    write(12, t.BackColor != backColor, AM_BackColor, [&] { t.BackColor = backColor; });
+    const int backStyle = ticked(13) ? 0 : 1;
+    write(13, t.BackStyle != backStyle, AM_BackStyle, [&] { t.BackStyle = backStyle; });
+    write(14, entry(14) >= 0 && t.NumberFormat() != entry(14) + 1, AM_NumberFormat,
+        [&] { t.SetNumberFormat(entry(14) + 1); });
+    write(15, entry(15) >= 0 && t.SignFormat() != entry(15), AM_SignFormat,
+        [&] { t.SetSignFormat(entry(15)); });
+    write(16, t.SuppressZeroNumbers() == ticked(16), AM_SuppressZeroNumbers,
+        [&] { t.SetFlag(FF_SuppressZeroNumbers, !ticked(16)); });
+    write(
+        17, t.DecimalPlaces != int(number(17)), AM_DecimalPlaces, [&] { t.DecimalPlaces = int(number(17)); });
+    write(18, t.NegativeRed() != ticked(18), AM_NegativeRed, [&] { t.SetFlag(FF_NegativeRed, ticked(18)); });
+    const int alignment = NumberAlignmentCode(entry(19));
+    write(19, t.NumberAlignment(noNumberAlignment) != alignment, AM_NumberAlignment,
+        [&] { t.SetNumberAlignment(alignment); });
+    write(20, entry(20) >= 0 && t.DateFormat != entry(20), AM_DateFormat, [&] { t.DateFormat = entry(20); });
+    write(21, t.SuppressZeroDates() != ticked(21), AM_SuppressZeroDates,
+        [&] { t.SetFlag(FF_SuppressZeroDates, ticked(21)); });
+    return mask;
 }
 
 void PropertyGrid::ButtonFace(int row, const QString& face)

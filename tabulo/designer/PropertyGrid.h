@@ -68,6 +68,12 @@ public:
     // from `first` (Font Family) to first + 21 (Show Zero Dates); a number
     // alignment of "none" shows as `noNumberAlignment`.
     void TextRows(int first, const TextProperties& t, int noNumberAlignment);
+    // Reads those rows back into `t`: each row whose value differs writes
+    // its property; the colours and the face's character set come from the
+    // sheet's working copies. A row the sheet locked (N/A or blank) keeps
+    // its property. Returns the push-down bits of the properties written.
+    quint32 ReadTextRows(int first, TextProperties& t, int noNumberAlignment, quint32 fontColor,
+        quint32 backColor, int charSet) const;
 
     // Reading the value column.
     bool Ticked(int row) const;

@@ -10,6 +10,7 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/designer/DesignerMenus.h"
+#include "tabulo/designer/WizardLayout.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/labels/CLabelType.h"
@@ -24,19 +25,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace tabulo {
-
-namespace {
-
-bool isPinField(const QString& name)
-{
-    return name == QLatin1String("PinNumber") || name == QLatin1String("PinQuest") || name == QLatin1String("PinAns");
-}
-
-} // namespace
 
 CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     : QDialog(parent)
@@ -48,7 +39,7 @@ CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     AvailableFields = new QListWidget(this);
     Prototype = new QListWidget(this);
     Prototype->setSelectionMode(QAbstractItemView::NoSelection);
-    auto button = [this](const char* text) { return new QPushButton(QString::fromLatin1(text), this); };
+    const auto button = [this](const char* text) { return StepButton(this, text); };
     AddButton = button(">");
     PeriodButton = button(".");
     CommaButton = button(",");
@@ -87,26 +78,14 @@ CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
     auto* pieces = new QHBoxLayout;
     for (QPushButton* b : {PeriodButton, CommaButton, SpaceButton, NewlineButton, TextButton, UndoButton})
         pieces->addWidget(b);
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Available Fields"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Label Prototype"), this), 0, 2);
-    grid->addWidget(AvailableFields, 1, 0);
+    QGridLayout* grid = FieldListsGrid(this, AvailableFields, QStringLiteral("Label Prototype"), Prototype);
     grid->addWidget(AddButton, 1, 1, Qt::AlignVCenter);
-    grid->addWidget(Prototype, 1, 2);
     grid->addLayout(pieces, 2, 2);
     grid->addWidget(TextCaption, 3, 0, Qt::AlignRight);
     grid->addWidget(TextEntry, 3, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BackButton);
-    buttons->addWidget(FinishButton);
-    buttons->addWidget(CancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(note);
-    layout->addLayout(buttons);
+    LayOutStep(this, grid, note, {BackButton, FinishButton, CancelButton});
     resize(600, 400);
 
     connect(AddButton, &QPushButton::clicked, this, &CLabelDesignDlg::OnAddField);
@@ -147,9 +126,6 @@ bool CLabelDesignDlg::Init()
 
     workspace_.SourceFields.clear();
     AvailableFields->clear();
-    // The PIN fields never reach a member's label from Keelbook.
-    const bool hidePins
-        = workspace_.App().MainProgramMode() && !SourceIsQuery && SourceName == QLatin1String("EnhancedMembers");
     jet::RecordsetPtr listing;
     try {
         if (SourceIsQuery) {
@@ -167,7 +143,7 @@ bool CLabelDesignDlg::Init()
     for (int i = 0; i < fields.Count(); ++i) {
         const jet::FieldPtr field = fields(i);
         const QString name = field->Name();
-        if (hidePins && isPinField(name))
+        if (workspace_.App().HidesField(SourceName, SourceIsQuery, name))
             continue;
         AvailableFields->addItem(name);
         auto description = std::make_unique<CReportObject>(KindField, name);

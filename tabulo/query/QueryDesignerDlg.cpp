@@ -222,9 +222,7 @@ void CQueryDesignerDlg::FillFieldList(QListWidget* list, DataSourceEntry& source
     jet::FieldCollection& fields = table->Fields();
     for (int i = 0; i < fields.Count(); ++i) {
         const QString name = fields(i)->Name();
-        if (memberView
-            && (name == QLatin1String("PinNumber") || name == QLatin1String("PinQuest")
-                || name == QLatin1String("PinAns")))
+        if (workspace_.App().HidesField(source.Name, false, name))
             continue;
         auto* item = new QListWidgetItem(name, list);
         item->setData(Qt::UserRole, i);

@@ -28,9 +28,7 @@ protected:
                 QStringLiteral("INSERT INTO Members (Mem_ID, Cert, Last, First, Grade, SquadRank, MemTypeStat, "
                                "Squadron, District) VALUES ")
                     + QLatin1String(row));
-        startValues();
-        kbtest::DialogScript silent;
-        ASSERT_TRUE(CreateDistrictReportDB({}));
+        startWithReportDB();
         LoadDistrictReportValues();
         LoadSqdCdr();
     }

@@ -12,6 +12,8 @@
 #include "addins/common/FormSubs.h"
 #include "addins/common/tests/AddinFixture.h"
 #include "addins/district_history/DistrictData.h"
+#include "addins/district_history/DistrictReportDB.h"
+#include "testsupport/ui/DialogScript.h"
 
 namespace addintest {
 
@@ -69,6 +71,14 @@ protected:
         gCurrentReportPath = gReportDBPath = districtReport();
         gCurrentBakPath = gReportBakPath = districtBak();
         gHistorianURL = QStringLiteral("http://127.0.0.1:8765/historian/submit.cgi?");
+    }
+
+    // The start-up values and the empty report database a first start makes.
+    void startWithReportDB()
+    {
+        startValues();
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(kbaddin::CreateDistrictReportDB({}));
     }
 
     static QString districtLine(const QString& scheme = QStringLiteral("color"))

@@ -1,8 +1,9 @@
 // The district report's pages: page 1's officer forms, page 2's council at
 // 49 and 50 squadrons, page 4's breaks before Section VI and the officer
 // block, and every page printed to PDF and rasterised.
-#include "addins/district_history/DistrictData.h"
 #include "addins/district_history/DistrictPreview.h"
+#include "addins/common/tests/PrintedText.h"
+#include "addins/district_history/DistrictData.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
 #include "platform/print/SurfaceRecording.h"
@@ -12,23 +13,15 @@
 namespace {
 
 using namespace kbaddin;
-
-QString words(int from, int count)
-{
-    QStringList list;
-    for (int i = from; i < from + count; ++i)
-        list << QStringLiteral("w%1").arg(i);
-    return list.join(u' ');
-}
+using addintest::numberedWords;
+using addintest::pageTexts;
 
 class DistrictPreviewTest : public addintest::DistrictTest {
 protected:
     void SetUp() override
     {
         DistrictTest::SetUp();
-        startValues();
-        kbtest::DialogScript silent;
-        ASSERT_TRUE(CreateDistrictReportDB({}));
+        startWithReportDB();
         LoadOfficers();
         LoadDistrictReportValues();
         LoadSqdCdr();
@@ -57,14 +50,6 @@ protected:
         gCouncilList.assign(rows);
         SquadCount = count;
     }
-    // The texts of the pages the last Print All drew.
-    QStringList page(kb::SurfaceRecording& rec, int n)
-    {
-        QStringList texts;
-        for (const kb::RecordedOp& op : rec.texts(n))
-            texts << op.Text;
-        return texts;
-    }
     void printAll(DistrictPreview& form)
     {
         form.show();
@@ -81,19 +66,20 @@ TEST_F(DistrictPreviewTest, AShortReportOnFourPages)
     printAll(form);
     kb::SurfaceRecording& rec = printer.recording();
     ASSERT_EQ(rec.pagesPrinted(), 4);
-    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("DISTRICT 23 HISTORY REPORT FOR YEAR 2014")));
-    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("DATE 10 02, 2014")));
-    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("IS DISTRICT INCORPORATED?  No.")));
-    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("Commander:  Cdr Ann Helm, AP")));
-    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("CH/ None")));
-    EXPECT_TRUE(page(rec, 1).contains(QStringLiteral("2 yr/ None")));
-    EXPECT_TRUE(page(rec, 2).contains(QStringLiteral("Briarport")));
-    EXPECT_TRUE(page(rec, 2).contains(QStringLiteral("Ann Adams")));
-    EXPECT_TRUE(page(rec, 3).contains(QStringLiteral("Chaplain:  None")));
-    EXPECT_TRUE(page(rec, 3).contains(QStringLiteral("Teaching Aides:  None")));
-    EXPECT_TRUE(page(rec, 4).contains(QStringLiteral("SECTION VI - AWARDS OR RECOGNITION MADE OR RECEIVED")));
-    EXPECT_TRUE(page(rec, 4).contains(QStringLiteral("Submitting Officer:  Eve Evans")));
-    EXPECT_TRUE(page(rec, 4).contains(QStringLiteral("Form K-539, Keelbook(7.0.0)")));
+    EXPECT_TRUE(pageTexts(rec, 1).contains(QStringLiteral("DISTRICT 23 HISTORY REPORT FOR YEAR 2014")));
+    EXPECT_TRUE(pageTexts(rec, 1).contains(QStringLiteral("DATE 10 02, 2014")));
+    EXPECT_TRUE(pageTexts(rec, 1).contains(QStringLiteral("IS DISTRICT INCORPORATED?  No.")));
+    EXPECT_TRUE(pageTexts(rec, 1).contains(QStringLiteral("Commander:  Cdr Ann Helm, AP")));
+    EXPECT_TRUE(pageTexts(rec, 1).contains(QStringLiteral("CH/ None")));
+    EXPECT_TRUE(pageTexts(rec, 1).contains(QStringLiteral("2 yr/ None")));
+    EXPECT_TRUE(pageTexts(rec, 2).contains(QStringLiteral("Briarport")));
+    EXPECT_TRUE(pageTexts(rec, 2).contains(QStringLiteral("Ann Adams")));
+    EXPECT_TRUE(pageTexts(rec, 3).contains(QStringLiteral("Chaplain:  None")));
+    EXPECT_TRUE(pageTexts(rec, 3).contains(QStringLiteral("Teaching Aides:  None")));
+    EXPECT_TRUE(
+        pageTexts(rec, 4).contains(QStringLiteral("SECTION VI - AWARDS OR RECOGNITION MADE OR RECEIVED")));
+    EXPECT_TRUE(pageTexts(rec, 4).contains(QStringLiteral("Submitting Officer:  Eve Evans")));
+    EXPECT_TRUE(pageTexts(rec, 4).contains(QStringLiteral("Form K-539, Keelbook(7.0.0)")));
 }
 
 TEST_F(DistrictPreviewTest, PageTwoHoldsFortyNineSquadronsAndCutsTheFiftieth)
@@ -103,7 +89,7 @@ TEST_F(DistrictPreviewTest, PageTwoHoldsFortyNineSquadronsAndCutsTheFiftieth)
         kb::PrinterRecorder printer;
         DistrictPreview form;
         printAll(form);
-        const QStringList texts = page(printer.recording(), 2);
+        const QStringList texts = pageTexts(printer.recording(), 2);
         EXPECT_TRUE(texts.contains(QStringLiteral("Squadron 49"))) << count;
         EXPECT_TRUE(texts.contains(QStringLiteral("49"))) << count;
         EXPECT_EQ(texts.contains(QStringLiteral("Squadron 50")), count == 50);
@@ -113,8 +99,8 @@ TEST_F(DistrictPreviewTest, PageTwoHoldsFortyNineSquadronsAndCutsTheFiftieth)
 
 TEST_F(DistrictPreviewTest, LongTextsBreakBeforeSectionSixAndTheOfficerBlock)
 {
-    DistrictActivityText[3] = words(1, 700);
-    DistrictActivityText[7] = words(1000, 500);
+    DistrictActivityText[3] = numberedWords(1, 700);
+    DistrictActivityText[7] = numberedWords(1000, 500);
     kb::PrinterRecorder printer;
     DistrictPreview form;
     printAll(form);
@@ -122,17 +108,17 @@ TEST_F(DistrictPreviewTest, LongTextsBreakBeforeSectionSixAndTheOfficerBlock)
     ASSERT_GE(rec.pagesPrinted(), 5);
     QString all;
     for (int p = 4; p <= rec.pagesPrinted(); ++p)
-        all += page(rec, p).join(u' ') + u' ';
+        all += pageTexts(rec, p).join(u' ') + u' ';
     // No word lost or doubled at a break.
     for (int w : {1, 350, 700, 1000, 1250, 1499})
         EXPECT_EQ(all.count(QStringLiteral(" w%1 ").arg(w)) + all.startsWith(QStringLiteral("w%1 ").arg(w)), 1) << w;
-    const QStringList last = page(rec, rec.pagesPrinted());
+    const QStringList last = pageTexts(rec, rec.pagesPrinted());
     EXPECT_TRUE(last.contains(QStringLiteral("Submitting Officer:  Eve Evans")));
 }
 
 TEST_F(DistrictPreviewTest, EveryPagePrintedToPdf)
 {
-    DistrictActivityText[0] = words(1, 2500);
+    DistrictActivityText[0] = numberedWords(1, 2500);
     council(50);
     DistrictPreview form;
     const QString pdf = dataFolder() + QStringLiteral("k539.pdf");

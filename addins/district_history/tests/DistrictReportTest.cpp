@@ -16,9 +16,7 @@ protected:
     void SetUp() override
     {
         DistrictTest::SetUp();
-        startValues();
-        kbtest::DialogScript silent;
-        ASSERT_TRUE(CreateDistrictReportDB({}));
+        startWithReportDB();
     }
     void load()
     {

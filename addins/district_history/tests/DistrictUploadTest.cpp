@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         DistrictTest::SetUp();
-        startValues();
-        kbtest::DialogScript silent;
-        ASSERT_TRUE(CreateDistrictReportDB({}));
+        startWithReportDB();
     }
     QString written() const
     {

@@ -5,6 +5,7 @@
 #include "addins/common/About.h"
 #include "addins/common/ChangeDB.h"
 #include "addins/common/PrintPreview.h"
+#include "addins/common/tests/PrintedText.h"
 #include "addins/common/tests/WindowFixture.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
@@ -30,23 +31,12 @@ namespace {
 
 using namespace kbaddin;
 
-// The words "w<from>" to "w<from + count - 1>".
-QString words(int from, int count)
-{
-    QStringList list;
-    for (int i = from; i < from + count; ++i)
-        list << QStringLiteral("w%1").arg(i);
-    return list.join(u' ');
-}
-
 class K536gridTest : public addintest::WindowTest<addintest::DistrictTest, K536grid> {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        startValues();
-        kbtest::DialogScript silent;
-        ASSERT_TRUE(CreateDistrictReportDB({}));
+        startWithReportDB();
         gColorScheme = QStringLiteral("color");
     }
     void selectMember(const QString& last)
@@ -106,9 +96,9 @@ protected:
     QStringList printLongTexts(int information)
     {
         open();
-        paste(0, words(1, 700));
-        paste(4, words(1000, 450));
-        paste(7, words(3000, information));
+        paste(0, addintest::numberedWords(1, 700));
+        paste(4, addintest::numberedWords(1000, 450));
+        paste(7, addintest::numberedWords(3000, information));
         return printFromWindow();
     }
     void enterOn(int row, int col)

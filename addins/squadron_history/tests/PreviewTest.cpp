@@ -2,6 +2,7 @@
 // pages and the line-41 rule, paging, the two scales and the drag, printing
 // to the recording target and to PDF, and the print failures.
 #include "addins/common/ReportCommon.h"
+#include "addins/common/tests/PrintedText.h"
 #include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/SquadronPreview.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
@@ -15,24 +16,15 @@
 namespace {
 
 using namespace kbaddin;
-
-// Words that appear once each, so a lost or doubled word shows.
-QString numberedWords(int from, int count)
-{
-    QStringList words;
-    for (int i = from; i < from + count; ++i)
-        words << QStringLiteral("w%1").arg(i);
-    return words.join(u' ');
-}
+using addintest::numberedWords;
+using addintest::pageTexts;
 
 class PreviewTest : public addintest::ReportTest {
 protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        kbtest::DialogScript silent;
-        ASSERT_TRUE(CreateReportDB({}));
-        LoadOfficers();
+        makeReportDB();
         Year = QStringLiteral("2014");
         Sub_Date = QStringLiteral("10/2/2014");
         gOfficerList(2).Last = QStringLiteral("Helm");
@@ -88,12 +80,7 @@ TEST_F(PreviewTest, PagesOnTheRecordingTarget)
     form.cmdPrintAll_Click();
     kb::SurfaceRecording& rec = printer.recording();
     ASSERT_EQ(rec.pagesPrinted(), 5);
-    const auto page = [&](int n) {
-        QStringList texts;
-        for (const kb::RecordedOp& op : rec.texts(n))
-            texts << op.Text;
-        return texts;
-    };
+    const auto page = [&](int n) { return pageTexts(rec, n); };
     EXPECT_TRUE(page(1).contains(QStringLiteral("ANNUAL SQUADRON HISTORY REPORT FOR YEAR 2014")));
     EXPECT_TRUE(page(1).contains(QStringLiteral("Commander:  Cdr Ann Helm, AP")));
     EXPECT_TRUE(page(1).contains(QStringLiteral("IS SQUADRON INCORPORATED?  No.")));

@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        kbtest::DialogScript silent;
-        ASSERT_TRUE(CreateReportDB({}));
-        LoadOfficers();
+        makeReportDB();
     }
     void loadAll()
     {

@@ -18,9 +18,7 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        kbtest::DialogScript silent;
-        ASSERT_TRUE(CreateReportDB({}));
-        LoadOfficers();
+        makeReportDB();
     }
     QByteArray upload() const
     {

@@ -8,7 +8,9 @@
 #include "addins/common/AddinStart.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/tests/AddinFixture.h"
+#include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/ReportData.h"
+#include "testsupport/ui/DialogScript.h"
 
 namespace addintest {
 
@@ -30,6 +32,14 @@ protected:
         gCurrentBakPath = gReportBakPath = bakPath();
         gHistorianURL = QStringLiteral("http://127.0.0.1:8765/historian/submit.cgi?");
         ClearReportData();
+    }
+
+    // The empty report database a first start makes, and its officers.
+    void makeReportDB()
+    {
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(kbaddin::CreateReportDB({}));
+        kbaddin::LoadOfficers();
     }
 
     // A report value in the report database.

@@ -139,6 +139,168 @@ TEST_F(Sheets, AreaSheetsOfferTheirPageFlagAndSectionRows)
     EXPECT_EQ(report().GetArea(15)->ForceNewPage, 0);
 }
 
+// Opens a sheet, lets `change` work its grid, presses OK; returns the
+// change mask.
+using SheetRun = std::function<quint32(const std::function<void(kb::SpreadGrid&)>&)>;
+
+// The 22 text rows read back alike on the report's sheet and an area's:
+// one change in a row writes its own property and names it alone in the
+// mask; a sheet left as it was writes nothing, whatever the values.
+TEST_F(Sheets, EachTextRowWritesItsOwnPropertyBack)
+{
+    CWorkspaceWnd& w = workspace();
+    const SheetRun reportSheet = [&](const auto& change) {
+        CReportPropertiesDlg sheet(w);
+        change(*sheet.Grid);
+        sheet.OnOK();
+        return sheet.ChangeMask;
+    };
+    const auto areaSheet = [&](int barKey) -> SheetRun {
+        return [&, barKey](const auto& change) {
+            CAreaPropertiesDlg sheet(w, *w.CaptionBar(barKey));
+            change(*sheet.Grid);
+            sheet.OnOK();
+            return sheet.ChangeMask;
+        };
+    };
+    enum How { Click, Pick, Type, Colour };
+    struct Case {
+        const char* row;
+        How how;
+        int entry; // Pick: the entry (-1: another face); Colour: the colour
+        const char* typed;
+        std::function<QVariant(const TextProperties&)> value;
+        QVariant expected; // none for a tick: its property turns over
+        quint32 bit;
+    };
+    const Case cases[] = {
+        {"Font Family", Pick, -1, "", [](const auto& t) { return QVariant(t.FontName); }, {}, AM_FontName},
+        {"Font Color", Colour, 0x0000FF, "", [](const auto& t) { return QVariant(t.FontColor); }, 0x0000FF,
+            AM_FontColor},
+        {"Font Size", Type, 0, "14", [](const auto& t) { return QVariant(t.FontSize); }, 14, AM_FontSize},
+        {"Font Weight", Pick, 6, "", [](const auto& t) { return QVariant(t.FontWeight); }, 700,
+            AM_FontWeight},
+        {"Resize", Click, 0, "", [](const auto& t) { return QVariant(t.ResizeWithFont); }, {},
+            AM_ResizeWithFont},
+        {"Italic", Click, 0, "", [](const auto& t) { return QVariant(t.FontItalic); }, {}, AM_FontItalic},
+        {"Underline", Click, 0, "", [](const auto& t) { return QVariant(t.FontUnderline); }, {},
+            AM_FontUnderline},
+        {"Horizontal", Pick, 2, "", [](const auto& t) { return QVariant(t.HorizontalAlignment); },
+            int(AlignRight), AM_HorizontalAlignment},
+        {"Vertical", Pick, 2, "", [](const auto& t) { return QVariant(t.VerticalAlignment); }, 3,
+            AM_VerticalAlignment},
+        {"Text Format", Pick, 3, "", [](const auto& t) { return QVariant(t.TextFormat()); }, 3,
+            AM_TextFormat},
+        {"Leading", Type, 0, "3", [](const auto& t) { return QVariant(t.LineLeading); }, 3, AM_LineLeading},
+        {"Comma Trim", Pick, 2, "", [](const auto& t) { return QVariant(t.CommaTrim); }, 2, AM_CommaTrim},
+        {"Background Color", Colour, 0x00FFFF, "", [](const auto& t) { return QVariant(t.BackColor); },
+            0x00FFFF, AM_BackColor},
+        {"Background Style", Click, 0, "", [](const auto& t) { return QVariant(t.BackStyle); }, {},
+            AM_BackStyle},
+        {"Number Format", Pick, 4, "", [](const auto& t) { return QVariant(t.NumberFormat()); },
+            int(NF_Fixed), AM_NumberFormat},
+        {"Sign", Pick, 1, "", [](const auto& t) { return QVariant(t.SignFormat()); }, int(SF_Parentheses),
+            AM_SignFormat},
+        {"Show Zero Numbers", Click, 0, "", [](const auto& t) { return QVariant(t.SuppressZeroNumbers()); },
+            {}, AM_SuppressZeroNumbers},
+        {"Decimals", Type, 0, "4", [](const auto& t) { return QVariant(t.DecimalPlaces); }, 4,
+            AM_DecimalPlaces},
+        {"Negative Red", Click, 0, "", [](const auto& t) { return QVariant(t.NegativeRed()); }, {},
+            AM_NegativeRed},
+        {"Number Alignment", Pick, 1, "", [](const auto& t) { return QVariant(t.NumberAlignment()); },
+            int(AlignRight), AM_NumberAlignment},
+        {"Date Format", Pick, 2, "", [](const auto& t) { return QVariant(t.DateFormat); }, 2, AM_DateFormat},
+        {"Zero Dates", Click, 0, "", [](const auto& t) { return QVariant(t.SuppressZeroDates()); }, {},
+            AM_SuppressZeroDates},
+    };
+    struct Sheet {
+        const char* name;
+        SheetRun run;
+        TextProperties& properties;
+        int first;
+    };
+    const Sheet sheets[] = {
+        {"report", reportSheet, report(), 13},
+        {"detail", areaSheet(6), *report().GetArea(AreaDetail), 4},
+    };
+    for (const Sheet& sheet : sheets) {
+        // Odd values survive an OK that changed nothing: a weight with no
+        // entry, a centred number alignment, no decimals.
+        TextProperties& t = sheet.properties;
+        t.FontWeight = 450;
+        t.SetNumberAlignment(AlignCenter);
+        t.DecimalPlaces = -1;
+        t.SetFlag(FF_NegativeRed, true);
+        const quint32 flags = t.FormatFlags;
+        EXPECT_EQ(sheet.run([](kb::SpreadGrid&) {}), 0u) << sheet.name;
+        EXPECT_EQ(t.FormatFlags, flags) << sheet.name;
+        EXPECT_EQ(t.FontWeight, 450) << sheet.name;
+        EXPECT_EQ(t.DecimalPlaces, -1) << sheet.name;
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const Case& c = cases[i];
+            const int row = sheet.first + i;
+            const QVariant before = c.value(t);
+            QVariant expected = c.expected;
+            kbtest::DialogScript script;
+            const quint32 mask = sheet.run([&](kb::SpreadGrid& grid) {
+                switch (c.how) {
+                case Click:
+                    grid.userClick(2, row);
+                    break;
+                case Type:
+                    grid.userSetText(2, row, QString::fromLatin1(c.typed));
+                    break;
+                case Colour:
+                    script.color(QString(), c.entry);
+                    grid.userClick(2, row);
+                    break;
+                case Pick: {
+                    int entry = c.entry;
+                    if (entry < 0) {
+                        grid.setCol(2);
+                        grid.setRow(row);
+                        const QStringList faces = grid.TypeComboBoxList().split(u'\t');
+                        entry = int(std::find_if(faces.begin(), faces.end(), [&](const QString& f) {
+                            return f != t.FontName;
+                        }) - faces.begin());
+                        expected = faces.value(entry);
+                    }
+                    grid.userSelectEntry(2, row, entry);
+                    break;
+                }
+                }
+            });
+            if (c.how == Click)
+                expected = !before.toBool();
+            const auto shown = [&](const QVariant& v) {
+                return c.how == Click ? QString::number(v.toBool()) : v.toString();
+            };
+            EXPECT_EQ(shown(c.value(t)), shown(expected)) << sheet.name << ' ' << c.row;
+            EXPECT_EQ(mask, c.bit) << sheet.name << ' ' << c.row;
+        }
+    }
+    // A cover page's sheet does not offer the number rows: what they hold
+    // stays.
+    w.InsertPage(12, true, BarCoverPage);
+    int coverKey = 0;
+    while (!w.CaptionBar(coverKey) || w.CaptionBar(coverKey)->BarKind != BarCoverPage)
+        ASSERT_LT(++coverKey, 40);
+    CReportArea& cover = *report().GetArea(w.CaptionBar(coverKey)->AreaType);
+    cover.SetFlag(FF_NegativeRed, true);
+    cover.SetSignFormat(SF_MinusSuffix);
+    cover.DecimalPlaces = 3;
+    cover.BackStyle = 0;
+    const quint32 flags = cover.FormatFlags;
+    EXPECT_EQ(areaSheet(coverKey)([](kb::SpreadGrid& grid) {
+        for (int row : {17, 19, 20, 21, 22, 23})
+            grid.userClick(2, row);
+    }),
+        0u);
+    EXPECT_EQ(cover.FormatFlags, flags);
+    EXPECT_EQ(cover.DecimalPlaces, 3);
+    EXPECT_EQ(cover.BackStyle, 0);
+}
+
 TEST_F(Sheets, AFontColourChangeReachesTheAreasTexts)
 {
     place(AreaDetail, {10, 40, 60, 41}, KindLine).FontColor = 0x00FF00;
