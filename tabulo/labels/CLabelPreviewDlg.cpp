@@ -61,12 +61,7 @@ CLabelPreviewDlg::~CLabelPreviewDlg() = default;
 
 void CLabelPreviewDlg::countRecords()
 {
-    RecordCount = 0;
-    if (Recordset && !(Recordset->BOF() && Recordset->EOF_())) {
-        Recordset->MoveLast();
-        RecordCount = int(Recordset->RecordCount());
-        Recordset->MoveFirst();
-    }
+    RecordCount = CountRecords(Recordset);
     const int perPage = Stock ? std::max(1, Stock->LabelsPerPage) : 1;
     PageCount = (RecordCount + perPage - 1) / perPage;
 }

@@ -55,11 +55,7 @@ AutoReportDlg::AutoReportDlg(
             for (auto& object : *objects)
                 Fields.push_back(object.get());
     }
-    if (Recordset && !(Recordset->BOF() && Recordset->EOF_())) {
-        Recordset->MoveLast();
-        RecordCount = Recordset->RecordCount();
-        Recordset->MoveFirst();
-    }
+    RecordCount = CountRecords(Recordset);
     DateText = FormatMoment(QDateTime::currentDateTime(), QStringLiteral("%A, %B %d, %Y"));
 }
 

@@ -69,11 +69,7 @@ CPropertyPreviewDlg::CPropertyPreviewDlg(
     resize(856, 244);
     if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
         move(main->x() + (main->width() - width()) / 2, main->y());
-    if (Recordset && !(Recordset->BOF() && Recordset->EOF_())) {
-        Recordset->MoveLast();
-        RecordCount = Recordset->RecordCount();
-        Recordset->MoveFirst();
-    }
+    RecordCount = CountRecords(Recordset);
 }
 
 CPropertyPreviewDlg::~CPropertyPreviewDlg() = default;
@@ -151,20 +147,9 @@ RenderContext CPropertyPreviewDlg::context()
     return ctx;
 }
 
-void CPropertyPreviewDlg::fillBand(kb::DeviceContext& dc, int type, int y, int height, int left, int width)
+int CPropertyPreviewDlg::bandWidth(int width, int left) const
 {
-    const CReportArea* area = Report.GetArea(type);
-    if (!area || height <= 0)
-        return;
-    if (!Report.Booklet())
-        width = std::min(width, PageLeft + UsableWidth - OriginX - left);
-    if (width <= 0)
-        return;
-    kb::LogBrush brush;
-    brush.Color = long(area->BackColor);
-    const int x = OriginX + left - ScrollX;
-    const int top = OriginY + y - ScrollY;
-    dc.FillRect(kb::LogRect {x, top, x + width, top + height}, brush);
+    return Report.Booklet() ? width : std::min(width, PageLeft + UsableWidth - OriginX - left);
 }
 
 void CPropertyPreviewDlg::drawBand(kb::DeviceContext& dc, int type, int y, bool columns)
@@ -173,10 +158,11 @@ void CPropertyPreviewDlg::drawBand(kb::DeviceContext& dc, int type, int y, bool 
     if (height == 0)
         return;
     RenderContext ctx = context();
+    ObjectRenderer renderer(dc, ctx);
     const int count = columns && MultiColumn ? Report.Columns : 1;
     for (int k = 0; k < count; ++k) {
-        fillBand(dc, type, y, height, k * ColumnWidth, Report.GetAreaWidthPixels(type, dpiX_));
-        ObjectRenderer(dc, ctx).DrawArea(type, y, k * ColumnWidth);
+        const int left = k * ColumnWidth;
+        renderer.DrawBand(type, y, left, bandWidth(Report.GetAreaWidthPixels(type, dpiX_), left), height);
     }
 }
 
@@ -196,11 +182,12 @@ void CPropertyPreviewDlg::drawPage(kb::DeviceContext& dc)
             y += band(type);
         }
     const int footerTop = UsableHeight - ReportFooterHeight - SheetMarginY - PageFooterHeight;
-    fillBand(dc, AreaDetail, y, footerTop - y, 0, MultiColumn ? ColumnWidth * r.Columns : ColumnWidth);
+    RenderContext ctx = context();
+    ObjectRenderer(dc, ctx).FillBand(
+        AreaDetail, y, 0, bandWidth(MultiColumn ? ColumnWidth * r.Columns : ColumnWidth, 0), footerTop - y);
     const int columns = MultiColumn ? r.Columns : 1;
     const int perColumn = std::max(1, RowsThisPage / columns);
     RowsDrawn = 0;
-    RenderContext ctx = context();
     while (records && RowsDrawn < RowsThisPage && !Recordset->EOF_()) {
         // Down then across, or across then down.
         const int column = r.ColumnOrientation != 0 ? RowsDrawn / perColumn : RowsDrawn % columns;

@@ -72,7 +72,8 @@ private:
     void computePage();
     void drawPage(kb::DeviceContext& dc);
     int band(int type) const;
-    void fillBand(kb::DeviceContext& dc, int type, int y, int height, int left, int width);
+    // A band's width cut at the sheet's usable right edge (not in a booklet).
+    int bandWidth(int width, int left) const;
     void drawBand(kb::DeviceContext& dc, int type, int y, bool columns);
     int dpiX_ = 96, dpiY_ = 96;
 };

@@ -38,11 +38,7 @@ CReportPreviewDlg::CReportPreviewDlg(CWorkspaceWnd* workspace, CReport* report, 
     mnuLines->setChecked(ShowPrintableArea);
     PicPage->onPaint = [this] { OnPaint(); };
 
-    if (Recordset && !(Recordset->BOF() && Recordset->EOF_())) {
-        Recordset->MoveLast();
-        RecordCount = Recordset->RecordCount();
-        Recordset->MoveFirst();
-    }
+    RecordCount = CountRecords(Recordset);
     if (Report) {
         SectionMode = Report->HasExtraAreas();
         CompressMode = tabulo::CanCompressDetail(*Report);

@@ -200,7 +200,6 @@ protected:
 private:
     void setScrollRanges();
     RenderContext context(int originX);
-    void fillBand(kb::DeviceContext& dc, int type, int x, int y, int width, int height);
     void separator(kb::DeviceContext& dc, int x, int y, int height);
     int bandWidth(int type) const;
     int detailWidth() const;

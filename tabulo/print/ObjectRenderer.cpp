@@ -84,6 +84,24 @@ void ObjectRenderer::DrawArea(int type, int areaTop, int areaLeft)
     }
 }
 
+void ObjectRenderer::FillBand(int type, int areaTop, int areaLeft, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const CReportArea* area = ctx_.Report ? ctx_.Report->GetArea(type) : nullptr;
+    kb::LogBrush brush;
+    brush.Color = area ? long(area->BackColor) : 0xFFFFFF;
+    const int x = ctx_.OriginX + areaLeft - ctx_.ScrollX;
+    const int y = ctx_.OriginY + areaTop - ctx_.ScrollY;
+    dc_.FillRect(kb::LogRect {x, y, x + width, y + height}, brush);
+}
+
+void ObjectRenderer::DrawBand(int type, int areaTop, int areaLeft, int width, int height)
+{
+    FillBand(type, areaTop, areaLeft, width, height);
+    DrawArea(type, areaTop, areaLeft);
+}
+
 void ObjectRenderer::DrawObject(CReportObject& o, int areaTop, int areaLeft)
 {
     switch (o.Kind) {

@@ -55,6 +55,12 @@ public:
     void DrawObject(CReportObject& object, int areaTop, int areaLeft);
     // Every object of an area, the last of its list first.
     void DrawArea(int type, int areaTop, int areaLeft);
+    // A band's background: the area's BackColor (white without the area)
+    // over `width` x `height`, `areaLeft` right of the origin and `areaTop`
+    // below it. Every preview fills its bands here.
+    void FillBand(int type, int areaTop, int areaLeft, int width, int height);
+    // A band: its background, then its objects.
+    void DrawBand(int type, int areaTop, int areaLeft, int width, int height);
     ObjRect MapRect(const ObjRect& rect, int areaTop, int areaLeft) const;
 
     void DrawBox(const CReportObject& object, int areaTop, int areaLeft);

@@ -72,19 +72,6 @@ int CReportPreviewDlg::bandWidth(int type) const
     return width;
 }
 
-void CReportPreviewDlg::fillBand(kb::DeviceContext& dc, int type, int x, int y, int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    const CReportArea* area = Report->GetArea(type);
-    kb::LogBrush brush;
-    brush.Color = area ? long(area->BackColor) : 0xFFFFFF;
-    const int sx = Printing ? 0 : ScrollX;
-    const int sy = Printing ? 0 : ScrollY;
-    kb::LogRect rect {x - sx, OriginY + y - sy, x - sx + width, OriginY + y - sy + height};
-    dc.FillRect(rect, brush);
-}
-
 void CReportPreviewDlg::separator(kb::DeviceContext& dc, int x, int y, int height)
 {
     const int width = Printing ? 6 : 1;
@@ -102,9 +89,8 @@ void CReportPreviewDlg::DrawSingleBand(kb::DeviceContext& dc, int type, int y)
     const int height = Report->GetAreaHeightPixels(type, dpiY_);
     if (height == 0)
         return;
-    fillBand(dc, type, OriginX, y, bandWidth(type), height);
     RenderContext ctx = context(OriginX);
-    ObjectRenderer(dc, ctx).DrawArea(type, y, 0);
+    ObjectRenderer(dc, ctx).DrawBand(type, y, 0, bandWidth(type), height);
 }
 
 void CReportPreviewDlg::DrawColumnBand(kb::DeviceContext& dc, int type, int y, int column)
@@ -116,12 +102,12 @@ void CReportPreviewDlg::DrawColumnBand(kb::DeviceContext& dc, int type, int y, i
         return;
     const int columns = MultiColumn ? Report->Columns : 1;
     RenderContext ctx = context(OriginX);
+    ObjectRenderer renderer(dc, ctx);
     for (int k = 1; k <= columns; ++k) {
         if (column != 0 && k != column)
             continue;
         const int offset = (k - 1) * ColumnWidth;
-        fillBand(dc, type, OriginX + offset, y, bandWidth(type), height);
-        ObjectRenderer(dc, ctx).DrawArea(type, y, offset);
+        renderer.DrawBand(type, y, offset, bandWidth(type), height);
         if (Report->ColumnLine && k < columns && column == 0)
             separator(dc, OriginX + offset + ColumnWidth, y, height);
     }
@@ -133,7 +119,8 @@ void CReportPreviewDlg::DrawDetailBackground(kb::DeviceContext& dc, int y, int h
     const int margin = Printing ? 0 : SheetMarginX;
     if (!Report->Booklet() && OriginX - margin + width > PrintableWidth)
         width = std::max(0, PageLeft + PrintableWidth - OriginX);
-    fillBand(dc, AreaDetail, OriginX, y, width, height);
+    RenderContext ctx = context(OriginX);
+    ObjectRenderer(dc, ctx).FillBand(AreaDetail, y, 0, width, height);
     if (Report->ColumnLine && MultiColumn)
         for (int k = 1; k < Report->Columns; ++k)
             separator(dc, OriginX + k * ColumnWidth, y, height);

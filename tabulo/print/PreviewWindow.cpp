@@ -1,6 +1,7 @@
 // The previews' shared window (PreviewWindow.h).
 #include "tabulo/print/PreviewWindow.h"
 
+#include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
@@ -127,6 +128,16 @@ void DrawPreviewSheet(kb::DeviceContext& dc, int x, int y, int width, int height
 void PreviewWindow::DrawSheetAt(kb::DeviceContext& dc, int width, int height) const
 {
     DrawPreviewSheet(dc, screenDpiX_ / 2 - ScrollX, screenDpiY_ / 2 - ScrollY, width, height);
+}
+
+int CountRecords(jet::Recordset* recordset)
+{
+    if (!recordset || (recordset->BOF() && recordset->EOF_()))
+        return 0;
+    recordset->MoveLast();
+    const int count = int(recordset->RecordCount());
+    recordset->MoveFirst();
+    return count;
 }
 
 kb::PrintSurface& PreviewWindow::ReportPrinter() const

@@ -10,6 +10,10 @@
 class QMenuBar;
 class QScrollBar;
 
+namespace jet {
+class Recordset;
+}
+
 namespace kb {
 class DeviceContext;
 class DrawingBox;
@@ -20,6 +24,10 @@ namespace tabulo {
 
 // A white sheet `width` x `height` at (x, y), outlined, with its shadow.
 void DrawPreviewSheet(kb::DeviceContext& dc, int x, int y, int width, int height);
+
+// The records a preview shows, counted as it opens: the recordset moved to
+// its last record and back to its first; 0 for none or an empty one.
+int CountRecords(jet::Recordset* recordset);
 
 class CWorkspaceWnd;
 
