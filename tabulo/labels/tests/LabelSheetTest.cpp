@@ -30,12 +30,16 @@ namespace {
 
 enum Column { Name, Street, City, State, Zip };
 
-// A table of addresses and a label report over it on Avery 5160.
+// A table of addresses and a label report over it on Avery 5160, and the
+// workspace's printer set up once, as File > Print Setup does, with the
+// recording behind it.
 class LabelSheet : public kbtest::TempHomeTest {
 protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
+        script.printer(QStringLiteral("Print Setup"));
+        workspace.OnPrintSetup();
         db = jet::CreateDatabase(path(QStringLiteral("DB0123.mdb")));
         auto table = db->CreateTableDef(QStringLiteral("Addresses"));
         for (const char* name : {"Name", "Street", "City", "State", "Zip"})
@@ -113,6 +117,19 @@ protected:
         preview->PicPage->grab();
         return *preview;
     }
+    // The sheet of `members` address labels.
+    CLabelPreviewDlg& sheetOf(int members)
+    {
+        addressLines();
+        fill(members);
+        return open();
+    }
+    // Prints the pages `from` to `to` (0 and 0: all of them).
+    void print(CLabelPreviewDlg& sheet, int from = 0, int to = 0)
+    {
+        script.printer(QStringLiteral("Print"), 1, from, to);
+        sheet.Print();
+    }
     const kb::RecordedOp* find(const QString& text, int page = 1)
     {
         static std::vector<kb::RecordedOp> texts;
@@ -126,6 +143,7 @@ protected:
     double inchesX(double dots) { return recorder->recording().inchesX(dots); }
     double inchesY(double dots) { return recorder->recording().inchesY(dots); }
 
+    kbtest::DialogScript script;
     std::optional<kb::PrinterRecorder> recorder {std::in_place};
     CWorkspaceWnd workspace {theApp()};
     jet::DatabasePtr db;
@@ -178,16 +196,11 @@ TEST_F(LabelSheet, ALabelsLinesJoinFieldsWithOneBlankAndTextAsItStands)
 
 TEST_F(LabelSheet, LabelsFillTheSheetColumnByColumnInsideTheirPlaces)
 {
-    addressLines();
-    fill(35);
-    kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup"));
-    CLabelPreviewDlg& sheet = open();
+    CLabelPreviewDlg& sheet = sheetOf(35);
     EXPECT_EQ(sheet.PageCount, 2);
     kbtest::grabShot(sheet, QStringLiteral("tabulo-label-preview"));
 
-    script.printer(QStringLiteral("Print"));
-    sheet.Print();
+    print(sheet);
     const kb::SurfaceRecording& rec = recorder->recording();
     EXPECT_EQ(rec.pagesPrinted(), 2);
     EXPECT_EQ(rec.ops().front().Text, LabelJobName);
@@ -228,15 +241,11 @@ TEST_F(LabelSheet, LabelsFillTheSheetColumnByColumnInsideTheirPlaces)
 // upright on the stock's Letter sheet, in their places.
 TEST_F(LabelSheet, LabelsPrintUprightOnTheStocksPaperWhateverPrintSetupChose)
 {
-    addressLines();
-    fill(3);
-    kbtest::DialogScript script;
     script.printSetup(QStringLiteral("Print Setup"), kb::vbPRORLandscape, QPageSize(QPageSize::Legal));
     workspace.OnPrintSetup();
-    CLabelPreviewDlg& sheet = open();
+    CLabelPreviewDlg& sheet = sheetOf(3);
     EXPECT_EQ(workspace.PrinterDC->Geometry().Page, QSize(8.5 * 600, 11 * 600));
-    script.printer(QStringLiteral("Print"));
-    sheet.Print();
+    print(sheet);
     const auto* name = find(QStringLiteral("Member 001"));
     ASSERT_TRUE(name);
     EXPECT_NEAR(inchesY(name->Box.top()), 0.25 + (1 - 3 * inchesY(name->Box.height())) / 2, 0.02);
@@ -244,14 +253,9 @@ TEST_F(LabelSheet, LabelsPrintUprightOnTheStocksPaperWhateverPrintSetupChose)
 
 TEST_F(LabelSheet, APageRangePrintsThoseSheetsRecords)
 {
-    addressLines();
-    fill(70);
-    kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup"));
-    CLabelPreviewDlg& sheet = open();
+    CLabelPreviewDlg& sheet = sheetOf(70);
     EXPECT_EQ(sheet.PageCount, 3);
-    script.printer(QStringLiteral("Print"), 1, 2, 2);
-    sheet.Print();
+    print(sheet, 2, 2);
     const kb::SurfaceRecording& rec = recorder->recording();
     EXPECT_EQ(rec.pagesPrinted(), 1);
     EXPECT_FALSE(find(QStringLiteral("Member 030")));
@@ -262,14 +266,9 @@ TEST_F(LabelSheet, APageRangePrintsThoseSheetsRecords)
 
 TEST_F(LabelSheet, TheOffsetMovesTheTextNotThePlaces)
 {
-    addressLines();
-    fill(3);
-    kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup"));
-    CLabelPreviewDlg& sheet = open();
+    CLabelPreviewDlg& sheet = sheetOf(3);
     const QImage before = sheet.PicPage->image().copy();
-    script.printer(QStringLiteral("Print"));
-    sheet.Print();
+    print(sheet);
     const double left = find(QStringLiteral("Member 001"))->Box.left();
 
     script.modal(QStringLiteral("Horizontal Label Offset"), [](QWidget* form) {
@@ -297,8 +296,7 @@ TEST_F(LabelSheet, TheOffsetMovesTheTextNotThePlaces)
     };
     EXPECT_EQ(firstInk(after) - firstInk(before), 24);
 
-    script.printer(QStringLiteral("Print"));
-    sheet.Print();
+    print(sheet);
     EXPECT_NEAR(inchesX(find(QStringLiteral("Member 001"))->Box.left() - left), 0.25, 0.002);
 }
 
@@ -327,14 +325,14 @@ TEST_F(LabelSheet, BarCodeLabelsPrintBarsThatReadBackAndKeepTheSlotWhenEmpty)
     add({"Al Oak", "7 Spar Street", "Eastport", "MD", ""});
     report.FontSizePoints = 10;
     ASSERT_TRUE(report.HasBarCodeFont());
-    recorder.reset();
     const QString pdf = path(QStringLiteral("labels.pdf"));
     kbtest::PdfPrinter printer(pdf);
-    kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    // The set-up's printer made anew prints to the file.
+    workspace.FreePrintSetup();
+    script.printer(QStringLiteral("Print Setup"));
     CLabelPreviewDlg& sheet = open(true);
     kbtest::grabShot(sheet, QStringLiteral("tabulo-label-preview-barcode"));
-    sheet.Print();
+    print(sheet);
     ASSERT_EQ(kbtest::pdfPages(pdf), 1);
     const QString printed = kbtest::pdfText(pdf);
     for (const char* text : {"Jane Harbourmaster", "12 Anchorage Lane", "Annapolis, MD", "Al Oak", "Eastport, MD"})
@@ -366,9 +364,7 @@ TEST_F(LabelSheet, AnEmptyBarCodeKeepsItsLineSlot)
     addressLines(2);
     add({"Jane Harbourmaster", "12 Anchorage Lane", "Annapolis", "MD", "12345-6789"});
     add({"Al Oak", "7 Spar Street", "Eastport", "MD", ""});
-    kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
-    open(true).Print();
+    print(open(true));
     const kb::SurfaceRecording& rec = recorder->recording();
     // Both labels hold four lines, so their names stand alike in their
     // places, one line below the block's top. Al Oak's label comes first.
@@ -386,10 +382,7 @@ TEST_F(LabelSheet, AnEmptyBarCodeKeepsItsLineSlot)
 
 TEST_F(LabelSheet, AnEmptyRecordsetShowsTheSheetWithoutLabels)
 {
-    addressLines();
-    kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup"));
-    CLabelPreviewDlg& sheet = open();
+    CLabelPreviewDlg& sheet = sheetOf(0);
     EXPECT_EQ(sheet.PageCount, 0);
     sheet.NextPage();
     EXPECT_EQ(sheet.CurrentPage, 1);
@@ -399,21 +392,18 @@ TEST_F(LabelSheet, AnEmptyRecordsetShowsTheSheetWithoutLabels)
 
 TEST_F(LabelSheet, ACancelledSetUpClosesThePreviewAndARefusedJobPrintsNothing)
 {
-    addressLines();
-    fill(3);
-    {
-        kbtest::DialogScript script;
-        script.cancel(QStringLiteral("Print Setup"));
-        CLabelPreviewDlg& sheet = open();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(sheet.isVisible());
-        EXPECT_EQ(sheet.result(), 2);
-    }
-    kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
-    script.msgBox(QStringLiteral("Spool Error - Nothing printed."));
+    workspace.FreePrintSetup();
+    script.cancel(QStringLiteral("Print Setup"));
+    CLabelPreviewDlg& cancelled = sheetOf(3);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cancelled.isVisible());
+    EXPECT_EQ(cancelled.result(), 2);
+    EXPECT_FALSE(workspace.PrintSetupDialog);
+
+    script.printer(QStringLiteral("Print Setup"));
     CLabelPreviewDlg& sheet = open();
     recorder->recording().failOnCall(1);
+    script.printer(QStringLiteral("Print")).msgBox(QStringLiteral("Spool Error - Nothing printed."));
     sheet.Print();
     EXPECT_EQ(recorder->recording().pagesPrinted(), 0);
     EXPECT_TRUE(sheet.isVisible());
@@ -423,8 +413,6 @@ TEST_F(LabelSheet, SavedReportModeGoesBackWithOkAndClosesWithCancel)
 {
     addressLines();
     fill(1);
-    kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup"));
     CLabelPreviewDlg& saved = open(false, true);
     QTest::keyClick(&saved, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(saved.result(), 1);
