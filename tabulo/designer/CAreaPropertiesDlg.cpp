@@ -112,10 +112,7 @@ void CAreaPropertiesDlg::fill()
         g.Edit(26, a.Name, 64);
     if (IsSectionHeader())
         g.Check(27, a.HasFlag(FF_MustFit), Yes, No);
-    if (IsFontInstalled(this, a.FontName) == 0) {
-        g.ButtonFace(5, a.FontName);
-        g.ButtonFace(16, a.FontName);
-    }
+    g.ShowFace(this, a.FontName, 5, 16);
     g.Finish(this);
 }
 
@@ -125,14 +122,7 @@ void CAreaPropertiesDlg::OnButtonClicked(int, int row, int)
     if (row == 17) {
         g.FollowTick(row, QStringLiteral("Opaque"), QStringLiteral("Transparent"));
     } else if (row == 5 || row == 16) {
-        std::array<quint32, 16> colors {};
-        const bool back = row == 16;
-        const int count = report_.CollectColors(area_.Type, colors, back);
-        quint32& color = back ? WorkBackColor : WorkFontColor;
-        if (!PropertyGrid::PickColor(color, colors, count))
-            return;
-        g.SetButtonColors(5, WorkFontColor, WorkBackColor);
-        g.SetButtonColors(16, WorkFontColor, WorkBackColor);
+        g.PickTextColor(4, row == 16, report_, area_.Type, WorkFontColor, WorkBackColor);
     } else {
         g.FollowTick(row, Yes, No);
     }
@@ -146,12 +136,7 @@ void CAreaPropertiesDlg::OnComboSelChange(int, int row, int index)
 {
     if (row != 4 || index < 0)
         return;
-    const QString face = sheet_.SelectedText(4);
-    WorkCharSet = IsFontInstalled(this, face);
-    if (WorkCharSet == 0) {
-        sheet_.ButtonFace(5, face);
-        sheet_.ButtonFace(16, face);
-    }
+    WorkCharSet = sheet_.ShowFace(this, sheet_.SelectedText(4), 5, 16);
 }
 
 void CAreaPropertiesDlg::OnOK()

@@ -301,10 +301,7 @@ void CObjectPropertiesDlg::fill()
         g.List(f, DateFormatEntries, o.DateFormat);
     }
     showButtonFaces();
-    if (IsFontInstalled(this, o.FontName) == 0) {
-        g.ButtonFace(RowFontColor, o.FontName);
-        g.ButtonFace(RowBackColor, o.FontName);
-    }
+    g.ShowFace(this, o.FontName, RowFontColor, RowBackColor);
     g.Finish(this);
 }
 
@@ -343,12 +340,7 @@ void CObjectPropertiesDlg::OnCellClick(int col, int row)
 void CObjectPropertiesDlg::OnComboSelChange(int col, int row, int index)
 {
     if (row == RowFace && index >= 0) {
-        const QString face = sheet_.SelectedText(RowFace);
-        WorkCharSet = IsFontInstalled(this, face);
-        if (WorkCharSet == 0) {
-            sheet_.ButtonFace(RowFontColor, face);
-            sheet_.ButtonFace(RowBackColor, face);
-        }
+        WorkCharSet = sheet_.ShowFace(this, sheet_.SelectedText(RowFace), RowFontColor, RowBackColor);
     }
     OnChange(col, row);
 }

@@ -103,10 +103,7 @@ void CReportPropertiesDlg::fill()
     g.Check(11, r.Duplex(), Yes, No);
     g.Number(12, r.StartingPageNumber, 1, 1001, 0);
     g.TextRows(13, r, AlignCenter);
-    if (IsFontInstalled(this, r.FontName) == 0) {
-        g.ButtonFace(14, r.FontName);
-        g.ButtonFace(25, r.FontName);
-    }
+    g.ShowFace(this, r.FontName, 14, 25);
     g.Finish(this);
 }
 
@@ -135,14 +132,7 @@ void CReportPropertiesDlg::OnButtonClicked(int, int row, int)
             g.SetTick(11, false, Yes, No, false);
         }
     } else if (row == 14 || row == 25) {
-        std::array<quint32, 16> colors {};
-        const bool back = row == 25;
-        const int count = report_.CollectColors(-1, colors, back);
-        quint32& color = back ? WorkBackColor : WorkFontColor;
-        if (!PropertyGrid::PickColor(color, colors, count))
-            return;
-        g.SetButtonColors(14, WorkFontColor, WorkBackColor);
-        g.SetButtonColors(25, WorkFontColor, WorkBackColor);
+        g.PickTextColor(13, row == 25, report_, -1, WorkFontColor, WorkBackColor);
     }
 }
 
@@ -173,12 +163,7 @@ void CReportPropertiesDlg::OnComboSelChange(int, int row, int index)
 {
     if (row != 13 || index < 0)
         return;
-    const QString face = sheet_.SelectedText(13);
-    WorkCharSet = IsFontInstalled(this, face);
-    if (WorkCharSet == 0) {
-        sheet_.ButtonFace(14, face);
-        sheet_.ButtonFace(25, face);
-    }
+    WorkCharSet = sheet_.ShowFace(this, sheet_.SelectedText(13), 14, 25);
 }
 
 void CReportPropertiesDlg::OnOK()

@@ -4,6 +4,7 @@
 #include "platform/print/PrintFonts.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/SpreadGrid.h"
+#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/report/CReport.h"
 
 #include <QDialog>
@@ -300,6 +301,27 @@ void PropertyGrid::ButtonFace(int row, const QString& face)
 {
     address(row);
     grid_.setFontName(face);
+}
+
+int PropertyGrid::ShowFace(QWidget* dialog, const QString& face, int fontRow, int backRow)
+{
+    const int charSet = IsFontInstalled(dialog, face);
+    if (charSet == 0) {
+        ButtonFace(fontRow, face);
+        ButtonFace(backRow, face);
+    }
+    return charSet;
+}
+
+void PropertyGrid::PickTextColor(
+    int first, bool back, const CReport& report, int areaType, quint32& fontColor, quint32& backColor)
+{
+    std::array<quint32, 16> colors {};
+    const int count = report.CollectColors(areaType, colors, back);
+    if (!PickColor(back ? backColor : fontColor, colors, count))
+        return;
+    SetButtonColors(first + 1, fontColor, backColor);
+    SetButtonColors(first + 12, fontColor, backColor);
 }
 
 void PropertyGrid::Edit(int row, const QString& text, int maxLength)

@@ -63,6 +63,16 @@ public:
     QStringList Faces(int row, const QString& current);
     // Draws the captions of the two colour buttons in `face`.
     void ButtonFace(int row, const QString& face);
+    // A face chosen for the sheet: the font and back colour buttons (rows
+    // `fontRow`, `backRow`) draw their captions in it unless it is a symbol
+    // face. Returns the face's character set.
+    int ShowFace(QWidget* dialog, const QString& face, int fontRow, int backRow);
+    // A click on a colour button of the text rows: the colour dialog, seeded
+    // with the colours of the report's area `areaType` (-1: the whole
+    // report), changes the font or the back colour, and both buttons show
+    // the pair.
+    void PickTextColor(
+        int first, bool back, const CReport& report, int areaType, quint32& fontColor, quint32& backColor);
     void SetButtonColors(int row, quint32 textColor, quint32 faceColor);
     // The 22 rows of text settings the report and area sheets show alike,
     // from `first` (Font Family) to first + 21 (Show Zero Dates); a number
