@@ -535,11 +535,22 @@ bool PrintPreview::centred(kb::PrintSurface& target, const QString& text, double
     return PrintLine(target, text, 0, lineY(), points, true, false, Count, true);
 }
 
+QString PrintPreview::placeLine()
+{
+    // The comma stands only between a city and a state or ZIP, so an officer
+    // without them leaves the line empty rather than a lone ",".
+    const QString city = SubO_City.trimmed();
+    const QString stateZip = (SubO_State.trimmed() + u' ' + SubO_Zip.trimmed()).trimmed();
+    if (city.isEmpty() || stateZip.isEmpty())
+        return city + stateZip;
+    return city + QStringLiteral(", ") + stateZip;
+}
+
 bool PrintPreview::signature(kb::PrintSurface& target, double x)
 {
     const QString name = MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank);
     const std::pair<int, QString> lines[] = {{43, QStringLiteral("Submitting Officer: ") + name},
-        {44, SubO_Address}, {45, SubO_City + QStringLiteral(", ") + SubO_State + u' ' + SubO_Zip},
+        {44, SubO_Address}, {45, placeLine()},
         {46, SubO_Phone + QStringLiteral("    ") + SubO_Email}, {49, QString(42, u'_')}, {50, name}, {51, SubO_Title}};
     for (const auto& [n, text] : lines) {
         Count = n;

@@ -110,6 +110,8 @@ public:
     // The submitting officer, the signature line and the directions on
     // lines 43 to 55; false when the page was full.
     bool signature(kb::PrintSurface& target, double x);
+    // The officer's city, state and ZIP, as far as they have text.
+    static QString placeLine();
     // Page 4's blocks from `next` on (1: the page's start), each program's
     // own; false when the page stopped, leaving the block reached in Block
     // and the text it carries in `carried`.
