@@ -8,6 +8,7 @@
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
+#include "platform/print/BlankTarget.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
@@ -39,6 +40,12 @@ QPushButton* button(QWidget* parent, const char* caption, int left, int top, int
     b->setGeometry(kb::toPixelsX(left), kb::toPixelsY(top), kb::toPixelsX(width), kb::toPixelsY(height));
     b->setAutoDefault(false);
     return b;
+}
+
+// Whether two printers measure text and place lines alike.
+bool samePage(const kb::PageGeometry& a, const kb::PageGeometry& b)
+{
+    return a.DpiX == b.DpiX && a.DpiY == b.DpiY && a.Page == b.Page && a.Printable == b.Printable;
 }
 
 void paintBack(QWidget* widget, const QColor& color)
@@ -214,7 +221,7 @@ double PrintPreview::measured(const QString& text)
     return printer.TextWidth(text);
 }
 
-int PrintPreview::lineLength(const QString& para, double avail)
+int PrintPreview::lineLength(const QString& para, double avail, double letter)
 {
     // The average letter gives only the first guess; the line itself is
     // measured, so wide letters and digits stay inside the page.
@@ -223,7 +230,6 @@ int PrintPreview::lineLength(const QString& para, double avail)
     // the first one past k (0: none).
     const auto endWithin = [&](int k) { return k < 1 ? 0 : int(para.lastIndexOf(u' ', k - 1)) + 1; };
     const auto endPast = [&](int k) { return int(para.indexOf(u' ', k)) + 1; };
-    const double letter = measured(QStringLiteral("Aeiou.")) / 6;
     const int guess = std::clamp(int(avail / letter), 1, int(para.size()));
     int k = endWithin(guess);
     if (k > 0 && fits(k)) {
@@ -244,30 +250,45 @@ int PrintPreview::lineLength(const QString& para, double avail)
     return n;
 }
 
-bool PrintPreview::fitsLine(const QString& text, double avail)
+bool PrintPreview::fitsLine(const QString& text, double avail, int head)
 {
-    // A text is never narrower than its head, so a head wider than any line
+    // A text is never narrower than its head, so a head wider than the line
     // settles a long paragraph's rest without measuring it whole.
-    constexpr int kHead = 400;
-    if (text.size() > kHead && measured(text.left(kHead)) > avail)
+    if (text.size() > head && measured(text.left(head)) > avail)
         return false;
     return measured(text) <= avail;
 }
 
 QStringList PrintPreview::cutParagraph(const QString& paragraph, double avail)
 {
+    // A width a hair off the last one is the same line: on paper the indent
+    // is the preview's less the left margin, and the margin is added back.
+    if (std::abs(avail - cutsAvail_) > 1e-9) {
+        cuts_.clear();
+        cutsAvail_ = avail;
+    }
+    const auto known = cuts_.constFind(paragraph);
+    if (known != cuts_.cend())
+        return *known;
+    const double letter = measured(QStringLiteral("Aeiou.")) / 6;
+    // Two lines' worth of average letters: a rest that long hardly ever fits.
+    const int head = int(2 * avail / letter) + 2;
     QStringList lines;
     QString para = paragraph;
-    while (!fitsLine(para, avail)) {
-        para = para.trimmed();
-        if (para.isEmpty() || fitsLine(para, avail))
-            break;
-        const int k = lineLength(para, avail);
+    while (!fitsLine(para, avail, head)) {
+        const QString trimmed = para.trimmed();
+        if (trimmed.size() != para.size()) {
+            para = trimmed;
+            if (para.isEmpty() || fitsLine(para, avail, head))
+                break;
+        }
+        const int k = lineLength(para, avail, letter);
         lines << para.left(k);
         para = para.mid(k);
     }
     if (!para.isEmpty() || lines.isEmpty())
         lines << para;
+    cuts_.insert(paragraph, lines);
     return lines;
 }
 
@@ -288,11 +309,11 @@ bool PrintPreview::ParseText(
     for (;;) {
         const int p = txt.indexOf(QStringLiteral("\r\n"), pos);
         const QString para = p >= 0 ? txt.mid(pos, p - pos) : txt.mid(pos);
-        const QString rest = p >= 0 ? txt.mid(p) : QString();
         const QStringList lines = cutParagraph(para, avail);
         for (int i = 0; i < lines.size(); ++i) {
             if (PrintLine(target, lines[i], lTab, Lcount * Lspace + Ytop, 10, false, false, Lcount, false)) {
-                txt = lines.mid(i).join(QString()) + rest;
+                // The unprinted lines, then the text from the CR LF on.
+                txt = lines.mid(i).join(QString()) + (p >= 0 ? txt.mid(p) : QString());
                 return true;
             }
         }
@@ -373,23 +394,37 @@ void PrintPreview::Flyby()
     ContText.clear();
     ResumeBlock.clear();
     SkipTable.clear();
+    cuts_.clear();
+    plannedFor_ = kb::Printer().Geometry();
     PicPage()->hide();
-    kb::PrintSurface& page = PicPage()->surface();
-    for (CurPage = 1; CurPage <= 3; ++CurPage)
-        DrawPage(page, CurPage);
+    // Only page 4 and the pages it flows onto make the plan, and only where
+    // their lines fall counts: they are laid out on a page that keeps
+    // nothing. Pages 1 to 3 have nothing to plan.
+    kb::PrintSurface& plan = planningPage();
     CurPage = 4;
-    Page4(page, 0);
+    Page4(plan, 0);
     while (ResumeBlock[CurPage + 1] >= 1) {
         ++CurPage;
-        Page4(page, CurPage);
+        Page4(plan, CurPage);
     }
     InFlyby = false;
     PageCount = CurPage;
     CurPage = 1;
     cmdPrev->setEnabled(false);
-    Page1(page);
+    Page1(PicPage()->surface());
     PicPage()->show();
     showPageLabel();
+}
+
+kb::PrintSurface& PrintPreview::planningPage()
+{
+    const kb::PrintSurface& shown = PicPage()->surface();
+    if (!planPage_)
+        planPage_ = std::make_unique<kb::PrintSurface>(
+            std::make_unique<kb::BlankTarget>([&shown] { return shown.Geometry(); }));
+    planPage_->Scale(shown.ScaleLeft(), shown.ScaleTop(), shown.ScaleLeft() + shown.ScaleWidth(),
+        shown.ScaleTop() + shown.ScaleHeight());
+    return *planPage_;
 }
 
 void PrintPreview::showPageLabel()
@@ -410,13 +445,9 @@ void PrintPreview::cmdNext_Click()
 
 void PrintPreview::cmdPrev_Click()
 {
-    PicPage()->hide();
-    const int wanted = std::max(1, CurPage - 1);
-    CurPage = PageCount;
-    do
-        cmdNext_Click();
-    while (CurPage != wanted);
-    PicPage()->show();
+    // Next from the page before the one wanted: only that page is drawn.
+    CurPage = std::max(1, CurPage - 1) - 1;
+    cmdNext_Click();
 }
 
 void PrintPreview::PicPage_DblClick()
@@ -452,18 +483,21 @@ void PrintPreview::printFailed(const QString& procedure)
     GeneralError(procedure);
 }
 
-void PrintPreview::planForPrinter()
+bool PrintPreview::planForPrinter()
 {
+    if (samePage(kb::Printer().Geometry(), plannedFor_))
+        return false;
     const int page = CurPage;
     Flyby();
     CurPage = std::min(std::max(page, 1), PageCount);
+    return true;
 }
 
 void PrintPreview::cmdPrintPage_Click()
 {
     if (!choosePrinter())
         return;
-    planForPrinter();
+    const bool planned = planForPrinter();
     try {
         TargetFlag = QStringLiteral("P");
         DrawPage(kb::Printer(), CurPage);
@@ -472,9 +506,12 @@ void PrintPreview::cmdPrintPage_Click()
         printFailed(QStringLiteral("PrintPreview, Print Page"));
     }
     TargetFlag = QStringLiteral("S");
-    DrawPage(PicPage()->surface(), CurPage);
-    cmdPrev->setEnabled(CurPage > 1);
-    showPageLabel();
+    if (planned) {
+        // The new plan showed page 1: the page printed comes back.
+        DrawPage(PicPage()->surface(), CurPage);
+        cmdPrev->setEnabled(CurPage > 1);
+        showPageLabel();
+    }
     kb::setHourglass(false);
 }
 

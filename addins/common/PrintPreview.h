@@ -7,8 +7,13 @@
 // (a subclass); the frame here draws lines, flowing text, the footer and
 // officer rows for them.
 
+#include "platform/print/SurfaceTarget.h"
+
 #include <QDialog>
+#include <QHash>
+#include <QStringList>
 #include <map>
+#include <memory>
 #include <set>
 
 class QGroupBox;
@@ -147,24 +152,37 @@ private:
     // The printer dialog; false on Cancel.
     bool choosePrinter();
     void printFailed(const QString& procedure);
-    // Plans the pages again on the printer just chosen, so that the paper is
-    // cut where the plan says; the page shown stays.
-    void planForPrinter();
+    // Plans the pages again when the printer just chosen measures otherwise
+    // than the one planned on, so that the paper is cut where the plan says;
+    // the page shown stays. True when it planned again.
+    bool planForPrinter();
+    // The page the flyby plans on: the page canvas's size and scale, on
+    // which the drawing calls only move the position and nothing is kept.
+    kb::PrintSurface& planningPage();
     // The usable width of a text line at lTab (as the page procedures pass
     // it), and a text's width on the printer in the text font, so that
     // preview and paper cut lines alike.
     double available(double lTab) const;
     double measured(const QString& text);
-    // Whether a text fits a line of width avail.
-    bool fitsLine(const QString& text, double avail);
+    // Whether a text fits a line of width avail; `head` characters are
+    // measured first.
+    bool fitsLine(const QString& text, double avail, int head);
     // A paragraph cut into the lines ParseText prints and CountLines
     // counts: the one cut both use, so that the plan and the pages agree.
     QStringList cutParagraph(const QString& para, double avail);
     // The characters of the first line of a trimmed paragraph that does
     // not fit: up to and including the last blank that keeps it inside the
-    // line.
-    int lineLength(const QString& para, double avail);
+    // line; `letter`, an average letter's width, gives the first guess.
+    int lineLength(const QString& para, double avail, double letter);
     bool activated_ = false;
+    std::unique_ptr<kb::PrintSurface> planPage_;
+    // The printer the plan was made on.
+    kb::PageGeometry plannedFor_;
+    // The paragraphs cut since the plan began, by paragraph, for the line
+    // width cutsAvail_: the plan, its skip tests and the pages cut the same
+    // paragraphs on the same printer.
+    QHash<QString, QStringList> cuts_;
+    double cutsAvail_ = -1;
 };
 
 } // namespace kbaddin

@@ -132,6 +132,29 @@ TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
             EXPECT_LE(rec.inchesX(op.Box.right()), 8.0) << page << ": " << op.Text.toStdString();
 }
 
+TEST_F(PreviewTest, EveryFormOfLineBreakStartsANewLine)
+{
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {{"one\r\ntwo", {"one", "two"}}, {"one\ntwo\rthree", {"one", "two", "three"}},
+        {"one\r\r\ntwo", {"one", "two"}}, {"one\n\rtwo", {"one", "two"}}, {"one two", {"one two"}}};
+    for (const auto& c : cases) {
+        Activity("Meetings") = QLatin1String(c.text);
+        kb::PrinterRecorder printer;
+        SquadronPreview form;
+        form.show();
+        kbtest::DialogScript script;
+        script.printer(QString());
+        form.cmdPrintAll_Click();
+        const QStringList texts = printed(printer.recording());
+        const qsizetype at = texts.indexOf(QStringLiteral("A. Meetings:"));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(texts.mid(at + 1, c.lines.size()), c.lines) << c.text;
+        EXPECT_EQ(texts.value(at + 1 + c.lines.size()), QStringLiteral("B. Boating Activities:")) << c.text;
+    }
+}
+
 TEST_F(PreviewTest, ABlockStartingPastLine41MovesWholeToTheNextPage)
 {
     // Block 1 ends on line 42; block 2 needs more than the rest of the page.
