@@ -7,6 +7,7 @@
 #include "addins/squadron_history/SquadronPreview.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
 #include "platform/print/PreviewPane.h"
+#include "platform/print/PrinterTarget.h"
 #include "platform/print/SurfaceRecording.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
@@ -130,6 +131,34 @@ TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
     for (int page = 1; page <= rec.pagesPrinted(); ++page)
         for (const kb::RecordedOp& op : rec.texts(page))
             EXPECT_LE(rec.inchesX(op.Box.right()), 8.0) << page << ": " << op.Text.toStdString();
+}
+
+TEST_F(PreviewTest, APrinterWithWiderMarginsIsPlannedAgain)
+{
+    longTexts(900);
+    SquadronPreview form;
+    {
+        kb::PrinterRecorder planned;
+        form.show();
+    }
+    // An inch on every side: the text's lines end at 6.5 inches on the
+    // sheet, 5.5 from the printable area's corner, not at 8.
+    kb::PrinterRecorder printer(kb::letterPage(600, 1.0));
+    kbtest::DialogScript script;
+    script.printer(QString());
+    form.cmdPrintAll_Click();
+    kb::SurfaceRecording& rec = printer.recording();
+    EXPECT_EQ(rec.pagesPrinted(), form.PageCount);
+    const QStringList words = rec.textStrings().join(u' ').split(u' ', Qt::SkipEmptyParts);
+    for (int i = 1; i <= 3 * 920; ++i)
+        ASSERT_EQ(words.count(QStringLiteral("w%1").arg(i)), 1) << i;
+    double widest = 0;
+    for (int page = 4; page <= rec.pagesPrinted(); ++page)
+        for (const kb::RecordedOp& op : rec.texts(page))
+            if (op.Text.startsWith(u'w'))
+                widest = std::max(widest, rec.inchesX(op.Box.right()));
+    EXPECT_LE(widest, 5.5);
+    EXPECT_GT(widest, 5.0);
 }
 
 TEST_F(PreviewTest, EveryFormOfLineBreakStartsANewLine)
