@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/print/BlankTarget.h"
 #include "platform/print/PreviewPane.h"
+#include "platform/print/PrintFonts.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
 #include "platform/ui/Hourglass.h"
@@ -40,6 +41,103 @@ QPushButton* button(QWidget* parent, const char* caption, int left, int top, int
     b->setGeometry(kb::toPixelsX(left), kb::toPixelsY(top), kb::toPixelsX(width), kb::toPixelsY(height));
     b->setAutoDefault(false);
     return b;
+}
+
+// A text's width on the printer in the flowing text's font (10-point
+// Arial), in inches, as the printer's TextWidth gives it: the font and the
+// scale are looked up once for a whole text rather than for every line.
+class TextMeasure {
+public:
+    TextMeasure()
+        : printer_(kb::Printer())
+    {
+        printer_.setScaleMode(kb::vbInches);
+        printer_.FontName = QStringLiteral("Arial");
+        printer_.FontSize = 10;
+        printer_.FontBold = false;
+        font_ = &printer_.currentFont();
+        perInch_ = printer_.toDeviceWidth(1.0);
+        letter = (*this)(u"Aeiou.") / 6;
+    }
+    double operator()(QStringView text) const
+    {
+        // Measured where it stands, without a copy.
+        const QString raw = QString::fromRawData(text.data(), text.size());
+        // A text with line breaks of its own is as wide as its widest line.
+        if (text.contains(u'\n') || text.contains(u'\r'))
+            return printer_.TextWidth(raw);
+        return font_->width(raw) / perInch_;
+    }
+    // The width of an average letter: the first guess at a line's length.
+    double letter = 0;
+
+private:
+    kb::PrintSurface& printer_;
+    const kb::FontMetrics* font_ = nullptr;
+    double perInch_ = 1;
+};
+
+// The characters of the first line of a trimmed paragraph that does not
+// fit: up to and including the last blank that keeps it inside the line.
+int lineLength(QStringView para, double avail, const TextMeasure& measured)
+{
+    // The average letter gives only the first guess; the line itself is
+    // measured, so wide letters and digits stay inside the page.
+    const auto fits = [&](qsizetype k) { return measured(para.left(k)) <= avail; };
+    // A line ends with a blank: the last line end within k characters, and
+    // the first one past k (0: none).
+    const auto endWithin = [&](int k) { return k < 1 ? 0 : int(para.lastIndexOf(u' ', k - 1)) + 1; };
+    const auto endPast = [&](int k) { return int(para.indexOf(u' ', k)) + 1; };
+    const int guess = std::clamp(int(avail / measured.letter), 1, int(para.size()));
+    int k = endWithin(guess);
+    if (k > 0 && fits(k)) {
+        for (int next = endPast(k); next > 0 && fits(next); next = endPast(next))
+            k = next;
+        return k;
+    }
+    while (k > 0 && !fits(k))
+        k = endWithin(k - 1);
+    if (k > 0)
+        return k;
+    // A first word wider than the line is cut at the most letters that fit.
+    int n = guess;
+    while (n > 1 && !fits(n))
+        --n;
+    while (n < para.size() && fits(n + 1))
+        ++n;
+    return n;
+}
+
+// Whether a text fits a line of width avail.
+bool fitsLine(QStringView text, double avail, const TextMeasure& measured)
+{
+    // A text is never narrower than its head, so a head wider than the line
+    // settles a long paragraph's rest without measuring it whole: a line and
+    // a quarter's worth of average letters first, then twice as many.
+    for (qsizetype head = qsizetype(1.25 * avail / measured.letter) + 2; head < text.size(); head *= 2)
+        if (measured(text.left(head)) > avail)
+            return false;
+    return measured(text) <= avail;
+}
+
+// A paragraph cut into the lines it prints on.
+QList<QStringView> cutParagraph(QStringView para, double avail, const TextMeasure& measured)
+{
+    QList<QStringView> lines;
+    while (!fitsLine(para, avail, measured)) {
+        const QStringView trimmed = para.trimmed();
+        if (trimmed.size() != para.size()) {
+            para = trimmed;
+            if (para.isEmpty() || fitsLine(para, avail, measured))
+                break;
+        }
+        const int k = lineLength(para, avail, measured);
+        lines << para.left(k);
+        para = para.sliced(k);
+    }
+    if (!para.isEmpty() || lines.isEmpty())
+        lines << para;
+    return lines;
 }
 
 // Whether two printers measure text and place lines alike.
@@ -188,15 +286,21 @@ bool PrintPreview::PrintLine(
     target.FontBold = B;
     if (Y > 0)
         target.CurrentY = Y;
-    target.CurrentX = c ? (target.ScaleWidth() - target.TextWidth(txt)) / 2 : X;
+    // The plan needs only which lines are refused: nothing is drawn on its
+    // page, nor measured to be placed.
+    const bool drawn = &target != planPage_.get();
+    if (drawn)
+        target.CurrentX = c ? (target.ScaleWidth() - target.TextWidth(txt)) / 2 : X;
     if (E) {
-        target.Print(txt, kb::Stay);
+        if (drawn)
+            target.Print(txt, kb::Stay);
         return false;
     }
     ++L;
     if (L > MaxLine)
         return true;
-    target.Print(txt);
+    if (drawn)
+        target.Print(txt);
     return false;
 }
 
@@ -211,55 +315,7 @@ double PrintPreview::available(double lTab) const
     return LeftMargin + PrintWidth - RightMargin - pageTab;
 }
 
-double PrintPreview::measured(const QString& text)
-{
-    kb::PrintSurface& printer = kb::Printer();
-    printer.setScaleMode(kb::vbInches);
-    printer.FontName = QStringLiteral("Arial");
-    printer.FontSize = 10;
-    printer.FontBold = false;
-    return printer.TextWidth(text);
-}
-
-int PrintPreview::lineLength(const QString& para, double avail, double letter)
-{
-    // The average letter gives only the first guess; the line itself is
-    // measured, so wide letters and digits stay inside the page.
-    const auto fits = [&](int k) { return measured(para.left(k)) <= avail; };
-    // A line ends with a blank: the last line end within k characters, and
-    // the first one past k (0: none).
-    const auto endWithin = [&](int k) { return k < 1 ? 0 : int(para.lastIndexOf(u' ', k - 1)) + 1; };
-    const auto endPast = [&](int k) { return int(para.indexOf(u' ', k)) + 1; };
-    const int guess = std::clamp(int(avail / letter), 1, int(para.size()));
-    int k = endWithin(guess);
-    if (k > 0 && fits(k)) {
-        for (int next = endPast(k); next > 0 && fits(next); next = endPast(next))
-            k = next;
-        return k;
-    }
-    while (k > 0 && !fits(k))
-        k = endWithin(k - 1);
-    if (k > 0)
-        return k;
-    // A first word wider than the line is cut at the most letters that fit.
-    int n = guess;
-    while (n > 1 && !fits(n))
-        --n;
-    while (n < para.size() && fits(n + 1))
-        ++n;
-    return n;
-}
-
-bool PrintPreview::fitsLine(const QString& text, double avail, int head)
-{
-    // A text is never narrower than its head, so a head wider than the line
-    // settles a long paragraph's rest without measuring it whole.
-    if (text.size() > head && measured(text.left(head)) > avail)
-        return false;
-    return measured(text) <= avail;
-}
-
-QStringList PrintPreview::cutParagraph(const QString& paragraph, double avail)
+QList<PrintPreview::CutLine> PrintPreview::cutText(const QString& txt, double avail)
 {
     // A width a hair off the last one is the same line: on paper the indent
     // is the preview's less the left margin, and the margin is added back.
@@ -267,62 +323,50 @@ QStringList PrintPreview::cutParagraph(const QString& paragraph, double avail)
         cuts_.clear();
         cutsAvail_ = avail;
     }
-    const auto known = cuts_.constFind(paragraph);
+    const auto known = cuts_.constFind(txt);
     if (known != cuts_.cend())
         return *known;
-    const double letter = measured(QStringLiteral("Aeiou.")) / 6;
-    // Two lines' worth of average letters: a rest that long hardly ever fits.
-    const int head = int(2 * avail / letter) + 2;
-    QStringList lines;
-    QString para = paragraph;
-    while (!fitsLine(para, avail, head)) {
-        const QString trimmed = para.trimmed();
-        if (trimmed.size() != para.size()) {
-            para = trimmed;
-            if (para.isEmpty() || fitsLine(para, avail, head))
-                break;
-        }
-        const int k = lineLength(para, avail, letter);
-        lines << para.left(k);
-        para = para.mid(k);
+    const TextMeasure measured;
+    QList<CutLine> lines;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype p = txt.indexOf(QStringLiteral("\r\n"), pos);
+        const QStringView para = QStringView(txt).sliced(pos, (p >= 0 ? p : txt.size()) - pos);
+        for (const QStringView line : cutParagraph(para, avail, measured))
+            lines.append({line.toString(), p});
+        if (p < 0)
+            break;
+        pos = p + 2;
     }
-    if (!para.isEmpty() || lines.isEmpty())
-        lines << para;
-    cuts_.insert(paragraph, lines);
+    cuts_.insert(txt, lines);
     return lines;
 }
 
 long PrintPreview::CountLines(kb::PrintSurface&, const QString& txt, double lTab)
 {
-    const double avail = available(lTab);
-    long count = 0;
-    for (const QString& para : txt.split(QStringLiteral("\r\n")))
-        count += long(cutParagraph(para, avail).size());
-    return count;
+    return long(cutText(txt, available(lTab)).size());
 }
 
 bool PrintPreview::ParseText(
     kb::PrintSurface& target, QString& txt, double lTab, int& Lcount, double Lspace, double Ytop)
 {
-    const double avail = available(lTab);
-    int pos = 0;
-    for (;;) {
-        const int p = txt.indexOf(QStringLiteral("\r\n"), pos);
-        const QString para = p >= 0 ? txt.mid(pos, p - pos) : txt.mid(pos);
-        const QStringList lines = cutParagraph(para, avail);
-        for (int i = 0; i < lines.size(); ++i) {
-            if (PrintLine(target, lines[i], lTab, Lcount * Lspace + Ytop, 10, false, false, Lcount, false)) {
-                // The unprinted lines, then the text from the CR LF on.
-                txt = lines.mid(i).join(QString()) + (p >= 0 ? txt.mid(p) : QString());
-                return true;
-            }
+    const QList<CutLine> lines = cutText(txt, available(lTab));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (PrintLine(target, lines[i].text, lTab, Lcount * Lspace + Ytop, 10, false, false, Lcount, false)) {
+            // The unprinted lines of the paragraph, then the text from its
+            // CR LF on.
+            const qsizetype paraEnd = lines[i].paraEnd;
+            QString carried;
+            for (qsizetype j = i; j < lines.size() && lines[j].paraEnd == paraEnd; ++j)
+                carried += lines[j].text;
+            if (paraEnd >= 0)
+                carried += QStringView(txt).sliced(paraEnd);
+            txt = carried;
+            return true;
         }
-        if (p < 0) {
-            txt.clear();
-            return false;
-        }
-        pos = p + 2;
     }
+    txt.clear();
+    return false;
 }
 
 bool PrintPreview::SetSkip(kb::PrintSurface& target, QString& txt, double lTab, int max, int& Count, int page, int Sect)
@@ -395,6 +439,7 @@ void PrintPreview::Flyby()
     ResumeBlock.clear();
     SkipTable.clear();
     cuts_.clear();
+    blockTexts_.clear();
     plannedFor_ = kb::Printer().Geometry();
     PicPage()->hide();
     // Only page 4 and the pages it flows onto make the plan, and only where
@@ -606,8 +651,12 @@ bool PrintPreview::signature(kb::PrintSurface& target, double x)
 }
 
 bool PrintPreview::flowBlock(
-    kb::PrintSurface& target, int b, QString text, bool blankBefore, bool skipTest, int& Block, QString& carried)
+    kb::PrintSurface& target, int b, bool blankBefore, bool skipTest, int& Block, QString& carried)
 {
+    auto known = blockTexts_.find(b);
+    if (known == blockTexts_.end())
+        known = blockTexts_.emplace(b, blockText(b)).first;
+    QString text = known->second;
     const double x = PageX(0.7);
     if (blankBefore)
         ++Count;
