@@ -40,6 +40,13 @@ protected:
     }
     // Every line of every page the last document printed.
     static QStringList printed(kb::SurfaceRecording& rec) { return rec.textStrings(); }
+    // Print All, the printer dialog answered with the printer as it is.
+    static void printAll(SquadronPreview& form)
+    {
+        kbtest::DialogScript script;
+        script.printer(QString());
+        form.cmdPrintAll_Click();
+    }
     void longTexts(int words)
     {
         int next = 1;
@@ -76,9 +83,7 @@ TEST_F(PreviewTest, PagesOnTheRecordingTarget)
     kb::PrinterRecorder printer;
     SquadronPreview form;
     form.show();
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     kb::SurfaceRecording& rec = printer.recording();
     ASSERT_EQ(rec.pagesPrinted(), 5);
     const auto page = [&](int n) { return pageTexts(rec, n); };
@@ -115,9 +120,7 @@ TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
     form.show();
     ASSERT_GT(form.PageCount, 5);
     kb::PrinterRecorder printer;
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     kb::SurfaceRecording& rec = printer.recording();
     EXPECT_EQ(rec.pagesPrinted(), form.PageCount);
     const QStringList all = rec.textStrings();
@@ -144,9 +147,7 @@ TEST_F(PreviewTest, APrinterWithWiderMarginsIsPlannedAgain)
     // An inch on every side: the text's lines end at 6.5 inches on the
     // sheet, 5.5 from the printable area's corner, not at 8.
     kb::PrinterRecorder printer(kb::letterPage(600, 1.0));
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     kb::SurfaceRecording& rec = printer.recording();
     EXPECT_EQ(rec.pagesPrinted(), form.PageCount);
     const QStringList words = rec.textStrings().join(u' ').split(u' ', Qt::SkipEmptyParts);
@@ -173,9 +174,7 @@ TEST_F(PreviewTest, EveryFormOfLineBreakStartsANewLine)
         kb::PrinterRecorder printer;
         SquadronPreview form;
         form.show();
-        kbtest::DialogScript script;
-        script.printer(QString());
-        form.cmdPrintAll_Click();
+        printAll(form);
         const QStringList texts = printed(printer.recording());
         const qsizetype at = texts.indexOf(QStringLiteral("A. Meetings:"));
         ASSERT_GE(at, 0);
@@ -198,9 +197,7 @@ TEST_F(PreviewTest, ABlockStartingPastLine41MovesWholeToTheNextPage)
     EXPECT_EQ(form.ResumeBlock[5], 1);
     EXPECT_TRUE(form.ContText[5].isEmpty());
     kb::PrinterRecorder printer;
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     QStringList page4, page5;
     for (const kb::RecordedOp& op : printer.recording().texts(4))
         page4 << op.Text;
@@ -218,9 +215,7 @@ TEST_F(PreviewTest, AShortOfficerListPreviewsAndPrints)
     form.show();
     EXPECT_EQ(form.PageCount, 5);
     kb::PrinterRecorder printer;
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     EXPECT_EQ(printer.recording().pagesPrinted(), 5);
 }
 
@@ -261,9 +256,7 @@ TEST_F(PreviewTest, PrintAllToPdf)
     const QString pdf = dataFolder() + QStringLiteral("k518.pdf");
     {
         kbtest::PdfPrinter printer(pdf);
-        kbtest::DialogScript script;
-        script.printer(QString());
-        form.cmdPrintAll_Click();
+        printAll(form);
     }
     ASSERT_EQ(kbtest::pdfPages(pdf), form.PageCount);
     const QString text = kbtest::pdfText(pdf);
