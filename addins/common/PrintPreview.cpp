@@ -8,7 +8,9 @@
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
+#include "platform/print/BlankTarget.h"
 #include "platform/print/PreviewPane.h"
+#include "platform/print/PrintFonts.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
 #include "platform/ui/Hourglass.h"
@@ -39,6 +41,109 @@ QPushButton* button(QWidget* parent, const char* caption, int left, int top, int
     b->setGeometry(kb::toPixelsX(left), kb::toPixelsY(top), kb::toPixelsX(width), kb::toPixelsY(height));
     b->setAutoDefault(false);
     return b;
+}
+
+// A text's width on the printer in the flowing text's font (10-point
+// Arial), in inches, as the printer's TextWidth gives it: the font and the
+// scale are looked up once for a whole text rather than for every line.
+class TextMeasure {
+public:
+    TextMeasure()
+        : printer_(kb::Printer())
+    {
+        printer_.setScaleMode(kb::vbInches);
+        printer_.FontName = QStringLiteral("Arial");
+        printer_.FontSize = 10;
+        printer_.FontBold = false;
+        font_ = &printer_.currentFont();
+        perInch_ = printer_.toDeviceWidth(1.0);
+        letter = (*this)(u"Aeiou.") / 6;
+    }
+    double operator()(QStringView text) const
+    {
+        // Measured where it stands, without a copy.
+        const QString raw = QString::fromRawData(text.data(), text.size());
+        // A text with line breaks of its own is as wide as its widest line.
+        if (text.contains(u'\n') || text.contains(u'\r'))
+            return printer_.TextWidth(raw);
+        return font_->width(raw) / perInch_;
+    }
+    // The width of an average letter: the first guess at a line's length.
+    double letter = 0;
+
+private:
+    kb::PrintSurface& printer_;
+    const kb::FontMetrics* font_ = nullptr;
+    double perInch_ = 1;
+};
+
+// The characters of the first line of a trimmed paragraph that does not
+// fit: up to and including the last blank that keeps it inside the line.
+int lineLength(QStringView para, double avail, const TextMeasure& measured)
+{
+    // The average letter gives only the first guess; the line itself is
+    // measured, so wide letters and digits stay inside the page.
+    const auto fits = [&](qsizetype k) { return measured(para.left(k)) <= avail; };
+    // A line ends with a blank: the last line end within k characters, and
+    // the first one past k (0: none).
+    const auto endWithin = [&](int k) { return k < 1 ? 0 : int(para.lastIndexOf(u' ', k - 1)) + 1; };
+    const auto endPast = [&](int k) { return int(para.indexOf(u' ', k)) + 1; };
+    const int guess = std::clamp(int(avail / measured.letter), 1, int(para.size()));
+    int k = endWithin(guess);
+    if (k > 0 && fits(k)) {
+        for (int next = endPast(k); next > 0 && fits(next); next = endPast(next))
+            k = next;
+        return k;
+    }
+    while (k > 0 && !fits(k))
+        k = endWithin(k - 1);
+    if (k > 0)
+        return k;
+    // A first word wider than the line is cut at the most letters that fit.
+    int n = guess;
+    while (n > 1 && !fits(n))
+        --n;
+    while (n < para.size() && fits(n + 1))
+        ++n;
+    return n;
+}
+
+// Whether a text fits a line of width avail.
+bool fitsLine(QStringView text, double avail, const TextMeasure& measured)
+{
+    // A text is never narrower than its head, so a head wider than the line
+    // settles a long paragraph's rest without measuring it whole: a line and
+    // a quarter's worth of average letters first, then twice as many.
+    for (qsizetype head = qsizetype(1.25 * avail / measured.letter) + 2; head < text.size(); head *= 2)
+        if (measured(text.left(head)) > avail)
+            return false;
+    return measured(text) <= avail;
+}
+
+// A paragraph cut into the lines it prints on.
+QList<QStringView> cutParagraph(QStringView para, double avail, const TextMeasure& measured)
+{
+    QList<QStringView> lines;
+    while (!fitsLine(para, avail, measured)) {
+        const QStringView trimmed = para.trimmed();
+        if (trimmed.size() != para.size()) {
+            para = trimmed;
+            if (para.isEmpty() || fitsLine(para, avail, measured))
+                break;
+        }
+        const int k = lineLength(para, avail, measured);
+        lines << para.left(k);
+        para = para.sliced(k);
+    }
+    if (!para.isEmpty() || lines.isEmpty())
+        lines << para;
+    return lines;
+}
+
+// Whether two printers measure text and place lines alike.
+bool samePage(const kb::PageGeometry& a, const kb::PageGeometry& b)
+{
+    return a.DpiX == b.DpiX && a.DpiY == b.DpiY && a.Page == b.Page && a.Printable == b.Printable;
 }
 
 void paintBack(QWidget* widget, const QColor& color)
@@ -181,15 +286,21 @@ bool PrintPreview::PrintLine(
     target.FontBold = B;
     if (Y > 0)
         target.CurrentY = Y;
-    target.CurrentX = c ? (target.ScaleWidth() - target.TextWidth(txt)) / 2 : X;
+    // The plan needs only which lines are refused: nothing is drawn on its
+    // page, nor measured to be placed.
+    const bool drawn = &target != planPage_.get();
+    if (drawn)
+        target.CurrentX = c ? (target.ScaleWidth() - target.TextWidth(txt)) / 2 : X;
     if (E) {
-        target.Print(txt, kb::Stay);
+        if (drawn)
+            target.Print(txt, kb::Stay);
         return false;
     }
     ++L;
     if (L > MaxLine)
         return true;
-    target.Print(txt);
+    if (drawn)
+        target.Print(txt);
     return false;
 }
 
@@ -204,104 +315,58 @@ double PrintPreview::available(double lTab) const
     return LeftMargin + PrintWidth - RightMargin - pageTab;
 }
 
-double PrintPreview::measured(const QString& text)
+QList<PrintPreview::CutLine> PrintPreview::cutText(const QString& txt, double avail)
 {
-    kb::PrintSurface& printer = kb::Printer();
-    printer.setScaleMode(kb::vbInches);
-    printer.FontName = QStringLiteral("Arial");
-    printer.FontSize = 10;
-    printer.FontBold = false;
-    return printer.TextWidth(text);
-}
-
-int PrintPreview::lineLength(const QString& para, double avail)
-{
-    // The average letter gives only the first guess; the line itself is
-    // measured, so wide letters and digits stay inside the page.
-    const auto fits = [&](int k) { return measured(para.left(k)) <= avail; };
-    // A line ends with a blank: the last line end within k characters, and
-    // the first one past k (0: none).
-    const auto endWithin = [&](int k) { return k < 1 ? 0 : int(para.lastIndexOf(u' ', k - 1)) + 1; };
-    const auto endPast = [&](int k) { return int(para.indexOf(u' ', k)) + 1; };
-    const double letter = measured(QStringLiteral("Aeiou.")) / 6;
-    const int guess = std::clamp(int(avail / letter), 1, int(para.size()));
-    int k = endWithin(guess);
-    if (k > 0 && fits(k)) {
-        for (int next = endPast(k); next > 0 && fits(next); next = endPast(next))
-            k = next;
-        return k;
+    // A width a hair off the last one is the same line: on paper the indent
+    // is the preview's less the left margin, and the margin is added back.
+    if (std::abs(avail - cutsAvail_) > 1e-9) {
+        cuts_.clear();
+        cutsAvail_ = avail;
     }
-    while (k > 0 && !fits(k))
-        k = endWithin(k - 1);
-    if (k > 0)
-        return k;
-    // A first word wider than the line is cut at the most letters that fit.
-    int n = guess;
-    while (n > 1 && !fits(n))
-        --n;
-    while (n < para.size() && fits(n + 1))
-        ++n;
-    return n;
-}
-
-bool PrintPreview::fitsLine(const QString& text, double avail)
-{
-    // A text is never narrower than its head, so a head wider than any line
-    // settles a long paragraph's rest without measuring it whole.
-    constexpr int kHead = 400;
-    if (text.size() > kHead && measured(text.left(kHead)) > avail)
-        return false;
-    return measured(text) <= avail;
-}
-
-QStringList PrintPreview::cutParagraph(const QString& paragraph, double avail)
-{
-    QStringList lines;
-    QString para = paragraph;
-    while (!fitsLine(para, avail)) {
-        para = para.trimmed();
-        if (para.isEmpty() || fitsLine(para, avail))
+    const auto known = cuts_.constFind(txt);
+    if (known != cuts_.cend())
+        return *known;
+    const TextMeasure measured;
+    QList<CutLine> lines;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype p = txt.indexOf(QStringLiteral("\r\n"), pos);
+        const QStringView para = QStringView(txt).sliced(pos, (p >= 0 ? p : txt.size()) - pos);
+        for (const QStringView line : cutParagraph(para, avail, measured))
+            lines.append({line.toString(), p});
+        if (p < 0)
             break;
-        const int k = lineLength(para, avail);
-        lines << para.left(k);
-        para = para.mid(k);
+        pos = p + 2;
     }
-    if (!para.isEmpty() || lines.isEmpty())
-        lines << para;
+    cuts_.insert(txt, lines);
     return lines;
 }
 
 long PrintPreview::CountLines(kb::PrintSurface&, const QString& txt, double lTab)
 {
-    const double avail = available(lTab);
-    long count = 0;
-    for (const QString& para : txt.split(QStringLiteral("\r\n")))
-        count += long(cutParagraph(para, avail).size());
-    return count;
+    return long(cutText(txt, available(lTab)).size());
 }
 
 bool PrintPreview::ParseText(
     kb::PrintSurface& target, QString& txt, double lTab, int& Lcount, double Lspace, double Ytop)
 {
-    const double avail = available(lTab);
-    int pos = 0;
-    for (;;) {
-        const int p = txt.indexOf(QStringLiteral("\r\n"), pos);
-        const QString para = p >= 0 ? txt.mid(pos, p - pos) : txt.mid(pos);
-        const QString rest = p >= 0 ? txt.mid(p) : QString();
-        const QStringList lines = cutParagraph(para, avail);
-        for (int i = 0; i < lines.size(); ++i) {
-            if (PrintLine(target, lines[i], lTab, Lcount * Lspace + Ytop, 10, false, false, Lcount, false)) {
-                txt = lines.mid(i).join(QString()) + rest;
-                return true;
-            }
+    const QList<CutLine> lines = cutText(txt, available(lTab));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (PrintLine(target, lines[i].text, lTab, Lcount * Lspace + Ytop, 10, false, false, Lcount, false)) {
+            // The unprinted lines of the paragraph, then the text from its
+            // CR LF on.
+            const qsizetype paraEnd = lines[i].paraEnd;
+            QString carried;
+            for (qsizetype j = i; j < lines.size() && lines[j].paraEnd == paraEnd; ++j)
+                carried += lines[j].text;
+            if (paraEnd >= 0)
+                carried += QStringView(txt).sliced(paraEnd);
+            txt = carried;
+            return true;
         }
-        if (p < 0) {
-            txt.clear();
-            return false;
-        }
-        pos = p + 2;
     }
+    txt.clear();
+    return false;
 }
 
 bool PrintPreview::SetSkip(kb::PrintSurface& target, QString& txt, double lTab, int max, int& Count, int page, int Sect)
@@ -373,23 +438,38 @@ void PrintPreview::Flyby()
     ContText.clear();
     ResumeBlock.clear();
     SkipTable.clear();
+    cuts_.clear();
+    blockTexts_.clear();
+    plannedFor_ = kb::Printer().Geometry();
     PicPage()->hide();
-    kb::PrintSurface& page = PicPage()->surface();
-    for (CurPage = 1; CurPage <= 3; ++CurPage)
-        DrawPage(page, CurPage);
+    // Only page 4 and the pages it flows onto make the plan, and only where
+    // their lines fall counts: they are laid out on a page that keeps
+    // nothing. Pages 1 to 3 have nothing to plan.
+    kb::PrintSurface& plan = planningPage();
     CurPage = 4;
-    Page4(page, 0);
+    Page4(plan, 0);
     while (ResumeBlock[CurPage + 1] >= 1) {
         ++CurPage;
-        Page4(page, CurPage);
+        Page4(plan, CurPage);
     }
     InFlyby = false;
     PageCount = CurPage;
     CurPage = 1;
     cmdPrev->setEnabled(false);
-    Page1(page);
+    Page1(PicPage()->surface());
     PicPage()->show();
     showPageLabel();
+}
+
+kb::PrintSurface& PrintPreview::planningPage()
+{
+    const kb::PrintSurface& shown = PicPage()->surface();
+    if (!planPage_)
+        planPage_ = std::make_unique<kb::PrintSurface>(
+            std::make_unique<kb::BlankTarget>([&shown] { return shown.Geometry(); }));
+    planPage_->Scale(shown.ScaleLeft(), shown.ScaleTop(), shown.ScaleLeft() + shown.ScaleWidth(),
+        shown.ScaleTop() + shown.ScaleHeight());
+    return *planPage_;
 }
 
 void PrintPreview::showPageLabel()
@@ -410,13 +490,9 @@ void PrintPreview::cmdNext_Click()
 
 void PrintPreview::cmdPrev_Click()
 {
-    PicPage()->hide();
-    const int wanted = std::max(1, CurPage - 1);
-    CurPage = PageCount;
-    do
-        cmdNext_Click();
-    while (CurPage != wanted);
-    PicPage()->show();
+    // Next from the page before the one wanted: only that page is drawn.
+    CurPage = std::max(1, CurPage - 1) - 1;
+    cmdNext_Click();
 }
 
 void PrintPreview::PicPage_DblClick()
@@ -452,18 +528,21 @@ void PrintPreview::printFailed(const QString& procedure)
     GeneralError(procedure);
 }
 
-void PrintPreview::planForPrinter()
+bool PrintPreview::planForPrinter()
 {
+    if (samePage(kb::Printer().Geometry(), plannedFor_))
+        return false;
     const int page = CurPage;
     Flyby();
     CurPage = std::min(std::max(page, 1), PageCount);
+    return true;
 }
 
 void PrintPreview::cmdPrintPage_Click()
 {
     if (!choosePrinter())
         return;
-    planForPrinter();
+    const bool planned = planForPrinter();
     try {
         TargetFlag = QStringLiteral("P");
         DrawPage(kb::Printer(), CurPage);
@@ -472,9 +551,12 @@ void PrintPreview::cmdPrintPage_Click()
         printFailed(QStringLiteral("PrintPreview, Print Page"));
     }
     TargetFlag = QStringLiteral("S");
-    DrawPage(PicPage()->surface(), CurPage);
-    cmdPrev->setEnabled(CurPage > 1);
-    showPageLabel();
+    if (planned) {
+        // The new plan showed page 1: the page printed comes back.
+        DrawPage(PicPage()->surface(), CurPage);
+        cmdPrev->setEnabled(CurPage > 1);
+        showPageLabel();
+    }
     kb::setHourglass(false);
 }
 
@@ -535,11 +617,22 @@ bool PrintPreview::centred(kb::PrintSurface& target, const QString& text, double
     return PrintLine(target, text, 0, lineY(), points, true, false, Count, true);
 }
 
+QString PrintPreview::placeLine()
+{
+    // The comma stands only between a city and a state or ZIP, so an officer
+    // without them leaves the line empty rather than a lone ",".
+    const QString city = SubO_City.trimmed();
+    const QString stateZip = (SubO_State.trimmed() + u' ' + SubO_Zip.trimmed()).trimmed();
+    if (city.isEmpty() || stateZip.isEmpty())
+        return city + stateZip;
+    return city + QStringLiteral(", ") + stateZip;
+}
+
 bool PrintPreview::signature(kb::PrintSurface& target, double x)
 {
     const QString name = MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank);
     const std::pair<int, QString> lines[] = {{43, QStringLiteral("Submitting Officer: ") + name},
-        {44, SubO_Address}, {45, SubO_City + QStringLiteral(", ") + SubO_State + u' ' + SubO_Zip},
+        {44, SubO_Address}, {45, placeLine()},
         {46, SubO_Phone + QStringLiteral("    ") + SubO_Email}, {49, QString(42, u'_')}, {50, name}, {51, SubO_Title}};
     for (const auto& [n, text] : lines) {
         Count = n;
@@ -558,8 +651,12 @@ bool PrintPreview::signature(kb::PrintSurface& target, double x)
 }
 
 bool PrintPreview::flowBlock(
-    kb::PrintSurface& target, int b, QString text, bool blankBefore, bool skipTest, int& Block, QString& carried)
+    kb::PrintSurface& target, int b, bool blankBefore, bool skipTest, int& Block, QString& carried)
 {
+    auto known = blockTexts_.find(b);
+    if (known == blockTexts_.end())
+        known = blockTexts_.emplace(b, blockText(b)).first;
+    QString text = known->second;
     const double x = PageX(0.7);
     if (blankBefore)
         ++Count;

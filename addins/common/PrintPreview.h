@@ -7,8 +7,13 @@
 // (a subclass); the frame here draws lines, flowing text, the footer and
 // officer rows for them.
 
+#include "platform/print/SurfaceTarget.h"
+
 #include <QDialog>
+#include <QHash>
+#include <QStringList>
 #include <map>
+#include <memory>
 #include <set>
 
 class QGroupBox;
@@ -110,6 +115,8 @@ public:
     // The submitting officer, the signature line and the directions on
     // lines 43 to 55; false when the page was full.
     bool signature(kb::PrintSurface& target, double x);
+    // The officer's city, state and ZIP, as far as they have text.
+    static QString placeLine();
     // Page 4's blocks from `next` on (1: the page's start), each program's
     // own; false when the page stopped, leaving the block reached in Block
     // and the text it carries in `carried`.
@@ -117,8 +124,10 @@ public:
     // Block b of page 4 with its text: a blank line first when asked; with
     // the skip test it may move whole to the next page (SetSkip); then
     // printed by ParseText. False when the page stopped, the rest carried.
-    bool flowBlock(kb::PrintSurface& target, int b, QString text, bool blankBefore, bool skipTest, int& Block,
-        QString& carried);
+    bool flowBlock(kb::PrintSurface& target, int b, bool blankBefore, bool skipTest, int& Block, QString& carried);
+    // Block b's text of page 4 (its label and report text), each program's
+    // own.
+    virtual QString blockText(int b) const = 0;
     // The target the pages draw on now: the printer or the page canvas.
     kb::PrintSurface& CurrentTarget();
     // An x position of a page: less the printer's left margin on paper.
@@ -145,24 +154,37 @@ private:
     // The printer dialog; false on Cancel.
     bool choosePrinter();
     void printFailed(const QString& procedure);
-    // Plans the pages again on the printer just chosen, so that the paper is
-    // cut where the plan says; the page shown stays.
-    void planForPrinter();
+    // Plans the pages again when the printer just chosen measures otherwise
+    // than the one planned on, so that the paper is cut where the plan says;
+    // the page shown stays. True when it planned again.
+    bool planForPrinter();
+    // The page the flyby plans on: the page canvas's size and scale, on
+    // which the drawing calls only move the position and nothing is kept.
+    kb::PrintSurface& planningPage();
     // The usable width of a text line at lTab (as the page procedures pass
-    // it), and a text's width on the printer in the text font, so that
-    // preview and paper cut lines alike.
+    // it), the same on the page canvas and on paper.
     double available(double lTab) const;
-    double measured(const QString& text);
-    // Whether a text fits a line of width avail.
-    bool fitsLine(const QString& text, double avail);
-    // A paragraph cut into the lines ParseText prints and CountLines
-    // counts: the one cut both use, so that the plan and the pages agree.
-    QStringList cutParagraph(const QString& para, double avail);
-    // The characters of the first line of a trimmed paragraph that does
-    // not fit: up to and including the last blank that keeps it inside the
-    // line.
-    int lineLength(const QString& para, double avail);
+    // One printed line of a text, and where the CR LF that ends its
+    // paragraph stands in the text (-1: the last paragraph).
+    struct CutLine {
+        QString text;
+        qsizetype paraEnd;
+    };
+    // A text cut into its lines: the one cut ParseText and CountLines use,
+    // so that the plan and the pages agree.
+    QList<CutLine> cutText(const QString& txt, double avail);
     bool activated_ = false;
+    std::unique_ptr<kb::PrintSurface> planPage_;
+    // The printer the plan was made on.
+    kb::PageGeometry plannedFor_;
+    // The texts cut since the plan began, for the line width cutsAvail_:
+    // the plan, its skip tests and the pages cut the same texts on the same
+    // printer.
+    QHash<QString, QList<CutLine>> cuts_;
+    double cutsAvail_ = -1;
+    // Page 4's block texts as the plan saw them, by block: made once per
+    // plan, so the pages print the texts planned.
+    std::map<int, QString> blockTexts_;
 };
 
 } // namespace kbaddin

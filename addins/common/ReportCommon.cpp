@@ -418,6 +418,13 @@ QString PrintedDate(const QString& text)
 
 QString CrLf(QString text)
 {
+    // Most texts have CR LF breaks already (or none): those are kept as they
+    // are, without copying them three times over.
+    bool crLfOnly = true;
+    for (qsizetype i = text.indexOf(u'\r'); crLfOnly && i >= 0; i = text.indexOf(u'\r', i + 1))
+        crLfOnly = i + 1 < text.size() && text.at(i + 1) == u'\n';
+    if (crLfOnly && text.count(u'\n') == text.count(u'\r'))
+        return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));

@@ -29,13 +29,6 @@ const FlowBlock kBlocks[] = {{"A. Meetings:", 0, true}, {"B. Boating Activities:
 constexpr int kSignatureBlock = 9;
 constexpr int kLastFixedLine = 41;
 
-QString blockText(int block)
-{
-    const FlowBlock& b = kBlocks[block - 1];
-    const QString text = DistrictActivityText[size_t(b.activity)];
-    const bool none = b.blanksAreNone ? text.trimmed().isEmpty() : text.isEmpty();
-    return QLatin1String(b.label) + QStringLiteral("\r\n") + (none ? QStringLiteral("None") : CrLf(text));
-}
 
 // A council row's commander: rank, first and last name, grade.
 QString commander(const CouncilRow& r)
@@ -196,10 +189,18 @@ void DistrictPreview::Page3(kb::PrintSurface& target)
     PrintFooter(target, LineHeight, PageX(tab[0]));
 }
 
+QString DistrictPreview::blockText(int block) const
+{
+    const FlowBlock& b = kBlocks[block - 1];
+    const QString text = DistrictActivityText[size_t(b.activity)];
+    const bool none = b.blanksAreNone ? text.trimmed().isEmpty() : text.isEmpty();
+    return QLatin1String(b.label) + QStringLiteral("\r\n") + (none ? QStringLiteral("None") : CrLf(text));
+}
+
 bool DistrictPreview::flow(kb::PrintSurface& target, int next, int& Block, QString& carried)
 {
     const auto block = [&](int b, bool blankBefore, bool skipTest) {
-        return flowBlock(target, b, blockText(b), blankBefore, skipTest, Block, carried);
+        return flowBlock(target, b, blankBefore, skipTest, Block, carried);
     };
     // The fixed line 41: past it the page ends and the next one goes on.
     const auto pastFixedLine = [&] {

@@ -33,15 +33,15 @@ const FlowBlock kBlocks[] = {{"A. Meetings:", "Meetings"}, {"B. Boating Activiti
 constexpr int kSignatureBlock = 14;
 constexpr int kLastFixedLine = 41;
 
-QString blockText(int block)
+} // namespace
+
+QString SquadronPreview::blockText(int block) const
 {
     const FlowBlock& b = kBlocks[block - 1];
     const QString text = Activity(b.column);
     const QString body = text.trimmed().isEmpty() ? QStringLiteral("None") : CrLf(text);
     return b.label ? QLatin1String(b.label) + QStringLiteral("\r\n") + body : body;
 }
-
-} // namespace
 
 SquadronPreview::SquadronPreview(QWidget* parent)
     : PrintPreview(QStringLiteral("Form K-518, Keelbook(9.6.9)"), parent)
@@ -250,7 +250,7 @@ void SquadronPreview::Page3(kb::PrintSurface& target)
 bool SquadronPreview::flow(kb::PrintSurface& target, int next, int& Block, QString& carried)
 {
     const auto block = [&](int b, bool blankBefore) {
-        return flowBlock(target, b, blockText(b), blankBefore, b != 1 && b != 13, Block, carried);
+        return flowBlock(target, b, blankBefore, b != 1 && b != 13, Block, carried);
     };
     // A section heading after the blocks before it, unless the page is past
     // its last fixed line.

@@ -22,6 +22,7 @@ public:
 
 protected:
     bool flow(kb::PrintSurface& target, int next, int& Block, QString& carried) override;
+    QString blockText(int block) const override;
 };
 
 } // namespace kbaddin

@@ -1,6 +1,7 @@
 // The district report's pages: page 1's officer forms, page 2's council at
 // 49 and 50 squadrons, page 4's breaks before Section VI and the officer
-// block, and every page printed to PDF and rasterised.
+// block, the officer's address lines, and every page printed to PDF and
+// rasterised.
 #include "addins/district_history/DistrictPreview.h"
 #include "addins/common/tests/PrintedText.h"
 #include "addins/district_history/DistrictData.h"
@@ -114,6 +115,48 @@ TEST_F(DistrictPreviewTest, LongTextsBreakBeforeSectionSixAndTheOfficerBlock)
         EXPECT_EQ(all.count(QStringLiteral(" w%1 ").arg(w)) + all.startsWith(QStringLiteral("w%1 ").arg(w)), 1) << w;
     const QStringList last = pageTexts(rec, rec.pagesPrinted());
     EXPECT_TRUE(last.contains(QStringLiteral("Submitting Officer:  Eve Evans")));
+}
+
+TEST_F(DistrictPreviewTest, TheOfficerAddressPrintsOnlyWhatItHas)
+{
+    SubO_Address = QStringLiteral("12 Dock St");
+    SubO_Phone = QStringLiteral("555-0100");
+    const struct {
+        const char *city, *state, *zip, *line;
+    } cases[] = {{"Annapolis", "MD", "21401", "Annapolis, MD 21401"}, {"", "", "", nullptr},
+        {"Annapolis", "", "", "Annapolis"}, {"", "MD", "21401", "MD 21401"}, {"Annapolis", "", "21401", "Annapolis, 21401"},
+        {" ", " ", " ", nullptr}};
+    for (const auto& c : cases) {
+        SubO_City = QLatin1String(c.city);
+        SubO_State = QLatin1String(c.state);
+        SubO_Zip = QLatin1String(c.zip);
+        kb::PrinterRecorder printer;
+        DistrictPreview form;
+        printAll(form);
+        // The lines between the officer's name and the signature line.
+        const QStringList texts = pageTexts(printer.recording(), 4);
+        const qsizetype from = texts.indexOf(QStringLiteral("Submitting Officer:  Eve Evans"));
+        const qsizetype to = texts.indexOf(QString(42, u'_'));
+        ASSERT_TRUE(from >= 0 && to > from) << c.city;
+        QStringList expected {QStringLiteral("12 Dock St")};
+        if (c.line)
+            expected << QLatin1String(c.line);
+        expected << QStringLiteral("555-0100    ");
+        EXPECT_EQ(texts.mid(from + 1, to - from - 1), expected) << c.city << "/" << c.state << "/" << c.zip;
+    }
+    // The page with the empty line, to look at.
+    SubO_City.clear();
+    SubO_State.clear();
+    SubO_Zip.clear();
+    const QString pdf = dataFolder() + QStringLiteral("k539_officer.pdf");
+    {
+        kbtest::PdfPrinter printer(pdf);
+        DistrictPreview form;
+        printAll(form);
+    }
+    const QImage image = kbtest::pdfPage(pdf, 4, 60, dataFolder() + QStringLiteral("officer"));
+    ASSERT_FALSE(image.isNull());
+    kbtest::keepShot(image, QStringLiteral("k539_officer_block"));
 }
 
 TEST_F(DistrictPreviewTest, EveryPagePrintedToPdf)

@@ -7,6 +7,7 @@
 #include "addins/squadron_history/SquadronPreview.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
 #include "platform/print/PreviewPane.h"
+#include "platform/print/PrinterTarget.h"
 #include "platform/print/SurfaceRecording.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
@@ -39,6 +40,13 @@ protected:
     }
     // Every line of every page the last document printed.
     static QStringList printed(kb::SurfaceRecording& rec) { return rec.textStrings(); }
+    // Print All, the printer dialog answered with the printer as it is.
+    static void printAll(SquadronPreview& form)
+    {
+        kbtest::DialogScript script;
+        script.printer(QString());
+        form.cmdPrintAll_Click();
+    }
     void longTexts(int words)
     {
         int next = 1;
@@ -75,9 +83,7 @@ TEST_F(PreviewTest, PagesOnTheRecordingTarget)
     kb::PrinterRecorder printer;
     SquadronPreview form;
     form.show();
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     kb::SurfaceRecording& rec = printer.recording();
     ASSERT_EQ(rec.pagesPrinted(), 5);
     const auto page = [&](int n) { return pageTexts(rec, n); };
@@ -114,9 +120,7 @@ TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
     form.show();
     ASSERT_GT(form.PageCount, 5);
     kb::PrinterRecorder printer;
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     kb::SurfaceRecording& rec = printer.recording();
     EXPECT_EQ(rec.pagesPrinted(), form.PageCount);
     const QStringList all = rec.textStrings();
@@ -130,6 +134,53 @@ TEST_F(PreviewTest, LongTextsFlowOntoContinuationPagesWithoutLosingAWord)
     for (int page = 1; page <= rec.pagesPrinted(); ++page)
         for (const kb::RecordedOp& op : rec.texts(page))
             EXPECT_LE(rec.inchesX(op.Box.right()), 8.0) << page << ": " << op.Text.toStdString();
+}
+
+TEST_F(PreviewTest, APrinterWithWiderMarginsIsPlannedAgain)
+{
+    longTexts(900);
+    SquadronPreview form;
+    {
+        kb::PrinterRecorder planned;
+        form.show();
+    }
+    // An inch on every side: the text's lines end at 6.5 inches on the
+    // sheet, 5.5 from the printable area's corner, not at 8.
+    kb::PrinterRecorder printer(kb::letterPage(600, 1.0));
+    printAll(form);
+    kb::SurfaceRecording& rec = printer.recording();
+    EXPECT_EQ(rec.pagesPrinted(), form.PageCount);
+    const QStringList words = rec.textStrings().join(u' ').split(u' ', Qt::SkipEmptyParts);
+    for (int i = 1; i <= 3 * 920; ++i)
+        ASSERT_EQ(words.count(QStringLiteral("w%1").arg(i)), 1) << i;
+    double widest = 0;
+    for (int page = 4; page <= rec.pagesPrinted(); ++page)
+        for (const kb::RecordedOp& op : rec.texts(page))
+            if (op.Text.startsWith(u'w'))
+                widest = std::max(widest, rec.inchesX(op.Box.right()));
+    EXPECT_LE(widest, 5.5);
+    EXPECT_GT(widest, 5.0);
+}
+
+TEST_F(PreviewTest, EveryFormOfLineBreakStartsANewLine)
+{
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {{"one\r\ntwo", {"one", "two"}}, {"one\ntwo\rthree", {"one", "two", "three"}},
+        {"one\r\r\ntwo", {"one", "two"}}, {"one\n\rtwo", {"one", "two"}}, {"one two", {"one two"}}};
+    for (const auto& c : cases) {
+        Activity("Meetings") = QLatin1String(c.text);
+        kb::PrinterRecorder printer;
+        SquadronPreview form;
+        form.show();
+        printAll(form);
+        const QStringList texts = printed(printer.recording());
+        const qsizetype at = texts.indexOf(QStringLiteral("A. Meetings:"));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(texts.mid(at + 1, c.lines.size()), c.lines) << c.text;
+        EXPECT_EQ(texts.value(at + 1 + c.lines.size()), QStringLiteral("B. Boating Activities:")) << c.text;
+    }
 }
 
 TEST_F(PreviewTest, ABlockStartingPastLine41MovesWholeToTheNextPage)
@@ -146,9 +197,7 @@ TEST_F(PreviewTest, ABlockStartingPastLine41MovesWholeToTheNextPage)
     EXPECT_EQ(form.ResumeBlock[5], 1);
     EXPECT_TRUE(form.ContText[5].isEmpty());
     kb::PrinterRecorder printer;
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     QStringList page4, page5;
     for (const kb::RecordedOp& op : printer.recording().texts(4))
         page4 << op.Text;
@@ -166,9 +215,7 @@ TEST_F(PreviewTest, AShortOfficerListPreviewsAndPrints)
     form.show();
     EXPECT_EQ(form.PageCount, 5);
     kb::PrinterRecorder printer;
-    kbtest::DialogScript script;
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    printAll(form);
     EXPECT_EQ(printer.recording().pagesPrinted(), 5);
 }
 
@@ -209,9 +256,7 @@ TEST_F(PreviewTest, PrintAllToPdf)
     const QString pdf = dataFolder() + QStringLiteral("k518.pdf");
     {
         kbtest::PdfPrinter printer(pdf);
-        kbtest::DialogScript script;
-        script.printer(QString());
-        form.cmdPrintAll_Click();
+        printAll(form);
     }
     ASSERT_EQ(kbtest::pdfPages(pdf), form.PageCount);
     const QString text = kbtest::pdfText(pdf);
