@@ -1,17 +1,16 @@
 // The squadron report window on the 10,000-member sample squadron: opening
 // it (the member list and the first activation's counts and look-ups) and
-// the look-ups of "Fill From Keelbook", against the raw SQLite queries they
+// "Fill From Keelbook" once confirmed, against the raw SQLite queries they
 // stand on (target: at most 3x each), in one run. Makes its sample with the
 // mkdb program of the same build tree.
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/AddinStart.h"
-#include "addins/common/MemberLookups.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/K518grid.h"
 #include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/ReportData.h"
-#include "addins/squadron_history/WatchYearCounts.h"
 #include "bench/BenchProgram.h"
+#include "bench/RawSqlite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -71,10 +70,13 @@ void K518OpenWindow(benchmark::State& state)
 }
 BENCHMARK(K518OpenWindow)->Unit(benchmark::kMillisecond);
 
+// The rows of a query. A query that does not prepare stops the run: a raw
+// side that silently does nothing would flatter nobody but the ratio.
 int steps(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        qFatal("%s\n  in: %s", sqlite3_errmsg(db), sql);
     int rows = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW)
         ++rows;
@@ -88,10 +90,8 @@ void RawOpenQueries(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    sqlite3* db = nullptr;
-    sqlite3* report = nullptr;
-    sqlite3_open_v2(squadron->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_open_v2(gReportDBPath.toUtf8().constData(), &report, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* db = benchprogram::openRaw(squadron->path());
+    sqlite3* report = benchprogram::openRaw(gReportDBPath);
     for (auto _ : state) {
         benchmark::DoNotOptimize(steps(db, "SELECT * FROM Members ORDER BY Last COLLATE NOCASE, First COLLATE NOCASE"));
         benchmark::DoNotOptimize(
@@ -106,6 +106,8 @@ void RawOpenQueries(benchmark::State& state)
 }
 BENCHMARK(RawOpenQueries)->Unit(benchmark::kMillisecond);
 
+// What the command does once the user has confirmed it: the look-ups, the
+// counts, the boxes and labels they fill and the officers' grid.
 void K518FillFromKeelbook(benchmark::State& state)
 {
     if (!ready(state))
@@ -114,44 +116,40 @@ void K518FillFromKeelbook(benchmark::State& state)
     From_Date = QStringLiteral("Sep 1, 2016");
     To_Date = QStringLiteral("Aug 31, 2017");
     for (auto _ : state) {
-        FillOfficeHolders(QStringLiteral("S"));
-        window.FindHistorian();
-        window.FindDNOffices(QStringLiteral("D"));
-        window.FindDNOffices(QStringLiteral("N"));
-        window.FindActMem();
-        window.FindMM();
-        benchmark::DoNotOptimize(window.FindNewSen());
-        // The thirteen courses counted together, as the fill counts them.
-        benchmark::DoNotOptimize(CourseCompletions({QStringLiteral("GH_S"), QStringLiteral("GH_P"),
-            QStringLiteral("GH_AP"), QStringLiteral("GH_JN"), QStringLiteral("GH_N"), QStringLiteral("GH_EM"),
-            QStringLiteral("GH_ME"), QStringLiteral("GH_SAIL"), QStringLiteral("GH_W"), QStringLiteral("ID_001"),
-            QStringLiteral("GH_CP"), QStringLiteral("GH_OT"), QStringLiteral("LDP")}));
+        window.FillFromKeelbook();
+        benchmark::DoNotOptimize(No_Active);
     }
 }
 BENCHMARK(K518FillFromKeelbook)->Unit(benchmark::kMillisecond);
 
 // The fill's queries in SQLite: the watch's posts with their members, the
-// counts, the new seniors and one count per course.
+// district and national posts with their members and titles, the active
+// members and the thirteen courses counted in one pass (as the fill counts
+// them), the accepted merit marks and the new seniors.
 void RawFillQueries(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(squadron->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* db = benchprogram::openRaw(squadron->path());
+    QByteArray counts = "SELECT sum(CASE WHEN ltrim(MemTypeStat) GLOB 'AC*' THEN 1 ELSE 0 END)";
+    for (const char* column : {"GH_S", "GH_P", "GH_AP", "GH_JN", "GH_N", "GH_EM", "GH_ME", "GH_SAIL", "GH_W",
+             "ID_001", "GH_CP", "GH_OT", "LDP"})
+        counts += QByteArray(", sum(CASE WHEN ") + column + " >= '201609' AND " + column
+            + " <= '201708' THEN 1 ELSE 0 END)";
+    counts += " FROM Members WHERE OtherMember IS NULL";
     for (auto _ : state) {
         benchmark::DoNotOptimize(steps(db,
             "SELECT m.* FROM MemberCom c JOIN Members m ON m.Mem_ID = c.Mem_ID WHERE c.NewOD = 0 ORDER BY "
             "c.Department, c.Position"));
-        benchmark::DoNotOptimize(
-            steps(db, "SELECT MemTypeStat FROM Members WHERE OtherMember IS NULL AND MemTypeStat LIKE 'AC%'"));
-        benchmark::DoNotOptimize(steps(db, "SELECT * FROM MeritMarks WHERE MM_Prec = 'A'"));
-        benchmark::DoNotOptimize(steps(db, "SELECT * FROM Members WHERE OtherMember IS NULL AND GH_Senior = '2016'"));
-        for (const char* column : {"GH_S", "GH_P", "GH_AP", "GH_JN", "GH_N", "GH_EM", "GH_ME", "GH_SAIL", "GH_W",
-                 "ID_001", "GH_CP", "GH_OT", "LDP"}) {
-            const QByteArray sql = QByteArray("SELECT ") + column + " FROM Members WHERE OtherMember IS NULL AND "
-                + column + " >= '201609' AND " + column + " <= '201708'";
-            benchmark::DoNotOptimize(steps(db, sql.constData()));
-        }
+        benchmark::DoNotOptimize(steps(db,
+            "SELECT m.Cert, m.Last, m.First, m.SquadRank, m.Grade, d.Dep_Title, t.Com_Title, p.Pos_Title "
+            "FROM MemberCom c JOIN Members m ON m.Mem_ID = c.Mem_ID LEFT JOIN CommDept d ON d.Dep_Code = "
+            "c.Department LEFT JOIN CommDesc t ON t.Com_Code = c.Committee LEFT JOIN CommPos p ON p.Pos_Code = "
+            "c.Position WHERE c.SDN IN ('D', 'N')"));
+        benchmark::DoNotOptimize(steps(db, counts.constData()));
+        benchmark::DoNotOptimize(steps(db, "SELECT count(*) FROM MeritMarks WHERE MM_Prec = 'A'"));
+        benchmark::DoNotOptimize(steps(db,
+            "SELECT Cert, Last, First, Rank, Grade FROM Members WHERE OtherMember IS NULL AND GH_Senior = '2016'"));
     }
     sqlite3_close(db);
 }

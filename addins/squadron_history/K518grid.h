@@ -104,6 +104,8 @@ public:
     void cmdNewSen_Click();
     void cmdUpdateMM_Click();
     void mnuFileFill_Click() override;
+    // What the fill takes from the squadron database, once it is confirmed.
+    void FillFromKeelbook();
     void courseUpdate_Click(CourseSection& section);
 
 protected:

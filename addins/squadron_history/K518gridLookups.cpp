@@ -22,9 +22,6 @@ namespace kbaddin {
 
 namespace {
 
-// Members, not affiliates.
-const QString kMembersOnly = QStringLiteral("WHERE OtherMember IS NULL ");
-
 QString text(const jet::RecordsetPtr& rs, const char* column)
 {
     return TextOf(rs->Fields(QLatin1String(column)).Value());
@@ -32,14 +29,9 @@ QString text(const jet::RecordsetPtr& rs, const char* column)
 
 } // namespace
 
-// Counted by the database: a status that begins with "AC" once trimmed, in
-// that case (InStr's binary compare), as reading every member's status would.
 void K518grid::FindActMem()
 {
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT Count(*) AS Active FROM Members ")
-        + kMembersOnly + QStringLiteral("AND InStr(1, Trim(MemTypeStat), 'AC', 0) = 1"));
-    No_Active = rs->Fields(QStringLiteral("Active")).Value().toLongLong();
-    rs->Close();
+    No_Active = ActiveMemberCount();
 }
 
 int K518grid::FindCourseCompletion(const QString& column)
@@ -214,37 +206,62 @@ void K518grid::cmdUpdateMM_Click()
 
 void K518grid::mnuFileFill_Click()
 {
-    if (!FillConfirmed())
-        return;
-    guarded("mnuFileFill_Click", [&] {
-        FillOfficeHolders(QStringLiteral("S"));
-        FindHistorian();
-        FindDNOffices(QStringLiteral("D"));
-        FindDNOffices(QStringLiteral("N"));
-        FindActMem();
-        txtActMem->setText(QString::number(No_Active));
-        FindMM();
-        txtMM->setText(QString::number(No_MM));
-        No_Senior = FindNewSen();
-        txtNewSenior->setText(QString::number(No_Senior));
-    });
+    if (FillConfirmed())
+        FillFromKeelbook();
+}
+
+namespace {
+
+// The look-ups of a fill read the squadron database in one transaction: one
+// state of it, should Keelbook save meanwhile, and one lock of the file
+// rather than one for each of the look-ups' many statements. The add-in
+// writes nothing there, so the end of the transaction keeps nothing either.
+class OneReading {
+public:
+    OneReading() { jet::DBEngine::BeginTrans(); }
+    ~OneReading()
+    {
+        kb::skipErrors([] { jet::DBEngine::CommitTrans(); });
+    }
+    OneReading(const OneReading&) = delete;
+    OneReading& operator=(const OneReading&) = delete;
+};
+
+} // namespace
+
+void K518grid::FillFromKeelbook()
+{
     QStringList columns;
     for (CourseSection* s : {&AGsection, &EGsection, &OCsection})
         for (const char* column : s->Columns)
             if (*column)
                 columns << QLatin1String(column);
-    const std::vector<int> counts = CourseCompletions(columns);
-    size_t next = 0;
-    for (CourseSection* s : {&AGsection, &EGsection, &OCsection}) {
-        for (size_t i = 0; i < s->Values.size(); ++i) {
-            if (*s->Columns[i]) {
-                *s->Values[i] = counts[next++];
-                s->Counts[i]->setText(QString::number(*s->Values[i]));
+    guarded("mnuFileFill_Click", [&] {
+        const OneReading reading;
+        FillOfficeHolders(QStringLiteral("S"));
+        FindHistorian();
+        FindDNOffices(QStringLiteral("D"));
+        FindDNOffices(QStringLiteral("N"));
+        // The active members are counted in the same pass as the courses.
+        const MemberCounts counts = FillCounts(columns);
+        No_Active = counts.Active;
+        txtActMem->setText(QString::number(No_Active));
+        size_t next = 0;
+        for (CourseSection* s : {&AGsection, &EGsection, &OCsection}) {
+            for (size_t i = 0; i < s->Values.size(); ++i) {
+                if (*s->Columns[i]) {
+                    *s->Values[i] = counts.Courses[next++];
+                    s->Counts[i]->setText(QString::number(*s->Values[i]));
+                }
             }
+            SectionTotal(*s);
         }
-        SectionTotal(*s);
-    }
-    GrandTotal();
+        GrandTotal();
+        FindMM();
+        txtMM->setText(QString::number(No_MM));
+        No_Senior = FindNewSen();
+        txtNewSenior->setText(QString::number(No_Senior));
+    });
     ShowOfficers();
 }
 

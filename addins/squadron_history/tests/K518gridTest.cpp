@@ -398,6 +398,28 @@ TEST_F(K518gridTest, LookUpsAndFillFromKeelbook)
     EXPECT_EQ(SubO_Last, QStringLiteral("Brown"));
 }
 
+// A fill reads the squadron database in one transaction; a step that fails
+// ends it all the same, so that Keelbook can write there again and the
+// report's own save reaches its file.
+TEST_F(K518gridTest, AFillThatFailsHalfWayEndsItsReading)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Jul 1, 2016");
+    To_Date = QStringLiteral("Jun 30, 2017");
+    exec(squadPath(), QStringLiteral("DROP TABLE MeritMarks"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("mnuFileFill_Click"));
+        w.FillFromKeelbook();
+    }
+    EXPECT_EQ(No_Active, 2);
+    EXPECT_EQ(AG[1], 1);
+    exec(squadPath(), QStringLiteral("UPDATE Members SET City = 'Tern'"));
+    PubName = QStringLiteral("After the fill");
+    SaveReport();
+    EXPECT_EQ(stored(QStringLiteral("SELECT PubName FROM Misc")).toString(), PubName);
+}
+
 TEST_F(K518gridTest, ADatabaseErrorInALookUpIsToldAndTheWindowStays)
 {
     K518grid& w = open();

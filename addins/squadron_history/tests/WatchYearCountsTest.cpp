@@ -40,6 +40,30 @@ TEST_F(WatchYearCountsTest, EachCourseIsCountedInTheWatchYearForMembersOnly)
     EXPECT_EQ(CourseCompletions({QStringLiteral("GH_S"), QStringLiteral("GH_P")}), (std::vector<int> {0, 0}));
 }
 
+// A fill's one pass gives what the counts give apart, also when a course
+// is missing or the watch year has no end.
+TEST_F(WatchYearCountsTest, AFillCountsTheActiveMembersWithTheCourses)
+{
+    const char* statuses[][2] = {{"901", " ACT"}, {"902", "acti"}, {"903", "ACTI"}, {"905", "AC"}};
+    for (const auto& s : statuses)
+        exec(squadPath(),
+            QStringLiteral("UPDATE Members SET MemTypeStat = '%1' WHERE Mem_ID = %2")
+                .arg(QLatin1String(s[1]), QLatin1String(s[0])));
+    const long active = ActiveMemberCount();
+    const QStringList courses[] = {{QStringLiteral("GH_S"), QStringLiteral("GH_P"), QStringLiteral("GH_AP")},
+        {QStringLiteral("GH_S"), QStringLiteral("NoSuchCourse"), QStringLiteral("GH_AP")}};
+    for (const QStringList& columns : courses) {
+        const MemberCounts counts = FillCounts(columns);
+        EXPECT_EQ(counts.Active, active) << columns.join(u' ').toStdString();
+        EXPECT_EQ(counts.Courses, CourseCompletions(columns)) << columns.join(u' ').toStdString();
+    }
+    EXPECT_EQ(FillCounts(courses[0]).Courses, (std::vector<int> {2, 1, 2}));
+    To_Date.clear();
+    const MemberCounts undated = FillCounts(courses[0]);
+    EXPECT_EQ(undated.Active, active);
+    EXPECT_EQ(undated.Courses, (std::vector<int> {0, 0, 0}));
+}
+
 TEST_F(WatchYearCountsTest, NewSeniorsAreTheMembersOfTheWatchYearsFirstYear)
 {
     EXPECT_EQ(NewSeniorIds(), (std::vector<long> {901, 902, 905}));
