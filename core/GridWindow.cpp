@@ -234,13 +234,20 @@ void GridWindow::ReadSquadronNames(const jet::RecordsetPtr& squadrons)
     }
 }
 
-bool GridWindow::OpenMemberSelection()
+QStringList GridWindow::FixedColumnsRead()
+{
+    return {QStringLiteral("Mem_ID"), QStringLiteral("Squadron"), QStringLiteral("Last"), QStringLiteral("First"),
+        QStringLiteral("Cert"), QStringLiteral("MemTypeStat"), QStringLiteral("Tag")};
+}
+
+bool GridWindow::OpenMemberSelection(const QStringList& shown)
 {
     if (gRS)
         skipErrors([] { gRS->Close(); });
     const bool oneSquadron = gUnitName == QLatin1String("District") && gSquadFilterNo > 0;
     BuildMemberSQL(oneSquadron ? 5 : 1, MemberSQL, OrderText, 0);
-    gRS = Opened(gDB).OpenRecordset(MemberSQL);
+    gRS = shown.isEmpty() ? Opened(gDB).OpenRecordset(MemberSQL)
+                          : Opened(gDB).OpenRecordset(MemberSQL, FixedColumnsRead() + shown);
     if (IsEmptyRS(gRS)) {
         setHourglass(false);
         NoRecordsMsg();

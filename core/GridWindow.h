@@ -98,8 +98,13 @@ protected:
     void ReadSquadronNames(const jet::RecordsetPtr& squadrons);
     // Opens gRS on the window's member selection, at its last row: the
     // chosen squadron of a district database, else the main window's view.
-    // An empty selection is told and unloads the window (false).
-    bool OpenMemberSelection();
+    // An empty selection is told and unloads the window (false). shown: the
+    // columns the fill reads of every member besides the fixed ones; a
+    // member's other columns are read when first wanted (none given: every
+    // column with the rows).
+    bool OpenMemberSelection(const QStringList& shown = {});
+    // The columns of gRS that FillFixedColumns reads.
+    static QStringList FixedColumnsRead();
     // The five fixed cells of gRS's current member into row r.
     void FillFixedColumns(int r);
     // A header column chosen for sorting: the same column again turns the

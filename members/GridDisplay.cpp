@@ -6,25 +6,54 @@
 #include "core/TextHelpers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kb {
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
 QString PhoneDisplay(const QString& stored)
 {
-    if (Val(stored) == 0)
+    // A phone that starts with a digit other than 0 and has no exponent
+    // letter reads as a number of at least 1: known without Val's copies
+    // of the text, grid row after grid row.
+    const bool atLeastOne = !stored.isEmpty() && stored[0] >= u'1' && stored[0] <= u'9'
+        && std::none_of(stored.begin(), stored.end(),
+            [](QChar c) { return c == u'E' || c == u'e' || c == u'D' || c == u'd'; });
+    if (!atLeastOne && Val(stored) == 0)
         return {};
     return PhoneCell(stored);
 }
 
 QString ZipDisplay(const QString& stored)
 {
-    const QString first5 = stored.left(5);
-    if (first5 == QLatin1String("99999") || first5 == QLatin1String("00000"))
+    const QStringView first5 = QStringView(stored).left(5);
+    if (first5 == u"99999" || first5 == u"00000")
         return {};
-    QString zip = stored;
-    DigitsOnly(zip);
-    FormatZip(zip);
-    return ZipCell(zip);
+    // The first nine digits as FormatZip and ZipCell show them: none under
+    // five, five alone where the extension is missing or 0000.
+    std::array<QChar, 10> zip {};
+    int digits = 0;
+    for (QChar c : stored) {
+        if (!isDigit(c))
+            continue;
+        zip[size_t(digits < 5 ? digits : digits + 1)] = c;
+        if (++digits == 9)
+            break;
+    }
+    if (digits < 5)
+        return {};
+    if (digits < 9 || QStringView(zip.data() + 6, 4) == u"0000")
+        return QString(zip.data(), 5);
+    zip[5] = u'-';
+    return QString(zip.data(), 10);
 }
 
 QString FlagDisplay(const QString& stored)
@@ -35,7 +64,14 @@ QString FlagDisplay(const QString& stored)
 
 QString DateDisplay(const QString& stored)
 {
-    return TrimBlanks(stored).isEmpty() ? QString() : FormatDBDate(stored);
+    if (std::all_of(stored.begin(), stored.end(), [](QChar c) { return c == u' '; }))
+        return {};
+    if (stored.size() < 8)
+        return FormatDBDate(stored);
+    // "yyyymmdd..." as FormatDBDate shows it, made in one piece.
+    const QChar shown[] = {stored[4], stored[5], u'/', stored[6], stored[7], u'/', stored[0], stored[1], stored[2],
+        stored[3]};
+    return QString(shown, 10);
 }
 
 QString EmailStatusDisplay(const QString& code, const QString& email)

@@ -144,10 +144,15 @@ void RosterGrid::LoadFields()
     }
 }
 
+QStringList RosterGrid::ColumnsShown() const
+{
+    return FieldNames.mid(colRank, colCount - colRank) + QStringList {QStringLiteral("OtherMember")};
+}
+
 bool RosterGrid::FillGrid()
 {
     BeginFill(true);
-    if (!OpenMemberSelection())
+    if (!OpenMemberSelection(ColumnsShown()))
         return false;
     const long count = gRS->RecordCount();
     Label1->setText(Signed(count) + QStringLiteral(" Records "));

@@ -127,6 +127,9 @@ private:
     // gRS afresh over the roster's selection, on the member gMemID names:
     // after a rolled-back command its rows are as stored again.
     void ReopenSelection();
+    // The member columns the roster shows and its affiliation commands
+    // read of every member, besides the fixed ones.
+    QStringList ColumnsShown() const;
     // Refills the grid, reporting a failure under the command's name.
     void RefillAfter(const QString& command);
     // Columns 5 to 25 of grid row r from a reader of the row's columns.

@@ -81,7 +81,7 @@ void RosterGrid::ClearSubOfficer()
 void RosterGrid::ReopenSelection()
 {
     skipErrors([this] {
-        gRS = gDB->OpenRecordset(MemberSQL);
+        gRS = gDB->OpenRecordset(MemberSQL, FixedColumnsRead() + ColumnsShown());
         gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {QVariant::fromValue(gMemID)});
     });
 }

@@ -47,7 +47,9 @@ void UserGrid::LoadDB()
     closeGridRecordsets();
     const bool oneSquadron = gUnitName == QLatin1String("District") && gSquadFilterNo > 0;
     BuildMemberSQL(oneSquadron ? 5 : 1, MemberSQL, OrderText, 0);
-    gRS = gDB->OpenRecordset(MemberSQL);
+    // The grid shows a few of the members' columns; the import looks
+    // members up by certificate.
+    gRS = gDB->OpenRecordset(MemberSQL, FixedColumnsRead() + QStringList {QStringLiteral("Squad1"), QStringLiteral("Squad2")});
     gUserRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM UserFields"));
 }
 

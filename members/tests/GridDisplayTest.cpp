@@ -17,6 +17,8 @@ TEST(GridDisplay, PhonesShowTheirLocalPartWithoutAnAreaCode)
         {"212 555-1234", "212 555-1234"},
         {"000 555-1234", "555-1234"},
         {"000 000-0000", ""},
+        {"5551234", "5551234"},
+        {"1e-999", ""},
         {"0", ""},
         {"", ""},
     };
@@ -30,6 +32,8 @@ TEST(GridDisplay, ZipsDropPlaceholdersAndAnEmptyExtension)
         {"12345-6789", "12345-6789"},
         {"12345-0000", "12345"},
         {"123450000", "12345"},
+        {"1234567", "12345"},
+        {"12 34-56 78 9012", "12345-6789"},
         {"12345", "12345"},
         {"00000-1234", ""},
         {"99999", ""},
@@ -44,6 +48,8 @@ TEST(GridDisplay, DatesFlagsAndStatusCodes)
 {
     EXPECT_EQ(DateDisplay(QStringLiteral("19650412")), QStringLiteral("04/12/1965"));
     EXPECT_EQ(DateDisplay(QStringLiteral("  ")), QString());
+    EXPECT_EQ(DateDisplay(QStringLiteral("196504")), QStringLiteral("04//1965"));
+    EXPECT_EQ(DateDisplay(QStringLiteral("19650412 ")), QStringLiteral("04/12/1965"));
     for (const char* set : {"true", "TRUE", "-1", "Yes"})
         EXPECT_EQ(FlagDisplay(QString::fromLatin1(set)), QStringLiteral("Y")) << set;
     for (const char* unset : {"false", "False", ""})

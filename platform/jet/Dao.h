@@ -551,6 +551,14 @@ public:
 
     // A table name, a stored query's name or a SELECT.
     RecordsetPtr OpenRecordset(const QString& source, int type = dbOpenDynaset, int options = 0);
+    // The same, reading with the rows only the columns named (the
+    // recordset's field names; 3265 for another): a row's other values are
+    // read from its table when one of them is first wanted (a field's Value,
+    // Edit, CopyFields), together with the rows just after it. For a window
+    // that lists many rows but shows a few of their many columns. A source
+    // that is not a dynaset of one table's rows by "*" reads every column.
+    RecordsetPtr OpenRecordset(
+        const QString& source, const QStringList& readWithRows, int type = dbOpenDynaset, int options = 0);
     // A Jet SQL action or DDL statement, or the name of a stored action
     // query. Failures always raise; dbFailOnError is accepted for the shape.
     void Execute(const QString& sql, int options = 0);

@@ -325,8 +325,9 @@ void dropQuery(DatabaseCore& core, const QString& name);
 // Runs a Jet statement; returns the rows it changed.
 long executeJet(DatabaseCore& core, const QString& jetSql);
 
-// Opens a recordset on Jet SQL or on a table (table type).
-RecordsetPtr openRecordset(
-    const std::shared_ptr<DatabaseCore>& core, const QString& source, int type, int options);
+// Opens a recordset on Jet SQL or on a table (table type); readWithRows as
+// Database::OpenRecordset takes it.
+RecordsetPtr openRecordset(const std::shared_ptr<DatabaseCore>& core, const QString& source, int type,
+    int options, const QStringList& readWithRows = {});
 
 } // namespace jet::detail

@@ -398,6 +398,12 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
     return detail::openRecordset(core_, source, type, options);
 }
 
+RecordsetPtr Database::OpenRecordset(const QString& source, const QStringList& readWithRows, int type, int options)
+{
+    core_->check();
+    return detail::openRecordset(core_, source, type, options, readWithRows);
+}
+
 void Database::Execute(const QString& sql, int)
 {
     core_->check();

@@ -142,7 +142,7 @@ std::vector<long> rowMatches(RecordsetCore& rs, const QString& criteria, const Q
     std::vector<long> found;
     const int count = int(rs.columns.size());
     for (long i = 0; i < long(rs.rows.size()); ++i) {
-        rs.refresh(i);
+        rs.whole(i);
         const RsRow& row = rs.rows[i];
         if (row.deleted)
             continue;

@@ -85,6 +85,8 @@ void addKeys(RecordsetCore& rs, DatabaseCore& core, const QString& sqliteSql)
     rs.sql = sqliteSql.left(shape.fromPos) + QStringLiteral(", ") + keys.join(QStringLiteral(", "))
         + QLatin1Char(' ') + sqliteSql.mid(shape.fromPos);
     rs.fromClause = sqliteSql.mid(shape.fromPos + 4, shape.fromEnd - shape.fromPos - 4);
+    if (shape.rowsOfTables)
+        rs.fromOn = sqliteSql.mid(shape.fromPos);
 }
 
 // The SQL of the select item that gives a computed column: the item at its
@@ -105,8 +107,6 @@ void describeColumns(RecordsetCore& rs, DatabaseCore& core, Stmt& stmt)
 {
     const int keyCount = int(rs.sources.size());
     const int count = stmt.columnCount() - keyCount;
-    for (int k = 0; k < keyCount; ++k)
-        rs.sources[k].ridColumn = count + k;
     QHash<QString, QHash<QString, ColumnProps>> props;
     int expressions = 0;
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_ ]*$"));
@@ -184,15 +184,23 @@ bool RecordsetCore::updatable() const
 
 void RecordsetCore::fill()
 {
-    Stmt stmt(db->db, sql + order);
-    const size_t previous = rows.size();
-    rows.clear();
+    Stmt stmt;
     if (columns.empty()) {
+        stmt = Stmt(db->db, sql + order);
         describeColumns(*this, *db, stmt);
         buildFields();
+        chooseColumnsRead();
     }
+    const bool partial = !fillSql.isEmpty();
+    if (partial || !stmt)
+        stmt = Stmt(db->db, partial ? fillSql : sql + order);
+    const size_t previous = rows.size();
+    rows.clear();
     const int count = int(columns.size());
     const int keyCount = int(sources.size());
+    // The keys follow the values the statement gives.
+    const int firstKey = partial ? int(std::count_if(fillSlot.begin(), fillSlot.end(), [](int at) { return at >= 0; }))
+                                 : count;
     watched.clear();
     for (const RsSource& source : sources)
         watched.push_back(db->writesTo(source.table));
@@ -205,9 +213,9 @@ void RecordsetCore::fill()
     keys.reserve(previous * size_t(keyCount));
     store.reset(count);
     while (stmt.step()) {
-        rows.push_back({store.add(stmt.get()), version, false});
+        rows.push_back({partial ? store.add(stmt.get(), fillSlot) : store.add(stmt.get()), version, false, partial});
         for (int k = 0; k < keyCount; ++k)
-            keys.push_back(ridAt(stmt.get(), sources[k].ridColumn));
+            keys.push_back(ridAt(stmt.get(), firstKey + k));
     }
     for (int c = 0; c < count; ++c) {
         if (columns[c].type)
@@ -271,6 +279,60 @@ void RecordsetCore::buildFields()
     fields.Refresh();
 }
 
+namespace {
+
+// Whether the rows a SELECT's ORDER BY gives could change with its select
+// list: a term that is a column's place in the list ("ORDER BY 2").
+bool ordersByPlace(const QString& fromOn)
+{
+    static const QRegularExpression place(
+        QStringLiteral("\\bORDER\\s+BY\\s+(?:[^,]+,\\s*)*\\d+\\s*(?:ASC|DESC)?\\s*(?:,|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return place.match(fromOn).hasMatch();
+}
+
+} // namespace
+
+void RecordsetCore::chooseColumnsRead()
+{
+    if (readWithRows.isEmpty())
+        return;
+    std::vector<char> wanted(columns.size(), 0);
+    for (const QString& name : readWithRows) {
+        const int c = column(name);
+        if (c < 0)
+            throwItemNotFound(name);
+        wanted[size_t(c)] = 1;
+    }
+    // Only the rows of one table, every column its own, can have their
+    // other values read by key later; and only a select list of "*" can be
+    // narrowed without changing which rows come in which order.
+    const bool starsOnly = std::all_of(selectItems.begin(), selectItems.end(),
+        [](const SelectShape::Item& item) { return item.sql.endsWith(QLatin1Char('*')); });
+    if (type != dbOpenDynaset || sources.size() != 1 || fromOn.isEmpty() || !starsOnly || ordersByPlace(fromOn))
+        return;
+    QStringList items;
+    std::vector<int> slot(columns.size(), -1);
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const RsColumn& col = columns[c];
+        if (col.source != 0)
+            return;
+        if (!wanted[size_t(c)] && col.type)
+            continue;
+        slot[size_t(c)] = int(items.size());
+        items << QStringLiteral("%1.%2 AS %3")
+                     .arg(quoteName(sources[0].reference), quoteName(col.sourceField), quoteName(col.name));
+    }
+    if (items.size() == int(columns.size()))
+        return;
+    items << QStringLiteral("%1.rowid AS \"__kbrid0\"").arg(quoteName(sources[0].reference));
+    fillSql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QLatin1Char(' ') + fromOn;
+    fillSlot = std::move(slot);
+    later.assign(columns.size(), 0);
+    for (int c = 0; c < int(columns.size()); ++c)
+        later[size_t(c)] = fillSlot[size_t(c)] < 0;
+}
+
 Stmt& RecordsetCore::statement(const QString& text)
 {
     auto it = statements.find(text);
@@ -278,6 +340,27 @@ Stmt& RecordsetCore::statement(const QString& text)
         it = statements.emplace(text, Stmt(db->db, text)).first;
     it->second.reset();
     return it->second;
+}
+
+void RecordsetCore::prepareReread(RsSource& source)
+{
+    if (!source.rereadSql.isEmpty())
+        return;
+    QStringList names;
+    source.rereadSlot.assign(columns.size(), -1);
+    for (int i = 0; i < int(source.columns.size()); ++i) {
+        names << quoteName(columns[source.columns[i]].sourceField);
+        source.rereadSlot[size_t(source.columns[i])] = i;
+    }
+    if (names.isEmpty())
+        names << QStringLiteral("1");
+    const QString select = QStringLiteral("SELECT %1, rowid FROM %2 WHERE rowid ")
+                               .arg(names.join(QStringLiteral(", ")), quoteName(source.table));
+    source.rereadSql = select + QStringLiteral("= ?");
+    QStringList marks;
+    for (int i = 0; i < kReadTogether; ++i)
+        marks << QStringLiteral("?");
+    source.rereadManySql = select + QStringLiteral("IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 void RecordsetCore::reread(long index)
@@ -293,15 +376,7 @@ void RecordsetCore::reread(long index)
         if (rowKeys[s] == kNoRow)
             continue;
         RsSource& source = sources[s];
-        if (source.rereadSql.isEmpty()) {
-            QStringList names;
-            for (int c : source.columns)
-                names << quoteName(columns[c].sourceField);
-            if (names.isEmpty())
-                names << QStringLiteral("1");
-            source.rereadSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                   .arg(names.join(QStringLiteral(", ")), quoteName(source.table));
-        }
+        prepareReread(source);
         Stmt& stmt = statement(source.rereadSql);
         stmt.bind(1, QVariant(qlonglong(rowKeys[s])));
         if (!stmt.step()) {
@@ -310,10 +385,56 @@ void RecordsetCore::reread(long index)
             --live;
             return;
         }
-        repack(row, source, stmt);
+        row.packed = store.merge(row.packed, stmt.get(), source.rereadSlot);
         stmt.reset();
     }
     row.version = version;
+    row.partial = false;
+}
+
+void RecordsetCore::readFrom(long index)
+{
+    const qint64 version = rowsVersion();
+    std::vector<std::pair<qint64, long>> wanted; // keys and rows
+    if (type != dbOpenSnapshot && sources.size() == 1 && !rows[index].deleted) {
+        const long end = std::min(long(rows.size()), index + kReadTogether);
+        for (long i = index; i < end; ++i) {
+            const RsRow& row = rows[i];
+            const qint64 key = rids(i)[0];
+            if (key != kNoRow && !row.deleted && (row.partial || row.version != version))
+                wanted.emplace_back(key, i);
+        }
+    }
+    if (wanted.size() < 2 || wanted.front().second != index) {
+        reread(index);
+        return;
+    }
+    RsSource& source = sources[0];
+    prepareReread(source);
+    Stmt& stmt = statement(source.rereadManySql);
+    for (int i = 0; i < kReadTogether; ++i)
+        stmt.bind(i + 1, i < int(wanted.size()) ? QVariant(qlonglong(wanted[size_t(i)].first)) : QVariant());
+    std::sort(wanted.begin(), wanted.end());
+    bool found = false;
+    const int keyColumn = int(source.columns.size()) + (source.columns.empty() ? 1 : 0);
+    while (stmt.step()) {
+        const qint64 key = sqlite3_column_int64(stmt.get(), keyColumn);
+        auto it = std::lower_bound(wanted.begin(), wanted.end(), std::make_pair(key, long(-1)));
+        for (; it != wanted.end() && it->first == key; ++it) {
+            RsRow& row = rows[it->second];
+            row.packed = store.merge(row.packed, stmt.get(), source.rereadSlot);
+            row.version = version;
+            row.partial = false;
+            found = found || it->second == index;
+        }
+    }
+    stmt.reset();
+    // The rows it did not find are gone from the table: the one wanted now
+    // is marked so; the others find it when they are read.
+    if (!found) {
+        rows[index].deleted = true;
+        --live;
+    }
 }
 
 RecordsetCore::WriteMark RecordsetCore::writeMark() const
@@ -341,6 +462,7 @@ void RecordsetCore::keep(long index, const std::vector<QVariant>& values)
         && std::none_of(rowKeys, rowKeys + sources.size(), [](qint64 key) { return key == kNoRow; });
     rows[index].packed = readBackWhole ? store.addNulls() : store.add(values);
     rows[index].version = -1;
+    rows[index].partial = false;
 }
 
 QVariant RecordsetCore::value(int column)
@@ -349,7 +471,10 @@ QVariant RecordsetCore::value(int column)
         raiseClosed();
     if (editMode != dbEditNone)
         return buffer[column];
-    return store.typed(current().packed, column, columns[column].type);
+    RsRow* row = &current();
+    if (row->partial && later[size_t(column)])
+        row = &currentWhole();
+    return store.typed(row->packed, column, columns[column].type);
 }
 
 QVariant RecordsetCore::valueOf(const RsRow& row, int column) const
@@ -363,16 +488,6 @@ std::vector<QVariant> RecordsetCore::valuesOf(const RsRow& row) const
     for (int c = 0; c < int(columns.size()); ++c)
         values[c] = valueOf(row, c);
     return values;
-}
-
-// Replaces the values of one source's columns with a statement's, which
-// holds them in the source's column order.
-void RecordsetCore::repack(RsRow& row, const RsSource& source, const Stmt& stmt)
-{
-    std::vector<int> slot(columns.size(), -1);
-    for (int i = 0; i < int(source.columns.size()); ++i)
-        slot[source.columns[i]] = i;
-    row.packed = store.merge(row.packed, stmt.get(), slot);
 }
 
 namespace {
@@ -607,6 +722,25 @@ qint64 RowStore::add(sqlite3_stmt* stmt)
     return pack(present, size);
 }
 
+qint64 RowStore::add(sqlite3_stmt* stmt, const std::vector<int>& slot)
+{
+    const Held held(stmt);
+    int present = 0;
+    size_t size = 0;
+    for (int c = 0; c < count_; ++c) {
+        if (slot[size_t(c)] < 0) {
+            pieces_[c] = {};
+            continue;
+        }
+        take(c, sqlite3_column_value(stmt, slot[size_t(c)]));
+        if (pieces_[c].kind != SQLITE_NULL) {
+            ++present;
+            size += pieces_[c].size;
+        }
+    }
+    return pack(present, size);
+}
+
 qint64 RowStore::merge(qint64 old, sqlite3_stmt* stmt, const std::vector<int>& slot)
 {
     const Held held(stmt);
@@ -773,8 +907,8 @@ void closeRecordsetCore(RecordsetCore& rs)
     rs.keyIndex.clear();
 }
 
-RecordsetPtr openRecordset(
-    const std::shared_ptr<DatabaseCore>& core, const QString& requested, int type, int options)
+RecordsetPtr openRecordset(const std::shared_ptr<DatabaseCore>& core, const QString& requested, int type,
+    int options, const QStringList& readWithRows)
 {
     const QString source = stripSource(requested);
     if (source.isEmpty())
@@ -785,6 +919,7 @@ RecordsetPtr openRecordset(
     rs->type = type == dbOpenForwardOnly ? dbOpenSnapshot : type;
     rs->readOnly = (options & dbReadOnly) || core->readOnly;
     rs->serial = nextSerial++;
+    rs->readWithRows = readWithRows;
 
     if (isPlainName(source)) {
         const QString name = unbracket(source);

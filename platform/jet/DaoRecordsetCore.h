@@ -14,6 +14,8 @@
 namespace jet::detail {
 
 inline constexpr qint64 kNoRow = LLONG_MIN;
+// How many rows of one table are read again by key in one statement.
+inline constexpr int kReadTogether = 64;
 
 struct RsColumn {
     QString name;
@@ -32,12 +34,15 @@ struct RsColumn {
 struct RsSource {
     QString table; // stored name
     QString reference; // alias or name in the FROM clause
-    int ridColumn = -1;
     std::vector<int> columns;
     // Statements made for this table, kept for the next row: the read of
-    // a row by its key, and the last INSERT and UPDATE with the columns
-    // they write (one flag per entry of columns).
+    // a row by its key (and of a few rows by theirs), each recordset
+    // column's place in the rows they give (-1: not there), and the last
+    // INSERT and UPDATE with the columns they write (one flag per entry of
+    // columns).
     QString rereadSql;
+    QString rereadManySql;
+    std::vector<int> rereadSlot;
     std::vector<bool> insertShape;
     QString insertSql;
     std::vector<bool> updateShape;
@@ -60,6 +65,9 @@ public:
     void reset(int columns);
     // Packs the first columns of a statement's current row; gives the row.
     qint64 add(sqlite3_stmt* stmt);
+    // Packs a row whose column c comes from column slot[c] of a statement's
+    // current row where slot[c] >= 0, and is Null elsewhere.
+    qint64 add(sqlite3_stmt* stmt, const std::vector<int>& slot);
     // Packs a copy of a row whose column c comes from column slot[c] of a
     // statement's current row where slot[c] >= 0.
     qint64 merge(qint64 row, sqlite3_stmt* stmt, const std::vector<int>& slot);
@@ -137,6 +145,9 @@ struct RsRow {
     qint64 packed = 0; // in the recordset's RowStore
     qint64 version = 0;
     bool deleted = false;
+    // Holds the columns read with the rows only: the others are read from
+    // the row's table when one of them is first wanted.
+    bool partial = false;
 };
 
 struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
@@ -147,6 +158,7 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     bool closed = false;
     QString sql; // what runs, with the key columns added
     QString fromClause; // of the keyed SELECT, for Find
+    QString fromOn; // the SELECT from its FROM keyword on
     QString tableName; // table-type recordsets
     QString indexName;
     QString order; // ORDER BY of the current index
@@ -157,6 +169,14 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     QHash<QString, int> byName; // by lower-case name
     QHash<QString, int> byExactName; // by the name as the column has it
     std::vector<RsSource> sources;
+    // Columns the rows are read with when not every column is (asked for
+    // by name when opening; empty: all). Then the rows are read with
+    // fillSql, which gives column c at fillSlot[c] (-1: read later, when
+    // later[c]).
+    QStringList readWithRows;
+    QString fillSql;
+    std::vector<int> fillSlot;
+    std::vector<char> later;
     std::vector<RsRow> rows;
     RowStore store;
     std::vector<qint64> keys; // each row's keys, one per source
@@ -193,6 +213,8 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     void check() const;
     bool updatable() const;
     void fill();
+    // Decides, once the columns are known, which are read with the rows.
+    void chooseColumnsRead();
     void buildFields();
     bool hasCurrent() const { return pos >= 0 && pos < long(rows.size()); }
     // The current row, read again first when its tables changed since.
@@ -220,7 +242,22 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     void refresh(long row)
     {
         if (rows[row].version != rowsVersion())
-            reread(row);
+            readFrom(row);
+    }
+    // The same, and every value of the row read.
+    void whole(long row)
+    {
+        if (rows[row].partial || rows[row].version != rowsVersion())
+            readFrom(row);
+    }
+    // The current row whole (for a copy of all its values).
+    RsRow& currentWhole()
+    {
+        current();
+        whole(pos);
+        if (rows[pos].deleted)
+            raiseDeleted();
+        return rows[pos];
     }
     // Counts a write of one row made through this recordset, if that write
     // (changes since `before`) changed that row only.
@@ -231,13 +268,17 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     WriteMark writeMark() const;
     void countOwnWrite(const WriteMark& before);
     void reread(long row);
+    // Reads a row again, and with it in one statement the rows just after
+    // it that also want reading (partial or out of date).
+    void readFrom(long row);
+    // Prepares a source's statements that read its rows by key.
+    void prepareReread(RsSource& source);
     // Before moving: a dynaset notices commits made since, also elsewhere.
     void noticeCommits();
     Stmt& statement(const QString& sql);
     QVariant value(int column);
     QVariant valueOf(const RsRow& row, int column) const;
     std::vector<QVariant> valuesOf(const RsRow& row) const;
-    void repack(RsRow& row, const RsSource& source, const Stmt& stmt);
     // Keeps a row written through the recordset with the values written,
     // to be read again from its tables when it is next read.
     void keep(long row, const std::vector<QVariant>& values);

@@ -102,7 +102,7 @@ void Recordset::Edit()
     detail::requireUpdatable(*core_);
     core_->editMode = dbEditNone;
     core_->noticeCommits();
-    const detail::RsRow& row = core_->current();
+    const detail::RsRow& row = core_->currentWhole();
     core_->buffer = core_->valuesOf(row);
     core_->dirty.assign(core_->columns.size(), false);
     core_->editMode = dbEditInProgress;

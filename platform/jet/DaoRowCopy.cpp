@@ -125,7 +125,7 @@ std::vector<int> Recordset::CopyFields(const Recordset& source, const std::vecto
     }
     // The source row's values as they are kept; while the source is itself
     // being edited, its buffer's.
-    const qint64 packed = from.editMode != dbEditNone ? 0 : from.current().packed;
+    const qint64 packed = from.editMode != dbEditNone ? 0 : from.currentWhole().packed;
     std::vector<int> refused;
     for (const FieldCopy& pair : map) {
         const size_t target = size_t(pair.target);

@@ -604,6 +604,140 @@ TEST_F(DaoRecordset, WideRowsAndLargeValuesReadBackThroughWritesAndRereads)
     }
 }
 
+namespace {
+
+// Every value of every row, in order, as text ("~" for Null).
+QStringList everyValue(const jet::RecordsetPtr& rs)
+{
+    QStringList rows;
+    if (rs->RecordCount() == 0)
+        return rows;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+        QStringList values;
+        for (int f = 0; f < rs->Fields().Count(); ++f) {
+            const QVariant value = rs->Fields(f).Value();
+            values << (value.isNull() ? QStringLiteral("~") : value.toString());
+        }
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+// A dynaset that reads a few columns with its rows and each row's others
+// when first wanted gives what one reading every column gives: in any
+// order of reading, through writes made elsewhere, its own edits (which
+// must not write the columns not yet read) and Requery.
+TEST_F(DaoRecordset, ColumnsReadLaterGiveWhatReadingEveryColumnGives)
+{
+    // More rows than are read again together, so that rows are read in
+    // several rounds and some far from the row wanted.
+    for (int i = 0; i < 150; ++i)
+        db->Execute(QStringLiteral("INSERT INTO Members (Cert, Last, First, Tag, Dues, Notes) VALUES ('B%1', "
+                                   "'Last%2', 'First%1', True, %1.25, 'note %1')")
+                        .arg(i)
+                        .arg(i % 17));
+    const QString sql = QStringLiteral("SELECT * FROM Members WHERE Mem_ID > 1 ORDER BY Last, First");
+    const QStringList shown {QStringLiteral("Mem_ID"), QStringLiteral("last"), QStringLiteral("Tag")};
+    const auto open = [&] { return db->OpenRecordset(sql, shown); };
+    const auto whole = [&] { return everyValue(db->OpenRecordset(sql)); };
+    const auto text = [](const jet::RecordsetPtr& rs, const char* name) {
+        return rs->Fields(QLatin1String(name)).Value().toString();
+    };
+
+    auto walked = open();
+    EXPECT_EQ(walked->Fields().Count(), 8);
+    EXPECT_EQ(walked->RecordCount(), 153);
+    EXPECT_EQ(everyValue(walked), whole());
+
+    // From the end backwards, and by bookmark.
+    auto backwards = open();
+    backwards->MoveLast();
+    const QVariant last = backwards->Bookmark();
+    const QString lastNotes = text(backwards, "Notes");
+    QStringList reversed;
+    for (; !backwards->BOF(); backwards->MovePrevious())
+        reversed.prepend(text(backwards, "Cert"));
+    backwards->setBookmark(last);
+    EXPECT_EQ(text(backwards, "Notes"), lastNotes);
+    QStringList certs;
+    for (const QString& row : whole())
+        certs << row.section(u'|', 1, 1);
+    EXPECT_EQ(reversed, certs);
+
+    // Written elsewhere before the rows were read whole: new values in both
+    // kinds of column; a row deleted among rows read together is 3167 when
+    // it is reached, its neighbours read on.
+    auto changed = open();
+    auto other = jet::OpenDatabase(dbPath());
+    other->Execute(QStringLiteral("UPDATE Members SET Notes = 'outside ' & Mem_ID, Tag = Not Tag WHERE Mem_ID Mod 3 = 0"));
+    changed->setAbsolutePosition(4);
+    const QString gone = text(changed, "Mem_ID");
+    other->Execute(QStringLiteral("DELETE FROM Members WHERE Mem_ID = %1").arg(gone));
+    other->Close();
+    changed->setAbsolutePosition(3);
+    const QString before = text(changed, "Notes");
+    changed->MoveNext();
+    EXPECT_EQ(errorOf([&] { text(changed, "Notes"); }), 3167);
+    changed->MoveNext();
+    EXPECT_FALSE(text(changed, "Cert").isEmpty());
+    const QStringList afterDelete = whole();
+    EXPECT_EQ(everyValue(changed), afterDelete);
+    EXPECT_TRUE(afterDelete.join(u'\n').contains(QStringLiteral("outside")));
+    EXPECT_EQ(afterDelete[3].section(u'|', 7, 7), before);
+
+    // Its own edits: an edited row keeps the values it had not yet read; a
+    // row copied from keeps them too; an added row reads back.
+    auto edited = open();
+    edited->setAbsolutePosition(100);
+    const QString id = text(edited, "Mem_ID");
+    edited->Edit();
+    edited->Fields(QStringLiteral("Last")) = QStringLiteral("Zed");
+    edited->Update();
+    const auto check = db->OpenRecordset(QStringLiteral("SELECT * FROM Members WHERE Mem_ID = %1").arg(id));
+    EXPECT_EQ(text(check, "Last"), QStringLiteral("Zed"));
+    EXPECT_FALSE(text(check, "Cert").isEmpty());
+    EXPECT_FALSE(text(check, "Notes").isEmpty());
+    auto target = db->OpenRecordset(QStringLiteral("SELECT * FROM UserFields"));
+    auto source = open();
+    source->setAbsolutePosition(120);
+    target->AddNew();
+    target->CopyFields(*source, {{0, 0}, {1, 1}});
+    target->Update();
+    target->MoveLast();
+    EXPECT_EQ(text(target, "Boat"), text(source, "Cert"));
+    edited->AddNew();
+    edited->Fields(QStringLiteral("Last")) = QStringLiteral("Added");
+    edited->Fields(QStringLiteral("Notes")) = QStringLiteral("new row");
+    edited->Update();
+    edited->setBookmark(edited->LastModified());
+    EXPECT_EQ(text(edited, "Notes"), QStringLiteral("new row"));
+    edited->FindFirst(QStringLiteral("Cert = 'B8'"));
+    EXPECT_EQ(text(edited, "Notes"), QStringLiteral("note 8"));
+
+    edited->Requery();
+    EXPECT_EQ(everyValue(edited), whole());
+}
+
+// Sources whose rows cannot be read again by key one table at a time, or
+// whose select list cannot be narrowed, read every column with the rows;
+// a name the recordset has no field of is 3265.
+TEST_F(DaoRecordset, SourcesThatCannotReadColumnsLaterReadThemAll)
+{
+    const QStringList shown {QStringLiteral("Last")};
+    for (const char* sql : {"SELECT * FROM Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID",
+             "SELECT * FROM Members ORDER BY 3 DESC", "SELECT Members.*, Len(Last) AS Length FROM Members",
+             "SELECT Last, First FROM Members ORDER BY Last"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(everyValue(db->OpenRecordset(QLatin1String(sql), shown)),
+            everyValue(db->OpenRecordset(QLatin1String(sql))));
+    }
+    EXPECT_EQ(everyValue(db->OpenRecordset(QStringLiteral("Members"), shown, jet::dbOpenSnapshot)),
+        everyValue(db->OpenRecordset(QStringLiteral("Members"), jet::dbOpenSnapshot)));
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Members"), {QStringLiteral("Nope")}); }), 3265);
+}
+
 // Query designers write joins nested to the right; SQLite names no key of a
 // table inside the parentheses, so only the outer table's columns update.
 TEST_F(DaoRecordset, ARightNestedJoinOpensWithItsInnerTablesReadOnly)
