@@ -1,11 +1,12 @@
 #include "core/RoboHelp_CSH.h"
 
+#include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/help/HtmlHelp.h"
 #include "platform/inet/Http.h"
 #include "platform/shell/Shell.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace kb {
 
@@ -204,9 +205,14 @@ QString RoboHelp_CSH::WriteLauncherPage(const QString& address)
         QStringLiteral("<!--"), QStringLiteral("document.location=\"") + target + QStringLiteral("\";"),
         QStringLiteral("//-->"), QStringLiteral("</script>"), QStringLiteral("</html>")};
     const QString path = LauncherPagePath();
-    QFile page(path);
-    if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        page.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    // Replaced whole under a fresh name, never opened in place: the temporary
+    // folder is everyone's, and a name there may be a link another user left
+    // to a file of ours. A page that cannot be written leaves help unshown,
+    // as any failed help request does.
+    skipErrors([&] {
+        WriteWholeFile(path, lines.join(QStringLiteral("\r\n")).toUtf8(), OwnerOnly,
+            QStringLiteral("WriteLauncherPage"));
+    });
     return path;
 }
 

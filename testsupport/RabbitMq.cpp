@@ -174,6 +174,13 @@ bool RabbitMq::writeConfig()
         "default_pass = %7\n"
         "amqp1_0.default_user = %6\n"
         "loopback_users = none\n"
+        // A node cuts a TLS handshake that takes 5 s and an AMQP one that
+        // takes 10 s, without a word in its log; on a machine loaded with
+        // builds and other nodes either can take that long, and the client
+        // sees a queue manager that is not available (2059). A test node
+        // gives them the minute the client gives its connection.
+        "ssl_handshake_timeout = 60000\n"
+        "handshake_timeout = 60000\n"
         "log.file.level = info\n")
                                .arg(amqpPort_)
                                .arg(amqpsPort_)
@@ -204,6 +211,10 @@ bool RabbitMq::start()
             return false;
     }
     QFile::remove(root_ + QStringLiteral("/node.pid"));
+    // A start is told by its own log: with the last start's "completed"
+    // still in it, a restarted node would be taken as up as soon as its
+    // port opens, before its boot has completed.
+    QFile::remove(root_ + QStringLiteral("/node.log"));
     const QString epmd = QStandardPaths::findExecutable(QStringLiteral("epmd"));
     if (epmd.isEmpty()) {
         error_ = QStringLiteral("epmd (Erlang) is not installed");

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kb;
@@ -56,11 +58,25 @@ QString launcherTarget()
 
 class HelpTest : public ::testing::Test {
 protected:
+    // The launcher page lies in the temporary folder: one of this test's
+    // own, so that test programs run side by side never read each other's.
+    void SetUp() override
+    {
+        ASSERT_TRUE(temporary.isValid());
+        savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    }
     void TearDown() override
     {
         gHelp.reset();
         gHelpFile.clear();
+        if (savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
     }
+    QTemporaryDir temporary;
+    QByteArray savedTemp;
     FakeViewers fake;
 };
 
@@ -161,4 +177,25 @@ TEST_F(HelpTest, FailedOnlineHelpFallsBackToItsOfflinePartner)
     for (int i = 1; i < 21; ++i)
         EXPECT_TRUE(help.RH_AssociateOfflineHelp(QString::number(i), QStringLiteral("x.chm")));
     EXPECT_FALSE(help.RH_AssociateOfflineHelp(QStringLiteral("22"), QStringLiteral("x.chm")));
+}
+
+// A link left under the page's name in the shared folder is replaced, and
+// the file it points to stays as it was.
+TEST_F(HelpTest, TheLauncherPageReplacesALinkLeftUnderItsName)
+{
+    const QString victim = temporary.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    ASSERT_TRUE(QFile::link(victim, RoboHelp_CSH::LauncherPagePath()));
+    RoboHelp_CSH help(fake.make());
+    long command = RoboHelp_CSH::HH_DISPLAY_INDEX;
+    help.RH_ShowHelp(nullptr, QStringLiteral("https://h.example.org/a.htm"), command, 0);
+    EXPECT_EQ(launcherTarget(), QStringLiteral("https://h.example.org/a.htm#<cmd=idx"));
+    EXPECT_FALSE(QFileInfo(RoboHelp_CSH::LauncherPagePath()).isSymLink());
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("mine"));
 }
