@@ -693,6 +693,7 @@ TEST_F(DaoRecordset, ColumnsReadLaterGiveWhatReadingEveryColumnGives)
     edited->setAbsolutePosition(100);
     const QString id = text(edited, "Mem_ID");
     edited->Edit();
+    EXPECT_FALSE(text(edited, "Notes").isEmpty()) << "the row being edited has all its values";
     edited->Fields(QStringLiteral("Last")) = QStringLiteral("Zed");
     edited->Update();
     const auto check = db->OpenRecordset(QStringLiteral("SELECT * FROM Members WHERE Mem_ID = %1").arg(id));
