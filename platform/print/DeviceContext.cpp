@@ -25,9 +25,11 @@ int nearest(double value)
 QStringList layoutLines(const QString& text, const FontMetrics& font, double width, double charExtra,
     double breakExtra, bool wordBreak)
 {
+    // Most texts are one line and are not searched for breaks twice.
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
     QStringList lines;
-    for (const QString& paragraph : text.split(breaks)) {
+    for (const QString& paragraph : oneLine ? QStringList {text} : text.split(breaks)) {
         if (!wordBreak || font.width(paragraph, charExtra, breakExtra) <= width) {
             lines << paragraph;
             continue;
@@ -353,7 +355,8 @@ int DeviceContext::DrawText(const QString& text, LogRect& rect, int format)
     QStringList lines;
     if (format & DT_SINGLELINE) {
         QString single = text;
-        single.replace(QRegularExpression(QStringLiteral("[\r\n]")), QString());
+        single.remove(QLatin1Char('\r'));
+        single.remove(QLatin1Char('\n'));
         lines << single;
     } else {
         lines = layoutLines(text, f, box.width(), extra, breakExtra, format & DT_WORDBREAK);

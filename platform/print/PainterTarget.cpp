@@ -63,6 +63,18 @@ void applyBrush(QPainter& p, const BrushSpec& spec)
     }
 }
 
+// A text's cell widened by how far its first and last glyphs reach past
+// their advance.
+QRectF inkBox(const QPainter& p, const TextRun& run)
+{
+    if (run.Text.isEmpty())
+        return run.cell();
+    const QFontMetricsF metrics(p.font(), p.device());
+    const double left = std::max(0.0, -metrics.leftBearing(run.Text.front()));
+    const double right = std::max(0.0, -metrics.rightBearing(run.Text.back()));
+    return run.cell().adjusted(-left, 0, right, 0);
+}
+
 } // namespace
 
 QRectF TextRun::cell() const
@@ -89,11 +101,14 @@ void PainterTarget::text(const TextRun& run)
     }
     if (run.Opaque)
         p.fillRect(run.cell(), run.Background);
-    if (run.Clipped)
+    // A clip costs a saved and restored state in a PDF for every text; a
+    // text whose ink lies inside its rectangle is drawn the same without it.
+    const bool clip = run.Clipped && !run.Clip.contains(inkBox(p, run));
+    if (clip)
         p.setClipRect(run.Clip);
     p.setPen(run.Color);
     p.drawText(run.Origin, run.Text);
-    if (run.Clipped)
+    if (clip)
         p.setClipping(false);
     closePainter();
 }

@@ -213,6 +213,33 @@ TEST(DeviceContext, DrawTextPlacesLinesInTheRectangle)
     EXPECT_TRUE(page.recording->texts().back().Clip.isNull());
 }
 
+// A text is cut at its rectangle's edge when its ink reaches past it, and
+// drawn whole, as without a clip, when it lies inside.
+TEST(DeviceContext, DrawTextCutsOnlyTheInkOutsideItsRectangle)
+{
+    const auto darkColumns = [](const PictureDc& pic, int from, int to) {
+        int dark = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 100; ++y)
+                dark += qGray(pic.at(x, y)) < 128;
+        return dark;
+    };
+    PictureDc cut;
+    LogRect narrow{10, 10, 40, 40};
+    cut.dc.DrawText(QStringLiteral("WWWWWWWW"), narrow, DT_SINGLELINE);
+    EXPECT_GT(darkColumns(cut, 10, 40), 0);
+    EXPECT_EQ(darkColumns(cut, 40, 100), 0);
+
+    PictureDc clipped;
+    PictureDc unclipped;
+    for (PictureDc* pic : {&clipped, &unclipped}) {
+        LogRect wide{10, 10, 90, 40};
+        pic->dc.DrawText(QStringLiteral("Wajf"), wide, DT_SINGLELINE | (pic == &unclipped ? DT_NOCLIP : 0));
+    }
+    EXPECT_GT(darkColumns(clipped, 0, 100), 0);
+    EXPECT_EQ(clipped.image->image(), unclipped.image->image());
+}
+
 TEST(DeviceContext, ShapesFollowPenAndBrush)
 {
     PictureDc pic;
