@@ -11,11 +11,15 @@
 #include "dbfiles/DbFileSupport.h"
 #include "dbfiles/DistrictDirectory.h"
 #include "platform/Error.h"
+#include "platform/jet/JetFunctions.h"
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFile>
+#include <QHash>
+#include <optional>
+#include <vector>
 
 namespace kb {
 
@@ -69,6 +73,67 @@ QStringList districtColumns(const jet::DatabasePtr& district)
     return columns;
 }
 
+// The district's rows by certificate. A search of the district file for
+// each of thousands of directory members cost more than the whole update's
+// writes, so the rows are gathered in one pass and matched as that search
+// matched them: the first row, in the recordset's order, whose certificate
+// equals the member's as Jet compares text (case and trailing blanks do not
+// count); a row without a certificate matches nobody.
+class DistrictRows {
+public:
+    explicit DistrictRows(jet::Recordset& district)
+    {
+        if (district.BOF() && district.EOF_())
+            return;
+        const jet::Field& cert = district.Fields(QStringLiteral("Cert"));
+        for (district.MoveFirst(); !district.EOF_(); district.MoveNext()) {
+            const QVariant value = cert.Value();
+            if (value.isNull())
+                continue;
+            const QString text = value.toString();
+            rows_[key(text)].push_back({text, district.Bookmark()});
+        }
+    }
+
+    // Moves the district recordset to the member's row; false when the
+    // district has none.
+    bool moveTo(jet::Recordset& district, const QString& cert) const
+    {
+        const auto found = rows_.constFind(key(cert));
+        if (found == rows_.constEnd())
+            return false;
+        for (const Row& row : *found) {
+            if (jet::compareJetText(row.cert, cert) == 0) {
+                district.setBookmark(row.bookmark);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Row {
+        QString cert;
+        QVariant bookmark;
+    };
+
+    // The same for texts that Jet takes as equal: without trailing blanks,
+    // each character case folded as Jet's order folds it. Jet's comparison
+    // in moveTo still decides among the rows that share it.
+    static QString key(const QString& text)
+    {
+        qsizetype n = text.size();
+        while (n > 0 && text.at(n - 1) == u' ')
+            --n;
+        QString folded(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            folded[i] = text.at(i).toCaseFolded();
+        return folded;
+    }
+
+    QHash<QString, std::vector<Row>> rows_;
+};
+
 // A yes/no value from its text; false when the text is none.
 bool yesNoText(const QString& text, bool& value)
 {
@@ -82,18 +147,67 @@ bool yesNoText(const QString& text, bool& value)
     return true;
 }
 
+// A field the district has: the member field, its district column and its
+// column in gRS, each looked up once.
+struct TakenOverField {
+    const MemberField* field;
+    const jet::Field* district;
+    const jet::Field* own = nullptr;
+};
+
+std::vector<TakenOverField> takenOverFields(jet::Recordset& district, const QStringList& columns)
+{
+    std::vector<TakenOverField> fields;
+    for (int i = 0; i < int(std::size(kTakenOver)); ++i) {
+        if (!columns.at(i).isEmpty())
+            fields.push_back({&MemberFieldNamed(QString::fromLatin1(kTakenOver[i].field)),
+                &district.Fields(columns.at(i))});
+    }
+    return fields;
+}
+
+// A district value as the update takes it over: its text, trimmed.
+QString takenText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
+
+// Whether the district row certainly leaves the current member of gRS as it
+// is, judged on the stored values without loading the member: each text
+// taken over is the stored text without its trailing blanks (the fixed-width
+// field holds both alike), and each yes/no value is the stored one or no
+// yes/no value at all. A member it does not clear is loaded and compared
+// field by field, which decides.
+bool leavesAsIs(const std::vector<TakenOverField>& fields)
+{
+    for (const TakenOverField& taken : fields) {
+        const QString text = takenText(taken.district->Value());
+        const QVariant own = taken.own->Value();
+        if (taken.field->kind == MemberFieldKind::Flag) {
+            bool flag = false;
+            if (yesNoText(text, flag) && (own.isNull() || own.toBool() != flag))
+                return false;
+            continue;
+        }
+        const QString stored = own.toString();
+        qsizetype n = stored.size();
+        while (n > 0 && stored.at(n - 1) == u' ')
+            --n;
+        if (QStringView(stored).first(n) != text)
+            return false;
+    }
+    return true;
+}
+
 // Takes the district row's values into gMemEdit; true when one differs
 // from the loaded record.
-bool takeOver(const jet::RecordsetPtr& district, const QStringList& columns)
+bool takeOver(const std::vector<TakenOverField>& fields)
 {
     bool changed = false;
-    for (int i = 0; i < int(std::size(kTakenOver)); ++i) {
-        if (columns.at(i).isEmpty())
-            continue;
+    for (const TakenOverField& taken : fields) {
         skipErrors([&] {
-            const QVariant raw = district->Fields(columns.at(i)).Value();
-            const QString text = raw.isNull() ? QString() : raw.toString().trimmed();
-            const MemberField& field = MemberFieldNamed(QString::fromLatin1(kTakenOver[i].field));
+            const QString text = takenText(taken.district->Value());
+            const MemberField& field = *taken.field;
             if (field.kind == MemberFieldKind::Flag) {
                 bool flag = false;
                 if (!yesNoText(text, flag))
@@ -128,11 +242,20 @@ void mnuFileDDupdate_Click(KV_Main& main)
     // The district database first: without it nothing is to be changed.
     jet::DatabasePtr district;
     jet::RecordsetPtr districtRS;
-    QStringList columns;
+    std::optional<DistrictRows> districtRows;
+    std::vector<TakenOverField> fields;
     try {
         district = OpenOtherDatabase(districtPath);
-        districtRS = district->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
-        columns = districtColumns(district);
+        const QStringList columns = districtColumns(district);
+        // Only the certificate and the columns taken over are ever read.
+        QStringList read {QStringLiteral("Cert")};
+        for (const QString& column : columns) {
+            if (!column.isEmpty() && !read.contains(column, Qt::CaseInsensitive))
+                read << column;
+        }
+        districtRS = district->OpenRecordset(QStringLiteral("SELECT * FROM Members "), read);
+        districtRows.emplace(*districtRS);
+        fields = takenOverFields(*districtRS, columns);
     } catch (const Error& e) {
         if (district)
             skipErrors([&] { district->Close(); });
@@ -156,17 +279,22 @@ void mnuFileDDupdate_Click(KV_Main& main)
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
         if (IsEmptyRS(gRS))
             return;
+        for (TakenOverField& taken : fields)
+            taken.own = &gRS->Fields(taken.field->name);
         UserFieldRowsAtEnd userFieldRows;
         for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
             skipErrors([&] {
-                const QString cert = FieldText(gRS, QStringLiteral("Cert"));
-                districtRS->FindFirst(QStringLiteral("Cert = ?"), {cert});
-                if (districtRS->NoMatch())
+                if (!districtRows->moveTo(*districtRS, FieldText(gRS, QStringLiteral("Cert"))))
+                    return;
+                // A member whose values all stay as they are has nothing to
+                // write: the write would leave the row as it is.
+                if (leavesAsIs(fields))
                     return;
                 LoadMemberRecord();
                 CopyMemberToEdit();
-                if (takeOver(districtRS, columns))
-                    gMemEdit.Tag = true;
+                if (!takeOver(fields))
+                    return;
+                gMemEdit.Tag = true;
                 UpdateDB(false, kSectionFull);
             });
         }

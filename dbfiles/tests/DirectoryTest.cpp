@@ -241,6 +241,24 @@ TEST_F(DirectoryUpdateTest, ReadsTheOlderDistrictColumnsForTheFamily)
         QStringList {QStringLiteral("Tess|1991")});
 }
 
+// Certificates match as Jet compares text, the first district row winning;
+// a stored text equal to the district's but for blanks is no change.
+TEST_F(DirectoryUpdateTest, MatchesCertificatesAsJetTextAndSeesNoChangeInBlanks)
+{
+    exec(districtFile, QStringLiteral("UPDATE Members SET Cert = 'c000001' WHERE Mem_ID = 1"));
+    exec(districtFile, QStringLiteral("INSERT INTO Members (Mem_ID, Cert, Address) VALUES (5, 'c0003  ', 'First Row')"));
+    exec(districtFile, QStringLiteral("INSERT INTO Members (Mem_ID, Cert, Address) VALUES (6, 'C0003', 'Second Row')"));
+    exec(directory, QStringLiteral("UPDATE Members SET Cert = 'C0003' WHERE Mem_ID = 30"));
+    exec(directory, QStringLiteral("UPDATE Members SET Address = 'Dock Rd   ', Email = ' bo@x.test' WHERE Mem_ID = 20"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Directory Update"), vbYes).msgBox(QStringLiteral("Update Complete"));
+    mnuFileDDupdate_Click(window());
+    EXPECT_EQ(rows(directory, QStringLiteral("SELECT Mem_ID, Address, Email, Tag FROM Members ORDER BY Mem_ID")),
+        (QStringList {QStringLiteral("10|MAIN ST|~|true"), QStringLiteral("20|Dock Rd|bo@x.test|false"),
+            QStringLiteral("30|First Row|~|true"),
+            QStringLiteral("40|123456789012345678901234567890|~|true")}));
+}
+
 TEST_F(DirectoryUpdateTest, WithoutAUsableDistrictDatabaseNothingChanges)
 {
     const QStringList before = members();
