@@ -44,8 +44,9 @@ protected:
         QueryOp form;
         script.modal(QStringLiteral("kb::QueryOp"), [&](QWidget*) {
             // A chooser with nothing to choose stays hidden.
-            if (form.isVisible())
+            if (form.isVisible()) {
                 EXPECT_THAT(kbtest::layoutFaults(form), IsEmpty());
+            }
             drive(form);
         });
         showModal(&form);
