@@ -452,7 +452,7 @@ void RecordsetCore::countOwnWrite(const WriteMark& before)
         ++ownChanges;
 }
 
-void RecordsetCore::keep(long index, const std::vector<QVariant>& values)
+void RecordsetCore::keep(long index)
 {
     // A row whose every column comes from a table row it has is read back
     // whole, so the values need not be packed first.
@@ -460,7 +460,7 @@ void RecordsetCore::keep(long index, const std::vector<QVariant>& values)
     const bool readBackWhole
         = std::all_of(columns.begin(), columns.end(), [](const RsColumn& col) { return col.source >= 0; })
         && std::none_of(rowKeys, rowKeys + sources.size(), [](qint64 key) { return key == kNoRow; });
-    rows[index].packed = readBackWhole ? store.addNulls() : store.add(values);
+    rows[index].packed = readBackWhole ? store.addNulls() : store.add(editedValues());
     rows[index].version = -1;
     rows[index].partial = false;
 }
@@ -470,7 +470,7 @@ QVariant RecordsetCore::value(int column)
     if (closed || db->closed)
         raiseClosed();
     if (editMode != dbEditNone)
-        return buffer[column];
+        return edited(column);
     RsRow* row = &current();
     if (row->partial && later[size_t(column)])
         row = &currentWhole();
@@ -482,12 +482,14 @@ QVariant RecordsetCore::valueOf(const RsRow& row, int column) const
     return store.typed(row.packed, column, columns[column].type);
 }
 
-std::vector<QVariant> RecordsetCore::valuesOf(const RsRow& row) const
+const std::vector<QVariant>& RecordsetCore::editedValues()
 {
-    std::vector<QVariant> values(columns.size());
     for (int c = 0; c < int(columns.size()); ++c)
-        values[c] = valueOf(row, c);
-    return values;
+        if (!held[size_t(c)]) {
+            buffer[size_t(c)] = store.typed(editRow, c, columns[c].type);
+            held[size_t(c)] = 1;
+        }
+    return buffer;
 }
 
 namespace {

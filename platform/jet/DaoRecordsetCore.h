@@ -47,6 +47,8 @@ struct RsSource {
     QString insertSql;
     std::vector<bool> updateShape;
     QString updateSql;
+    // The prepared updateSql, kept by the recordset's statements.
+    Stmt* update = nullptr;
 };
 
 // Every row's values as SQLite returned them, packed one after another in
@@ -191,7 +193,13 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     quint64 serial = 0;
 
     int editMode = dbEditNone;
+    // The edit buffer. An Edit copies no value: a column not yet set
+    // (held) reads the row's values as they were when the edit began
+    // (editRow, packed rows never change), and is copied into the buffer
+    // only when the whole buffer is wanted (editedValues).
     std::vector<QVariant> buffer;
+    std::vector<char> held;
+    qint64 editRow = 0;
     std::vector<bool> dirty;
     long lastModified = -1;
     bool noMatch = false;
@@ -278,10 +286,16 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     Stmt& statement(const QString& sql);
     QVariant value(int column);
     QVariant valueOf(const RsRow& row, int column) const;
-    std::vector<QVariant> valuesOf(const RsRow& row) const;
-    // Keeps a row written through the recordset with the values written,
-    // to be read again from its tables when it is next read.
-    void keep(long row, const std::vector<QVariant>& values);
+    // A column's value in the edit buffer.
+    QVariant edited(int column) const
+    {
+        return held[size_t(column)] ? buffer[size_t(column)] : store.typed(editRow, column, columns[column].type);
+    }
+    // Every column's value in the edit buffer.
+    const std::vector<QVariant>& editedValues();
+    // Keeps a row written through the recordset with the edit buffer's
+    // values, to be read again from its tables when it is next read.
+    void keep(long row);
     void setValue(int column, const QVariant& value);
     int column(const QString& name) const;
     void ensureKeyIndex();

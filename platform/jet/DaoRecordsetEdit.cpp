@@ -91,6 +91,7 @@ void RecordsetCore::setValue(int column, const QVariant& value)
     if (col.source < 0 || col.autoIncrement)
         raise(3164, QStringLiteral("Field cannot be updated."));
     buffer[column] = fieldValue(value, col.type, col.size);
+    held[size_t(column)] = 1;
     dirty[column] = true;
 }
 
@@ -103,8 +104,11 @@ void Recordset::Edit()
     core_->editMode = dbEditNone;
     core_->noticeCommits();
     const detail::RsRow& row = core_->currentWhole();
-    core_->buffer = core_->valuesOf(row);
-    core_->dirty.assign(core_->columns.size(), false);
+    const size_t count = core_->columns.size();
+    core_->editRow = row.packed;
+    core_->buffer.assign(count, QVariant());
+    core_->held.assign(count, 0);
+    core_->dirty.assign(count, false);
     core_->editMode = dbEditInProgress;
 }
 
@@ -114,6 +118,7 @@ void Recordset::AddNew()
     detail::requireUpdatable(*core_);
     const int count = int(core_->columns.size());
     core_->buffer.assign(count, QVariant());
+    core_->held.assign(count, 1);
     core_->dirty.assign(count, false);
     for (int c = 0; c < count; ++c) {
         const detail::RsColumn& col = core_->columns[c];
@@ -179,7 +184,7 @@ void Recordset::Update()
         const long index = long(rs.rows.size()) - 1;
         ++rs.live;
         rs.indexRow(index);
-        rs.keep(index, rs.buffer);
+        rs.keep(index);
         rs.countOwnWrite(changesBefore);
         rs.lastModified = index;
         rs.editMode = dbEditNone;
@@ -202,7 +207,7 @@ void Recordset::Update()
             }
             if (written == 0 || rids[s] == detail::kNoRow)
                 continue;
-            if (source.updateSql.isEmpty() || shape != source.updateShape) {
+            if (!source.update || shape != source.updateShape) {
                 QStringList sets;
                 for (size_t i = 0; i < shape.size(); ++i)
                     if (shape[i])
@@ -210,15 +215,18 @@ void Recordset::Update()
                 source.updateShape = shape;
                 source.updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                        .arg(detail::quoteName(source.table), sets.join(QStringLiteral(", ")));
+                source.update = &rs.statement(source.updateSql);
             }
-            detail::Stmt& stmt = rs.statement(source.updateSql);
+            // The same row shape writes with the statement prepared for it.
+            detail::Stmt& stmt = *source.update;
+            stmt.reset();
             detail::bindWritten(stmt, rs, source, shape);
             stmt.bind(written + 1, QVariant(qlonglong(rids[s])));
             stmt.step();
             stmt.reset();
         }
     });
-    rs.keep(rs.pos, rs.buffer);
+    rs.keep(rs.pos);
     rs.countOwnWrite(changesBefore);
     rs.lastModified = rs.pos;
     rs.editMode = dbEditNone;

@@ -91,7 +91,7 @@ QVariant copied(const RecordsetCore& from, qint64 packed, const FieldCopy& pair,
     const int type = from.columns[size_t(pair.source)].type;
     QVariant value;
     if (from.editMode != dbEditNone) {
-        value = from.buffer[size_t(pair.source)];
+        value = from.edited(pair.source);
     } else {
         QVariant stored = from.store.value(packed, pair.source);
         if (std::optional<QVariant> taken = direct(stored, type, to, pair.fit))
@@ -131,6 +131,7 @@ std::vector<int> Recordset::CopyFields(const Recordset& source, const std::vecto
         const size_t target = size_t(pair.target);
         try {
             rs.buffer[target] = detail::copied(from, packed, pair, rs.columns[target]);
+            rs.held[target] = 1;
             rs.dirty[target] = true;
         } catch (const kb::Error&) {
             refused.push_back(pair.target);

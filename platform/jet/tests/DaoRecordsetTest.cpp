@@ -363,6 +363,44 @@ TEST_F(DaoRecordset, ValuesStayCurrentWithChangesMadeElsewhere)
     EXPECT_EQ(last(), QStringLiteral("Outside"));
 }
 
+// An edit reads the row as it was when the edit began, whatever changes it
+// meanwhile; the update writes only the fields set, a computed field keeps
+// the value it had, and the next row's edit of other fields writes those.
+TEST_F(DaoRecordset, AnEditReadsTheRowAsItWasWhenItBeganAndWritesOnlyWhatWasSet)
+{
+    auto rs = db->OpenRecordset(
+        QStringLiteral("SELECT *, Last & ', ' & First AS Name FROM Members ORDER BY Mem_ID"));
+    const auto field = [&](const char* name) { return rs->Fields(QLatin1String(name)).Value().toString(); };
+    auto other = jet::OpenDatabase(dbPath());
+    rs->Edit();
+    rs->Fields(QStringLiteral("Last")) = QStringLiteral("Dropped");
+    rs->CancelUpdate();
+    EXPECT_EQ(field("Last"), QStringLiteral("Smith"));
+
+    rs->Edit();
+    other->Execute(QStringLiteral("UPDATE Members SET First = 'Elsewhere' WHERE Mem_ID = 1"));
+    EXPECT_EQ(field("First"), QStringLiteral("Anna"));
+    rs->Fields(QStringLiteral("Last")) = QStringLiteral("Edited");
+    EXPECT_EQ(field("Last"), QStringLiteral("Edited"));
+    EXPECT_EQ(field("Name"), QStringLiteral("Smith, Anna"));
+    rs->Update();
+    EXPECT_EQ(field("Last"), QStringLiteral("Edited"));
+    EXPECT_EQ(field("First"), QStringLiteral("Elsewhere"));
+    EXPECT_EQ(field("Name"), QStringLiteral("Smith, Anna"));
+
+    for (const char* first : {"Second", "Third"}) {
+        rs->MoveNext();
+        rs->Edit();
+        rs->Fields(QStringLiteral("First")) = QString::fromLatin1(first);
+        rs->Update();
+    }
+    other->Close();
+    auto check = db->OpenRecordset(QStringLiteral("SELECT Last & ' ' & First FROM Members ORDER BY Mem_ID"));
+    EXPECT_EQ(column(check, check->Fields(0).Name()),
+        (QStringList {QStringLiteral("Edited Elsewhere"), QStringLiteral("Jones Second"),
+            QStringLiteral("Brown Third"), QStringLiteral("Adams Dirk")}));
+}
+
 // A dynaset's own writes need not make it read its other rows again, but a
 // row that a trigger changed with such a write, or that another statement
 // changed before or after it, shows its new values.
