@@ -213,7 +213,7 @@ void RecordsetCore::fill()
     keys.reserve(previous * size_t(keyCount));
     store.reset(count);
     while (stmt.step()) {
-        rows.push_back({partial ? store.add(stmt.get(), fillSlot) : store.add(stmt.get()), version, false, partial});
+        rows.push_back({partial ? store.add(stmt.get(), fillRead) : store.add(stmt.get()), version, false, partial});
         for (int k = 0; k < keyCount; ++k)
             keys.push_back(ridAt(stmt.get(), firstKey + k));
     }
@@ -329,8 +329,12 @@ void RecordsetCore::chooseColumnsRead()
     fillSql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QLatin1Char(' ') + fromOn;
     fillSlot = std::move(slot);
     later.assign(columns.size(), 0);
-    for (int c = 0; c < int(columns.size()); ++c)
+    fillRead.clear();
+    for (int c = 0; c < int(columns.size()); ++c) {
         later[size_t(c)] = fillSlot[size_t(c)] < 0;
+        if (fillSlot[size_t(c)] >= 0)
+            fillRead.emplace_back(c, fillSlot[size_t(c)]);
+    }
 }
 
 Stmt& RecordsetCore::statement(const QString& text)
@@ -667,8 +671,7 @@ qint64 RowStore::pack()
     return pack(present, size);
 }
 
-// The same, told how many pieces hold a value and their total size.
-qint64 RowStore::pack(int present, size_t size)
+char* RowStore::place(int present, size_t size, qint64& row)
 {
     const size_t header = size_t(bitmapBytes()) + size_t(present + 1) * 4;
     if (header + size >= (size_t(1) << 29))
@@ -677,12 +680,19 @@ qint64 RowStore::pack(int present, size_t size)
     if (blocks_.empty() || blocks_.back().used + size > blocks_.back().size)
         blocks_.push_back(newBlock(size));
     Block& block = blocks_.back();
-    const qint64 row = (qint64(blocks_.size() - 1) << 32) | qint64(block.used);
+    row = (qint64(blocks_.size() - 1) << 32) | qint64(block.used);
     char* p = block.data.get() + block.used;
     block.used += size;
+    return p;
+}
 
+// The same, told how many pieces hold a value and their total size.
+qint64 RowStore::pack(int present, size_t size)
+{
+    qint64 row = 0;
+    char* p = place(present, size, row);
     char* entry = p + bitmapBytes();
-    quint32 offset = quint32(header);
+    quint32 offset = quint32(bitmapBytes()) + quint32(present + 1) * 4;
     const quint32 first = offset << 3;
     memcpy(entry, &first, 4);
     quint64 word = 0;
@@ -724,23 +734,43 @@ qint64 RowStore::add(sqlite3_stmt* stmt)
     return pack(present, size);
 }
 
-qint64 RowStore::add(sqlite3_stmt* stmt, const std::vector<int>& slot)
+qint64 RowStore::add(sqlite3_stmt* stmt, const std::vector<std::pair<int, int>>& read)
 {
+    // Only the columns read are visited: a row of a wide table read in part
+    // is packed in the time of its few values.
     const Held held(stmt);
     int present = 0;
     size_t size = 0;
-    for (int c = 0; c < count_; ++c) {
-        if (slot[size_t(c)] < 0) {
-            pieces_[c] = {};
-            continue;
-        }
-        take(c, sqlite3_column_value(stmt, slot[size_t(c)]));
-        if (pieces_[c].kind != SQLITE_NULL) {
+    for (const auto& [column, at] : read) {
+        take(column, sqlite3_column_value(stmt, at));
+        if (pieces_[column].kind != SQLITE_NULL) {
             ++present;
-            size += pieces_[c].size;
+            size += pieces_[column].size;
         }
     }
-    return pack(present, size);
+    qint64 row = 0;
+    char* p = place(present, size, row);
+    memset(p, 0, size_t(bitmapBytes()));
+    char* entry = p + bitmapBytes();
+    quint32 offset = quint32(bitmapBytes()) + quint32(present + 1) * 4;
+    const quint32 first = offset << 3;
+    memcpy(entry, &first, 4);
+    for (const auto& [column, at] : read) {
+        const Piece& piece = pieces_[column];
+        if (piece.kind == SQLITE_NULL)
+            continue;
+        quint64 word = 0;
+        memcpy(&word, p + (column >> 6) * 8, 8);
+        word |= quint64(1) << (column & 63);
+        memcpy(p + (column >> 6) * 8, &word, 8);
+        if (piece.size > 0)
+            memcpy(p + offset, piece.data, piece.size);
+        offset += quint32(piece.size);
+        entry += 4;
+        const quint32 end = offset << 3 | quint32(piece.kind);
+        memcpy(entry, &end, 4);
+    }
+    return row;
 }
 
 qint64 RowStore::merge(qint64 old, sqlite3_stmt* stmt, const std::vector<int>& slot)

@@ -67,9 +67,10 @@ public:
     void reset(int columns);
     // Packs the first columns of a statement's current row; gives the row.
     qint64 add(sqlite3_stmt* stmt);
-    // Packs a row whose column c comes from column slot[c] of a statement's
-    // current row where slot[c] >= 0, and is Null elsewhere.
-    qint64 add(sqlite3_stmt* stmt, const std::vector<int>& slot);
+    // Packs a row whose listed columns (column, place in the statement;
+    // ascending by column) come from a statement's current row, every other
+    // column Null.
+    qint64 add(sqlite3_stmt* stmt, const std::vector<std::pair<int, int>>& read);
     // Packs a copy of a row whose column c comes from column slot[c] of a
     // statement's current row where slot[c] >= 0.
     qint64 merge(qint64 row, sqlite3_stmt* stmt, const std::vector<int>& slot);
@@ -121,6 +122,8 @@ private:
     };
     qint64 pack();
     qint64 pack(int present, size_t size);
+    // Room for a row of that many values of that total size.
+    char* place(int present, size_t size, qint64& row);
     void release();
 
     std::vector<Block> blocks_;
@@ -178,6 +181,8 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     QStringList readWithRows;
     QString fillSql;
     std::vector<int> fillSlot;
+    // The columns read with the rows and their places in fillSql.
+    std::vector<std::pair<int, int>> fillRead;
     std::vector<char> later;
     std::vector<RsRow> rows;
     RowStore store;

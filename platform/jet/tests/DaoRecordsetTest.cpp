@@ -640,6 +640,21 @@ TEST_F(DaoRecordset, WideRowsAndLargeValuesReadBackThroughWritesAndRereads)
         db->Execute(QStringLiteral("UPDATE Wide SET C64 = 'v64' WHERE ID = 1"));
         db->Execute(QStringLiteral("UPDATE Wide SET C64 = 'last', C65 = NULL WHERE ID = 3"));
     }
+
+    // Read in part: columns on both sides of the 64th with the rows (a Null
+    // among them), the others when wanted.
+    QStringList named {QStringLiteral("ID")};
+    for (int c : {2, 63, 64, 65, 70})
+        named << QStringLiteral("C%1").arg(c);
+    auto part = db->OpenRecordset(QStringLiteral("SELECT * FROM Wide ORDER BY ID"), named);
+    const auto value = [&](int c) { return part->Fields(QStringLiteral("C%1").arg(c)).Value(); };
+    for (int c : {2, 63, 65, 70, 1, 66})
+        EXPECT_EQ(value(c), expected(c)) << c;
+    EXPECT_EQ(value(64), QVariant(QStringLiteral("v64")));
+    part->MoveLast();
+    EXPECT_EQ(value(64), QVariant(QStringLiteral("last")));
+    EXPECT_TRUE(value(65).isNull());
+    EXPECT_TRUE(value(2).isNull());
 }
 
 namespace {
