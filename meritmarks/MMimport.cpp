@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kb {
 
@@ -53,6 +54,18 @@ bool coursesDiffer(const MeritMarkRecord& a, const MeritMarkRecord& b)
 {
     return a.MM_C1name != b.MM_C1name || a.MM_C1taught != b.MM_C1taught || a.MM_C1proct != b.MM_C1proct
         || a.MM_C2name != b.MM_C2name || a.MM_C2taught != b.MM_C2taught || a.MM_C2proct != b.MM_C2proct;
+}
+
+// The record of the file's bytes that begins at `at`, not copied: it lives
+// no longer than the bytes.
+QByteArray recordAt(const QByteArray& data, qsizetype at, int length)
+{
+    return QByteArray::fromRawData(data.constData() + at, length);
+}
+
+bool isBlank(const QByteArray& record)
+{
+    return std::all_of(record.begin(), record.end(), [](char c) { return c == ' '; });
 }
 
 void invalidFile()
@@ -265,8 +278,8 @@ void MMimport::indexRows()
 bool MMimport::StatusesReadable(const QByteArray& data) const
 {
     for (qsizetype at = 0; at + RecordLength <= data.size(); at += RecordLength) {
-        const QByteArray record = data.mid(at, RecordLength);
-        if (record.count(' ') == record.size())
+        const QByteArray record = recordAt(data, at, RecordLength);
+        if (isBlank(record))
             break;
         if (!IsFileStatusByte(static_cast<unsigned char>(record.at(0))))
             return false;
@@ -280,8 +293,8 @@ bool MMimport::ReadMMFile(const QByteArray& data)
     jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
     int number = 0;
     for (qsizetype at = 0; at + RecordLength <= data.size(); at += RecordLength) {
-        const QByteArray record = data.mid(at, RecordLength);
-        if (record.count(' ') == record.size())
+        const QByteArray record = recordAt(data, at, RecordLength);
+        if (isBlank(record))
             break;
         ++number;
         recordSavepoint_ = false;
