@@ -61,19 +61,6 @@ constexpr int kFileNameWidth = 30;
 constexpr int kOldSquadronWidth = 23;
 constexpr int kCoursesWidth = 12;
 
-// The text without the blanks at either end (other white space stays), as
-// TrimBlanks.
-QStringView blanksTrimmed(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.sliced(from, to - from);
-}
-
 // FixedText of a piece of a record.
 QString fixedText(QStringView text, int width)
 {
@@ -84,7 +71,7 @@ QString fixedText(QStringView text, int width)
 
 long countOf(QStringView piece)
 {
-    return static_cast<long>(Val(blanksTrimmed(piece).toString()));
+    return static_cast<long>(Val(TrimBlanks(piece).toString()));
 }
 
 QString countText(long count)
@@ -120,22 +107,22 @@ std::optional<MeritMarkRecord> ReadFileRecord(const QByteArray& record, int leng
         return piece;
     };
     const QStringView name = take(kFileNameWidth);
-    if (blanksTrimmed(name).isEmpty())
+    if (TrimBlanks(name).isEmpty())
         return std::nullopt;
     r.FullName = fixedText(name, kMMFullNameWidth);
     const qsizetype comma = name.indexOf(u',');
     // A name without a comma is all last name.
-    r.Last = fixedText(blanksTrimmed(comma < 0 ? name : name.left(comma)), kMMLastWidth);
-    r.First = fixedText(comma < 0 ? QStringView() : blanksTrimmed(name.mid(comma + 1)), kMMFirstWidth);
+    r.Last = fixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
+    r.First = fixedText(comma < 0 ? QStringView() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
     r.MM_Squadron
-        = fixedText(blanksTrimmed(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
-    r.Cert = blanksTrimmed(take(kMMCertWidth)).toString();
+        = fixedText(TrimBlanks(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
+    r.Cert = TrimBlanks(take(kMMCertWidth)).toString();
     const QStringView courses = take(kCoursesWidth);
     if (coursesRead) {
-        r.MM_C1name = fixedText(blanksTrimmed(courses.mid(0, 2)), kMMCourseWidth);
+        r.MM_C1name = fixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
         r.MM_C1taught = countOf(courses.mid(2, 2));
         r.MM_C1proct = countOf(courses.mid(4, 2));
-        r.MM_C2name = fixedText(blanksTrimmed(courses.mid(6, 2)), kMMCourseWidth);
+        r.MM_C2name = fixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
         r.MM_C2taught = countOf(courses.mid(8, 2));
         r.MM_C2proct = countOf(courses.mid(10, 2));
     }
@@ -146,7 +133,7 @@ std::optional<MeritMarkRecord> ReadFileRecord(const QByteArray& record, int leng
         StripCRLF(lines, flat);
         r.MM_Memo = TrimBlanks(flat);
     } else {
-        r.MM_Memo = blanksTrimmed(memo).toString();
+        r.MM_Memo = TrimBlanks(memo).toString();
     }
     return r;
 }
