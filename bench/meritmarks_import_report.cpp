@@ -1,8 +1,9 @@
 // The merit-mark import and report on the 10,000-member sample with 2,000
 // merit-mark rows, each beside the same work done straight on the layer
 // below: importing a 2,000-record file with "Overwrite existing records"
-// against writing the same rows, already parsed, through the database layer
-// in one transaction (target: at most 3x); "Print All" of the 2,000-record
+// against reading the same file, finding each member and merit-mark row and
+// writing the same values through the database layer in one transaction
+// (target: at most 2x); "Print All" of the 2,000-record
 // report to a PDF file against drawing the same texts and rules straight on
 // the print surface into a PDF file (target: at most 2x). The report prints
 // from a copy of the sample taken before any import, so that it prints the
@@ -17,6 +18,7 @@
 #include "meritmarks/MMprint.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "meritmarks/MeritMarkGlobals.h"
+#include "platform/Codepage.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/DialogService.h"
@@ -34,18 +36,10 @@ using namespace kb;
 
 constexpr int kRecords = 2000;
 
-// One record of the file as the import reads it.
-struct Parsed {
-    long memId = 0;
-    QString status, squadron, c1name, c2name, memo;
-    int c1taught = 0, c1proct = 0, c2taught = 0, c2proct = 0;
-};
-
 struct Sample : benchprogram::SampleUnit {
     QString file = filePath(QStringLiteral("MMGWS_in.dat")); // the 2,000-record merit-mark file
     QString pdf = filePath(QStringLiteral("report.pdf"));
     QString reportPath = filePath(QStringLiteral("DBGWS_report.mdb")); // never imported into
-    std::vector<Parsed> parsed;
 
     Sample()
     {
@@ -80,45 +74,35 @@ struct Sample : benchprogram::SampleUnit {
             return false;
         const auto fit = [](const QString& text, int width) { return text.leftJustified(width, u' ', true); };
         jet::DBEngine::BeginTrans();
-        for (int i = 0; i < kRecords && !members->EOF_(); members->MoveNext()) {
+        int i = 0;
+        for (; i < kRecords && !members->EOF_(); members->MoveNext()) {
             // The import leaves out certificates of the W kind and numbers.
             const QString cert = FieldText(members, QStringLiteral("Cert"));
             if (cert.isEmpty() || cert.at(0) == u'W' || cert.at(0).isDigit())
                 continue;
-            Parsed p;
-            p.memId = static_cast<long>(members->Fields(QStringLiteral("Mem_ID")).Value().toLongLong());
-            p.status = QStringLiteral("S");
-            p.squadron = fit(gUnitName, kMMSquadronWidth);
-            p.c1name = QStringLiteral("SE");
-            p.c1taught = 1 + i % 9;
-            p.c1proct = i % 5;
-            p.c2name = QStringLiteral("PI");
-            p.c2taught = i % 7;
-            p.memo = QStringLiteral("Taught seamanship and piloting all season, ran the vessel examinations at the "
-                                    "spring boat show, edited the newsletter and served on the nominating "
-                                    "committee; record %1")
-                         .arg(i);
+            const QString memo = QStringLiteral("Taught seamanship and piloting all season, ran the vessel "
+                                                "examinations at the spring boat show, edited the newsletter "
+                                                "and served on the nominating committee; record %1")
+                                     .arg(i);
             marks->AddNew();
-            marks->Fields(QStringLiteral("Mem_ID")) = qlonglong(p.memId);
+            marks->Fields(QStringLiteral("Mem_ID")) = members->Fields(QStringLiteral("Mem_ID")).Value();
             marks->Fields(QStringLiteral("MM_Prec")) = QStringLiteral("S");
             marks->Fields(QStringLiteral("MM_C1name")) = QStringLiteral("PC");
             marks->Fields(QStringLiteral("MM_C1taught")) = 2;
             marks->Fields(QStringLiteral("MM_Memo")) = QStringLiteral("Organized the raffle").leftJustified(kMMMemoWidth);
-            marks->Fields(QStringLiteral("MM_Squadron")) = p.squadron;
+            marks->Fields(QStringLiteral("MM_Squadron")) = fit(gUnitName, kMMSquadronWidth);
             marks->Update();
             const auto count = [&](int n) { return fit(n ? QString::number(n) : QString(), 2); };
-            const QString record = p.status + u'N'
+            const QString record = QStringLiteral("SN")
                 + fit(FieldText(members, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(members, QStringLiteral("First")), 30)
-                + fit(gUnitName, 40) + fit(cert, kMMCertWidth) + p.c1name
-                + count(p.c1taught) + count(p.c1proct) + p.c2name + count(p.c2taught) + count(p.c2proct)
-                + fit(p.memo, kMMMemoWidth);
+                + fit(gUnitName, 40) + fit(cert, kMMCertWidth) + QStringLiteral("SE") + count(1 + i % 9)
+                + count(i % 5) + QStringLiteral("PI") + count(i % 7) + count(0) + fit(memo, kMMMemoWidth);
             out.write(AnsiBytes(record));
-            parsed.push_back(p);
             ++i;
         }
         jet::DBEngine::CommitTrans();
         db->Close();
-        return parsed.size() == kRecords && out.size() == qint64(kRecords) * kMMRecordLength;
+        return i == kRecords && out.size() == qint64(kRecords) * kMMRecordLength;
     }
 };
 
@@ -158,30 +142,78 @@ void ImportOverwrite(benchmark::State& state)
               ->Fields(QStringLiteral("n")).Value().toDouble();
 }
 
-void EngineWriteOfParsedRecords(benchmark::State& state)
+// A certificate as the engine compares it: trimmed and in one case.
+QString certKey(QStringView text)
+{
+    return text.trimmed().toString().toUpper();
+}
+
+// Mem_ID of the members by certificate, from one read of the certificate
+// index (two columns, no member rows).
+QHash<QString, long> membersByCert(jet::Database& db)
+{
+    QHash<QString, long> byCert;
+    const jet::RecordsetPtr certs = db.OpenRecordset(
+        QStringLiteral("SELECT Mem_ID, Cert FROM Members WHERE Cert IS NOT NULL"), jet::dbOpenSnapshot);
+    jet::Field& id = certs->Fields(QStringLiteral("Mem_ID"));
+    jet::Field& cert = certs->Fields(QStringLiteral("Cert"));
+    byCert.reserve(certs->RecordCount());
+    for (; !certs->EOF_(); certs->MoveNext())
+        byCert.insert(certKey(cert.Value().toString()), static_cast<long>(id.Value().toLongLong()));
+    return byCert;
+}
+
+// The work the import stands on with no window: the chosen file read, each
+// record's fields taken from its bytes, the member found by certificate,
+// the merit-mark row found and written through the open recordset (as the
+// worksheet keeps it open), all in one transaction.
+void EngineImportOfTheFile(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
     const jet::DatabasePtr db = jet::OpenDatabase(sample().path, false, false, SystemConnect());
+    const jet::RecordsetPtr marks = db->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks"));
+    long written = 0;
     for ([[maybe_unused]] auto _ : state) {
-        const jet::RecordsetPtr marks = db->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks"));
+        QFile in(sample().file);
+        if (!in.open(QIODevice::ReadOnly))
+            return state.SkipWithError("cannot read the merit-mark file");
+        const QByteArray data = in.readAll();
+        const QHash<QString, long> byCert = membersByCert(*db);
+        written = 0;
         jet::DBEngine::BeginTrans();
-        for (const Parsed& p : sample().parsed) {
-            marks->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(p.memId)});
+        for (qsizetype at = 0; at + kMMRecordLength <= data.size(); at += kMMRecordLength) {
+            const QString text
+                = decodeWindows1252(QByteArray::fromRawData(data.constData() + at, kMMRecordLength));
+            const QStringView record(text);
+            if (record.mid(2, 30).trimmed().isEmpty())
+                break;
+            const long memId = byCert.value(certKey(record.mid(72, kMMCertWidth)));
+            const auto count = [&](int from) { return qint16(record.mid(from, 2).trimmed().toInt()); };
+            // Line breaks in the memo become blanks (a CR LF one blank).
+            QString memo = record.mid(91).toString();
+            if (memo.contains(u'\r') || memo.contains(u'\n'))
+                memo.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+            marks->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(memId)});
             marks->Edit();
-            marks->Fields(QStringLiteral("MM_Squadron")) = p.squadron;
-            marks->Fields(QStringLiteral("MM_C1name")) = p.c1name;
-            marks->Fields(QStringLiteral("MM_C2name")) = p.c2name;
-            marks->Fields(QStringLiteral("MM_C1taught")) = qint16(p.c1taught);
-            marks->Fields(QStringLiteral("MM_C2taught")) = qint16(p.c2taught);
-            marks->Fields(QStringLiteral("MM_C1proct")) = qint16(p.c1proct);
-            marks->Fields(QStringLiteral("MM_C2proct")) = qint16(p.c2proct);
-            marks->Fields(QStringLiteral("MM_Memo")) = p.memo.leftJustified(kMMMemoWidth);
-            marks->Fields(QStringLiteral("MM_Prec")) = p.status;
+            marks->Fields(QStringLiteral("MM_Squadron"))
+                = record.mid(32, kMMSquadronWidth).trimmed().toString().leftJustified(kMMSquadronWidth);
+            marks->Fields(QStringLiteral("MM_C1name")) = record.mid(79, 2).toString();
+            marks->Fields(QStringLiteral("MM_C2name")) = record.mid(85, 2).toString();
+            marks->Fields(QStringLiteral("MM_C1taught")) = count(81);
+            marks->Fields(QStringLiteral("MM_C2taught")) = count(87);
+            marks->Fields(QStringLiteral("MM_C1proct")) = count(83);
+            marks->Fields(QStringLiteral("MM_C2proct")) = count(89);
+            marks->Fields(QStringLiteral("MM_Memo"))
+                = QStringView(memo).trimmed().toString().leftJustified(kMMMemoWidth);
+            marks->Fields(QStringLiteral("MM_Prec")) = record.left(1).toString();
             marks->Update();
+            ++written;
         }
         jet::DBEngine::CommitTrans();
     }
+    state.counters["rows"] = double(written);
+    marks->Close();
     db->Close();
 }
 
@@ -261,17 +293,23 @@ void SurfaceDrawingOfTheSameTexts(benchmark::State& state)
     programPrinter().setOutputFileName(pdf);
     for ([[maybe_unused]] auto _ : state)
         drawRecorded(Printer());
-    state.counters["texts"] = double(std::count_if(printed().begin(), printed().end(),
-        [](const RecordedOp& op) { return op.What == Drawn::Text; }));
+    state.counters["texts"] = double(std::count_if(
+        printed().begin(), printed().end(), [](const RecordedOp& op) { return op.What == Drawn::Text; }));
     state.counters["bytes"] = QFile(pdf).size();
 }
 
 } // namespace
 
 BENCHMARK(ImportOverwrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(EngineWriteOfParsedRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PrintAllToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
-BENCHMARK(SurfaceDrawingOfTheSameTexts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
+BENCHMARK(EngineImportOfTheFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrintAllToPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(benchprogram::kPrintRepetitions);
+BENCHMARK(SurfaceDrawingOfTheSameTexts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(benchprogram::kPrintRepetitions);
 
 int main(int argc, char** argv)
 {

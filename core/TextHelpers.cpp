@@ -182,13 +182,21 @@ QString FixQuotes(QString& text)
 
 QString TrimBlanks(const QString& text)
 {
+    // A part of the text shares its characters.
+    const QStringView whole(text);
+    const QStringView trimmed = TrimBlanks(whole);
+    return text.mid(trimmed.data() - whole.data(), trimmed.size());
+}
+
+QStringView TrimBlanks(QStringView text)
+{
     qsizetype from = 0;
     qsizetype to = text.size();
     while (from < to && text[from] == u' ')
         ++from;
     while (to > from && text[to - 1] == u' ')
         --to;
-    return text.mid(from, to - from);
+    return text.sliced(from, to - from);
 }
 
 bool IsEmailValid(const QString& address)

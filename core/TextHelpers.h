@@ -49,6 +49,8 @@ QString FixQuotes(QString& text);
 
 // The text without the blanks (spaces) at its ends; other characters stay.
 QString TrimBlanks(const QString& text);
+// The same as a view of the text, for pieces that need no copy.
+QStringView TrimBlanks(QStringView text);
 
 // An "@" with a "." somewhere after it.
 bool IsEmailValid(const QString& address);

@@ -1,6 +1,7 @@
 // The import window: the file choice and its checks, then one record after
-// another matched, added and written, each in its own savepoint of the
-// import's transaction.
+// another matched, added and written in the import's transaction; a record
+// that writes more than one row (a candidate added, a member tagged) does so
+// in a savepoint of its own, so that it is applied whole or not at all.
 #include "meritmarks/MMimport.h"
 
 #include "core/ColorTable.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kb {
 
@@ -52,6 +54,18 @@ bool coursesDiffer(const MeritMarkRecord& a, const MeritMarkRecord& b)
 {
     return a.MM_C1name != b.MM_C1name || a.MM_C1taught != b.MM_C1taught || a.MM_C1proct != b.MM_C1proct
         || a.MM_C2name != b.MM_C2name || a.MM_C2taught != b.MM_C2taught || a.MM_C2proct != b.MM_C2proct;
+}
+
+// The record of the file's bytes that begins at `at`, not copied: it lives
+// no longer than the bytes.
+QByteArray recordAt(const QByteArray& data, qsizetype at, int length)
+{
+    return QByteArray::fromRawData(data.constData() + at, length);
+}
+
+bool isBlank(const QByteArray& record)
+{
+    return std::all_of(record.begin(), record.end(), [](char c) { return c == ' '; });
 }
 
 void invalidFile()
@@ -264,8 +278,8 @@ void MMimport::indexRows()
 bool MMimport::StatusesReadable(const QByteArray& data) const
 {
     for (qsizetype at = 0; at + RecordLength <= data.size(); at += RecordLength) {
-        const QByteArray record = data.mid(at, RecordLength);
-        if (record.count(' ') == record.size())
+        const QByteArray record = recordAt(data, at, RecordLength);
+        if (isBlank(record))
             break;
         if (!IsFileStatusByte(static_cast<unsigned char>(record.at(0))))
             return false;
@@ -279,19 +293,23 @@ bool MMimport::ReadMMFile(const QByteArray& data)
     jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
     int number = 0;
     for (qsizetype at = 0; at + RecordLength <= data.size(); at += RecordLength) {
-        const QByteArray record = data.mid(at, RecordLength);
-        if (record.count(' ') == record.size())
+        const QByteArray record = recordAt(data, at, RecordLength);
+        if (isBlank(record))
             break;
         ++number;
-        workspace.BeginTrans();
+        recordSavepoint_ = false;
         try {
             ImportRecord(record);
-            workspace.CommitTrans();
+            if (recordSavepoint_)
+                workspace.CommitTrans();
         } catch (const Error&) {
             for (const jet::RecordsetPtr& rs : {gMMRS, memberRS_})
                 if (rs)
                     skipErrors([&] { rs->CancelUpdate(); });
-            skipErrors([&] { workspace.Rollback(); });
+            // A single write fails whole by itself; of several, those made
+            // go back to the record's savepoint.
+            if (recordSavepoint_)
+                skipErrors([&] { workspace.Rollback(); });
             setHourglass(false);
             GeneralError(QStringLiteral("MM Import, ImportMM: record %1 was not imported; the records before it were.")
                              .arg(number));
@@ -299,6 +317,14 @@ bool MMimport::ReadMMFile(const QByteArray& data)
         }
     }
     return true;
+}
+
+void MMimport::beginRecordSavepoint()
+{
+    if (recordSavepoint_)
+        return;
+    jet::DBEngine::Workspaces(0).BeginTrans();
+    recordSavepoint_ = true;
 }
 
 void MMimport::ClearNewMM()
@@ -344,6 +370,7 @@ void MMimport::ImportRecord(const QByteArray& record)
             if (answer == vbNo)
                 return;
         }
+        beginRecordSavepoint();
         WriteRoster();
     }
 
@@ -351,7 +378,9 @@ void MMimport::ImportRecord(const QByteArray& record)
     const bool found = row != mmByID_.constEnd();
     if (found) {
         gMMRS->setBookmark(row.value());
-        GetCurMM();
+        // Only the options that keep or merge what is there compare with it.
+        if (!OptOverwrite->isChecked())
+            GetCurMM();
     }
     bool write = true;
     if (OptNoOverwrite->isChecked()) {
@@ -498,8 +527,10 @@ void MMimport::WriteDB(bool NoWrite)
     if (countSum(gNewMM) <= 0 && TrimBlanks(gNewMM.MM_Memo).isEmpty())
         gNewMM.MM_Prec = QStringLiteral("E");
     mmChangeField(StoredText(gNewMM.MM_Prec, kMMStatusWidth), QStringLiteral("MM_Prec"));
-    if (chkTag->isChecked())
+    if (chkTag->isChecked()) {
+        beginRecordSavepoint();
         tagMember();
+    }
     gMMRS->Update();
     gDBchanged = true;
     gMMChanged = true;

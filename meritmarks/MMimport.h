@@ -86,6 +86,9 @@ public:
 
 private:
     void buildControls();
+    // Opens the current record's savepoint before the first of several
+    // writes; once per record.
+    void beginRecordSavepoint();
     void indexRows();
     jet::Recordset& memberRows();
     void mmChangeField(const QVariant& value, const QString& field);
@@ -107,6 +110,8 @@ private:
     // file; none when it names no one squadron.
     std::optional<std::pair<long, long>> listedSquadron(const QString& name) const;
     QMultiHash<QString, long> squadDistricts_;
+    // Whether the current record has opened a savepoint.
+    bool recordSavepoint_ = false;
 };
 
 } // namespace kb

@@ -61,9 +61,17 @@ constexpr int kFileNameWidth = 30;
 constexpr int kOldSquadronWidth = 23;
 constexpr int kCoursesWidth = 12;
 
-long countOf(const QString& piece)
+// FixedText of a piece of a record.
+QString fixedText(QStringView text, int width)
 {
-    return static_cast<long>(Val(TrimBlanks(piece)));
+    QString fixed = text.left(width).toString();
+    fixed.resize(width, u' ');
+    return fixed;
+}
+
+long countOf(QStringView piece)
+{
+    return static_cast<long>(Val(TrimBlanks(piece).toString()));
 }
 
 QString countText(long count)
@@ -76,7 +84,9 @@ QString countText(long count)
 std::optional<MeritMarkRecord> ReadFileRecord(const QByteArray& record, int length, bool coursesRead)
 {
     MeritMarkRecord r;
-    const QString text = decodeWindows1252(record);
+    const QString decoded = decodeWindows1252(record);
+    // The pieces are views of the decoded record: only what is kept is copied.
+    const QStringView text(decoded);
     switch (record.isEmpty() ? 0 : static_cast<unsigned char>(record.at(0))) {
     case 0:
         r.MM_Prec = QStringLiteral("N");
@@ -88,38 +98,43 @@ std::optional<MeritMarkRecord> ReadFileRecord(const QByteArray& record, int leng
         r.MM_Prec = QStringLiteral("S");
         break;
     default:
-        r.MM_Prec = text.left(1);
+        r.MM_Prec = text.left(1).toString();
     }
     qsizetype at = 2;
     const auto take = [&](int width) {
-        const QString piece = text.mid(at, width);
+        const QStringView piece = text.mid(at, width);
         at += width;
         return piece;
     };
-    const QString name = take(kFileNameWidth);
+    const QStringView name = take(kFileNameWidth);
     if (TrimBlanks(name).isEmpty())
         return std::nullopt;
-    r.FullName = FixedText(name, kMMFullNameWidth);
+    r.FullName = fixedText(name, kMMFullNameWidth);
     const qsizetype comma = name.indexOf(u',');
     // A name without a comma is all last name.
-    r.Last = FixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
-    r.First = FixedText(comma < 0 ? QString() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
+    r.Last = fixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
+    r.First = fixedText(comma < 0 ? QStringView() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
     r.MM_Squadron
-        = FixedText(TrimBlanks(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
-    r.Cert = TrimBlanks(take(kMMCertWidth));
-    const QString courses = take(kCoursesWidth);
+        = fixedText(TrimBlanks(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
+    r.Cert = TrimBlanks(take(kMMCertWidth)).toString();
+    const QStringView courses = take(kCoursesWidth);
     if (coursesRead) {
-        r.MM_C1name = FixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
+        r.MM_C1name = fixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
         r.MM_C1taught = countOf(courses.mid(2, 2));
         r.MM_C1proct = countOf(courses.mid(4, 2));
-        r.MM_C2name = FixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
+        r.MM_C2name = fixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
         r.MM_C2taught = countOf(courses.mid(8, 2));
         r.MM_C2proct = countOf(courses.mid(10, 2));
     }
-    QString memo = text.mid(at);
-    QString flat;
-    StripCRLF(memo, flat);
-    r.MM_Memo = TrimBlanks(flat);
+    const QStringView memo = text.mid(at);
+    if (memo.contains(u'\r') || memo.contains(u'\n')) {
+        QString lines = memo.toString();
+        QString flat;
+        StripCRLF(lines, flat);
+        r.MM_Memo = TrimBlanks(flat);
+    } else {
+        r.MM_Memo = TrimBlanks(memo).toString();
+    }
     return r;
 }
 

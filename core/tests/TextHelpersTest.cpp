@@ -143,6 +143,18 @@ TEST(CleanText, DigitsLineEndsQuotesAndEmail)
     EXPECT_FALSE(IsEmailValid(q("no-at-sign.org")));
 }
 
+TEST(CleanText, TrimBlanksTakesBlanksOnlyAndItsViewTheSame)
+{
+    const Case cases[] = {{"  a b  ", "a b"}, {"\ta \n", "\ta \n"}, {"    ", ""}, {"", ""}, {"x", "x"}};
+    for (const Case& c : cases) {
+        const QString text = q(c.in);
+        EXPECT_EQ(TrimBlanks(text), q(c.out)) << c.in;
+        EXPECT_EQ(TrimBlanks(QStringView(text)), q(c.out)) << c.in;
+    }
+    EXPECT_TRUE(TrimBlanks(QString()).isEmpty());
+    EXPECT_TRUE(TrimBlanks(QStringView()).isEmpty());
+}
+
 TEST(CleanText, ValReadsTheLeadingNumber)
 {
     EXPECT_EQ(Val(q("7 seas")), 7);

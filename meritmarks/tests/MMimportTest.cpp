@@ -360,29 +360,55 @@ TEST_F(MMimportTest, ASharedCertificateMatchesTheMemberAddedFirst)
     EXPECT_EQ(mm(twin, "MM_Memo").toString(), "<no row>");
 }
 
+// A record whose merit-mark row is refused after it added a candidate or
+// tagged its member, or with nothing else written: the record is undone
+// whole, the one before it stays and the one after it is not read.
 TEST_F(MMimportTest, AFailingRecordIsUndoneWholeAndNamedWhileEarlierOnesStay)
 {
     crew();
+    const long carr = addMember({{"Last", "Carr"}, {"First", "Cy"}, {"Cert", "B100003"}});
+    addMM(baker, {{"MM_Memo", "kept"}});
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw,
-                      "CREATE TRIGGER refuse BEFORE INSERT ON MeritMarks WHEN NEW.MM_Memo LIKE 'boom%' "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                      nullptr, nullptr, nullptr),
-            SQLITE_OK);
+        for (const char* write : {"INSERT", "UPDATE"}) {
+            const QByteArray sql = QByteArray("CREATE TRIGGER refuse") + write + " BEFORE " + write
+                + " ON MeritMarks WHEN NEW.MM_Memo LIKE 'boom%' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+            ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         sqlite3_close(raw);
     }
-    const QString path = writeFile({
-        mmRecord("S", "Able, Ann", "Gullwing Sound", "B100001", "", "fine"),
-        mmRecord("S", "Newcomb, Nell", "Brackenmouth", "B777777", "", "boom"),
-        mmRecord("S", "Baker, Bo", "Gullwing Sound", "B100002", "", "never reached"),
+    struct Case {
+        const char* what;
+        QByteArray failing;
+        std::function<void(MMimport&)> options;
+    };
+    const Case cases[] = {
+        {"a candidate added", mmRecord("S", "Newcomb, Nell", "Brackenmouth", "B777777", "", "boom"),
+            [](MMimport& w) { w.OptAddNo[2]->setChecked(true); }},
+        {"its member tagged", mmRecord("S", "Baker, Bo", "Gullwing Sound", "B100002", "", "boom"),
+            [](MMimport& w) {
+                w.OptOverwrite->setChecked(true);
+                w.chkTag->setChecked(true);
+            }},
+        {"one row written", mmRecord("S", "Baker, Bo", "Gullwing Sound", "B100002", "", "boom"),
+            [](MMimport& w) { w.OptOverwrite->setChecked(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeFile({
+            mmRecord("S", "Able, Ann", "Gullwing Sound", "B100001", "", c.what),
+            c.failing,
+            mmRecord("S", "Carr, Cy", "Gullwing Sound", "B100003", "", "never reached"),
+        });
+        import(path, c.options, [](kbtest::DialogScript& script) { script.msgBox("record 2 was not imported");
     });
-    import(path, [](MMimport& w) { w.OptAddNo[2]->setChecked(true); },
-        [](kbtest::DialogScript& script) { script.msgBox("record 2 was not imported"); });
-    EXPECT_EQ(mm(able, "MM_Memo").toString().trimmed(), "fine");
+    EXPECT_EQ(mm(able, "MM_Memo").toString().trimmed(), c.what);
+    EXPECT_EQ(mm(baker, "MM_Memo").toString().trimmed(), "kept");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Tag FROM Members WHERE Mem_ID = %1").arg(baker)).toBool(), false);
     EXPECT_FALSE(scalar("SELECT Mem_ID FROM Members WHERE Cert = 'B777777'").isValid());
-    EXPECT_EQ(mm(baker, "MM_Memo").toString(), "<no row>");
+    EXPECT_EQ(mm(carr, "MM_Memo").toString(), "<no row>");
+}
 }
 
 TEST_F(MMimportTest, AFileOfNoWholeRecordsOrThatCannotBeReadImportsNothing)
