@@ -1,15 +1,19 @@
 // The merit-mark worksheet on the 10,000-member sample with 2,000 merit-mark
 // rows, each beside the same work done straight through the database layer:
 // the worksheet's fill against opening its rows and reading the columns it
-// shows; "Add All" on an empty list against adding the same rows in one
-// transaction; the merit-mark file against writing the same bytes from the
-// same query. Runs mkdb of the same build tree (build everything first).
+// shows; "Add All" on an empty list against the raw SQLite work it stands
+// on (the same rows added in one transaction, read back and shown in a
+// FlexGrid in the same order); the merit-mark file against writing the same
+// bytes from the same query. Runs mkdb of the same build tree (build everything first).
 #include "bench/BenchSample.h"
+#include "bench/GridTexts.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "meritmarks/MeritMarkGlobals.h"
+#include "meritmarks/MeritMarkRecord.h"
 #include "platform/Installation.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/DialogService.h"
@@ -17,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -134,28 +139,162 @@ void WorksheetAddAll(benchmark::State& state)
     state.counters["rows"] = grid.Grid->Rows() - MMGrid::kHeaderRows;
 }
 
-void EngineAddInOneTransaction(benchmark::State& state)
+// The worksheet's data rows after "Add All" on an empty list, cell by cell.
+const std::vector<QString>& addAllTexts()
+{
+    static const std::vector<QString> texts = [] {
+        MMGrid grid;
+        grid.Form_Activate();
+        gDB->Execute(QStringLiteral("DELETE * FROM MeritMarks"));
+        grid.AddAll(false);
+        int rows = 0;
+        int cols = 0;
+        std::vector<QString> all = benchprogram::cellTexts(*grid.Grid, rows, cols);
+        grid.Form_Unload();
+        CloseDBObjects();
+        return std::vector<QString>(all.begin() + MMGrid::kHeaderRows * cols, all.end());
+    }();
+    return texts;
+}
+
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return TrimBlanks(QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, column)));
+}
+
+QString countText(sqlite3_stmt* stmt, int column)
+{
+    return sqlite3_column_type(stmt, column) == SQLITE_NULL ? QStringLiteral("0")
+                                                            : QString::number(sqlite3_column_int(stmt, column));
+}
+
+// Squadron names by number, first by district and name as the worksheet
+// finds them; the worksheet keeps the names it has looked up.
+QHash<long, QString> squadronNames()
+{
+    QHash<long, QString> names;
+    sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(ref, "SELECT Squad_No, Squad_Name FROM AllSquadrons ORDER BY Squad_District, Squad_Name", -1,
+        &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const long number = sqlite3_column_int(stmt, 0);
+        if (!names.contains(number))
+            names.insert(number, columnText(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(ref);
+    return names;
+}
+
+const char* const kEligibleWhere = "WHERE m.Mem_ID <> ?1 AND (m.MemTypeStat NOT LIKE 'W%' OR m.OtherMember IS NOT NULL) "
+                                   "AND m.Cert IS NOT NULL AND (m.MemTypeStat NOT LIKE 'ST%' OR m.MemTypeStat IS NULL) "
+                                   "AND m.Squadron IS NOT NULL ";
+
+// Adds every eligible member in name order with status "E" and the
+// squadron's name, in one transaction; the number of rows added.
+int rawAddEligible(sqlite3* db, const QHash<long, QString>& squadrons)
+{
+    const QByteArray select = QByteArray("SELECT m.Mem_ID, m.Squadron FROM Members m ") + kEligibleWhere
+        + "ORDER BY m.Last, m.First";
+    sqlite3_stmt* members = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, select.constData(), -1, &members, nullptr);
+    sqlite3_bind_int(members, 1, int(gMMOfficerID));
+    sqlite3_prepare_v2(db, "INSERT INTO MeritMarks (Mem_ID, MM_Prec, MM_Squadron) VALUES (?, 'E', ?)", -1, &insert,
+        nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    int added = 0;
+    for (; sqlite3_step(members) == SQLITE_ROW; ++added) {
+        const long number = static_cast<long>(Val(columnText(members, 1)));
+        const QByteArray squadron = squadrons.value(number, QStringLiteral("Unattached")).toUtf8();
+        sqlite3_bind_int(insert, 1, sqlite3_column_int(members, 0));
+        sqlite3_bind_text(insert, 2, squadron.constData(), int(squadron.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(members);
+    return added;
+}
+
+// Reads the listed eligible members back in the worksheet's walk (by
+// member number), writes the worksheet's texts into `grid` and sorts its
+// rows by name once, as the worksheet does.
+void rawFill(sqlite3* db, FlexGrid& grid, int listed)
+{
+    const QByteArray select = QByteArray("SELECT mm.Mem_ID, mm.MM_Prec, m.Last, m.First, m.Cert, m.MemTypeStat, m.Tag, "
+                                         "mm.MM_C1name, mm.MM_C1taught, mm.MM_C1proct, mm.MM_C2name, mm.MM_C2taught, "
+                                         "mm.MM_C2proct, mm.MM_Memo, mm.MM_Squadron FROM MeritMarks mm "
+                                         "JOIN Members m ON m.Mem_ID = mm.Mem_ID ")
+        + kEligibleWhere + "ORDER BY mm.Mem_ID";
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, select.constData(), -1, &stmt, nullptr);
+    sqlite3_bind_int(stmt, 1, int(gMMOfficerID));
+    grid.Clear();
+    grid.setRows(MMGrid::kHeaderRows + listed);
+    int row = MMGrid::kHeaderRows;
+    for (; sqlite3_step(stmt) == SQLITE_ROW; ++row) {
+        const auto cell = [&](int col, const QString& text) { grid.setTextMatrix(row, col, text); };
+        const QString cert = columnText(stmt, 4);
+        cell(MMGrid::colID, QString::number(sqlite3_column_int(stmt, 0)));
+        cell(MMGrid::colPrec, columnText(stmt, 1));
+        cell(MMGrid::colName, columnText(stmt, 2) + QStringLiteral(", ") + columnText(stmt, 3));
+        cell(MMGrid::colCert, columnText(stmt, 5) == QLatin1String("ST10") ? cert.toLower() : cert);
+        cell(MMGrid::colTag, sqlite3_column_int(stmt, 6) != 0 ? QStringLiteral("*") : QString());
+        cell(MMGrid::colC1name, columnText(stmt, 7));
+        cell(MMGrid::colC1taught, countText(stmt, 8));
+        cell(MMGrid::colC1proct, countText(stmt, 9));
+        cell(MMGrid::colC2name, columnText(stmt, 10));
+        cell(MMGrid::colC2taught, countText(stmt, 11));
+        cell(MMGrid::colC2proct, countText(stmt, 12));
+        cell(MMGrid::colMemo, columnText(stmt, 13));
+        cell(MMGrid::colStatus, StatusWords(columnText(stmt, 1)));
+        cell(MMGrid::colSquadron, columnText(stmt, 14));
+    }
+    sqlite3_finalize(stmt);
+    grid.setRows(row);
+    grid.setRow(MMGrid::kHeaderRows);
+    grid.setCol(MMGrid::colSquadron);
+    grid.setFillStyle(flexFillRepeat);
+    grid.setRowSel(row - 1);
+    grid.setCellBackColor(grid.BackColorFixed());
+    grid.setFillStyle(flexFillSingle);
+    grid.setRow(MMGrid::kHeaderRows);
+    grid.setCol(MMGrid::colName);
+    grid.setSort(flexSortGenericAscending);
+}
+
+// "Add All"'s raw work: the same rows added, read back and shown in the
+// same order, on a connection opened once, as the worksheet's database is.
+void RawAddAndShow(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    const jet::DatabasePtr db = jet::OpenDatabase(sample().path, false, false, SystemConnect());
+    const std::vector<QString>& expected = addAllTexts();
+    const QHash<long, QString> squadrons = squadronNames();
+    sqlite3* db = benchprogram::openRaw(sample().path, true);
+    FlexGrid grid;
+    grid.setRedraw(false);
+    grid.setCols(MMGrid::colCount);
+    grid.setFixedRows(MMGrid::kHeaderRows);
+    grid.setFixedCols(4);
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
-        db->Execute(QStringLiteral("DELETE * FROM MeritMarks"));
+        sqlite3_exec(db, "DELETE FROM MeritMarks", nullptr, nullptr, nullptr);
         state.ResumeTiming();
-        const jet::RecordsetPtr members = db->OpenRecordset(sample().eligibleSQL());
-        const jet::RecordsetPtr marks = db->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks ORDER BY Mem_ID"));
-        jet::DBEngine::BeginTrans();
-        for (; !members->EOF_(); members->MoveNext()) {
-            marks->AddNew();
-            marks->Fields(QStringLiteral("Mem_ID")) = members->Fields(QStringLiteral("Mem_ID")).Value();
-            marks->Fields(QStringLiteral("MM_Prec")) = QStringLiteral("E");
-            marks->Fields(QStringLiteral("MM_Squadron")) = QStringLiteral("Gullwing Sound");
-            marks->Update();
-        }
-        jet::DBEngine::CommitTrans();
+        rawFill(db, grid, rawAddEligible(db, squadrons));
     }
-    db->Close();
+    sqlite3_close(db);
+    int rows = 0;
+    int cols = 0;
+    std::vector<QString> shown = benchprogram::cellTexts(grid, rows, cols);
+    shown.erase(shown.begin(), shown.begin() + MMGrid::kHeaderRows * cols);
+    if (shown != expected)
+        state.SkipWithError("the raw rows differ from the worksheet's");
+    state.counters["rows"] = rows - MMGrid::kHeaderRows;
 }
 
 void MakeMMfileRun(benchmark::State& state)
@@ -203,7 +342,7 @@ void EngineWriteOfTheSameBytes(benchmark::State& state)
 BENCHMARK(WorksheetFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EngineReadOfTheShownColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WorksheetAddAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(EngineAddInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawAddAndShow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MakeMMfileRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EngineWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
