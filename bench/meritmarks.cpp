@@ -22,6 +22,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
@@ -157,6 +158,21 @@ const std::vector<QString>& addAllTexts()
     return texts;
 }
 
+// A failed SQLite call ends the run: a raw side that stopped short would
+// time less than the work.
+void check(sqlite3* db, int rc, int expected = SQLITE_OK)
+{
+    if (rc != expected)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
+    return stmt;
+}
+
 QString columnText(sqlite3_stmt* stmt, int column)
 {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
@@ -165,8 +181,9 @@ QString columnText(sqlite3_stmt* stmt, int column)
 
 QString countText(sqlite3_stmt* stmt, int column)
 {
-    return sqlite3_column_type(stmt, column) == SQLITE_NULL ? QStringLiteral("0")
-                                                            : QString::number(sqlite3_column_int(stmt, column));
+    return sqlite3_column_type(stmt, column) == SQLITE_NULL
+        ? QStringLiteral("0")
+        : QString::number(sqlite3_column_int(stmt, column));
 }
 
 // Squadron names by number, first by district and name as the worksheet
@@ -175,9 +192,8 @@ QHash<long, QString> squadronNames()
 {
     QHash<long, QString> names;
     sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(ref, "SELECT Squad_No, Squad_Name FROM AllSquadrons ORDER BY Squad_District, Squad_Name", -1,
-        &stmt, nullptr);
+    sqlite3_stmt* stmt
+        = prepare(ref, "SELECT Squad_No, Squad_Name FROM AllSquadrons ORDER BY Squad_District, Squad_Name");
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const long number = sqlite3_column_int(stmt, 0);
         if (!names.contains(number))
@@ -188,9 +204,10 @@ QHash<long, QString> squadronNames()
     return names;
 }
 
-const char* const kEligibleWhere = "WHERE m.Mem_ID <> ?1 AND (m.MemTypeStat NOT LIKE 'W%' OR m.OtherMember IS NOT NULL) "
-                                   "AND m.Cert IS NOT NULL AND (m.MemTypeStat NOT LIKE 'ST%' OR m.MemTypeStat IS NULL) "
-                                   "AND m.Squadron IS NOT NULL ";
+const char* const kEligibleWhere
+    = "WHERE m.Mem_ID <> ?1 AND (m.MemTypeStat NOT LIKE 'W%' OR m.OtherMember IS NOT NULL) "
+      "AND m.Cert IS NOT NULL AND (m.MemTypeStat NOT LIKE 'ST%' OR m.MemTypeStat IS NULL) "
+      "AND m.Squadron IS NOT NULL ";
 
 // Adds every eligible member in name order with status "E" and the
 // squadron's name, in one transaction; the number of rows added.
@@ -198,25 +215,23 @@ int rawAddEligible(sqlite3* db, const QHash<long, QString>& squadrons)
 {
     const QByteArray select = QByteArray("SELECT m.Mem_ID, m.Squadron FROM Members m ") + kEligibleWhere
         + "ORDER BY m.Last, m.First";
-    sqlite3_stmt* members = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, select.constData(), -1, &members, nullptr);
+    sqlite3_stmt* members = prepare(db, select.constData());
     sqlite3_bind_int(members, 1, int(gMMOfficerID));
-    sqlite3_prepare_v2(db, "INSERT INTO MeritMarks (Mem_ID, MM_Prec, MM_Squadron) VALUES (?, 'E', ?)", -1, &insert,
-        nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert
+        = prepare(db, "INSERT INTO MeritMarks (Mem_ID, MM_Prec, MM_Squadron) VALUES (?, 'E', ?)");
+    check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
     int added = 0;
     for (; sqlite3_step(members) == SQLITE_ROW; ++added) {
         const long number = static_cast<long>(Val(columnText(members, 1)));
         const QByteArray squadron = squadrons.value(number, QStringLiteral("Unattached")).toUtf8();
         sqlite3_bind_int(insert, 1, sqlite3_column_int(members, 0));
         sqlite3_bind_text(insert, 2, squadron.constData(), int(squadron.size()), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
+        check(db, sqlite3_step(insert), SQLITE_DONE);
         sqlite3_reset(insert);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    check(db, sqlite3_finalize(members));
     sqlite3_finalize(insert);
-    sqlite3_finalize(members);
+    check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     return added;
 }
 
@@ -225,13 +240,13 @@ int rawAddEligible(sqlite3* db, const QHash<long, QString>& squadrons)
 // rows by name once, as the worksheet does.
 void rawFill(sqlite3* db, FlexGrid& grid, int listed)
 {
-    const QByteArray select = QByteArray("SELECT mm.Mem_ID, mm.MM_Prec, m.Last, m.First, m.Cert, m.MemTypeStat, m.Tag, "
-                                         "mm.MM_C1name, mm.MM_C1taught, mm.MM_C1proct, mm.MM_C2name, mm.MM_C2taught, "
-                                         "mm.MM_C2proct, mm.MM_Memo, mm.MM_Squadron FROM MeritMarks mm "
-                                         "JOIN Members m ON m.Mem_ID = mm.Mem_ID ")
+    const QByteArray select
+        = QByteArray("SELECT mm.Mem_ID, mm.MM_Prec, m.Last, m.First, m.Cert, m.MemTypeStat, m.Tag, "
+                     "mm.MM_C1name, mm.MM_C1taught, mm.MM_C1proct, mm.MM_C2name, mm.MM_C2taught, "
+                     "mm.MM_C2proct, mm.MM_Memo, mm.MM_Squadron FROM MeritMarks mm "
+                     "JOIN Members m ON m.Mem_ID = mm.Mem_ID ")
         + kEligibleWhere + "ORDER BY mm.Mem_ID";
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, select.constData(), -1, &stmt, nullptr);
+    sqlite3_stmt* stmt = prepare(db, select.constData());
     sqlite3_bind_int(stmt, 1, int(gMMOfficerID));
     grid.Clear();
     grid.setRows(MMGrid::kHeaderRows + listed);
@@ -254,7 +269,7 @@ void rawFill(sqlite3* db, FlexGrid& grid, int listed)
         cell(MMGrid::colStatus, StatusWords(columnText(stmt, 1)));
         cell(MMGrid::colSquadron, columnText(stmt, 14));
     }
-    sqlite3_finalize(stmt);
+    check(db, sqlite3_finalize(stmt));
     grid.setRows(row);
     grid.setRow(MMGrid::kHeaderRows);
     grid.setCol(MMGrid::colSquadron);
@@ -281,11 +296,15 @@ void RawAddAndShow(benchmark::State& state)
     grid.setCols(MMGrid::colCount);
     grid.setFixedRows(MMGrid::kHeaderRows);
     grid.setFixedCols(4);
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        sqlite3_exec(db, "DELETE FROM MeritMarks", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        rawFill(db, grid, rawAddEligible(db, squadrons));
+    try {
+        for ([[maybe_unused]] auto _ : state) {
+            state.PauseTiming();
+            check(db, sqlite3_exec(db, "DELETE FROM MeritMarks", nullptr, nullptr, nullptr));
+            state.ResumeTiming();
+            rawFill(db, grid, rawAddEligible(db, squadrons));
+        }
+    } catch (const std::runtime_error& e) {
+        state.SkipWithError(e.what());
     }
     sqlite3_close(db);
     int rows = 0;

@@ -390,7 +390,7 @@ void MMGrid::Form_Activate()
         CloseDBObjects();
         bool unprotected = false;
         OpenCurrentDB(unprotected);
-        gRS = gDB->OpenRecordset(EligibleSQL);
+        openEligible();
         FillNameCombo(NameMemID, cmbName);
         OpenErrFile();
         Picture1->show();
@@ -451,6 +451,7 @@ void MMGrid::LoadHeaders()
         QStringLiteral("Name"), QStringLiteral("Course 2"), QStringLiteral("Proct"), QStringLiteral("Proct"),
         QStringLiteral("No Recommendation"), QStringLiteral("Squadron")};
     colWidthPx_.clear();
+    widthCandidates_.clear();
 }
 
 void MMGrid::LoadFields()
@@ -504,7 +505,7 @@ void MMGrid::fillPass()
     skipErrors([] { CloseDBObjects(); });
     bool unprotected = false;
     skipErrors([&] { OpenCurrentDB(unprotected); });
-    skipErrors([this] { gRS = gDB->OpenRecordset(EligibleSQL); });
+    skipErrors([this] { openEligible(); });
     skipErrors([] { gMMRS = gDB->OpenRecordset(QStringLiteral("SELECT * ") + QStringLiteral("FROM MeritMarks ")
                         + QStringLiteral("ORDER BY Mem_ID")); });
     if (IsEmptyRS(gRS)) {
@@ -584,6 +585,17 @@ void MMGrid::fillPass()
     Grid->setFillStyle(flexFillSingle);
 }
 
+// The eligible members, reading with the rows the columns the worksheet
+// and its commands read of every member: a refill reopens them, and all
+// 109 columns of some 10,000 members were a quarter of an "Add All".
+void MMGrid::openEligible()
+{
+    static const QStringList read
+        = {QStringLiteral("Mem_ID"), QStringLiteral("Last"), QStringLiteral("First"), QStringLiteral("Cert"),
+            QStringLiteral("MemTypeStat"), QStringLiteral("Tag"), QStringLiteral("Squadron")};
+    gRS = gDB->OpenRecordset(EligibleSQL, read);
+}
+
 // Where each eligible member is in gRS, by member number, found in one
 // walk: a search of gRS for every row of the list took most of a fill.
 QHash<qlonglong, QVariant> MMGrid::eligibleMembers()
@@ -625,6 +637,7 @@ void MMGrid::fillRow(int row)
 // the panel, with room for one memo row opened to its full height.
 void MMGrid::placeGrid()
 {
+    settleWidthTexts();
     const QFontMetrics metrics(Grid->font());
     long total = 0;
     for (int c = 0; c < colCount; ++c) {

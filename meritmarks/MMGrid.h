@@ -7,8 +7,8 @@
 // concern: the window and its fill (MMGrid.cpp), the records and statuses
 // (MMGridRecords.cpp), in-place editing (MMGridEdit.cpp), the list commands
 // (MMGridList.cpp), the menus (MMGridMenus.cpp), the status file
-// (MMGridStatusUpdate.cpp), the committee (MMGridCommittee.cpp) and the
-// spell check (MMGridSpell.cpp).
+// (MMGridStatusUpdate.cpp), the committee (MMGridCommittee.cpp), the
+// spell check (MMGridSpell.cpp) and the column widths (MMGridWidths.cpp).
 
 #include "meritmarks/MeritMarkRecord.h"
 #include "platform/jet/Dao.h"
@@ -278,7 +278,10 @@ private:
     void layOutPanel();
     void fillPass();
     void fillRow(int row);
+    void openEligible();
     QHash<qlonglong, QVariant> eligibleMembers();
+    qreal widthBound(const QString& text);
+    void settleWidthTexts();
     void placeGrid();
     void sortRows();
     void readRowMemIDs();
@@ -304,11 +307,20 @@ private:
     int tallRow_ = -1;
     // Width in pixels of each ColWidthText entry, -1 until measured.
     std::vector<int> colWidthPx_;
-    // The last text of each column measured.
-    std::vector<QString> colLastMeasured_;
-    // The grid font's width in pixels of each character up to 255, once
-    // the first text is checked.
-    std::vector<int> charWidthPx_;
+    // A text checked that may be wider than its column's width text, and
+    // the most it can measure.
+    struct WidthCandidate {
+        qreal bound = 0;
+        QString text;
+    };
+    // Each column's texts checked since the widths were last settled, in
+    // the order checked.
+    std::vector<std::vector<WidthCandidate>> widthCandidates_;
+    // The grid font's advance of each character up to 255, and what each
+    // pair of them shaped together adds to their advances (-1 until
+    // measured), once the first text is checked.
+    std::vector<qreal> charAdvance_;
+    std::vector<qreal> pairExcess_;
     bool fillTouched_ = false;
     bool loaded_ = true;
 };

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -348,55 +347,6 @@ void MMGrid::UpdateTag()
         gRS->Update();
     } catch (const Error&) {
         GeneralError(QStringLiteral("MM grid, UpdateTag"));
-    }
-}
-
-namespace {
-
-// Measuring a text shapes it, most of a fill's time; most texts are
-// plainly narrower than their column's widest so far, which the sum of
-// their characters' own widths shows (a pixel a character allowed for
-// kerning and rounding). A text of other characters is measured.
-bool mayBeWider(std::vector<int>& charWidths, const QFontMetrics& metrics, const QString& text, int widest)
-{
-    if (charWidths.empty()) {
-        charWidths.resize(256);
-        for (int c = 0; c < 256; ++c)
-            charWidths[c] = metrics.horizontalAdvance(QChar(c));
-    }
-    qsizetype bound = text.size();
-    for (const QChar ch : text) {
-        if (ch.unicode() > 255)
-            return true;
-        bound += charWidths[ch.unicode()];
-    }
-    return bound > widest;
-}
-
-} // namespace
-
-void MMGrid::CheckText(int Col, const QString& Text)
-{
-    if (Col < 0 || Col >= ColWidthText.size())
-        return;
-    const QFontMetrics metrics(Grid->font());
-    if (colWidthPx_.size() != static_cast<size_t>(ColWidthText.size())) {
-        colWidthPx_.assign(ColWidthText.size(), -1);
-        colLastMeasured_.assign(ColWidthText.size(), QString());
-        charWidthPx_.clear();
-    }
-    int& widest = colWidthPx_[Col];
-    if (widest < 0)
-        widest = metrics.horizontalAdvance(ColWidthText.at(Col));
-    // A column often repeats the text of the row before (a squadron).
-    QString& last = colLastMeasured_[Col];
-    if (Text == last || !mayBeWider(charWidthPx_, metrics, Text, widest))
-        return;
-    last = Text;
-    const int width = metrics.horizontalAdvance(Text);
-    if (width > widest) {
-        ColWidthText[Col] = Text;
-        widest = width;
     }
 }
 

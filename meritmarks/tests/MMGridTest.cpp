@@ -171,6 +171,99 @@ TEST_F(MMGridTest, ColumnsAreAsWideAsTheirWidestTextMeasured)
     kbtest::grabShot(*grid, QStringLiteral("mmgrid-widest-name"));
 }
 
+// The widest name as the font measures it, whatever the characters' own
+// widths suggest: kerned pairs, a pair the font sets wider, letters beyond
+// the first 256; and a refill keeps the widest name met before.
+TEST_F(MMGridTest, ANameColumnFitsTheWidestNameOfEveryFill)
+{
+    struct Case {
+        const char* what;
+        QStringList lasts;
+    };
+    const Case cases[] = {
+        {"kerned pairs", {"AVAVAVAVAVAV", "WWMMW", "Lee", "To Yo"}},
+        {"a pair set wider", {"\u00ab\u00c6\u00ab\u00c6\u00ab\u00c6", "Mmmm", "f)f)f)"}},
+        {"letters beyond the first 256", {"\u03a9\u03bc\u03ad\u03b3\u03b1\u03c2", "Lee"}},
+    };
+    for (const Case& c : cases) {
+        makeUnit(UnitKind::Squadron);
+        addCommander();
+        for (const QString& last : c.lasts)
+            addMM(addMember({{"Last", last}}), {{"MM_Prec", "A"}});
+        openGrid();
+        const FlexGrid* g = grid->Grid;
+        const QFontMetrics metrics(g->font());
+        QString widest = QStringLiteral("Name");
+        for (int r = MMGrid::kHeaderRows; r < g->Rows(); ++r)
+            if (metrics.horizontalAdvance(g->TextMatrix(r, MMGrid::colName))
+                > metrics.horizontalAdvance(widest))
+                widest = g->TextMatrix(r, MMGrid::colName);
+        EXPECT_EQ(g->ColWidth(MMGrid::colName), toTwipsX(metrics.horizontalAdvance(widest + u'O'))) << c.what;
+    }
+
+    const long wide = addMember({{"Last", "Wolfeschlegelsteinhausen"}});
+    addMM(wide, {{"MM_Prec", "A"}});
+    grid->FillGrid();
+    const QFontMetrics metrics(grid->Grid->font());
+    const int wideWidth
+        = toTwipsX(metrics.horizontalAdvance(QStringLiteral("Wolfeschlegelsteinhausen, AnnO")));
+    EXPECT_EQ(grid->Grid->ColWidth(MMGrid::colName), wideWidth);
+    exec(QStringLiteral("DELETE FROM MeritMarks WHERE Mem_ID = %1").arg(wide));
+    grid->FillGrid();
+    EXPECT_EQ(rowOf(wide), -1);
+    EXPECT_EQ(grid->Grid->ColWidth(MMGrid::colName), wideWidth);
+}
+
+// A name that a pair kerned wider makes wider than a name listed before it,
+// though its letters' own widths are narrower: the column fits it.
+TEST_F(MMGridTest, ANameKernedWiderThanItsLettersWidensTheColumn)
+{
+    addCommander();
+    openGrid();
+    const QFontMetricsF metrics(grid->Grid->font());
+    const auto lettersWidth = [&](const QString& text) {
+        qreal sum = 0;
+        for (const QChar c : text)
+            sum += metrics.horizontalAdvance(c);
+        return sum;
+    };
+    QString pair;
+    qreal widening = 0;
+    for (char16_t a = 0x21; a < 0x100; ++a) {
+        for (char16_t b = 0x21; b < 0x100; ++b) {
+            const QChar letters[] = {QChar(a), QChar(b)};
+            const QString text(letters, 2);
+            if (QChar(a).isPrint() && QChar(b).isPrint()
+                && metrics.horizontalAdvance(text) - lettersWidth(text) > widening) {
+                widening = metrics.horizontalAdvance(text) - lettersWidth(text);
+                pair = text;
+            }
+        }
+    }
+    if (widening < 0.25)
+        GTEST_SKIP() << "the grid's font kerns no pair wider";
+    // The kerned name, and a plain name between its letters' widths and
+    // its own.
+    const QString first = QStringLiteral(", Ann");
+    QString kerned = pair;
+    while (metrics.horizontalAdvance(kerned + first) - lettersWidth(kerned + first) < 6)
+        kerned += pair;
+    const QString kernedName = kerned + first;
+    QString plain;
+    for (const QChar step : {u'm', u'.'}) {
+        while (metrics.horizontalAdvance(plain + step + first) < lettersWidth(kernedName) + 1)
+            plain += step;
+    }
+    plain += u'.';
+    ASSERT_GT(metrics.horizontalAdvance(kernedName), metrics.horizontalAdvance(plain + first) + 1);
+    addMM(addMember({{"Last", plain}}), {{"MM_Prec", "A"}});
+    addMM(addMember({{"Last", kerned}}), {{"MM_Prec", "A"}});
+    grid->FillGrid();
+    const QFontMetrics whole(grid->Grid->font());
+    EXPECT_EQ(grid->Grid->ColWidth(MMGrid::colName), toTwipsX(whole.horizontalAdvance(kernedName + u'O')));
+    kbtest::grabShot(*grid, QStringLiteral("mmgrid-kerned-name"));
+}
+
 TEST_F(MMGridTest, OpensOnSquadronDistrictAndMeritMarkOnlyDatabases)
 {
     struct Case {
