@@ -68,7 +68,12 @@ bool IsEmptyRS(const jet::RecordsetPtr& rs)
 
 QString FieldText(const jet::RecordsetPtr& rs, const QString& column)
 {
-    const QVariant value = Opened(rs).Fields(column).Value();
+    return FieldText(Opened(rs).Fields(column));
+}
+
+QString FieldText(const jet::Field& field)
+{
+    const QVariant value = field.Value();
     return value.isNull() ? QString() : TrimBlanks(value.toString());
 }
 

@@ -80,6 +80,9 @@ bool IsEmptyRS(const jet::RecordsetPtr& rs);
 // A column of the recordset's current row as text without the blanks at
 // its ends; empty for Null.
 QString FieldText(const jet::RecordsetPtr& rs, const QString& column);
+// The same of a field held (a fill that reads many rows looks its columns
+// up once).
+QString FieldText(const jet::Field& field);
 
 // Refuses a database file that has no password protection.
 void NoPasswordMsg(const QString& fileName);

@@ -489,6 +489,31 @@ void MMGrid::FillGrid()
     setHourglass(false);
 }
 
+// The columns a fill reads of each row, looked up once: by name for every
+// cell of some 9,600 rows was a tenth of a refill.
+struct MMGrid::FillFields {
+    jet::Field& last;
+    jet::Field& first;
+    jet::Field& id;
+    jet::Field& prec;
+    jet::Field& c1name;
+    jet::Field& c1taught;
+    jet::Field& c1proct;
+    jet::Field& c2name;
+    jet::Field& c2taught;
+    jet::Field& c2proct;
+    jet::Field& memo;
+    jet::Field& squadron;
+};
+
+MMGrid::FillFields MMGrid::fillFields()
+{
+    const auto mm = [](const char* column) -> jet::Field& { return gMMRS->Fields(QLatin1String(column)); };
+    return {gRS->Fields(QStringLiteral("Last")), gRS->Fields(QStringLiteral("First")), mm("Mem_ID"), mm("MM_Prec"),
+        mm("MM_C1name"), mm("MM_C1taught"), mm("MM_C1proct"), mm("MM_C2name"), mm("MM_C2taught"), mm("MM_C2proct"),
+        mm("MM_Memo"), mm("MM_Squadron")};
+}
+
 // Steps 1 to 6 of a fill: the rows of the list whose members are eligible.
 // Leaves fillTouched_ false when there is no eligible member at all.
 void MMGrid::fillPass()
@@ -560,18 +585,19 @@ void MMGrid::fillPass()
     Grid->setRows(kHeaderRows + count);
     int row = kHeaderRows - 1;
     const QHash<qlonglong, QVariant> eligible = eligibleMembers();
+    const FillFields fields = fillFields();
     for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
-        const qlonglong id = gMMRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
+        const qlonglong id = fields.id.Value().toLongLong();
         const auto member = eligible.constFind(id);
         if (member == eligible.cend())
             continue;
         gRS->setBookmark(*member);
-        if (FieldText(gMMRS, QStringLiteral("MM_Squadron")).isEmpty()) {
+        if (FieldText(fields.squadron).isEmpty()) {
             gMMRS->Delete();
             GoldenEye();
             continue;
         }
-        fillRow(++row);
+        fillRow(++row, fields);
         setWindowTitle(QStringLiteral("Filling grid  ") + QString::number(row));
     }
     Grid->setRows(row + 1);
@@ -606,31 +632,33 @@ QHash<qlonglong, QVariant> MMGrid::eligibleMembers()
     return found;
 }
 
-void MMGrid::fillRow(int row)
+void MMGrid::fillRow(int row, const FillFields& f)
 {
     const auto cell = [&](int col, const QString& text) {
         Grid->setTextMatrix(row, col, text);
         CheckText(col, text);
     };
-    const auto count = [](const QString& text) { return text.isEmpty() ? QStringLiteral("0") : text; };
-    const auto mm = [](const char* column) { return FieldText(gMMRS, QLatin1String(column)); };
-    cell(colID, QString::number(gMMRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()));
-    cell(colPrec, mm("MM_Prec"));
-    cell(colName, FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(gRS, QStringLiteral("First")));
+    const auto count = [](const jet::Field& field) {
+        const QString text = FieldText(field);
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    };
+    cell(colID, QString::number(f.id.Value().toLongLong()));
+    cell(colPrec, FieldText(f.prec));
+    cell(colName, FieldText(f.last) + QStringLiteral(", ") + FieldText(f.first));
     cell(colCert, CertText());
     Grid->setTextMatrix(row, colTag, TagMark());
-    cell(colC1name, mm("MM_C1name"));
-    cell(colC1taught, count(mm("MM_C1taught")));
-    cell(colC1proct, count(mm("MM_C1proct")));
-    cell(colC2name, mm("MM_C2name"));
-    cell(colC2taught, count(mm("MM_C2taught")));
-    cell(colC2proct, count(mm("MM_C2proct")));
-    Grid->setTextMatrix(row, colMemo, mm("MM_Memo"));
+    cell(colC1name, FieldText(f.c1name));
+    cell(colC1taught, count(f.c1taught));
+    cell(colC1proct, count(f.c1proct));
+    cell(colC2name, FieldText(f.c2name));
+    cell(colC2taught, count(f.c2taught));
+    cell(colC2proct, count(f.c2proct));
+    Grid->setTextMatrix(row, colMemo, FieldText(f.memo));
     Grid->setRow(row);
     Grid->setCol(colStatus);
     StatusText(QStringLiteral("FG"));
     CheckText(colStatus, Grid->Text());
-    cell(colSquadron, mm("MM_Squadron"));
+    cell(colSquadron, FieldText(f.squadron));
 }
 
 // Column widths from the widest texts, and the grid's place and size below

@@ -277,7 +277,9 @@ private:
     void connectControls();
     void layOutPanel();
     void fillPass();
-    void fillRow(int row);
+    struct FillFields;
+    FillFields fillFields();
+    void fillRow(int row, const FillFields& f);
     void openEligible();
     QHash<qlonglong, QVariant> eligibleMembers();
     qreal widthBound(const QString& text);

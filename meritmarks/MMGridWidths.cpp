@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace kb {
 
@@ -37,11 +38,12 @@ bool mayReach(qreal bound, int width)
 // measured once, the pairs as a text first holds them.
 qreal MMGrid::widthBound(const QString& text)
 {
-    const QFontMetricsF metrics(Grid->font());
+    std::optional<QFontMetricsF> metrics;
     if (charAdvance_.empty()) {
+        metrics.emplace(Grid->font());
         charAdvance_.resize(256);
         for (int c = 0; c < 256; ++c)
-            charAdvance_[c] = metrics.horizontalAdvance(QChar(c));
+            charAdvance_[c] = metrics->horizontalAdvance(QChar(c));
         pairExcess_.assign(256 * 256, -1);
     }
     qreal bound = 0;
@@ -57,9 +59,11 @@ qreal MMGrid::widthBound(const QString& text)
         }
         qreal& excess = pairExcess_[before * 256 + c];
         if (excess < 0) {
+            if (!metrics)
+                metrics.emplace(Grid->font());
             const QChar pair[] = {QChar(before), QChar(c)};
             excess = std::max<qreal>(
-                0, metrics.horizontalAdvance(QString(pair, 2)) - charAdvance_[before] - charAdvance_[c]);
+                0, metrics->horizontalAdvance(QString(pair, 2)) - charAdvance_[before] - charAdvance_[c]);
         }
         bound += excess;
         before = c;

@@ -152,6 +152,22 @@ TEST_F(MMGridTest, LayoutSortAndTheCurrentMember)
     EXPECT_TRUE(grid->txtFind->text().isEmpty());
 }
 
+namespace {
+
+// The widest of the name column's header and names, as the grid's font
+// measures them (the first of the widest).
+QString widestName(const FlexGrid& g)
+{
+    const QFontMetrics metrics(g.font());
+    QString widest = QStringLiteral("Name");
+    for (int r = MMGrid::kHeaderRows; r < g.Rows(); ++r)
+        if (metrics.horizontalAdvance(g.TextMatrix(r, MMGrid::colName)) > metrics.horizontalAdvance(widest))
+            widest = g.TextMatrix(r, MMGrid::colName);
+    return widest;
+}
+
+} // namespace
+
 // A column is as wide as its widest text as the grid's font measures it,
 // not its longest in characters.
 TEST_F(MMGridTest, ColumnsAreAsWideAsTheirWidestTextMeasured)
@@ -162,10 +178,7 @@ TEST_F(MMGridTest, ColumnsAreAsWideAsTheirWidestTextMeasured)
     openGrid();
     const FlexGrid* g = grid->Grid;
     const QFontMetrics metrics(g->font());
-    QString widest = QStringLiteral("Name");
-    for (int r = MMGrid::kHeaderRows; r < g->Rows(); ++r)
-        if (metrics.horizontalAdvance(g->TextMatrix(r, MMGrid::colName)) > metrics.horizontalAdvance(widest))
-            widest = g->TextMatrix(r, MMGrid::colName);
+    const QString widest = widestName(*g);
     EXPECT_EQ(widest, QStringLiteral("WWMMW, Ann"));
     EXPECT_EQ(g->ColWidth(MMGrid::colName), toTwipsX(metrics.horizontalAdvance(widest + u'O')));
     kbtest::grabShot(*grid, QStringLiteral("mmgrid-widest-name"));
@@ -193,12 +206,8 @@ TEST_F(MMGridTest, ANameColumnFitsTheWidestNameOfEveryFill)
         openGrid();
         const FlexGrid* g = grid->Grid;
         const QFontMetrics metrics(g->font());
-        QString widest = QStringLiteral("Name");
-        for (int r = MMGrid::kHeaderRows; r < g->Rows(); ++r)
-            if (metrics.horizontalAdvance(g->TextMatrix(r, MMGrid::colName))
-                > metrics.horizontalAdvance(widest))
-                widest = g->TextMatrix(r, MMGrid::colName);
-        EXPECT_EQ(g->ColWidth(MMGrid::colName), toTwipsX(metrics.horizontalAdvance(widest + u'O'))) << c.what;
+        EXPECT_EQ(g->ColWidth(MMGrid::colName), toTwipsX(metrics.horizontalAdvance(widestName(*g) + u'O')))
+            << c.what;
     }
 
     const long wide = addMember({{"Last", "Wolfeschlegelsteinhausen"}});
