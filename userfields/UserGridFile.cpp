@@ -29,6 +29,49 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
+// A certificate hashed and compared without regard to case, in place: a
+// file's line is looked up without a lower-case copy of its certificate.
+struct Cert {
+    QString text;
+    friend bool operator==(const Cert& a, const Cert& b) noexcept
+    {
+        return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+    }
+    friend size_t qHash(const Cert& cert, size_t seed = 0) noexcept
+    {
+        const QString& text = cert.text;
+        size_t hash = seed;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+            hash = hash * 31 + QChar::toCaseFolded(c);
+        }
+        return hash;
+    }
+};
+
+using CertIndex = QHash<Cert, long>;
+
+// The grid's members by certificate; of members sharing one, the first in
+// the grid's order, as a search of gRS finds.
+CertIndex gridMembersByCert()
+{
+    CertIndex byCert;
+    if (IsEmptyRS(gRS))
+        return byCert;
+    byCert.reserve(gRS->RecordCount());
+    const jet::Field& cert = gRS->Fields(QStringLiteral("Cert"));
+    const jet::Field& memId = gRS->Fields(QStringLiteral("Mem_ID"));
+    for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
+        const QVariant value = cert.Value();
+        Cert key {value.isNull() ? QString() : TrimBlanks(value.toString())};
+        if (!key.text.isEmpty() && !byCert.contains(key))
+            byCert.insert(std::move(key), static_cast<long>(memId.Value().toLongLong()));
+    }
+    return byCert;
+}
+
 } // namespace
 
 void UserGrid::AddStringField(const QString& text, bool isNumber)
@@ -227,17 +270,13 @@ bool UserGrid::ImportFile(const QString& path)
         if (create && !MakeNewField(target, header.type, header.size, header.code, header.fillOption))
             return false;
 
-        QHash<QString, long> byCert;
-        if (!IsEmptyRS(gRS)) {
-            for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
-                byCert.insert(FieldText(gRS, QStringLiteral("Cert")).toLower(),
-                    static_cast<long>(gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()));
-        }
+        const CertIndex byCert = gridMembersByCert();
         const QHash<long, QVariant> userRows = userRowBookmarks();
+        jet::Field& targetField = gUserRS->Fields(target);
         ws.BeginTrans();
         inTransaction = true;
         for (const MemberLine& line : members) {
-            const auto id = byCert.constFind(line.cert.toLower());
+            const auto id = byCert.constFind(Cert {line.cert});
             if (line.cert.isEmpty() || id == byCert.constEnd())
                 continue;
             const auto row = userRows.constFind(*id);
@@ -245,7 +284,7 @@ bool UserGrid::ImportFile(const QString& path)
                 continue;
             gUserRS->setBookmark(*row);
             gUserRS->Edit();
-            gUserRS->Fields(target) = line.value;
+            targetField = line.value;
             gUserRS->Update();
         }
         ws.CommitTrans();
