@@ -109,6 +109,7 @@ FieldHeader ParseFieldHeader(const QString& line)
 std::vector<MemberLine> ParseMemberLines(const QStringList& lines, int type, long size, const QString& code)
 {
     std::vector<MemberLine> parsed;
+    parsed.reserve(size_t(lines.size()));
     for (int i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.isEmpty() && i == lines.size() - 1)
@@ -118,11 +119,12 @@ std::vector<MemberLine> ParseMemberLines(const QStringList& lines, int type, lon
         const qsizetype close = line.indexOf(u'"', 1);
         if (!line.startsWith(u'"') || close < 0 || line.mid(close + 1, 1) != QLatin1String(","))
             refuse(i + 1, QStringLiteral("a member line starts with the certificate in double quotes."));
-        QString value = line.mid(close + 2);
+        QStringView value = QStringView(line).mid(close + 2);
         const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
         if (quoted)
             value = value.mid(1, value.size() - 2);
-        parsed.push_back({line.mid(1, close - 1).trimmed(), lineValue(value, quoted, type, size, code, i + 1)});
+        parsed.push_back({QStringView(line).mid(1, close - 1).trimmed().toString(),
+            lineValue(value.toString(), quoted, type, size, code, i + 1)});
     }
     return parsed;
 }

@@ -35,26 +35,28 @@ struct Cert {
     QString text;
     friend bool operator==(const Cert& a, const Cert& b) noexcept
     {
-        return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+        return a.text == b.text || a.text.compare(b.text, Qt::CaseInsensitive) == 0;
     }
     friend size_t qHash(const Cert& cert, size_t seed = 0) noexcept
     {
         const QString& text = cert.text;
-        size_t hash = seed;
+        size_t hash = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t c = text[i].unicode();
             if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
                 c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
             hash = hash * 31 + QChar::toCaseFolded(c);
         }
-        return hash;
+        // Mixed, so that the table's low bits vary with every character.
+        return qHash(hash, seed);
     }
 };
 
 using CertIndex = QHash<Cert, long>;
 
 // The grid's members by certificate; of members sharing one, the first in
-// the grid's order, as a search of gRS finds.
+// the grid's order, as a search of gRS finds: the walk goes from the last
+// member back, each member replacing any later one.
 CertIndex gridMembersByCert()
 {
     CertIndex byCert;
@@ -63,11 +65,10 @@ CertIndex gridMembersByCert()
     byCert.reserve(gRS->RecordCount());
     const jet::Field& cert = gRS->Fields(QStringLiteral("Cert"));
     const jet::Field& memId = gRS->Fields(QStringLiteral("Mem_ID"));
-    for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
+    for (gRS->MoveLast(); !gRS->BOF(); gRS->MovePrevious()) {
         const QVariant value = cert.Value();
-        Cert key {value.isNull() ? QString() : TrimBlanks(value.toString())};
-        if (!key.text.isEmpty() && !byCert.contains(key))
-            byCert.insert(std::move(key), static_cast<long>(memId.Value().toLongLong()));
+        if (!value.isNull())
+            byCert.insert(Cert {TrimBlanks(value.toString())}, static_cast<long>(memId.Value().toLongLong()));
     }
     return byCert;
 }
