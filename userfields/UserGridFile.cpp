@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace kb {
 
@@ -29,30 +30,52 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-// A certificate hashed and compared without regard to case, in place: a
-// file's line is looked up without a lower-case copy of its certificate.
-struct Cert {
-    QString text;
-    friend bool operator==(const Cert& a, const Cert& b) noexcept
+// The grid's members by certificate, without regard to case. Nearly every
+// certificate is a few ASCII characters: folded, they are packed into one
+// number, so that a file's line is found without a copy of its certificate
+// and the index holds no text. Any other certificate is kept folded.
+class CertIndex {
+public:
+    void reserve(qsizetype size) { packed_.reserve(size); }
+    // Enters a certificate, replacing any member entered with it before.
+    void insert(const QString& cert, long memId)
     {
-        return a.text == b.text || a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+        if (const std::optional<quint64> key = packed(cert))
+            packed_.insert(*key, memId);
+        else
+            other_.insert(cert.toCaseFolded(), memId);
     }
-    friend size_t qHash(const Cert& cert, size_t seed = 0) noexcept
+    const long* find(const QString& cert) const
     {
-        const QString& text = cert.text;
-        size_t hash = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            char32_t c = text[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-            hash = hash * 31 + QChar::toCaseFolded(c);
-        }
-        // Mixed, so that the table's low bits vary with every character.
-        return qHash(hash, seed);
+        const std::optional<quint64> key = packed(cert);
+        const auto packedAt = key ? packed_.constFind(*key) : packed_.constEnd();
+        if (packedAt != packed_.constEnd())
+            return &*packedAt;
+        const auto otherAt = key || other_.isEmpty() ? other_.constEnd() : other_.constFind(cert.toCaseFolded());
+        return otherAt != other_.constEnd() ? &*otherAt : nullptr;
     }
-};
 
-using CertIndex = QHash<Cert, long>;
+private:
+    // Up to eight characters that fold to ASCII, seven bits each, and the
+    // length; none for any other text.
+    static std::optional<quint64> packed(QStringView cert)
+    {
+        if (cert.size() > 8)
+            return std::nullopt;
+        quint64 key = 0;
+        for (const QChar ch : cert) {
+            char16_t c = ch.unicode();
+            if (c >= u'A' && c <= u'Z')
+                c += u'a' - u'A';
+            else if (c >= 0x80 && (ch.isSurrogate() || (c = char16_t(QChar::toCaseFolded(c))) >= 0x80))
+                return std::nullopt;
+            key = key << 7 | c;
+        }
+        return key << 4 | quint64(cert.size());
+    }
+    QHash<quint64, long> packed_;
+    QHash<QString, long> other_;
+};
 
 // The grid's members by certificate; of members sharing one, the first in
 // the grid's order, as a search of gRS finds: the walk goes from the last
@@ -68,7 +91,7 @@ CertIndex gridMembersByCert()
     for (gRS->MoveLast(); !gRS->BOF(); gRS->MovePrevious()) {
         const QVariant value = cert.Value();
         if (!value.isNull())
-            byCert.insert(Cert {TrimBlanks(value.toString())}, static_cast<long>(memId.Value().toLongLong()));
+            byCert.insert(TrimBlanks(value.toString()), static_cast<long>(memId.Value().toLongLong()));
     }
     return byCert;
 }
@@ -277,8 +300,8 @@ bool UserGrid::ImportFile(const QString& path)
         ws.BeginTrans();
         inTransaction = true;
         for (const MemberLine& line : members) {
-            const auto id = byCert.constFind(Cert {line.cert});
-            if (line.cert.isEmpty() || id == byCert.constEnd())
+            const long* id = line.cert.isEmpty() ? nullptr : byCert.find(line.cert);
+            if (!id)
                 continue;
             const auto row = userRows.constFind(*id);
             if (row == userRows.constEnd())
