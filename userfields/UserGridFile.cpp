@@ -252,10 +252,9 @@ bool UserGrid::ImportFile(const QString& path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw Error(53, QStringLiteral("File not found: %1").arg(path));
-        QString text = decodeWindows1252(file.readAll());
+        const QString text = decodeWindows1252(file.readAll());
         file.close();
-        text.replace(kLineEnd, QStringLiteral("\n"));
-        const QStringList lines = text.split(u'\n');
+        const QList<QStringView> lines = FileLines(text);
         const FieldHeader header = ParseFieldHeader(lines.first());
 
         // The target: a field of the same kind and size, or a new one. The
