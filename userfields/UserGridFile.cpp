@@ -96,6 +96,20 @@ CertIndex gridMembersByCert()
     return byCert;
 }
 
+// The value of each grid member the file's lines name, by Mem_ID; of lines
+// naming the same member, the last.
+QHash<long, const QVariant*> valuesByMember(const std::vector<MemberLine>& lines)
+{
+    const CertIndex byCert = gridMembersByCert();
+    QHash<long, const QVariant*> values;
+    values.reserve(qsizetype(lines.size()));
+    for (const MemberLine& line : lines) {
+        if (const long* id = line.cert.isEmpty() ? nullptr : byCert.find(line.cert))
+            values.insert(*id, &line.value);
+    }
+    return values;
+}
+
 } // namespace
 
 void UserGrid::AddStringField(const QString& text, bool isNumber)
@@ -293,22 +307,21 @@ bool UserGrid::ImportFile(const QString& path)
         if (create && !MakeNewField(target, header.type, header.size, header.code, header.fillOption))
             return false;
 
-        const CertIndex byCert = gridMembersByCert();
-        const QHash<long, QVariant> userRows = userRowBookmarks();
+        const QHash<long, const QVariant*> values = valuesByMember(members);
         jet::Field& targetField = gUserRS->Fields(target);
         ws.BeginTrans();
         inTransaction = true;
-        for (const MemberLine& line : members) {
-            const long* id = line.cert.isEmpty() ? nullptr : byCert.find(line.cert);
-            if (!id)
-                continue;
-            const auto row = userRows.constFind(*id);
-            if (row == userRows.constEnd())
-                continue;
-            gUserRS->setBookmark(*row);
-            gUserRS->Edit();
-            targetField = line.value;
-            gUserRS->Update();
+        // Each member's row is written once, in the order of gUserRS.
+        if (!values.isEmpty() && !IsEmptyRS(gUserRS)) {
+            const jet::Field& memId = gUserRS->Fields(QStringLiteral("Mem_ID"));
+            for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext()) {
+                const auto value = values.constFind(static_cast<long>(memId.Value().toLongLong()));
+                if (value == values.constEnd())
+                    continue;
+                gUserRS->Edit();
+                targetField = **value;
+                gUserRS->Update();
+            }
         }
         ws.CommitTrans();
         gDBchanged = true;

@@ -181,7 +181,8 @@ TEST_F(UserFieldFileTest, AnExistingFieldOfTheSameKindIsUpdatedOnlyForListedMemb
 
 // A line's certificate finds its member whatever the case, and of two
 // members whose certificates differ only in case the first in the grid's
-// order, as a search of the grid's members does.
+// order, as a search of the grid's members does; of two lines for one
+// member, the last is written.
 TEST_F(UserFieldFileTest, CertificatesMatchWithoutRegardToCaseTheFirstMemberInGridOrder)
 {
     addField(QStringLiteral("Count"), QStringLiteral("LONG"), QStringLiteral("L"));
@@ -190,11 +191,11 @@ TEST_F(UserFieldFileTest, CertificatesMatchWithoutRegardToCaseTheFirstMemberInGr
     const long ebert = addMember({{"Last", "Ebert"}, {"Cert", QStringLiteral("\u00c4444444")}});
     write(path("count.csv"),
         "\"Count\",4,4,\"L\",\"\"\r\n\"a111111\",7\r\n\"B222222\",8\r\n\"\xe4"
-        "444444\",9\r\n\"A44444\",10\r\n");
+        "444444\",9\r\n\"A44444\",10\r\n\"A111111\",11\r\n");
     const auto form = open<UserGrid>();
     importFile(form.get(), path("count.csv"),
         [](kbtest::DialogScript& script) { script.msgBox(QStringLiteral("Field Count already exists."), vbYes); });
-    EXPECT_EQ(user(avery, "Count").toInt(), 7);
+    EXPECT_EQ(user(avery, "Count").toInt(), 11);
     EXPECT_EQ(user(abbot, "Count").toInt(), 8);
     EXPECT_TRUE(user(baker, "Count").isNull());
     EXPECT_EQ(user(ebert, "Count").toInt(), 9);
