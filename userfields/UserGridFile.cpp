@@ -64,10 +64,13 @@ private:
             return std::nullopt;
         quint64 key = 0;
         for (const QChar ch : cert) {
-            char16_t c = ch.unicode();
-            if (c >= u'A' && c <= u'Z')
-                c += u'a' - u'A';
-            else if (c >= 0x80 && (ch.isSurrogate() || (c = char16_t(QChar::toCaseFolded(c))) >= 0x80))
+            // ASCII folds by itself; a surrogate stands for a character
+            // beyond it.
+            const char32_t u = ch.unicode();
+            const char32_t c = u < 0x80 ? (u >= U'A' && u <= U'Z' ? u + (U'a' - U'A') : u)
+                : ch.isSurrogate()      ? u
+                                        : QChar::toCaseFolded(u);
+            if (c >= 0x80)
                 return std::nullopt;
             key = key << 7 | c;
         }
@@ -308,12 +311,12 @@ bool UserGrid::ImportFile(const QString& path)
             return false;
 
         const QHash<long, const QVariant*> values = valuesByMember(members);
-        jet::Field& targetField = gUserRS->Fields(target);
         ws.BeginTrans();
         inTransaction = true;
         // Each member's row is written once, in the order of gUserRS.
         if (!values.isEmpty() && !IsEmptyRS(gUserRS)) {
             const jet::Field& memId = gUserRS->Fields(QStringLiteral("Mem_ID"));
+            jet::Field& targetField = gUserRS->Fields(target);
             for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext()) {
                 const auto value = values.constFind(static_cast<long>(memId.Value().toLongLong()));
                 if (value == values.constEnd())
