@@ -7,10 +7,11 @@
 // - RefreshUserFields with one bound field of each refreshed kind, against
 //   the same reads and, field by field in one transaction each, the same
 //   keyed writes of the same values (at most 3x);
-// - a 10,000-line one-field CSV import into an existing field (the import
-//   command's reopening of the grid's recordsets and ImportFile), against
-//   the look-up of the members by certificate and the same bound updates by
-//   key in one transaction (at most 2x).
+// - a 10,000-line one-field CSV import into an existing field (in the open,
+//   filled window, the import command's reopening of the grid's recordsets
+//   and ImportFile), against, on one open connection, the look-up of the
+//   members by certificate and the same bound updates by key in one
+//   transaction (at most 2x).
 // Each side works on its own copy of the sample and checks what its last run
 // left there, so a run that failed cannot pass for a fast one. Makes its
 // sample with the mkdb program of the same build tree (build everything
@@ -458,10 +459,9 @@ void RawRefreshReadsAndWrites(benchmark::State& state)
 }
 BENCHMARK(RawRefreshReadsAndWrites)->Unit(benchmark::kMillisecond);
 
-void clearImported()
-{
-    Raw(sample().import).exec(QStringLiteral("UPDATE UserFields SET [Import Note] = NULL"));
-}
+// Empties the imported field between runs; each side does it through its
+// own connection, which thereby keeps what it has read.
+const QString kClearImported = QStringLiteral("UPDATE UserFields SET [Import Note] = NULL");
 
 void checkImport(benchmark::State& state)
 {
@@ -471,25 +471,25 @@ void checkImport(benchmark::State& state)
         fail(state, QStringLiteral("%1 of %2 members updated").arg(left).arg(sample().importMatched));
 }
 
-// The import as the user waits for it: the import command's reopening of
-// the grid's recordsets (before its file dialog) and ImportFile on them.
+// The import as the user waits for it: in the open window, filled as the
+// user has it, the import command's reopening of the grid's recordsets
+// (before its file dialog) and ImportFile on them.
 void UserGridImportWithReload(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
     sample().use(sample().import);
+    auto form = std::make_unique<kb::UserGrid>();
+    form->resize(1200, 700);
+    form->FillGrid();
     for (auto _ : state) {
         state.PauseTiming();
-        kb::CloseDBObjects();
-        clearImported();
-        auto form = std::make_unique<kb::UserGrid>();
+        kb::gDB->Execute(kClearImported, jet::dbFailOnError);
         state.ResumeTiming();
         form->LoadDB();
         form->ImportFile(sample().importFile);
-        state.PauseTiming();
-        form.reset();
-        state.ResumeTiming();
     }
+    form.reset();
     kb::CloseDBObjects();
     checkImport(state);
 }
@@ -500,11 +500,11 @@ void RawImportUpdates(benchmark::State& state)
     if (!sample().ready(state))
         return;
     sample().use(sample().import);
+    Raw raw(sample().import);
     for (auto _ : state) {
         state.PauseTiming();
-        clearImported();
+        raw.exec(kClearImported);
         state.ResumeTiming();
-        Raw raw(sample().import);
         QHash<QString, qint64> byCert;
         sqlite3_stmt* members = raw.prepare(QStringLiteral("SELECT Cert, Mem_ID FROM Members"));
         while (sqlite3_step(members) == SQLITE_ROW)

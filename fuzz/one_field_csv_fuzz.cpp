@@ -13,9 +13,9 @@ using namespace kb;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QString text = decodeWindows1252(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QStringList lines = text.split(u'\n');
+    const QString text
+        = decodeWindows1252(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QList<QStringView> lines = FileLines(text);
     try {
         const FieldHeader header = ParseFieldHeader(lines.first());
         ParseMemberLines(lines, header.type, header.size, header.code);

@@ -81,10 +81,19 @@ QVariant lineValue(const QString& text, bool quoted, int type, long size, const 
 
 } // namespace
 
-FieldHeader ParseFieldHeader(const QString& line)
+QList<QStringView> FileLines(const QString& text)
+{
+    QList<QStringView> lines = QStringView(text).split(u'\n');
+    for (QStringView& line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return lines;
+}
+
+FieldHeader ParseFieldHeader(QStringView line)
 {
     static const QRegularExpression shape(QStringLiteral("^\"([^\"]*)\",(\\d{1,3}),(\\d{1,3}),\"([A-Z]\\d{0,3})\",(\\d{1,2}|\"\")$"));
-    const QRegularExpressionMatch m = shape.match(line);
+    const QRegularExpressionMatch m = shape.match(line.toString());
     if (!m.hasMatch())
         refuse(1, QStringLiteral("the header is not a field's name, type, size, type code and fill option."));
     FieldHeader h;
@@ -106,11 +115,12 @@ FieldHeader ParseFieldHeader(const QString& line)
     return h;
 }
 
-std::vector<MemberLine> ParseMemberLines(const QStringList& lines, int type, long size, const QString& code)
+std::vector<MemberLine> ParseMemberLines(const QList<QStringView>& lines, int type, long size, const QString& code)
 {
     std::vector<MemberLine> parsed;
+    parsed.reserve(size_t(lines.size()));
     for (int i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
+        const QStringView line = lines[i];
         if (line.isEmpty() && i == lines.size() - 1)
             break;
         // The certificate is the first quoted field; only the comma after it
@@ -118,11 +128,12 @@ std::vector<MemberLine> ParseMemberLines(const QStringList& lines, int type, lon
         const qsizetype close = line.indexOf(u'"', 1);
         if (!line.startsWith(u'"') || close < 0 || line.mid(close + 1, 1) != QLatin1String(","))
             refuse(i + 1, QStringLiteral("a member line starts with the certificate in double quotes."));
-        QString value = line.mid(close + 2);
+        QStringView value = line.mid(close + 2);
         const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
         if (quoted)
             value = value.mid(1, value.size() - 2);
-        parsed.push_back({line.mid(1, close - 1).trimmed(), lineValue(value, quoted, type, size, code, i + 1)});
+        parsed.push_back({line.mid(1, close - 1).trimmed().toString(),
+            lineValue(value.toString(), quoted, type, size, code, i + 1)});
     }
     return parsed;
 }

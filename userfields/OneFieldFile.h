@@ -7,7 +7,8 @@
 // "Line <n> of the file: " and why.
 
 #include <QString>
-#include <QStringList>
+#include <QList>
+#include <QStringView>
 #include <QVariant>
 #include <vector>
 
@@ -28,12 +29,15 @@ struct MemberLine {
     QVariant value;
 };
 
+// The lines of a file's text, each without its line end (CR LF or LF).
+QList<QStringView> FileLines(const QString& text);
+
 // The header (the file's first line), checked.
-FieldHeader ParseFieldHeader(const QString& line);
+FieldHeader ParseFieldHeader(QStringView line);
 
 // The member lines (from the second; a last empty line is the file's end),
 // each value as a column of the type, size and type code stores it: every
 // line is read and checked before any is used.
-std::vector<MemberLine> ParseMemberLines(const QStringList& lines, int type, long size, const QString& code);
+std::vector<MemberLine> ParseMemberLines(const QList<QStringView>& lines, int type, long size, const QString& code);
 
 } // namespace kb

@@ -36,9 +36,10 @@ QHash<long, QVariant> UserGrid::userRowBookmarks()
     QHash<long, QVariant> rows;
     if (IsEmptyRS(gUserRS))
         return rows;
+    rows.reserve(gUserRS->RecordCount());
+    const jet::Field& memId = gUserRS->Fields(QStringLiteral("Mem_ID"));
     for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext())
-        rows.insert(static_cast<long>(gUserRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()),
-            gUserRS->Bookmark());
+        rows.insert(static_cast<long>(memId.Value().toLongLong()), gUserRS->Bookmark());
     return rows;
 }
 

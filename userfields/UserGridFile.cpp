@@ -22,12 +22,96 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace kb {
 
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
+
+// The grid's members by certificate, without regard to case. Nearly every
+// certificate is a few ASCII characters: folded, they are packed into one
+// number, so that a file's line is found without a copy of its certificate
+// and the index holds no text. Any other certificate is kept folded.
+class CertIndex {
+public:
+    void reserve(qsizetype size) { packed_.reserve(size); }
+    // Enters a certificate, replacing any member entered with it before.
+    void insert(const QString& cert, long memId)
+    {
+        if (const std::optional<quint64> key = packed(cert))
+            packed_.insert(*key, memId);
+        else
+            other_.insert(cert.toCaseFolded(), memId);
+    }
+    const long* find(const QString& cert) const
+    {
+        const std::optional<quint64> key = packed(cert);
+        const auto packedAt = key ? packed_.constFind(*key) : packed_.constEnd();
+        if (packedAt != packed_.constEnd())
+            return &*packedAt;
+        const auto otherAt = key || other_.isEmpty() ? other_.constEnd() : other_.constFind(cert.toCaseFolded());
+        return otherAt != other_.constEnd() ? &*otherAt : nullptr;
+    }
+
+private:
+    // Up to eight characters that fold to ASCII, seven bits each, and the
+    // length; none for any other text.
+    static std::optional<quint64> packed(QStringView cert)
+    {
+        if (cert.size() > 8)
+            return std::nullopt;
+        quint64 key = 0;
+        for (const QChar ch : cert) {
+            // ASCII folds by itself; a surrogate stands for a character
+            // beyond it.
+            const char32_t u = ch.unicode();
+            const char32_t c = u < 0x80 ? (u >= U'A' && u <= U'Z' ? u + (U'a' - U'A') : u)
+                : ch.isSurrogate()      ? u
+                                        : QChar::toCaseFolded(u);
+            if (c >= 0x80)
+                return std::nullopt;
+            key = key << 7 | c;
+        }
+        return key << 4 | quint64(cert.size());
+    }
+    QHash<quint64, long> packed_;
+    QHash<QString, long> other_;
+};
+
+// The grid's members by certificate; of members sharing one, the first in
+// the grid's order, as a search of gRS finds: the walk goes from the last
+// member back, each member replacing any later one.
+CertIndex gridMembersByCert()
+{
+    CertIndex byCert;
+    if (IsEmptyRS(gRS))
+        return byCert;
+    byCert.reserve(gRS->RecordCount());
+    const jet::Field& cert = gRS->Fields(QStringLiteral("Cert"));
+    const jet::Field& memId = gRS->Fields(QStringLiteral("Mem_ID"));
+    for (gRS->MoveLast(); !gRS->BOF(); gRS->MovePrevious()) {
+        const QVariant value = cert.Value();
+        if (!value.isNull())
+            byCert.insert(TrimBlanks(value.toString()), static_cast<long>(memId.Value().toLongLong()));
+    }
+    return byCert;
+}
+
+// The value of each grid member the file's lines name, by Mem_ID; of lines
+// naming the same member, the last.
+QHash<long, const QVariant*> valuesByMember(const std::vector<MemberLine>& lines)
+{
+    const CertIndex byCert = gridMembersByCert();
+    QHash<long, const QVariant*> values;
+    values.reserve(qsizetype(lines.size()));
+    for (const MemberLine& line : lines) {
+        if (const long* id = line.cert.isEmpty() ? nullptr : byCert.find(line.cert))
+            values.insert(*id, &line.value);
+    }
+    return values;
+}
 
 } // namespace
 
@@ -185,10 +269,9 @@ bool UserGrid::ImportFile(const QString& path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw Error(53, QStringLiteral("File not found: %1").arg(path));
-        QString text = decodeWindows1252(file.readAll());
+        const QString text = decodeWindows1252(file.readAll());
         file.close();
-        text.replace(kLineEnd, QStringLiteral("\n"));
-        const QStringList lines = text.split(u'\n');
+        const QList<QStringView> lines = FileLines(text);
         const FieldHeader header = ParseFieldHeader(lines.first());
 
         // The target: a field of the same kind and size, or a new one. The
@@ -227,26 +310,21 @@ bool UserGrid::ImportFile(const QString& path)
         if (create && !MakeNewField(target, header.type, header.size, header.code, header.fillOption))
             return false;
 
-        QHash<QString, long> byCert;
-        if (!IsEmptyRS(gRS)) {
-            for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
-                byCert.insert(FieldText(gRS, QStringLiteral("Cert")).toLower(),
-                    static_cast<long>(gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()));
-        }
-        const QHash<long, QVariant> userRows = userRowBookmarks();
+        const QHash<long, const QVariant*> values = valuesByMember(members);
         ws.BeginTrans();
         inTransaction = true;
-        for (const MemberLine& line : members) {
-            const auto id = byCert.constFind(line.cert.toLower());
-            if (line.cert.isEmpty() || id == byCert.constEnd())
-                continue;
-            const auto row = userRows.constFind(*id);
-            if (row == userRows.constEnd())
-                continue;
-            gUserRS->setBookmark(*row);
-            gUserRS->Edit();
-            gUserRS->Fields(target) = line.value;
-            gUserRS->Update();
+        // Each member's row is written once, in the order of gUserRS.
+        if (!values.isEmpty() && !IsEmptyRS(gUserRS)) {
+            const jet::Field& memId = gUserRS->Fields(QStringLiteral("Mem_ID"));
+            jet::Field& targetField = gUserRS->Fields(target);
+            for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext()) {
+                const auto value = values.constFind(static_cast<long>(memId.Value().toLongLong()));
+                if (value == values.constEnd())
+                    continue;
+                gUserRS->Edit();
+                targetField = **value;
+                gUserRS->Update();
+            }
         }
         ws.CommitTrans();
         gDBchanged = true;

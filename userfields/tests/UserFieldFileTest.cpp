@@ -179,6 +179,28 @@ TEST_F(UserFieldFileTest, AnExistingFieldOfTheSameKindIsUpdatedOnlyForListedMemb
     EXPECT_TRUE(user(avery, "Fresh").isNull());
 }
 
+// A line's certificate finds its member whatever the case, and of two
+// members whose certificates differ only in case the first in the grid's
+// order, as a search of the grid's members does; of two lines for one
+// member, the last is written.
+TEST_F(UserFieldFileTest, CertificatesMatchWithoutRegardToCaseTheFirstMemberInGridOrder)
+{
+    addField(QStringLiteral("Count"), QStringLiteral("LONG"), QStringLiteral("L"));
+    addMembers();
+    const long abbot = addMember({{"Last", "Abbot"}, {"Cert", "b222222"}});
+    const long ebert = addMember({{"Last", "Ebert"}, {"Cert", QStringLiteral("\u00c4444444")}});
+    write(path("count.csv"),
+        "\"Count\",4,4,\"L\",\"\"\r\n\"a111111\",7\r\n\"B222222\",8\r\n\"\xe4"
+        "444444\",9\r\n\"A44444\",10\r\n\"A111111\",11\r\n");
+    const auto form = open<UserGrid>();
+    importFile(form.get(), path("count.csv"),
+        [](kbtest::DialogScript& script) { script.msgBox(QStringLiteral("Field Count already exists."), vbYes); });
+    EXPECT_EQ(user(avery, "Count").toInt(), 11);
+    EXPECT_EQ(user(abbot, "Count").toInt(), 8);
+    EXPECT_TRUE(user(baker, "Count").isNull());
+    EXPECT_EQ(user(ebert, "Count").toInt(), 9);
+}
+
 // A value the database refuses part way through the members: the import is
 // told and none of the file's values stay, not even those written before.
 TEST_F(UserFieldFileTest, AWriteRefusedPartWayLeavesEveryMemberAsHeWas)
