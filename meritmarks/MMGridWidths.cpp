@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -82,6 +81,7 @@ void MMGrid::CheckText(int Col, const QString& Text)
     if (colWidthPx_.size() != static_cast<size_t>(ColWidthText.size())) {
         colWidthPx_.assign(ColWidthText.size(), -1);
         widthCandidates_.assign(ColWidthText.size(), {});
+        charAdvance_.clear();
     }
     int& widest = colWidthPx_[Col];
     if (widest < 0)
