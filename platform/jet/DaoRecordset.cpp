@@ -686,6 +686,20 @@ char* RowStore::place(int present, size_t size, qint64& row)
     return p;
 }
 
+namespace {
+// Copies a value into the row being packed at offset and enters where it
+// ends and its storage class after the previous entry.
+void putValue(char* p, char*& entry, quint32& offset, const char* data, size_t size, int kind)
+{
+    if (size > 0)
+        memcpy(p + offset, data, size);
+    offset += quint32(size);
+    entry += 4;
+    const quint32 end = offset << 3 | quint32(kind);
+    memcpy(entry, &end, 4);
+}
+} // namespace
+
 // The same, told how many pieces hold a value and their total size.
 qint64 RowStore::pack(int present, size_t size)
 {
@@ -700,12 +714,7 @@ qint64 RowStore::pack(int present, size_t size)
         const Piece& piece = pieces_[c];
         if (piece.kind != SQLITE_NULL) {
             word |= quint64(1) << (c & 63);
-            if (piece.size > 0)
-                memcpy(p + offset, piece.data, piece.size);
-            offset += quint32(piece.size);
-            entry += 4;
-            const quint32 end = offset << 3 | quint32(piece.kind);
-            memcpy(entry, &end, 4);
+            putValue(p, entry, offset, piece.data, piece.size, piece.kind);
         }
         if ((c & 63) == 63) {
             memcpy(p + (c >> 6) * 8, &word, 8);
@@ -763,12 +772,7 @@ qint64 RowStore::add(sqlite3_stmt* stmt, const std::vector<std::pair<int, int>>&
         memcpy(&word, p + (column >> 6) * 8, 8);
         word |= quint64(1) << (column & 63);
         memcpy(p + (column >> 6) * 8, &word, 8);
-        if (piece.size > 0)
-            memcpy(p + offset, piece.data, piece.size);
-        offset += quint32(piece.size);
-        entry += 4;
-        const quint32 end = offset << 3 | quint32(piece.kind);
-        memcpy(entry, &end, 4);
+        putValue(p, entry, offset, piece.data, piece.size, piece.kind);
     }
     return row;
 }
