@@ -3,8 +3,8 @@
 // the worksheet's fill against opening its rows and reading the columns it
 // shows; "Add All" on an empty list against the raw SQLite work it stands
 // on (the same rows added in one transaction, read back and shown in a
-// FlexGrid in the same order); the merit-mark file against writing the same
-// bytes from the same query. Runs mkdb of the same build tree (build everything first).
+// FlexGrid in the same order); the merit-mark file against the program's
+// statement run in SQLite and the same bytes written as safely. Runs mkdb of the same build tree (build everything first).
 #include "bench/BenchSample.h"
 #include "bench/GridTexts.h"
 #include "bench/RawSqlite.h"
@@ -15,14 +15,22 @@
 #include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/MeritMarkRecord.h"
 #include "platform/Installation.h"
+#include "platform/WholeFile.h"
+#include "platform/jet/JetSql.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -326,34 +334,122 @@ void MakeMMfileRun(benchmark::State& state)
     state.counters["bytes"] = QFile(gMMFilePath).size();
 }
 
-void EngineWriteOfTheSameBytes(benchmark::State& state)
+// Where the program's statement puts each column the record is made of.
+struct RecordColumns {
+    int last, first, cert, squadron, c1name, c1taught, c1proct, c2name, c2taught, c2proct, memo, status;
+
+    explicit RecordColumns(sqlite3_stmt* stmt)
+    {
+        QHash<QString, int> at;
+        for (int column = 0; column < sqlite3_column_count(stmt); ++column)
+            at.insert(QString::fromUtf8(sqlite3_column_name(stmt, column)), column);
+        const auto of = [&](const char* name) { return at.value(QLatin1String(name), -1); };
+        last = of("Last");
+        first = of("First");
+        cert = of("Cert");
+        squadron = of("MM_Squadron");
+        c1name = of("MM_C1name");
+        c1taught = of("MM_C1taught");
+        c1proct = of("MM_C1proct");
+        c2name = of("MM_C2name");
+        c2taught = of("MM_C2taught");
+        c2proct = of("MM_C2proct");
+        memo = of("MM_Memo");
+        status = of("MM_Prec");
+    }
+};
+
+// The 529-character record of the current row of the program's statement.
+QByteArray rawRecord(sqlite3_stmt* stmt, const RecordColumns& at)
+{
+    const auto piece = [](const QString& text, int width) { return text.leftJustified(width, u' ', true); };
+    const auto text = [&](int column) { return columnText(stmt, column); };
+    const auto count = [&](int column) {
+        const int value = sqlite3_column_int(stmt, column);
+        return value == 0 ? QString() : QString::number(value < 0 ? -value : value);
+    };
+    const QString status = text(at.status);
+    const QString record
+        = piece((status.isEmpty() ? QChar(u' ') : status.at(0).toUpper()) + u'N'
+                  + TrimBlanks(piece(text(at.last) + QStringLiteral(", ") + text(at.first), kMMFullNameWidth)),
+              kMMFullNameWidth)
+        + piece(text(at.squadron), kMMSquadronWidth) + piece(text(at.cert), kMMCertWidth)
+        + piece(text(at.c1name), 2) + piece(count(at.c1taught), 2) + piece(count(at.c1proct), 2)
+        + piece(text(at.c2name), 2) + piece(count(at.c2taught), 2) + piece(count(at.c2proct), 2)
+        + piece(text(at.memo), kMMMemoWidth);
+    return AnsiBytes(record);
+}
+
+void checkPosix(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Writes `bytes` under a temporary name beside `path`, owner-only, and
+// syncs it; the temporary name.
+QByteArray writeSynced(const QByteArray& path, const QByteArray& bytes)
+{
+    QByteArray temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    checkPosix(fd >= 0, "mkostemp");
+    checkPosix(::fchmod(fd, S_IRUSR | S_IWUSR) == 0, "fchmod");
+    checkPosix(::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size(), "write");
+    checkPosix(::fsync(fd) == 0, "fsync");
+    checkPosix(::close(fd) == 0, "close");
+    return temporary;
+}
+
+// Puts the written file in place of `path` and the previous file in place
+// of `backup`, the cheapest sound way: the previous file is linked under a
+// temporary name (no copy), both names renamed in and the folder synced.
+void replaceWithBackup(const QByteArray& temporary, const QByteArray& path, const QByteArray& backup)
+{
+    const QByteArray link = backup + ".link";
+    ::unlink(link.constData());
+    checkPosix(::link(path.constData(), link.constData()) == 0, "link");
+    checkPosix(::rename(temporary.constData(), path.constData()) == 0, "rename");
+    checkPosix(::rename(link.constData(), backup.constData()) == 0, "rename");
+    const int folder = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    checkPosix(folder >= 0 && ::fsync(folder) == 0, "fsync of the folder");
+    ::close(folder);
+}
+
+// The program's statement as the layer hands it to SQLite, on a raw
+// connection opened for each file as MakeMMfile opens the database; the same
+// records written whole beside a backup of the previous file.
+void RawWriteOfTheSameBytes(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
     sample().listMeritMarks();
-    const QString sql = QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, "
-                                       "MeritMarks.* FROM Members, MeritMarks WHERE Members.Mem_ID = "
-                                       "MeritMarks.Mem_ID ORDER BY Last, First ");
-    const QString out = sample().filePath(QStringLiteral("plain.dat"));
-    const auto piece = [](const QString& text, int width) { return text.leftJustified(width, u' ', true); };
-    const auto count = [](const QString& text) { return text == QStringLiteral("0") ? QString() : text; };
-    for ([[maybe_unused]] auto _ : state) {
-        const jet::DatabasePtr db = jet::OpenDatabase(sample().path, false, false, SystemConnect());
-        const jet::RecordsetPtr rs = db->OpenRecordset(sql);
-        QFile file(out);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        const auto f = [&](const char* column) { return FieldText(rs, QLatin1String(column)); };
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString record = piece(f("MM_Prec").toUpper() + u'N' + f("Last") + QStringLiteral(", ") + f("First"), 32)
-                + piece(f("MM_Squadron"), 40) + piece(f("Cert"), 7) + piece(f("MM_C1name"), 2)
-                + piece(count(f("MM_C1taught")), 2) + piece(count(f("MM_C1proct")), 2) + piece(f("MM_C2name"), 2)
-                + piece(count(f("MM_C2taught")), 2) + piece(count(f("MM_C2proct")), 2) + piece(f("MM_Memo"), 438);
-            file.write(AnsiBytes(record));
+    const QString expected = sample().filePath(QStringLiteral("expected.dat"));
+    MakeMMfile(true, expected, false);
+    const QByteArray sql = jet::translateSql(MMFileSql({})).toUtf8();
+    const QByteArray out = QFile::encodeName(sample().filePath(QStringLiteral("raw.dat")));
+    const QByteArray backup = QFile::encodeName(sample().filePath(QStringLiteral("raw.bak")));
+    WriteWholeFile(QFile::decodeName(out), "the previous file");
+    try {
+        for ([[maybe_unused]] auto _ : state) {
+            sqlite3* db = benchprogram::openRaw(sample().path);
+            sqlite3_stmt* stmt = prepare(db, sql.constData());
+            const RecordColumns at(stmt);
+            QByteArray bytes;
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                bytes += rawRecord(stmt, at);
+            check(db, sqlite3_finalize(stmt));
+            sqlite3_close(db);
+            replaceWithBackup(writeSynced(out, bytes), out, backup);
         }
-        file.close();
-        db->Close();
+    } catch (const std::runtime_error& e) {
+        state.SkipWithError(e.what());
     }
-    state.counters["bytes"] = QFile(out).size();
+    QFile written(QFile::decodeName(out));
+    QFile made(expected);
+    if (!written.open(QIODevice::ReadOnly) || !made.open(QIODevice::ReadOnly) || written.readAll() != made.readAll())
+        state.SkipWithError("the raw file differs from MakeMMfile's");
+    state.counters["bytes"] = double(written.size());
 }
 
 } // namespace
@@ -363,7 +459,7 @@ BENCHMARK(EngineReadOfTheShownColumns)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(WorksheetAddAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RawAddAndShow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MakeMMfileRun)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EngineWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

@@ -11,7 +11,9 @@
 #include "platform/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 
 namespace kb {
 
@@ -60,7 +62,7 @@ QByteArray readWhole(const QString& path)
 // the backup's, the backup only once the new file is in place. When the
 // backup cannot be replaced the previous file goes back, so a failure leaves
 // both files as they were.
-void replaceKeepingBackup(WholeFile& file, const QString& backupPath)
+void replaceCopyingBackup(WholeFile& file, const QString& backupPath)
 {
     const QByteArray previous = readWhole(file.path());
     WholeFile backup(backupPath, OwnerOnly, QStringLiteral("MakeMMfile"));
@@ -76,13 +78,59 @@ void replaceKeepingBackup(WholeFile& file, const QString& backupPath)
     }
 }
 
+// A second name for the previous file, hidden beside the backup, so that it
+// becomes the backup without a copy; empty when the folder takes no links or
+// the file is open to others (the backup is then an owner-only copy).
+QString linkPrevious(const QString& current, const QString& backupPath)
+{
+    constexpr QFileDevice::Permissions others {QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther};
+    if (QFile::permissions(current) & others)
+        return {};
+    const QFileInfo backup(backupPath);
+    const QString link = backup.absolutePath() + QStringLiteral("/.") + backup.fileName() + QStringLiteral(".link");
+    ::unlink(QFile::encodeName(link).constData());
+    if (::link(QFile::encodeName(current).constData(), QFile::encodeName(link).constData()) != 0)
+        return {};
+    return link;
+}
+
+bool renameFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// As replaceCopyingBackup, with the previous file linked rather than copied
+// where it can be.
+void replaceKeepingBackup(WholeFile& file, const QString& backupPath)
+{
+    const QString linked = linkPrevious(file.path(), backupPath);
+    if (linked.isEmpty()) {
+        replaceCopyingBackup(file, backupPath);
+        return;
+    }
+    try {
+        file.commit();
+    } catch (const Error&) {
+        ::unlink(QFile::encodeName(linked).constData());
+        throw;
+    }
+    if (!renameFile(linked, backupPath)) {
+        const QString why = QStringLiteral("Cannot rename ") + linked + QStringLiteral(" to ") + backupPath;
+        if (!renameFile(linked, file.path()))
+            ::unlink(QFile::encodeName(linked).constData());
+        throw Error(kFileAccessError, why, backupPath);
+    }
+    SyncFolder(QFileInfo(backupPath).absolutePath());
+}
+
 // With nothing to write the unit's file still moves to the backup, in one
 // rename, so the old backup goes only when the file has taken its place.
 void moveToBackup(const QString& current, const QString& backup)
 {
     if (!QFile::exists(current))
         return;
-    if (std::rename(QFile::encodeName(current).constData(), QFile::encodeName(backup).constData()) != 0)
+    if (!renameFile(current, backup))
         throw Error(kFileAccessError, QStringLiteral("Cannot rename ") + current + QStringLiteral(" to ") + backup,
             backup);
 }

@@ -43,8 +43,9 @@ QString nativeError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Makes a rename in the folder last through a power failure.
-void syncFolder(const QString& folder)
+} // namespace
+
+void SyncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -52,8 +53,6 @@ void syncFolder(const QString& folder)
     ::fsync(fd);
     ::close(fd);
 }
-
-} // namespace
 
 WholeFile::WholeFile(QString path, QFileDevice::Permissions mode, QString source)
     : path_(std::move(path))
@@ -176,7 +175,7 @@ void WholeFile::commit()
     if (::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(path_).constData()) != 0)
         fail(kFileAccess, nativeError(errno));
     temporary_.clear();
-    syncFolder(QFileInfo(path_).absolutePath());
+    SyncFolder(QFileInfo(path_).absolutePath());
 }
 
 void WholeFile::discard()

@@ -66,6 +66,9 @@ private:
     bool finished_ = false;
 };
 
+// Makes a rename in `folder` last through a power failure.
+void SyncFolder(const QString& folder);
+
 // Writes `bytes` as the whole content of `path`.
 void WriteWholeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions mode = OwnerOnly,
     const QString& source = {});

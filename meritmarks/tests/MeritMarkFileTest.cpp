@@ -159,19 +159,25 @@ TEST_F(MeritMarkFileTest, TheUnitsFileKeepsOneBackupGeneration)
 TEST_F(MeritMarkFileTest, AFailedWriteLeavesFileAndBackupAsTheyWere)
 {
     addMM(addMember({{"Last", "Able"}}), {{"MM_Prec", "S"}});
-    writeFile(gMMFilePath, "current");
     // A backup that cannot be replaced undoes the rotation: the new file gives its place back.
     ASSERT_TRUE(QDir().mkpath(gMMBackupPath + QStringLiteral("/inside")));
-    {
-        kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("Make MM file"));
-        EXPECT_EQ(MakeMMfile(false, {}, false), MMFileOutcome::Failed);
-        EXPECT_EQ(script.seen().at(0).title, QStringLiteral("Keelbook General error"));
+    // An owner-only file becomes the backup by a second name, one open to others by a copy.
+    for (const QFile::Permissions mode : {QFile::ReadOwner | QFile::WriteOwner,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther}) {
+        writeFile(gMMFilePath, "current");
+        ASSERT_TRUE(QFile::setPermissions(gMMFilePath, mode));
+        {
+            kbtest::DialogScript script;
+            script.msgBox(QStringLiteral("Make MM file"));
+            EXPECT_EQ(MakeMMfile(false, {}, false), MMFileOutcome::Failed);
+            EXPECT_EQ(script.seen().at(0).title, QStringLiteral("Keelbook General error"));
+        }
+        EXPECT_EQ(readAll(gMMFilePath), "current");
+        EXPECT_TRUE(QFileInfo(gMMBackupPath).isDir());
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("MMGWS")),
+            QStringList {QStringLiteral("MMGWS.dat")});
+        EXPECT_TRUE(isClosed(gDB));
     }
-    EXPECT_EQ(readAll(gMMFilePath), "current");
-    EXPECT_TRUE(QFileInfo(gMMBackupPath).isDir());
-    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("MMGWS.dat*")}, QDir::Files).size(), 1);
-    EXPECT_TRUE(isClosed(gDB));
 }
 
 // The last bytes of each file fail to reach the disk: the failure is told
