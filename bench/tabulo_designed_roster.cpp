@@ -96,6 +96,33 @@ void printTo(const QString& pdf)
         QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
 }
 
+// Prints the designed roster through its preview, as the preview's Print
+// does, and notes where it placed the texts for the plain loop.
+void printDesigned(tabulo::CWorkspaceWnd& workspace, const QString& pdf)
+{
+    workspace.FreePrintSetup();
+    auto report = rosterReport();
+    const jet::RecordsetPtr rs
+        = workspace.Database->TableDefs(QStringLiteral("EnhancedMembers"))->OpenRecordset(jet::dbOpenTable);
+    tabulo::CReportPreviewDlg preview(&workspace, report.get(), rs.get(), false);
+    preview.resize(1000, 800);
+    preview.show();
+    preview.PicPage->grab();
+    workspace.PrintSetupDialog->printer().setOutputFileName(pdf);
+    preview.Print();
+    places.resolution = workspace.PrintSetupDialog->printer().resolution();
+    places.left = preview.OddPageLeft;
+    places.top = preview.OriginY;
+    places.headerHeight = preview.PageHeaderHeight;
+    places.detailHeight = preview.DetailHeight;
+    places.firstRows = preview.FirstPageRows;
+    places.middleRows = preview.MiddlePageRows;
+    places.pages = preview.PageCount;
+    places.ratioX = preview.RatioX;
+    places.ratioY = preview.RatioY;
+    rs->Close();
+}
+
 // Builds the enhanced members table once and finds the roster's fields.
 QString prepare()
 {
@@ -114,6 +141,11 @@ QString prepare()
         answer.button = 1;
         return answer;
     });
+    // The plain loop draws where the report placed its texts, whichever of
+    // the two runs first when their repetitions are interleaved.
+    const QString pdf = benchprogram::sampleFile(QStringLiteral("designed.pdf"));
+    printTo(pdf);
+    printDesigned(workspace, pdf);
     return {};
 }
 
@@ -128,31 +160,8 @@ void DesignedRosterToPdf(benchmark::State& state)
     }
     const QString pdf = benchprogram::sampleFile(QStringLiteral("designed.pdf"));
     printTo(pdf);
-    for (auto _ : state) {
-        workspace.FreePrintSetup();
-        auto report = rosterReport();
-        const jet::RecordsetPtr rs
-            = workspace.Database->TableDefs(QStringLiteral("EnhancedMembers"))->OpenRecordset(jet::dbOpenTable);
-        tabulo::CReportPreviewDlg preview(&workspace, report.get(), rs.get(), false);
-        preview.resize(1000, 800);
-        preview.show();
-        preview.PicPage->grab();
-        workspace.PrintSetupDialog->printer().setOutputFileName(pdf);
-        preview.Print();
-        state.PauseTiming();
-        places.resolution = workspace.PrintSetupDialog->printer().resolution();
-        places.left = preview.OddPageLeft;
-        places.top = preview.OriginY;
-        places.headerHeight = preview.PageHeaderHeight;
-        places.detailHeight = preview.DetailHeight;
-        places.firstRows = preview.FirstPageRows;
-        places.middleRows = preview.MiddlePageRows;
-        places.pages = preview.PageCount;
-        places.ratioX = preview.RatioX;
-        places.ratioY = preview.RatioY;
-        rs->Close();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        printDesigned(workspace, pdf);
     state.counters["pages"] = places.pages;
     state.counters["bytes"] = double(QFile(pdf).size());
 }
@@ -164,7 +173,7 @@ void PlainLoopToPdf(benchmark::State& state)
 {
     const jet::DatabasePtr db = openSample();
     if (!db || places.pages == 0) {
-        state.SkipWithError("the designed roster ran first to place the texts");
+        state.SkipWithError("the designed roster placed no texts");
         return;
     }
     const QString pdf = benchprogram::sampleFile(QStringLiteral("plain.pdf"));
