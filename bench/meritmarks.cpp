@@ -1,10 +1,10 @@
 // The merit-mark worksheet on the 10,000-member sample with 2,000 merit-mark
-// rows, each beside the same work done straight through the database layer:
-// the worksheet's fill against opening its rows and reading the columns it
-// shows; "Add All" on an empty list against the raw SQLite work it stands
-// on (the same rows added in one transaction, read back and shown in a
-// FlexGrid in the same order); the merit-mark file against the program's
-// statement run in SQLite and the same bytes written as safely. Runs mkdb of the same build tree (build everything first).
+// rows, each beside the raw work it stands on: the worksheet's fill against
+// raw SQLite reading the same rows in one ordered read and showing them in a
+// FlexGrid in the same order; "Add All" on an empty list against the same
+// rows added in one transaction, read back and shown the same way; the
+// merit-mark file against the program's statement run in SQLite and the same
+// bytes written as safely. Runs mkdb of the same build tree (build everything first).
 #include "bench/BenchSample.h"
 #include "bench/GridTexts.h"
 #include "bench/RawSqlite.h"
@@ -104,34 +104,6 @@ void WorksheetFill(benchmark::State& state)
     state.counters["rows"] = grid.Grid->Rows() - MMGrid::kHeaderRows;
 }
 
-void EngineReadOfTheShownColumns(benchmark::State& state)
-{
-    if (!sample().ready(state))
-        return;
-    sample().listMeritMarks();
-    const char* const marksColumns[]
-        = {"MM_Prec", "MM_C1name", "MM_C1taught", "MM_C1proct", "MM_C2name", "MM_C2taught", "MM_C2proct",
-            "MM_Memo", "MM_Squadron"};
-    for ([[maybe_unused]] auto _ : state) {
-        const jet::DatabasePtr db = jet::OpenDatabase(sample().path, false, false, SystemConnect());
-        const jet::RecordsetPtr members = db->OpenRecordset(sample().eligibleSQL());
-        const jet::RecordsetPtr marks
-            = db->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks ORDER BY Mem_ID"));
-        QStringList cells;
-        for (; !marks->EOF_(); marks->MoveNext()) {
-            members->FindFirst(QStringLiteral("Mem_ID = ?"), {marks->Fields(QStringLiteral("Mem_ID")).Value()});
-            if (members->NoMatch())
-                continue;
-            for (const char* column : {"Last", "First", "Cert", "MemTypeStat", "Tag"})
-                cells << FieldText(members, QLatin1String(column));
-            for (const char* column : marksColumns)
-                cells << FieldText(marks, QLatin1String(column));
-        }
-        benchmark::DoNotOptimize(cells);
-        db->Close();
-    }
-}
-
 void WorksheetAddAll(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -148,21 +120,27 @@ void WorksheetAddAll(benchmark::State& state)
     state.counters["rows"] = grid.Grid->Rows() - MMGrid::kHeaderRows;
 }
 
-// The worksheet's data rows after "Add All" on an empty list, cell by cell.
+// The worksheet's data rows, cell by cell, after `act` on a fresh worksheet.
+template<typename Act> std::vector<QString> worksheetTexts(Act act)
+{
+    MMGrid grid;
+    grid.Form_Activate();
+    act(grid);
+    int rows = 0;
+    int cols = 0;
+    std::vector<QString> all = benchprogram::cellTexts(*grid.Grid, rows, cols);
+    grid.Form_Unload();
+    CloseDBObjects();
+    return std::vector<QString>(all.begin() + MMGrid::kHeaderRows * cols, all.end());
+}
+
+// The worksheet's data rows after "Add All" on an empty list.
 const std::vector<QString>& addAllTexts()
 {
-    static const std::vector<QString> texts = [] {
-        MMGrid grid;
-        grid.Form_Activate();
+    static const std::vector<QString> texts = worksheetTexts([](MMGrid& grid) {
         gDB->Execute(QStringLiteral("DELETE * FROM MeritMarks"));
         grid.AddAll(false);
-        int rows = 0;
-        int cols = 0;
-        std::vector<QString> all = benchprogram::cellTexts(*grid.Grid, rows, cols);
-        grid.Form_Unload();
-        CloseDBObjects();
-        return std::vector<QString>(all.begin() + MMGrid::kHeaderRows * cols, all.end());
-    }();
+    });
     return texts;
 }
 
@@ -290,6 +268,27 @@ void rawFill(sqlite3* db, FlexGrid& grid, int listed)
     grid.setSort(flexSortGenericAscending);
 }
 
+// A hidden grid of the worksheet's columns and fixed rows and columns.
+void setUpRawGrid(FlexGrid& grid)
+{
+    grid.setRedraw(false);
+    grid.setCols(MMGrid::colCount);
+    grid.setFixedRows(MMGrid::kHeaderRows);
+    grid.setFixedCols(4);
+}
+
+// Ends the run as failed unless the raw grid shows the worksheet's rows.
+void checkShown(benchmark::State& state, const FlexGrid& grid, const std::vector<QString>& expected)
+{
+    int rows = 0;
+    int cols = 0;
+    std::vector<QString> shown = benchprogram::cellTexts(grid, rows, cols);
+    shown.erase(shown.begin(), shown.begin() + MMGrid::kHeaderRows * cols);
+    if (shown != expected)
+        state.SkipWithError("the raw rows differ from the worksheet's");
+    state.counters["rows"] = rows - MMGrid::kHeaderRows;
+}
+
 // "Add All"'s raw work: the same rows added, read back and shown in the
 // same order, on a connection opened once, as the worksheet's database is.
 void RawAddAndShow(benchmark::State& state)
@@ -300,10 +299,7 @@ void RawAddAndShow(benchmark::State& state)
     const QHash<long, QString> squadrons = squadronNames();
     sqlite3* db = benchprogram::openRaw(sample().path, true);
     FlexGrid grid;
-    grid.setRedraw(false);
-    grid.setCols(MMGrid::colCount);
-    grid.setFixedRows(MMGrid::kHeaderRows);
-    grid.setFixedCols(4);
+    setUpRawGrid(grid);
     try {
         for ([[maybe_unused]] auto _ : state) {
             state.PauseTiming();
@@ -315,13 +311,44 @@ void RawAddAndShow(benchmark::State& state)
         state.SkipWithError(e.what());
     }
     sqlite3_close(db);
-    int rows = 0;
-    int cols = 0;
-    std::vector<QString> shown = benchprogram::cellTexts(grid, rows, cols);
-    shown.erase(shown.begin(), shown.begin() + MMGrid::kHeaderRows * cols);
-    if (shown != expected)
-        state.SkipWithError("the raw rows differ from the worksheet's");
-    state.counters["rows"] = rows - MMGrid::kHeaderRows;
+    checkShown(state, grid, expected);
+}
+
+// The number of rows of the list, which sizes the grid once as the
+// worksheet's count of its recordset does.
+int listedCount(sqlite3* db)
+{
+    sqlite3_stmt* stmt = prepare(db, "SELECT COUNT(*) FROM MeritMarks");
+    check(db, sqlite3_step(stmt), SQLITE_ROW);
+    const int count = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+// The fill's raw work: the list's rows read in one ordered read joined to
+// the eligible members and shown in the same order, on a connection opened
+// on every pass, as the fill reopens the database.
+void RawReadAndShow(benchmark::State& state)
+{
+    if (!sample().ready(state))
+        return;
+    sample().listMeritMarks();
+    const std::vector<QString> expected = worksheetTexts([](MMGrid&) {});
+    FlexGrid grid;
+    setUpRawGrid(grid);
+    sqlite3* db = nullptr;
+    try {
+        for ([[maybe_unused]] auto _ : state) {
+            db = benchprogram::openRaw(sample().path);
+            rawFill(db, grid, listedCount(db));
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    } catch (const std::runtime_error& e) {
+        state.SkipWithError(e.what());
+    }
+    sqlite3_close(db);
+    checkShown(state, grid, expected);
 }
 
 void MakeMMfileRun(benchmark::State& state)
@@ -455,7 +482,7 @@ void RawWriteOfTheSameBytes(benchmark::State& state)
 } // namespace
 
 BENCHMARK(WorksheetFill)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EngineReadOfTheShownColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawReadAndShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WorksheetAddAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RawAddAndShow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MakeMMfileRun)->Unit(benchmark::kMillisecond)->Iterations(5);
