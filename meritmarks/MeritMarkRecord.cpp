@@ -32,9 +32,16 @@ constexpr std::array<Status, 8> kStatuses = {{
 
 } // namespace
 
+QString FixedText(QStringView text, int width)
+{
+    QString fixed = text.left(width).toString();
+    fixed.resize(width, u' ');
+    return fixed;
+}
+
 QString FixedText(const QString& text, int width)
 {
-    return text.leftJustified(width, u' ', true);
+    return FixedText(QStringView(text), width);
 }
 
 QVariant StoredText(const QString& text, int width)
@@ -60,14 +67,6 @@ namespace {
 constexpr int kFileNameWidth = 30;
 constexpr int kOldSquadronWidth = 23;
 constexpr int kCoursesWidth = 12;
-
-// FixedText of a piece of a record.
-QString fixedText(QStringView text, int width)
-{
-    QString fixed = text.left(width).toString();
-    fixed.resize(width, u' ');
-    return fixed;
-}
 
 long countOf(QStringView piece)
 {
@@ -109,20 +108,20 @@ std::optional<MeritMarkRecord> ReadFileRecord(const QByteArray& record, int leng
     const QStringView name = take(kFileNameWidth);
     if (TrimBlanks(name).isEmpty())
         return std::nullopt;
-    r.FullName = fixedText(name, kMMFullNameWidth);
+    r.FullName = FixedText(name, kMMFullNameWidth);
     const qsizetype comma = name.indexOf(u',');
     // A name without a comma is all last name.
-    r.Last = fixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
-    r.First = fixedText(comma < 0 ? QStringView() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
+    r.Last = FixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
+    r.First = FixedText(comma < 0 ? QStringView() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
     r.MM_Squadron
-        = fixedText(TrimBlanks(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
+        = FixedText(TrimBlanks(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
     r.Cert = TrimBlanks(take(kMMCertWidth)).toString();
     const QStringView courses = take(kCoursesWidth);
     if (coursesRead) {
-        r.MM_C1name = fixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
+        r.MM_C1name = FixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
         r.MM_C1taught = countOf(courses.mid(2, 2));
         r.MM_C1proct = countOf(courses.mid(4, 2));
-        r.MM_C2name = fixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
+        r.MM_C2name = FixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
         r.MM_C2taught = countOf(courses.mid(8, 2));
         r.MM_C2proct = countOf(courses.mid(10, 2));
     }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <optional>
 
@@ -55,6 +56,7 @@ CourseSlot courseSlot(const MeritMarkRecord& r, int slot);
 void setCourseSlot(MeritMarkRecord& r, int slot, const CourseSlot& course);
 
 // The text cut to the width or padded with blanks on the right to it.
+QString FixedText(QStringView text, int width);
 QString FixedText(const QString& text, int width);
 
 // How a text column of MeritMarks is written: trimmed, then cut or padded
