@@ -19,11 +19,29 @@ namespace {
 // the marks that combine with the character before) by the font system.
 constexpr char16_t kTabledChars = 0x0250;
 
+// The bit of a setting's role; roles beyond the bits share the last one.
+quint64 roleBit(int role)
+{
+    const int bit = role >= Qt::UserRole ? 32 + role - Qt::UserRole : role;
+    return quint64(1) << std::clamp(bit, 0, 63);
+}
+
 } // namespace
+
+QTableWidgetItem* SpreadGrid::ownSetting(QTableWidgetItem* item, int role)
+{
+    cellRoles_ |= roleBit(role);
+    return item;
+}
+
+bool SpreadGrid::heldByCells(int role) const
+{
+    return cellRoles_ & roleBit(role);
+}
 
 QVariant SpreadGrid::format(int col, int row, int role) const
 {
-    if (const QTableWidgetItem* item = QTableWidget::item(row, col)) {
+    if (const QTableWidgetItem* item = heldByCells(role) ? QTableWidget::item(row, col) : nullptr) {
         QVariant own = item->data(role);
         if (own.isValid())
             return own;
@@ -43,7 +61,7 @@ void SpreadGrid::addBlockFormat(const Span& span, int role, const QVariant& valu
 {
     // The block's cells give up their own setting, and older blocks that the
     // new one covers whole are no longer needed.
-    for (int r = span.row1; r <= span.row2; ++r)
+    for (int r = span.row1; r <= span.row2 && heldByCells(role); ++r)
         for (int c = span.col1; c <= span.col2; ++c)
             if (QTableWidgetItem* item = QTableWidget::item(r, c); item && item->data(role).isValid())
                 item->setData(role, QVariant());
@@ -99,7 +117,7 @@ void SpreadGrid::ownBlockFormats(const Span& area)
         for (int c = area.col1; c <= lastCol; ++c)
             for (size_t i = 0; i < roles.size(); ++i, ++next)
                 if (next->first.isValid())
-                    cell(c, r)->setData(next->second, next->first);
+                    ownSetting(cell(c, r), next->second)->setData(next->second, next->first);
 }
 
 void SpreadGrid::indexBlockFormats()
