@@ -215,7 +215,8 @@ private:
     void indexBlockFormats();
     void forgetWidths(int firstCol, int lastCol) const;
     int widestText(int col) const; // pixels
-    int textWidth(int col, int row, const QTableWidgetItem* item) const;
+    // The room a cell needs to show `text`, its own or about to be.
+    int cellWidth(int col, int row, const QString& text) const;
     int textWidth(const QString& text) const;
     void resizeToVisible();
     void recalc();
