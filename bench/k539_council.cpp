@@ -200,17 +200,24 @@ QString councilDiffers(const std::vector<RawCouncilRow>& raw)
     return {};
 }
 
-void RawCouncilQueries(benchmark::State& state)
+// Times a raw side on the district database, opened once as the add-in
+// keeps it open, once its result has been checked against the program's.
+template<class Work, class Differs> void timeRaw(benchmark::State& state, Work work, Differs differs)
 {
     if (!ready(state))
         return;
-    sqlite3* members = benchprogram::openRaw(district->path());
-    const QString differs = councilDiffers(rawCouncil(members));
-    if (!differs.isEmpty())
-        state.SkipWithError(qPrintable(differs));
+    sqlite3* db = benchprogram::openRaw(district->path());
+    const QString difference = differs(work(db));
+    if (!difference.isEmpty())
+        state.SkipWithError(qPrintable(difference));
     for (auto _ : state)
-        benchmark::DoNotOptimize(rawCouncil(members));
-    sqlite3_close(members);
+        benchmark::DoNotOptimize(work(db));
+    sqlite3_close(db);
+}
+
+void RawCouncilQueries(benchmark::State& state)
+{
+    timeRaw(state, rawCouncil, councilDiffers);
 }
 BENCHMARK(RawCouncilQueries)->Unit(benchmark::kMillisecond);
 
@@ -277,15 +284,7 @@ QString fillDiffers(const std::vector<QByteArray>& raw)
 
 void RawFillQueries(benchmark::State& state)
 {
-    if (!ready(state))
-        return;
-    sqlite3* db = benchprogram::openRaw(district->path());
-    const QString differs = fillDiffers(rawFill(db));
-    if (!differs.isEmpty())
-        state.SkipWithError(qPrintable(differs));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rawFill(db));
-    sqlite3_close(db);
+    timeRaw(state, rawFill, fillDiffers);
 }
 BENCHMARK(RawFillQueries)->Unit(benchmark::kMillisecond);
 
