@@ -230,7 +230,10 @@ void FindMemberRow(
             if (MemIDs[i] == gMemID) {
                 row = static_cast<int>(i);
                 found = true;
-                findMember(gMemID);
+                // A window that opens its members only when a command
+                // wants them has none to position yet.
+                if (gRS)
+                    findMember(gMemID);
                 break;
             }
         }

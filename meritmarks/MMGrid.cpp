@@ -81,6 +81,18 @@ QAction* item(QMenu* menu, const QString& caption)
     return menu->addAction(caption);
 }
 
+// CertText and TagMark of the member grids, of a member read with the
+// list rather than the current member of gRS.
+QString certText(const QString& cert, const QString& memTypeStat)
+{
+    return memTypeStat == QLatin1String("ST10") ? cert.toLower() : cert;
+}
+
+QString tagMark(const QVariant& tag)
+{
+    return !tag.isNull() && tag.toBool() ? QStringLiteral("*") : QString();
+}
+
 bool settingIsTrue(const QString& value)
 {
     return value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || value.toInt() != 0;
@@ -492,8 +504,12 @@ void MMGrid::FillGrid()
 // The columns a fill reads of each row, looked up once: by name for every
 // cell of some 9,600 rows was a tenth of a refill.
 struct MMGrid::FillFields {
+    jet::Field& memberID;
     jet::Field& last;
     jet::Field& first;
+    jet::Field& cert;
+    jet::Field& memTypeStat;
+    jet::Field& tag;
     jet::Field& id;
     jet::Field& prec;
     jet::Field& c1name;
@@ -506,12 +522,13 @@ struct MMGrid::FillFields {
     jet::Field& squadron;
 };
 
-MMGrid::FillFields MMGrid::fillFields()
+MMGrid::FillFields MMGrid::fillFields(const jet::RecordsetPtr& listed)
 {
+    const auto member = [&](const char* column) -> jet::Field& { return listed->Fields(QLatin1String(column)); };
     const auto mm = [](const char* column) -> jet::Field& { return gMMRS->Fields(QLatin1String(column)); };
-    return {gRS->Fields(QStringLiteral("Last")), gRS->Fields(QStringLiteral("First")), mm("Mem_ID"), mm("MM_Prec"),
-        mm("MM_C1name"), mm("MM_C1taught"), mm("MM_C1proct"), mm("MM_C2name"), mm("MM_C2taught"), mm("MM_C2proct"),
-        mm("MM_Memo"), mm("MM_Squadron")};
+    return {member("Mem_ID"), member("Last"), member("First"), member("Cert"), member("MemTypeStat"),
+        member("Tag"), mm("Mem_ID"), mm("MM_Prec"), mm("MM_C1name"), mm("MM_C1taught"), mm("MM_C1proct"),
+        mm("MM_C2name"), mm("MM_C2taught"), mm("MM_C2proct"), mm("MM_Memo"), mm("MM_Squadron")};
 }
 
 // Steps 1 to 6 of a fill: the rows of the list whose members are eligible.
@@ -529,11 +546,16 @@ void MMGrid::fillPass()
         skipErrors([] { gMMRS->Close(); });
     skipErrors([] { CloseDBObjects(); });
     bool unprotected = false;
+    gRS.reset();
     skipErrors([&] { OpenCurrentDB(unprotected); });
-    skipErrors([this] { openEligible(); });
     skipErrors([] { gMMRS = gDB->OpenRecordset(QStringLiteral("SELECT * ") + QStringLiteral("FROM MeritMarks ")
                         + QStringLiteral("ORDER BY Mem_ID")); });
-    if (IsEmptyRS(gRS)) {
+    const jet::RecordsetPtr listed = openListed();
+    // A listed member is eligible: only without one is gRS read to know.
+    const bool anyListed = !IsEmptyRS(listed);
+    if (!anyListed)
+        skipErrors([this] { ensureEligible(); });
+    if (!anyListed && IsEmptyRS(gRS)) {
         for (QGroupBox* frame : {Frame1, Frame2, Frame3})
             frame->setEnabled(false);
         setHourglass(false);
@@ -570,10 +592,10 @@ void MMGrid::fillPass()
     Grid->setCol(0);
 
     NoMMrecords = false;
-    const bool listed = !IsEmptyRS(gMMRS);
+    const bool hasRows = !IsEmptyRS(gMMRS);
     for (QAction* menu : {mnuMMstatus->menuAction(), mnuStatus, mnuSave, mnuSaveTag, mnuFileSBS})
-        menu->setEnabled(listed);
-    if (!listed) {
+        menu->setEnabled(hasRows);
+    if (!hasRows) {
         LoadHeaders();
         Grid->setRows(kHeaderRows);
         NoMMrecords = true;
@@ -584,16 +606,19 @@ void MMGrid::fillPass()
     RowMemID.assign(count + 3, 0);
     Grid->setRows(kHeaderRows + count);
     int row = kHeaderRows - 1;
-    const QHash<qlonglong, QVariant> eligible = eligibleMembers();
-    const FillFields fields = fillFields();
+    const FillFields fields = fillFields(listed);
+    // Both are in member-number order: one walk pairs each row of the list
+    // with its eligible member, and passes over the others.
     for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
         const qlonglong id = fields.id.Value().toLongLong();
-        const auto member = eligible.constFind(id);
-        if (member == eligible.cend())
+        while (!listed->EOF_() && fields.memberID.Value().toLongLong() < id)
+            listed->MoveNext();
+        if (listed->EOF_() || fields.memberID.Value().toLongLong() != id)
             continue;
-        gRS->setBookmark(*member);
         if (FieldText(fields.squadron).isEmpty()) {
             gMMRS->Delete();
+            ensureEligible();
+            gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {id});
             GoldenEye();
             continue;
         }
@@ -612,24 +637,35 @@ void MMGrid::fillPass()
 }
 
 // The eligible members, reading with the rows the columns the worksheet
-// and its commands read of every member: a refill reopens them, and all
-// 109 columns of some 10,000 members were a quarter of an "Add All".
+// and its commands read of every member: all 109 columns of some 10,000
+// members were a quarter of an "Add All".
 void MMGrid::openEligible()
 {
     static const QStringList read
         = {QStringLiteral("Mem_ID"), QStringLiteral("Last"), QStringLiteral("First"), QStringLiteral("Cert"),
             QStringLiteral("MemTypeStat"), QStringLiteral("Tag"), QStringLiteral("Squadron")};
     gRS = gDB->OpenRecordset(EligibleSQL, read);
+    eligibleRS_ = gRS;
 }
 
-// Where each eligible member is in gRS, by member number, found in one
-// walk: a search of gRS for every row of the list took most of a fill.
-QHash<qlonglong, QVariant> MMGrid::eligibleMembers()
+// Opens the eligible members into gRS unless they are there. A fill does
+// not read them: walking all of them in name order was half a refill, for
+// the few thousand a list holds. The commands that look members up open
+// them when first wanted.
+void MMGrid::ensureEligible()
 {
-    QHash<qlonglong, QVariant> found;
-    for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
-        found.insert(gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong(), gRS->Bookmark());
-    return found;
+    if (!gRS || gRS != eligibleRS_)
+        openEligible();
+}
+
+// The eligible members that are on the list, what a fill shows of them,
+// in member-number order as the list is walked.
+jet::RecordsetPtr MMGrid::openListed()
+{
+    return gDB->OpenRecordset(QStringLiteral("SELECT Members.Mem_ID, Members.Last, Members.First, Members.Cert, ")
+            + QStringLiteral("Members.MemTypeStat, Members.Tag FROM Members ") + MMEligibleWhere()
+            + QStringLiteral("AND Members.Mem_ID IN (SELECT Mem_ID FROM MeritMarks) ORDER BY Members.Mem_ID"),
+        jet::dbOpenSnapshot);
 }
 
 void MMGrid::fillRow(int row, const FillFields& f)
@@ -645,8 +681,8 @@ void MMGrid::fillRow(int row, const FillFields& f)
     cell(colID, QString::number(f.id.Value().toLongLong()));
     cell(colPrec, FieldText(f.prec));
     cell(colName, FieldText(f.last) + QStringLiteral(", ") + FieldText(f.first));
-    cell(colCert, CertText());
-    Grid->setTextMatrix(row, colTag, TagMark());
+    cell(colCert, certText(FieldText(f.cert), FieldText(f.memTypeStat)));
+    Grid->setTextMatrix(row, colTag, tagMark(f.tag.Value()));
     cell(colC1name, FieldText(f.c1name));
     cell(colC1taught, count(f.c1taught));
     cell(colC1proct, count(f.c1proct));

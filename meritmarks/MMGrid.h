@@ -278,10 +278,11 @@ private:
     void layOutPanel();
     void fillPass();
     struct FillFields;
-    FillFields fillFields();
+    FillFields fillFields(const jet::RecordsetPtr& listed);
     void fillRow(int row, const FillFields& f);
     void openEligible();
-    QHash<qlonglong, QVariant> eligibleMembers();
+    void ensureEligible();
+    jet::RecordsetPtr openListed();
     qreal widthBound(const QString& text);
     void settleWidthTexts();
     void placeGrid();
@@ -304,6 +305,8 @@ private:
 
     QFile errFile_;
     jet::RecordsetPtr courseRS_;
+    // The eligible members as last opened into gRS by this window.
+    jet::RecordsetPtr eligibleRS_;
     // Squadron names by number, as the add commands look them up.
     QHash<long, QString> squadNames_;
     int tallRow_ = -1;

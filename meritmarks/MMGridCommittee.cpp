@@ -89,6 +89,7 @@ void MMGrid::LoadCommittee()
     const std::vector<long> members = CommitteeMembers(gMMCommittee);
     if (members.empty())
         return;
+    ensureEligible();
     for (const long id : members) {
         gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(id)});
         if (gRS->NoMatch())

@@ -336,6 +336,7 @@ void MMGrid::UpdateTag()
 {
     try {
         const qlonglong id = static_cast<qlonglong>(Val(Grid->TextMatrix(Grid->Row(), colID)));
+        ensureEligible();
         gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {id});
         if (gRS->NoMatch()) {
             Grid->setText(QString());

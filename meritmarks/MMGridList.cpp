@@ -84,6 +84,7 @@ void MMGrid::cmdAdd_Click()
     const size_t entry = static_cast<size_t>(cmbName->currentIndex() + 1);
     const qlonglong id = entry < NameMemID.size() ? NameMemID[entry] : 0;
     try {
+        ensureEligible();
         if (!findMemberRow(gRS, id)) {
             setHourglass(false);
             return;
@@ -126,6 +127,7 @@ void MMGrid::AddAll(bool TaggedOnly)
 {
     setHourglass(true);
     try {
+        ensureEligible();
         const bool wasEmpty = IsEmptyRS(gMMRS);
         InOneTransaction([&] {
             int counter = 1;
@@ -237,6 +239,7 @@ void MMGrid::RemoveEm(const QString& Status)
 
 void MMGrid::setTags(const std::vector<long>& ids, bool tagged)
 {
+    ensureEligible();
     for (const long id : ids) {
         if (findMemberRow(gRS, id) && tagOf(gRS) != tagged) {
             setTag(gRS, tagged);
@@ -273,6 +276,7 @@ void MMGrid::cmdClearAll_Click()
     try {
         // Only tagged rows are written: the result is the same, the
         // untagged majority of a large roster is left alone.
+        ensureEligible();
         for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
             if (tagOf(gRS))
                 setTag(gRS, false);

@@ -77,6 +77,7 @@ void MMGrid::mnuSubStatUpdate_Click()
         return;
     }
     try {
+        ensureEligible();
         InOneTransaction([&] {
             for (const StatusLine& line : lines) {
                 gRS->FindFirst(QStringLiteral("Cert = ?"), {line.cert});

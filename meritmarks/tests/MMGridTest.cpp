@@ -114,7 +114,7 @@ TEST_F(MMGridTest, LayoutSortAndTheCurrentMember)
 {
     addCommander();
     const long zed = addMember({{"Last", "Zed"}});
-    const long amy = addMember({{"Last", "Amy"}});
+    const long amy = addMember({{"Last", "Amy"}, {"Cert", "C123456"}, {"Tag", true}});
     const long max = addMember({{"Last", "Max"}});
     addMM(zed, {{"MM_Prec", "A"}, {"MM_Memo", QString(438, u'w')}});
     addMM(amy, {{"MM_Prec", "X"}});
@@ -123,6 +123,9 @@ TEST_F(MMGridTest, LayoutSortAndTheCurrentMember)
     openGrid();
     FlexGrid* g = grid->Grid;
     EXPECT_EQ(g->TextMatrix(2, MMGrid::colName), QStringLiteral("Amy, Ann"));
+    EXPECT_EQ(g->TextMatrix(2, MMGrid::colCert), QStringLiteral("C123456"));
+    EXPECT_EQ(g->TextMatrix(2, MMGrid::colTag), QStringLiteral("*"));
+    EXPECT_EQ(g->TextMatrix(4, MMGrid::colTag), QString());
     EXPECT_EQ(g->TextMatrix(4, MMGrid::colName), QStringLiteral("Zed, Ann"));
     EXPECT_EQ(g->Row(), rowOf(max));
     EXPECT_EQ(g->Col(), MMGrid::colTag);
