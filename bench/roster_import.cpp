@@ -365,16 +365,16 @@ void run(sqlite3_stmt* stmt)
     sqlite3_reset(stmt);
 }
 
-// The raw side's statements, prepared once per run; an UPDATE per set of
-// columns that members change, as the program's record writes only the
-// columns that differ.
+// The raw side's statements, prepared once per run; an UPDATE or INSERT per
+// list of columns, as the program's record writes only the columns that
+// differ from what the row holds.
 struct RawStatements {
     sqlite3* db;
     sqlite3_stmt* find = prepare(db, QStringLiteral("SELECT * FROM Members WHERE Cert = ?"));
     sqlite3_stmt* affiliate = prepare(db,
         QStringLiteral("SELECT Mem_ID FROM Members WHERE OtherMember IS NOT NULL AND Last = ? AND First = ? "
                        "ORDER BY Cert LIMIT 1"));
-    QHash<QString, sqlite3_stmt*> updates;
+    QHash<QString, sqlite3_stmt*> prepared;
 
     explicit RawStatements(sqlite3* database)
         : db(database)
@@ -384,8 +384,17 @@ struct RawStatements {
     {
         sqlite3_finalize(find);
         sqlite3_finalize(affiliate);
-        for (sqlite3_stmt* stmt : std::as_const(updates))
+        for (sqlite3_stmt* stmt : std::as_const(prepared))
             sqlite3_finalize(stmt);
+    }
+
+    // One statement per column list, prepared at its first use.
+    sqlite3_stmt* statement(const QString& sql)
+    {
+        sqlite3_stmt*& stmt = prepared[sql];
+        if (!stmt)
+            stmt = prepare(db, sql);
+        return stmt;
     }
 
     void write(qint64 id, const std::vector<std::pair<QString, Cell>>& values)
@@ -393,11 +402,8 @@ struct RawStatements {
         QStringList sets;
         for (const auto& value : values)
             sets << value.first + QStringLiteral(" = ?");
-        const QString sql
-            = QStringLiteral("UPDATE Members SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Mem_ID = ?");
-        sqlite3_stmt*& stmt = updates[sql];
-        if (!stmt)
-            stmt = prepare(db, sql);
+        sqlite3_stmt* stmt = statement(
+            QStringLiteral("UPDATE Members SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Mem_ID = ?"));
         for (size_t k = 0; k < values.size(); ++k)
             bindCell(stmt, int(k + 1), values[k].second);
         sqlite3_bind_int64(stmt, int(values.size() + 1), id);
@@ -411,13 +417,11 @@ struct RawStatements {
             names << value.first;
             marks << QStringLiteral("?");
         }
-        sqlite3_stmt* stmt = prepare(db,
-            QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
-                .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        sqlite3_stmt* stmt = statement(QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
+                                           .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         for (size_t k = 0; k < values.size(); ++k)
             bindCell(stmt, int(k + 1), values[k].second);
         run(stmt);
-        sqlite3_finalize(stmt);
     }
 };
 
