@@ -18,17 +18,21 @@
 #include "hqexchange/RosterLine.h"
 #include "platform/jet/Dao.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <map>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
 QByteArray gRoster, gModules, gJobs;
-// Certificates of the changed and of the new lines, with the new street.
-QHash<QString, QString> gChangedStreets;
+// The new members' lines.
 QStringList gNewLines;
 
 QString quoted(const QString& value, bool always = false)
@@ -46,10 +50,8 @@ QByteArray withChanges(const QByteArray& exported)
         QStringList v = kb::SplitLine(lines[i], 69);
         if (i % 50 == 7)
             continue;
-        if (i % 10 == 3) {
+        if (i % 10 == 3)
             v[10] = QStringLiteral("%1 Harbour View Road").arg(i);
-            gChangedStreets.insert(v[0], v[10]);
-        }
         if (i % 50 == 9 && gNewLines.size() < 200) {
             QStringList n = v;
             n[0] = QStringLiteral("N9%1").arg(gNewLines.size(), 5, 10, QLatin1Char('0'));
@@ -188,16 +190,168 @@ void ImportLists(benchmark::State& state)
 }
 BENCHMARK(ImportLists)->Unit(benchmark::kMillisecond);
 
-struct Raw {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* prepare(const char* sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            qFatal("%s: %s", sql, sqlite3_errmsg(db));
-        return stmt;
-    }
+// One value of a row as SQLite holds it, type included, so that a check
+// tells the text "0412" from the number 412.
+struct Cell {
+    int type = SQLITE_NULL;
+    QByteArray bytes;
 };
+
+Cell cellAt(sqlite3_stmt* stmt, int column)
+{
+    Cell cell;
+    cell.type = sqlite3_column_type(stmt, column);
+    if (cell.type != SQLITE_NULL)
+        cell.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+            sqlite3_column_bytes(stmt, column));
+    return cell;
+}
+
+bool operator==(const Cell& a, const Cell& b)
+{
+    return a.type == b.type && a.bytes == b.bytes;
+}
+
+void bindCell(sqlite3_stmt* stmt, int index, const Cell& cell)
+{
+    switch (cell.type) {
+    case SQLITE_NULL:
+        sqlite3_bind_null(stmt, index);
+        break;
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(stmt, index, cell.bytes.toLongLong());
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(stmt, index, cell.bytes.toDouble());
+        break;
+    default:
+        sqlite3_bind_text(stmt, index, cell.bytes.constData(), int(cell.bytes.size()), SQLITE_STATIC);
+    }
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db));
+    return stmt;
+}
+
+// The rows an import leaves in the tables it writes, each row one text with
+// its values' types; the rows of the tables without a key sorted.
+QStringList importedRows(const QString& path)
+{
+    sqlite3* db = benchprogram::openRaw(path);
+    QStringList rows;
+    for (const char* sql : {"SELECT * FROM Members ORDER BY Mem_ID", "SELECT * FROM UserFields ORDER BY Mem_ID",
+             "SELECT * FROM MemberCom ORDER BY 1, 2, 3, 4, 5, 6, 7, 8", "SELECT * FROM ODupload ORDER BY 1",
+             "SELECT * FROM HomeSquad", "SELECT * FROM FieldNames ORDER BY 1"}) {
+        sqlite3_stmt* stmt = prepare(db, QString::fromLatin1(sql));
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QString row = QString::fromLatin1(sql).section(u' ', 3, 3) + u':';
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const Cell cell = cellAt(stmt, c);
+                row += QStringLiteral(" %1=%2/%3")
+                           .arg(QString::fromUtf8(sqlite3_column_name(stmt, c)))
+                           .arg(cell.type)
+                           .arg(QString::fromUtf8(cell.bytes));
+            }
+            rows << row;
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The members' rows by Mem_ID, with the names of their columns.
+struct MemberRows {
+    QStringList columns;
+    std::map<qint64, std::vector<Cell>> byId;
+};
+
+MemberRows memberRows(const QString& path)
+{
+    sqlite3* db = benchprogram::openRaw(path);
+    sqlite3_stmt* stmt = prepare(db, QStringLiteral("SELECT * FROM Members"));
+    MemberRows rows;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+        rows.columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    const int id = int(rows.columns.indexOf(QStringLiteral("Mem_ID")));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::vector<Cell>& row = rows.byId[sqlite3_column_int64(stmt, id)];
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            row.push_back(cellAt(stmt, c));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// What the program's import writes into Members, taken once from one run
+// of it: for each member it changes the columns and their new values, and
+// for each member it adds (in the order it adds them) every value that is
+// not null. The raw side writes the same values by the same statements; it
+// neither normalises the lines nor compares them with the rows, which is
+// the program's own work.
+struct ProgramWrites {
+    QStringList rows; // what the run leaves, for the raw side's check
+    std::map<qint64, std::vector<std::pair<QString, Cell>>> changed;
+    std::vector<std::vector<std::pair<QString, Cell>>> added;
+};
+
+const ProgramWrites& programWrites()
+{
+    static const ProgramWrites writes = [] {
+        ProgramWrites w;
+        restore();
+        const MemberRows before = memberRows(sample().path);
+        runImport(gRoster);
+        kb::CloseDBObjects();
+        w.rows = importedRows(sample().path);
+        const MemberRows after = memberRows(sample().path);
+        for (const auto& [id, row] : after.byId) {
+            const auto old = before.byId.find(id);
+            std::vector<std::pair<QString, Cell>> values;
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (after.columns[qsizetype(c)] == QLatin1String("Mem_ID"))
+                    continue;
+                if (old == before.byId.end() ? row[c].type != SQLITE_NULL : !(row[c] == old->second[c]))
+                    values.emplace_back(after.columns[qsizetype(c)], row[c]);
+            }
+            if (old == before.byId.end())
+                w.added.push_back(values);
+            else if (!values.empty())
+                w.changed[id] = values;
+        }
+        return w;
+    }();
+    return writes;
+}
+
+// A download written as the program saves it: whole, synced, then renamed
+// into place.
+void writeDownload(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".part"));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        qFatal("cannot write %s", temporary.constData());
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.constData(), QFile::encodeName(path).constData());
+    const int folder = ::open(QFile::encodeName(sample().folder.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ::fsync(folder);
+    ::close(folder);
+}
+
+QByteArray savedDownload(const QString& name, const QByteArray& bytes)
+{
+    const QString path = sample().filePath(name);
+    writeDownload(path, bytes + QByteArray(2, '\0'));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 void bindText(sqlite3_stmt* stmt, int index, const QString& text)
 {
@@ -205,80 +359,237 @@ void bindText(sqlite3_stmt* stmt, int index, const QString& text)
     sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
-// The same statements by hand: member by certificate for every roster and
-// module line, the new street of the changed, the new members with their
-// user-field rows, and the job codes' office rows erased and written again.
+void run(sqlite3_stmt* stmt)
+{
+    sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+}
+
+// The raw side's statements, prepared once per run; an UPDATE or INSERT per
+// list of columns, as the program's record writes only the columns that
+// differ from what the row holds.
+struct RawStatements {
+    sqlite3* db;
+    sqlite3_stmt* find = prepare(db, QStringLiteral("SELECT * FROM Members WHERE Cert = ?"));
+    sqlite3_stmt* affiliate = prepare(db,
+        QStringLiteral("SELECT Mem_ID FROM Members WHERE OtherMember IS NOT NULL AND Last = ? AND First = ? "
+                       "ORDER BY Cert LIMIT 1"));
+    QHash<QString, sqlite3_stmt*> prepared;
+
+    explicit RawStatements(sqlite3* database)
+        : db(database)
+    {
+    }
+    ~RawStatements()
+    {
+        sqlite3_finalize(find);
+        sqlite3_finalize(affiliate);
+        for (sqlite3_stmt* stmt : std::as_const(prepared))
+            sqlite3_finalize(stmt);
+    }
+
+    // One statement per column list, prepared at its first use.
+    sqlite3_stmt* statement(const QString& sql)
+    {
+        sqlite3_stmt*& stmt = prepared[sql];
+        if (!stmt)
+            stmt = prepare(db, sql);
+        return stmt;
+    }
+
+    void write(qint64 id, const std::vector<std::pair<QString, Cell>>& values)
+    {
+        QStringList sets;
+        for (const auto& value : values)
+            sets << value.first + QStringLiteral(" = ?");
+        sqlite3_stmt* stmt = statement(
+            QStringLiteral("UPDATE Members SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Mem_ID = ?"));
+        for (size_t k = 0; k < values.size(); ++k)
+            bindCell(stmt, int(k + 1), values[k].second);
+        sqlite3_bind_int64(stmt, int(values.size() + 1), id);
+        run(stmt);
+    }
+
+    void add(const std::vector<std::pair<QString, Cell>>& values)
+    {
+        QStringList names, marks;
+        for (const auto& value : values) {
+            names << value.first;
+            marks << QStringLiteral("?");
+        }
+        sqlite3_stmt* stmt = statement(QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
+                                           .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (size_t k = 0; k < values.size(); ++k)
+            bindCell(stmt, int(k + 1), values[k].second);
+        run(stmt);
+    }
+};
+
+// Roster lines: the member by certificate, else the affiliate of the name;
+// the changed columns written, or the new member added.
+void rawRoster(RawStatements& raw, const QByteArray& roster, const ProgramWrites& writes)
+{
+    size_t added = 0;
+    int damaged = 0;
+    for (const QString& line : kb::DownloadLines(roster, damaged)) {
+        const QStringList v = kb::SplitLine(line, 69);
+        bindText(raw.find, 1, v[0].trimmed());
+        qint64 id = sqlite3_step(raw.find) == SQLITE_ROW ? sqlite3_column_int64(raw.find, 0) : 0;
+        sqlite3_reset(raw.find);
+        if (id == 0) {
+            bindText(raw.affiliate, 1, v[1].trimmed());
+            bindText(raw.affiliate, 2, v[2].trimmed());
+            id = sqlite3_step(raw.affiliate) == SQLITE_ROW ? sqlite3_column_int64(raw.affiliate, 0) : 0;
+            sqlite3_reset(raw.affiliate);
+        }
+        if (id == 0 && added < writes.added.size())
+            raw.add(writes.added[added++]);
+        else if (const auto changed = writes.changed.find(id); changed != writes.changed.end())
+            raw.write(id, changed->second);
+    }
+    sqlite3_exec(raw.db, "INSERT INTO UserFields (Mem_ID) SELECT Mem_ID FROM Members WHERE Mem_ID NOT IN (SELECT Mem_ID FROM UserFields)",
+        nullptr, nullptr, nullptr);
+}
+
+// Module lines: the member by certificate and the stored entry compared
+// with the line's.
+void rawModules(RawStatements& raw, const QByteArray& modules)
+{
+    QHash<QString, int> columns;
+    for (int c = 0; c < sqlite3_column_count(raw.find); ++c)
+        columns.insert(QString::fromUtf8(sqlite3_column_name(raw.find, c)).toLower(), c);
+    int damaged = 0;
+    for (const QString& line : kb::DownloadLines(modules, damaged)) {
+        const QStringList v = kb::SplitLine(line, 3);
+        bindText(raw.find, 1, v[0].trimmed());
+        if (sqlite3_step(raw.find) == SQLITE_ROW) {
+            const int column = columns.value(v[1].trimmed().replace(u'-', u'_').toLower(), -1);
+            const QString stored = column < 0 ? QString()
+                                              : QString::fromUtf8(reinterpret_cast<const char*>(
+                                                  sqlite3_column_text(raw.find, column)));
+            if (column < 0 || stored.trimmed() != v[2].trimmed())
+                qFatal("a module entry the sample does not hold: %s", qPrintable(line));
+        }
+        sqlite3_reset(raw.find);
+    }
+}
+
+// Job lines: the offices headquarters keeps erased (by the reference
+// table's rows, as the program erases them), the queue emptied, and each
+// line's office marked on its holder's row or added.
+void rawJobs(sqlite3* db, const QByteArray& jobs)
+{
+    sqlite3_exec(db, "DELETE FROM ODupload", nullptr, nullptr, nullptr);
+    sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
+    sqlite3_stmt* erase = prepare(db,
+        QStringLiteral("DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ? "
+                       "AND SDN = 'N'"));
+    sqlite3_stmt* eraseAll = prepare(db,
+        QStringLiteral("DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ?"));
+    for (const auto& [sql, stmt] : {std::pair {"SELECT DBcode FROM Rosetta WHERE SDN = 'N'", erase},
+             std::pair {"SELECT DBcode FROM Rosetta WHERE FOrder > 0", eraseAll}}) {
+        sqlite3_stmt* rosetta = prepare(ref, QString::fromLatin1(sql));
+        while (sqlite3_step(rosetta) == SQLITE_ROW) {
+            const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rosetta, 0))).trimmed();
+            if (code.isEmpty() && stmt == erase)
+                continue;
+            bindText(stmt, 1, code.left(1));
+            bindText(stmt, 2, code.mid(1, 1));
+            bindText(stmt, 3, code.left(1) + code.mid(2));
+            run(stmt);
+        }
+        sqlite3_finalize(rosetta);
+    }
+    sqlite3_stmt* office = prepare(ref, QStringLiteral("SELECT DBcode, SDN FROM Rosetta WHERE OrgNum = ?"));
+    sqlite3_stmt* member = prepare(db, QStringLiteral("SELECT Mem_ID FROM Members WHERE Cert = ? AND OtherMember IS NULL"));
+    sqlite3_stmt* held = prepare(db,
+        QStringLiteral("SELECT rowid FROM MemberCom WHERE Mem_ID = ? AND Committee = ? AND SDN = ? AND NewOD = 0 "
+                       "AND Position = ? AND (SDN <> 'S' OR Sqd_No = ?)"));
+    sqlite3_stmt* mark = prepare(db, QStringLiteral("UPDATE MemberCom SET HQ_OD = -1 WHERE rowid = ?"));
+    sqlite3_stmt* add = prepare(db,
+        QStringLiteral("INSERT INTO MemberCom (Mem_ID, SDN, Committee, Department, Position, NewOD, Sqd_No, HQ_OD) "
+                       "VALUES (?, ?, ?, ?, ?, 0, ?, -1)"));
+    int damaged = 0;
+    for (const QString& line : kb::DownloadLines(jobs, damaged)) {
+        const std::optional<kb::JobCodeLine> job = kb::ParseJobCodeLine(line);
+        // A squadron's unit takes the squadron offices of its own number.
+        if (!job || ((job->code.startsWith(u'1') || job->code.startsWith(u'2')) && job->unit != kb::gSquadNo))
+            continue;
+        bindText(office, 1, job->code);
+        const bool known = sqlite3_step(office) == SQLITE_ROW;
+        const QString code = known ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(office, 0))).trimmed() : QString();
+        const QString level = known ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(office, 1))).trimmed() : QString();
+        sqlite3_reset(office);
+        bindText(member, 1, job->cert.trimmed());
+        const qint64 id = sqlite3_step(member) == SQLITE_ROW ? sqlite3_column_int64(member, 0) : 0;
+        sqlite3_reset(member);
+        if (!known || id == 0)
+            continue;
+        const QString committee = code.left(1) + code.mid(2);
+        const qint64 unit = level == QLatin1String("S") ? job->unit : 0;
+        sqlite3_bind_int64(held, 1, id);
+        bindText(held, 2, committee);
+        bindText(held, 3, level);
+        bindText(held, 4, code.mid(1, 1));
+        sqlite3_bind_int64(held, 5, unit);
+        const qint64 row = sqlite3_step(held) == SQLITE_ROW ? sqlite3_column_int64(held, 0) : 0;
+        sqlite3_reset(held);
+        if (row != 0) {
+            sqlite3_bind_int64(mark, 1, row);
+            run(mark);
+            continue;
+        }
+        sqlite3_bind_int64(add, 1, id);
+        bindText(add, 2, level);
+        bindText(add, 3, committee);
+        bindText(add, 4, code.left(1));
+        bindText(add, 5, code.mid(1, 1));
+        sqlite3_bind_int64(add, 6, unit);
+        run(add);
+    }
+    for (sqlite3_stmt* stmt : {erase, eraseAll, office, member, held, mark, add})
+        sqlite3_finalize(stmt);
+    sqlite3_close(ref);
+}
+
+// The same work by hand on one connection in one transaction: the downloads
+// saved and read back, the roster, module and job lines, the download date.
 void RawImport(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
+    const ProgramWrites& writes = programWrites();
     for (auto _ : state) {
         state.PauseTiming();
         restore();
         state.ResumeTiming();
-        Raw raw;
-        raw.db = benchprogram::openRaw(sample().path, true);
-        sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* find = raw.prepare("SELECT * FROM Members WHERE Cert = ?");
-        sqlite3_stmt* street = raw.prepare("UPDATE Members SET Address = ? WHERE Mem_ID = ?");
-        sqlite3_stmt* add = raw.prepare(
-            "INSERT INTO Members (Cert, Last, First, Rank, Grade, District, Squadron, MemTypeStat, Address, City, "
-            "State, Zip, CertDate, Email) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        sqlite3_stmt* fields = raw.prepare("INSERT INTO UserFields (Mem_ID) VALUES (?)");
-        int damaged = 0;
-        for (const QString& line : kb::DownloadLines(gRoster, damaged)) {
-            const QStringList v = kb::SplitLine(line, 69);
-            bindText(find, 1, v[0]);
-            const bool known = sqlite3_step(find) == SQLITE_ROW;
-            const qint64 id = known ? sqlite3_column_int64(find, 0) : 0;
-            sqlite3_reset(find);
-            if (known && gChangedStreets.contains(v[0])) {
-                bindText(street, 1, v[10]);
-                sqlite3_bind_int64(street, 2, id);
-                sqlite3_step(street);
-                sqlite3_reset(street);
-            } else if (!known) {
-                static const int kValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14, 16, 25};
-                for (int i = 0; i < 14; ++i)
-                    bindText(add, i + 1, v[kValues[i]]);
-                sqlite3_step(add);
-                sqlite3_reset(add);
-                sqlite3_bind_int64(fields, 1, sqlite3_last_insert_rowid(raw.db));
-                sqlite3_step(fields);
-                sqlite3_reset(fields);
-            }
+        const QByteArray roster = savedDownload(QStringLiteral("NEWGWS.dat"), gRoster);
+        const QByteArray modules = savedDownload(QStringLiteral("SQUADGWS.cc"), gModules);
+        const QByteArray jobs = savedDownload(QStringLiteral("JobcdGWS.dat"), gJobs);
+        sqlite3* db = benchprogram::openRaw(sample().path, true);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        {
+            RawStatements raw(db);
+            rawRoster(raw, roster, writes);
+            rawModules(raw, modules);
         }
-        for (const QString& line : kb::DownloadLines(gModules, damaged)) {
-            const QStringList v = kb::SplitLine(line, 3);
-            bindText(find, 1, v[0].trimmed());
-            sqlite3_step(find);
-            sqlite3_reset(find);
-        }
-        sqlite3_exec(raw.db, "DELETE FROM ODupload", nullptr, nullptr, nullptr);
-        sqlite3_exec(raw.db,
-            "DELETE FROM MemberCom WHERE NewOD = 0 AND (SDN = 'N' OR SDN = 'S' OR SDN = 'D') AND Position IN ('0', '7')",
-            nullptr, nullptr, nullptr);
-        sqlite3_stmt* office = raw.prepare(
-            "INSERT INTO MemberCom (Mem_ID, SDN, Committee, Department, Position, NewOD, Sqd_No, HQ_OD) "
-            "VALUES (?, 'S', ?, ?, ?, 0, 412, -1)");
-        for (const QString& line : kb::DownloadLines(gJobs, damaged)) {
-            bindText(find, 1, line.mid(9, 7));
-            const bool known = sqlite3_step(find) == SQLITE_ROW;
-            const qint64 id = known ? sqlite3_column_int64(find, 0) : 0;
-            sqlite3_reset(find);
-            const QString code = line.mid(2, 4);
-            sqlite3_bind_int64(office, 1, id);
-            bindText(office, 2, code.left(1) + code.mid(2));
-            bindText(office, 3, code.left(1));
-            bindText(office, 4, code.mid(1, 1));
-            sqlite3_step(office);
-            sqlite3_reset(office);
-        }
-        sqlite3_exec(raw.db, "UPDATE HomeSquad SET LastBDUdown = '07-04-2026'", nullptr, nullptr, nullptr);
-        for (sqlite3_stmt* stmt : {find, street, add, fields, office})
-            sqlite3_finalize(stmt);
-        sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(raw.db);
+        rawJobs(db, jobs);
+        const QByteArray today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1();
+        sqlite3_exec(db, "UPDATE HomeSquad SET LastBDUdown = '" + today + "'", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const QStringList rows = importedRows(sample().path);
+    if (rows != writes.rows) {
+        const QSet<QString> raw(rows.begin(), rows.end());
+        const QSet<QString> program(writes.rows.begin(), writes.rows.end());
+        const QStringList rawOnly = (raw - program).values();
+        const QStringList programOnly = (program - raw).values();
+        state.SkipWithError(qPrintable(QStringLiteral("the raw side leaves other rows than the program (%1 against "
+                                                      "%2); the raw side's own:\n%3\nthe program's own:\n%4")
+                                           .arg(rows.size())
+                                           .arg(writes.rows.size())
+                                           .arg(rawOnly.mid(0, 5).join(u'\n'), programOnly.mid(0, 5).join(u'\n'))));
     }
 }
 BENCHMARK(RawImport)->Unit(benchmark::kMillisecond)->Iterations(3);

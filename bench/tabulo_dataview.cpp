@@ -1,13 +1,21 @@
 // Opening Tabulo's data view on a query over EnhancedMembers that gives the
 // 10,000 members of the sample in 30 columns (fill, widths, totals),
-// against reading the same recordset through the database layer into a
-// QStandardItemModel with the same texts. The data view should take at most
-// three times as long.
+// against its raw work: the same query run in SQLite on a connection opened
+// once (the view works on the open database), each value made the view's
+// text and put with the header row and the totals into a QTableWidget, the
+// cheaper of Qt's two item containers for a table of cells. The raw texts
+// are checked to be the view's. The data view should take at most twice as
+// long.
+#include "bench/RawSqlite.h"
 #include "bench/TabuloSample.h"
+#include "platform/jet/JetSql.h"
+#include "platform/jet/JetTypes.h"
+#include "platform/ui/SpreadGrid.h"
 #include "tabulo/query/DataViewDlg.h"
-#include "tabulo/query/FormatValue.h"
 
-#include <QStandardItemModel>
+#include <QTableWidget>
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -45,35 +53,163 @@ void onSample(benchmark::State& state, const std::function<bool(tabulo::CWorkspa
         state.SkipWithError("the pass went wrong");
 }
 
+// The cells' texts of a grid, header row first, row by row.
+template<class Grid> std::vector<QString> cellTexts(const Grid& grid, int rows, int cols, int first)
+{
+    std::vector<QString> texts;
+    for (int row = first; row < rows + first; ++row)
+        for (int col = first; col < cols + first; ++col)
+            texts.push_back(grid.TextAt(col, row));
+    return texts;
+}
+
+// Opens the data view on the query; `shown`, when given, takes its texts.
+bool openView(tabulo::CWorkspaceWnd& workspace, std::vector<QString>* shown = nullptr)
+{
+    workspace.QueryRecordset = workspace.OpenSqlRecordset(querySql, workspace.QueryRecordset);
+    tabulo::CDataViewDlg view(workspace, QStringLiteral("EnhancedMembers"));
+    // The view opens on 10,000 rows.
+    if (!view.OnInitDialog() || view.RecordCount != 10000)
+        return false;
+    if (shown)
+        *shown = cellTexts(*view.Grid, view.Grid->MaxRows(), view.Grid->MaxCols(), 1);
+    return true;
+}
+
 void DataViewOpen(benchmark::State& state)
 {
-    onSample(state, [](tabulo::CWorkspaceWnd& workspace) {
-        workspace.QueryRecordset = workspace.OpenSqlRecordset(querySql, workspace.QueryRecordset);
-        tabulo::CDataViewDlg view(workspace, QStringLiteral("EnhancedMembers"));
-        // The view opens on 10,000 rows.
-        return view.OnInitDialog() && view.RecordCount == 10000;
-    });
+    onSample(state, [](tabulo::CWorkspaceWnd& workspace) { return openView(workspace); });
 }
 BENCHMARK(DataViewOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void LayerIntoItemModel(benchmark::State& state)
+QString blanksAndCommasTrimmed(const char* bytes, int size)
 {
-    onSample(state, [](tabulo::CWorkspaceWnd& workspace) {
-        const jet::RecordsetPtr rs = workspace.Database->OpenRecordset(querySql, jet::dbOpenDynaset);
-        rs->MoveLast();
-        const int columns = rs->Fields().Count();
-        QStandardItemModel model(int(rs->RecordCount()) + 1, columns);
-        for (int c = 0; c < columns; ++c)
-            model.setItem(0, c, new QStandardItem(rs->Fields(c).Name()));
-        rs->MoveFirst();
-        for (int row = 1; !rs->EOF_(); ++row, rs->MoveNext())
-            for (int c = 0; c < columns; ++c)
-                model.setItem(row, c, new QStandardItem(tabulo::FormatVariant(rs->Fields(c).Value()).trimmed()));
-        benchmark::DoNotOptimize(model.rowCount());
-        return true;
-    });
+    int start = 0, end = size;
+    while (start < end && (bytes[start] == ' ' || bytes[start] == ','))
+        ++start;
+    while (end > start && (bytes[end - 1] == ' ' || bytes[end - 1] == ','))
+        --end;
+    return QString::fromUtf8(bytes + start, end - start);
 }
-BENCHMARK(LayerIntoItemModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A day, kept as yyyy-MM-dd, shown as MM/dd/yyyy.
+QString dayText(const char* bytes, int size)
+{
+    if (size < 10)
+        return QString::fromUtf8(bytes, size);
+    const char shown[10] = {bytes[5], bytes[6], '/', bytes[8], bytes[9], '/', bytes[0], bytes[1], bytes[2], bytes[3]};
+    return QString::fromLatin1(shown, 10);
+}
+
+// The view's text of a value, by its column's type.
+QString rawText(sqlite3_stmt* stmt, int column, jet::FieldType type)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+        return {};
+    const auto bytes = [&] { return reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)); };
+    switch (type) {
+    case jet::dbBoolean:
+        return sqlite3_column_int(stmt, column) != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case jet::dbByte:
+    case jet::dbInteger:
+    case jet::dbLong:
+        return QString::number(sqlite3_column_int64(stmt, column));
+    case jet::dbDate:
+        return dayText(bytes(), sqlite3_column_bytes(stmt, column));
+    case jet::dbSingle:
+    case jet::dbDouble:
+        return QString::asprintf("%f", sqlite3_column_double(stmt, column));
+    default:
+        return blanksAndCommasTrimmed(bytes(), sqlite3_column_bytes(stmt, column));
+    }
+}
+
+bool totalled(jet::FieldType type)
+{
+    return type == jet::dbInteger || type == jet::dbLong || type == jet::dbDouble;
+}
+
+// The number of records of the query, which sizes the table once as the
+// view's count of its recordset does.
+int recordCount(sqlite3* db, const QByteArray& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray count = "SELECT COUNT(*) FROM (" + sql + ")";
+    int records = -1;
+    if (sqlite3_prepare_v2(db, count.constData(), int(count.size()), &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        records = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return records;
+}
+
+// Runs the query into `table`: the header row, a row a record and, below
+// two records or more, the sums of the numeric columns. The record count,
+// or -1 when the query fails.
+int rawFill(sqlite3* db, const QByteArray& sql, QTableWidget& table)
+{
+    const int records = recordCount(db, sql);
+    sqlite3_stmt* stmt = nullptr;
+    if (records < 0 || sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<jet::FieldType> types;
+    for (int c = 0; c < columns; ++c) {
+        const char* declared = sqlite3_column_decltype(stmt, c);
+        types.push_back(jet::kindOfDeclared(QString::fromUtf8(declared ? declared : ""), false).type);
+    }
+    const bool totalsRow = records >= 2 && std::any_of(types.begin(), types.end(), totalled);
+    table.setColumnCount(columns);
+    table.setRowCount(records + (totalsRow ? 2 : 1));
+    for (int c = 0; c < columns; ++c)
+        table.setItem(0, c, new QTableWidgetItem(QString::fromUtf8(sqlite3_column_name(stmt, c))));
+    std::vector<double> totals(size_t(columns), 0.0);
+    int row = 1;
+    for (; sqlite3_step(stmt) == SQLITE_ROW; ++row)
+        for (int c = 0; c < columns; ++c) {
+            if (totalled(types[size_t(c)]))
+                totals[size_t(c)] += sqlite3_column_double(stmt, c);
+            table.setItem(row, c, new QTableWidgetItem(rawText(stmt, c, types[size_t(c)])));
+        }
+    sqlite3_finalize(stmt);
+    if (totalsRow)
+        for (int c = 0; c < columns; ++c)
+            if (totalled(types[size_t(c)]))
+                table.setItem(row, c, new QTableWidgetItem(QString::number(totals[size_t(c)], 'g', 15)));
+    return row - 1;
+}
+
+struct RawTable : QTableWidget {
+    QString TextAt(int col, int row) const
+    {
+        const QTableWidgetItem* cell = item(row, col);
+        return cell ? cell->text() : QString();
+    }
+};
+
+void RawIntoTableWidget(benchmark::State& state)
+{
+    sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile());
+    QByteArray sql;
+    std::vector<QString> shown;
+    std::vector<QString> expected;
+    onSample(state, [&](tabulo::CWorkspaceWnd& workspace) {
+        if (sql.isEmpty()) {
+            sql = jet::translateSql(querySql).toUtf8();
+            if (!openView(workspace, &expected))
+                return false;
+        }
+        RawTable table;
+        const int records = rawFill(db, sql, table);
+        if (shown.empty())
+            shown = cellTexts(table, table.rowCount(), table.columnCount(), 0);
+        return records == 10000;
+    });
+    sqlite3_close(db);
+    if (shown != expected)
+        state.SkipWithError("the raw texts differ from the view's");
+}
+BENCHMARK(RawIntoTableWidget)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -204,7 +204,7 @@ void SpreadGrid::setAttr(int role, const QVariant& value)
     cell(s.col1, s.row1, false);
     cell(s.col2, s.row2, false);
     if (s.col1 == s.col2 && s.row1 == s.row2)
-        cell(s.col1, s.row1)->setData(role, value);
+        ownSetting(cell(s.col1, s.row1), role)->setData(role, value);
     else
         addBlockFormat(s, role, value);
 }
@@ -245,8 +245,8 @@ void SpreadGrid::setTypeComboBoxList(const QString& tabSeparated)
     const QStringList entries
         = tabSeparated.isEmpty() ? QStringList() : tabSeparated.split(QLatin1Char('\t'));
     forEach([&](QTableWidgetItem* item, int, int) {
-        item->setData(Entries, entries);
-        item->setData(Selection, -1);
+        ownSetting(item, Entries)->setData(Entries, entries);
+        ownSetting(item, Selection)->setData(Selection, -1);
         item->setText(QString());
     });
 }
@@ -262,7 +262,7 @@ void SpreadGrid::setTypeComboBoxCurSel(int index)
     forEach([&](QTableWidgetItem* item, int c, int r) {
         const QStringList entries = format(c, r, Entries).toStringList();
         const int sel = index >= 0 && index < entries.size() ? index : -1;
-        item->setData(Selection, sel);
+        ownSetting(item, Selection)->setData(Selection, sel);
         item->setText(sel >= 0 ? entries.at(sel) : QString());
     });
 }
@@ -280,7 +280,7 @@ void SpreadGrid::setTypeComboBoxString(const QString& entry)
             entries.append(entry);
         else
             entries[comboIndex_] = entry;
-        item->setData(Entries, entries);
+        ownSetting(item, Entries)->setData(Entries, entries);
     });
 }
 
@@ -306,7 +306,7 @@ void SpreadGrid::setText(const QString& text)
         item->setText(text);
         if (format(c, r, Kind).toInt() == spreadCellComboBox) {
             const int sel = format(c, r, Entries).toStringList().indexOf(text);
-            item->setData(Selection, sel);
+            ownSetting(item, Selection)->setData(Selection, sel);
         }
     });
     recalc();
@@ -456,7 +456,11 @@ void SpreadGrid::recalc()
         return;
     calculating_ = true;
     // Formulas may read each other's results: a few passes settle chains.
-    for (int pass = 0; pass < 3; ++pass) {
+    // A pass in which no formula read another's cell leaves every result
+    // final.
+    bool chained = true;
+    for (int pass = 0; pass < 3 && chained; ++pass) {
+        chained = false;
         for (auto it = formulas_.cbegin(); it != formulas_.cend(); ++it) {
             const int ownCol = int(it.key() & 0xffffffff);
             const int ownRow = int(it.key() >> 32);
@@ -480,8 +484,10 @@ void SpreadGrid::recalc()
                      ++row)
                     for (int col = std::max(1, std::min(c[0], c[1])); col <= std::max(c[0], c[1]) && col < columnCount();
                          ++col)
-                        if (!(row == ownRow && col == ownCol))
+                        if (!(row == ownRow && col == ownCol)) {
                             total += TextAt(col, row).toDouble();
+                            chained = chained || formulas_.contains(key(col, row));
+                        }
             }
             cell(ownCol, ownRow)->setText(QString::number(total, 'g', 15));
         }

@@ -201,6 +201,11 @@ private:
     void cutTo(int cols, int rows);
     // The cell's own setting, else that of the newest block holding it.
     QVariant format(int col, int row, int role) const;
+    // A setting given to a cell of its own is marked by its role: a role
+    // that no cell holds is looked up in the blocks alone, and a block of it
+    // has no cells to take it from.
+    QTableWidgetItem* ownSetting(QTableWidgetItem* item, int role);
+    bool heldByCells(int role) const;
     void addBlockFormat(const Span& span, int role, const QVariant& value);
     // Block settings no longer reach into the area: they are cut around it.
     void cutBlockFormats(const Span& area);
@@ -210,7 +215,8 @@ private:
     void indexBlockFormats();
     void forgetWidths(int firstCol, int lastCol) const;
     int widestText(int col) const; // pixels
-    int textWidth(int col, int row, const QTableWidgetItem* item) const;
+    // The room a cell needs to show `text`, its own or about to be.
+    int cellWidth(int col, int row, const QString& text) const;
     int textWidth(const QString& text) const;
     void resizeToVisible();
     void recalc();
@@ -228,6 +234,7 @@ private:
     QHash<quint64, QString> formulas_;
     std::vector<BlockFormat> blockFormats_;
     std::vector<std::vector<int>> blockFormatsByCol_; // indexes, oldest first
+    quint64 cellRoles_ = 0; // roles given to cells of their own, a bit each
     mutable std::vector<int> widest_; // pixels per column, -1 not measured
     mutable QFont advancesFont_;
     mutable std::vector<float> advances_; // of the first characters, -1 not read

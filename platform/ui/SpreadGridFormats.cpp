@@ -19,11 +19,29 @@ namespace {
 // the marks that combine with the character before) by the font system.
 constexpr char16_t kTabledChars = 0x0250;
 
+// The bit of a setting's role; roles beyond the bits share the last one.
+quint64 roleBit(int role)
+{
+    const int bit = role >= Qt::UserRole ? 32 + role - Qt::UserRole : role;
+    return quint64(1) << std::clamp(bit, 0, 63);
+}
+
 } // namespace
+
+QTableWidgetItem* SpreadGrid::ownSetting(QTableWidgetItem* item, int role)
+{
+    cellRoles_ |= roleBit(role);
+    return item;
+}
+
+bool SpreadGrid::heldByCells(int role) const
+{
+    return cellRoles_ & roleBit(role);
+}
 
 QVariant SpreadGrid::format(int col, int row, int role) const
 {
-    if (const QTableWidgetItem* item = QTableWidget::item(row, col)) {
+    if (const QTableWidgetItem* item = heldByCells(role) ? QTableWidget::item(row, col) : nullptr) {
         QVariant own = item->data(role);
         if (own.isValid())
             return own;
@@ -43,7 +61,7 @@ void SpreadGrid::addBlockFormat(const Span& span, int role, const QVariant& valu
 {
     // The block's cells give up their own setting, and older blocks that the
     // new one covers whole are no longer needed.
-    for (int r = span.row1; r <= span.row2; ++r)
+    for (int r = span.row1; r <= span.row2 && heldByCells(role); ++r)
         for (int c = span.col1; c <= span.col2; ++c)
             if (QTableWidgetItem* item = QTableWidget::item(r, c); item && item->data(role).isValid())
                 item->setData(role, QVariant());
@@ -99,7 +117,7 @@ void SpreadGrid::ownBlockFormats(const Span& area)
         for (int c = area.col1; c <= lastCol; ++c)
             for (size_t i = 0; i < roles.size(); ++i, ++next)
                 if (next->first.isValid())
-                    cell(c, r)->setData(next->second, next->first);
+                    ownSetting(cell(c, r), next->second)->setData(next->second, next->first);
 }
 
 void SpreadGrid::indexBlockFormats()
@@ -138,7 +156,7 @@ int SpreadGrid::widestText(int col) const
         widest = 0;
         for (int r = 1; r < rowCount(); ++r)
             if (const QTableWidgetItem* item = QTableWidget::item(r, col))
-                widest = std::max(widest, textWidth(col, r, item));
+                widest = std::max(widest, cellWidth(col, r, item->text()));
     }
     return widest;
 }
@@ -150,20 +168,20 @@ void SpreadGrid::setTextAt(int col, int row, const QString& text)
 {
     QTableWidgetItem* item = cell(col, row, false);
     const int widest = widestText(col);
-    const int before = item ? textWidth(col, row, item) : 0;
+    const int before = item ? cellWidth(col, row, item->text()) : 0;
     // A new cell is made with its text, so the model reports it once.
     if (item)
         item->setText(text);
     else
         setItem(row, col, item = new QTableWidgetItem(text));
-    const int after = textWidth(col, row, item);
+    const int after = cellWidth(col, row, text);
     if (after >= before || before < widest)
         widest_[size_t(col)] = std::max(widest, after);
     recalc();
 }
 
 // The room a cell's content needs, in pixels.
-int SpreadGrid::textWidth(int col, int row, const QTableWidgetItem* item) const
+int SpreadGrid::cellWidth(int col, int row, const QString& text) const
 {
     const int kind = format(col, row, Kind).toInt();
     QString shown;
@@ -178,11 +196,11 @@ int SpreadGrid::textWidth(int col, int row, const QTableWidgetItem* item) const
         extra = 8;
         break;
     case spreadCellComboBox:
-        shown = item->text();
+        shown = text;
         extra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         break;
     default:
-        shown = shownText(col, row, kind, item->text());
+        shown = shownText(col, row, kind, text);
         break;
     }
     const QVariant own = format(col, row, Qt::FontRole);
@@ -222,9 +240,18 @@ QString SpreadGrid::shownText(int col, int row, int kind, const QString& text) c
     if (!ok)
         return text;
     const QVariant places = format(col, row, Decimals);
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(format(col, row, Separator).toBool() ? QLocale::NumberOptions()
-                                                                  : QLocale::OmitGroupSeparator);
+    // Made once: a locale given its options is a copy of its own.
+    static const QLocale plain = [] {
+        QLocale locale = QLocale::c();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale;
+    }();
+    static const QLocale grouped = [] {
+        QLocale locale = QLocale::c();
+        locale.setNumberOptions(QLocale::NumberOptions());
+        return locale;
+    }();
+    const QLocale& locale = format(col, row, Separator).toBool() ? grouped : plain;
     return locale.toString(value, 'f', places.isValid() ? places.toInt() : (kind == spreadCellFloat ? 2 : 0));
 }
 

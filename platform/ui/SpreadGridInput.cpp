@@ -246,7 +246,7 @@ void SpreadGrid::userSelectEntry(int col, int row, int index)
     if (format(col, row, Locked).toBool() || index < -1 || index >= entries.size()
         || index == (selected.isValid() ? selected.toInt() : -1))
         return;
-    item->setData(Selection, index);
+    ownSetting(item, Selection)->setData(Selection, index);
     item->setText(entries.value(index));
     emit ComboSelChange(col, row, index);
 }

@@ -112,8 +112,10 @@ void CDataViewDlg::SetUpGrid()
         rs.MoveLast();
     RecordCount = rs.RecordCount();
     const int columns = rs.Fields().Count();
-    Grid->setMaxRows(int(RecordCount) + 1);
+    // Columns first: a column added to thousands of rows moves every row's
+    // cells, rows added below the columns only append.
     Grid->setMaxCols(columns);
+    Grid->setMaxRows(int(RecordCount) + 1);
     Grid->setScrollBars(kb::spreadScrollBoth);
     Grid->setBlockMode(true);
     Grid->setCol(-1);

@@ -25,6 +25,23 @@ QString fixDecimals(QString text, int decimals)
     return text;
 }
 
+// A date as MM/dd/yyyy, written digit by digit: a date format goes through
+// the locale's parser for every value, and a data view shows thousands.
+QString dayText(const QDate& day)
+{
+    if (day.year() < 1000 || day.year() > 9999)
+        return day.toString(QStringLiteral("MM/dd/yyyy"));
+    QString text(10, u'/');
+    const auto put = [&text](qsizetype at, int value, int width) {
+        for (qsizetype i = at + width - 1; i >= at; --i, value /= 10)
+            text[i] = QChar(u'0' + value % 10);
+    };
+    put(0, day.month(), 2);
+    put(3, day.day(), 2);
+    put(6, day.year(), 4);
+    return text;
+}
+
 } // namespace
 
 QString FormatVariant(const QVariant& value, int decimals)
@@ -50,9 +67,9 @@ QString FormatVariant(const QVariant& value, int decimals)
         return decimals >= 0 ? fixDecimals(text, decimals) : text;
     }
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+        return dayText(value.toDate());
     case QMetaType::QDateTime:
-        return value.toDateTime().date().toString(QStringLiteral("MM/dd/yyyy"));
+        return dayText(value.toDateTime().date());
     default:
         return value.toString();
     }

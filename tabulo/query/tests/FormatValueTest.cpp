@@ -2,6 +2,7 @@
 #include "tabulo/query/FormatValue.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +24,8 @@ TEST(FormatVariant, EachKindOfValueGetsItsText)
         {QVariant(1.5), 3, "1.500"},
         {QVariant(1.5), 8, "1.50000000"},
         {QVariant(QDate(2012, 1, 31)), -1, "01/31/2012"},
+        {QVariant(QDateTime(QDate(1987, 11, 5), QTime(13, 45))), -1, "11/05/1987"},
+        {QVariant(QDate(987, 3, 4)), -1, "03/04/0987"},
         {QVariant(true), 2, "TRUE"},
         {QVariant(false), -1, "FALSE"},
         {QVariant::fromValue(uchar(10)), -1, "0x0A"},
