@@ -61,6 +61,75 @@ void eraseOffice(const Office& office, const QString& levelCondition)
         jet::dbFailOnError);
 }
 
+// The key a certificate is matched by: blanks around it and case aside.
+QString certKey(const QString& cert)
+{
+    return TrimBlanks(cert).toUpper();
+}
+
+Holder holderAt(const jet::RecordsetPtr& members)
+{
+    Holder h;
+    h.id = members->Fields(QStringLiteral("Mem_ID")).Value().toInt();
+    h.cert = FieldText(members, QStringLiteral("Cert"));
+    h.name = FieldText(members, QStringLiteral("First")) + u' ' + FieldText(members, QStringLiteral("Last"));
+    return h;
+}
+
+// The members a job file names, by certificate key: of the members that
+// are not affiliates, the first by Mem_ID. A job file names a few dozen
+// members of thousands, so only the rows whose certificate may be one of
+// the keys are read, and each is then held to the key exactly.
+QHash<QString, Holder> membersByCert(const QSet<QString>& keys)
+{
+    QHash<QString, Holder> byCert;
+    if (keys.isEmpty())
+        return byCert;
+    QStringList listed;
+    for (const QString& key : keys)
+        listed << quoted(key);
+    QString where = QStringLiteral("UCase(Trim(Cert)) IN (") + listed.join(u',') + u')';
+    if (keys.contains(QString()))
+        where += QStringLiteral(" OR Cert IS NULL");
+    const jet::RecordsetPtr members = gDB->OpenRecordset(
+        QStringLiteral("SELECT Mem_ID, Cert, Last, First, OtherMember FROM Members WHERE ") + where
+        + QStringLiteral(" ORDER BY Mem_ID"));
+    for (; !members->EOF_(); members->MoveNext()) {
+        const QString key = certKey(FieldText(members, QStringLiteral("Cert")));
+        if (keys.contains(key) && !byCert.contains(key)
+            && FieldText(members, QStringLiteral("OtherMember")).isEmpty())
+            byCert.insert(key, holderAt(members));
+    }
+    members->Close();
+    return byCert;
+}
+
+// Any member, affiliates too, by Mem_ID; an id no member has names nobody.
+Holder memberWithId(long id)
+{
+    const jet::RecordsetPtr members
+        = gDB->OpenRecordset(QStringLiteral("SELECT Mem_ID, Cert, Last, First FROM Members WHERE Mem_ID = ")
+            + QString::number(id));
+    const Holder h = members->EOF_() ? Holder() : holderAt(members);
+    members->Close();
+    return h;
+}
+
+// The well-formed lines of a job file.
+std::vector<JobCodeLine> jobCodeLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(53, QStringLiteral("File not found: ") + path);
+    int damagedLine = 0;
+    std::vector<JobCodeLine> parsed;
+    for (const QString& line : DownloadLines(file.readAll(), damagedLine)) {
+        if (std::optional<JobCodeLine> job = ParseJobCodeLine(line))
+            parsed.push_back(*job);
+    }
+    return parsed;
+}
+
 } // namespace
 
 void ImportRoster::Erase_Existing_HQ()
@@ -104,22 +173,6 @@ void ImportRoster::ExtractJobData()
     Erase_Existing_HQ();
     gRS2 = gDB->OpenRecordset(QStringLiteral("SELECT * FROM MemberCom WHERE NewOD = FALSE ORDER BY Mem_ID"));
 
-    // Members by certificate (affiliates take no part) and every row by id.
-    QHash<QString, Holder> byCert;
-    QHash<long, Holder> byId;
-    const jet::RecordsetPtr members = gDB->OpenRecordset(
-        QStringLiteral("SELECT Mem_ID, Cert, Last, First, OtherMember FROM Members ORDER BY Mem_ID"));
-    for (; !members->EOF_(); members->MoveNext()) {
-        Holder h;
-        h.id = members->Fields(QStringLiteral("Mem_ID")).Value().toInt();
-        h.cert = FieldText(members, QStringLiteral("Cert"));
-        h.name
-            = FieldText(members, QStringLiteral("First")) + u' ' + FieldText(members, QStringLiteral("Last"));
-        byId.insert(h.id, h);
-        if (FieldText(members, QStringLiteral("OtherMember")).isEmpty() && !byCert.contains(h.cert.toUpper()))
-            byCert.insert(h.cert.toUpper(), h);
-    }
-    members->Close();
     QHash<QString, Office> offices;
     const jet::RecordsetPtr rosetta
         = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rosetta ORDER BY OrgNum"));
@@ -138,25 +191,21 @@ void ImportRoster::ExtractJobData()
     if (squadrons.isEmpty())
         return;
 
-    QFile file(JobCodeFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(53, QStringLiteral("File not found: ") + JobCodeFile);
-    int damagedLine = 0;
-    const QStringList lines = DownloadLines(file.readAll(), damagedLine);
+    const std::vector<JobCodeLine> lines = jobCodeLines(JobCodeFile);
+    QSet<QString> certs;
+    for (const JobCodeLine& line : lines)
+        certs.insert(certKey(line.cert));
+    const QHash<QString, Holder> byCert = membersByCert(certs);
     const bool squadronDB = gUnitName != QLatin1String("District") && gUnitName != QLatin1String("MM Only");
-    for (const QString& line : lines) {
-        const std::optional<JobCodeLine> parsed = ParseJobCodeLine(line);
-        if (!parsed)
-            continue;
-        const QString& code = parsed->code;
-        const QString& cert = parsed->cert;
-        const long unit = parsed->unit;
+    for (const JobCodeLine& line : lines) {
+        const QString& code = line.code;
+        const long unit = line.unit;
         if (squadronDB && (code.startsWith(u'1') || code.startsWith(u'2')) && unit != gSquadNo)
             continue;
         if (!offices.contains(code))
             continue;
         const Office office = offices.value(code);
-        const auto member = byCert.constFind(TrimBlanks(cert).toUpper());
+        const auto member = byCert.constFind(certKey(line.cert));
         if (member == byCert.constEnd())
             continue;
         QString criteria = QStringLiteral("Committee = ? AND SDN = ? AND NewOD = FALSE AND Position = ?");
@@ -182,7 +231,7 @@ void ImportRoster::ExtractJobData()
         }
         if (!squadrons.contains(unit))
             continue;
-        const Holder previous = byId.value(long(gRS2->Fields(QStringLiteral("Mem_ID")).Value().toInt()));
+        const Holder previous = memberWithId(long(gRS2->Fields(QStringLiteral("Mem_ID")).Value().toInt()));
         gDupNatCode = code;
         gDupNewID = member->id;
         gDupNewCert = member->cert;

@@ -364,6 +364,36 @@ TEST_F(ImportTest, JobCodesMakeTheCurrentWatchAndAskAboutASecondHolder)
     EXPECT_TRUE(gODChanged);
 }
 
+TEST_F(ImportTest, AJobLineTakesTheFirstMemberOfItsCertificateThatIsNoAffiliate)
+{
+    openUnit(7);
+    // Stored certificates the roster does not rewrite: in another case and
+    // padded with blanks, shared by an affiliate and a member, shared by
+    // two members (the one with blanks for an affiliate mark counts as
+    // none), and missing.
+    for (const char* change : {"Cert = ' c0002 ' WHERE Mem_ID = 20", "OtherMember = 'Y' WHERE Mem_ID = 30",
+             "Cert = 'C000003' WHERE Mem_ID = 40", "Cert = 'c000005', OtherMember = '  ' WHERE Mem_ID = 60",
+             "Cert = 'C000005' WHERE Mem_ID = 50", "Cert = NULL WHERE Mem_ID = 70"})
+        exec(db, QStringLiteral("UPDATE Members SET ") + QLatin1String(change));
+    const QByteArray jobs = "51701,C0002  ,412\r\n" // squadron commander
+                            "\"51702\",\"C000003\",412\r\n" // squadron executive officer
+                            "\"41701\",\"c000005\",412\r\n" // district commander
+                            "11001,       ,412\r\n"; // a national office, no certificate
+    const auto form = runImport(
+        rosterLine(QStringLiteral("C000001"), QStringLiteral("Sailor10"), QStringLiteral("Ann")), {}, jobs);
+    const struct {
+        const char* office;
+        const char* holder;
+    } cases[] = {{"SDN = 'S' AND Committee = '101'", "20"}, {"SDN = 'S' AND Committee = '102'", "40"},
+        {"SDN = 'D' AND Committee = '101'", "50"}, {"SDN = 'N' AND Committee = '102'", "70"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            text(QStringLiteral("SELECT Mem_ID FROM MemberCom WHERE NewOD = FALSE AND HQ_OD = TRUE AND ")
+                + QLatin1String(c.office)),
+            QLatin1String(c.holder))
+            << c.office;
+}
+
 TEST_F(ImportTest, ADistrictTakesEveryJobAndNamesItsSquadrons)
 {
     openUnit(2, QStringLiteral("District"), 4);
