@@ -111,7 +111,7 @@ private:
     // Shows a message box on the application's thread and waits for it.
     void box(const QString& text, int style);
     bool allocateBuffer(size_t size);
-    // A wait of the Parts shortened for tests: the environment variable
+    // A wait shortened for tests: the environment variable
     // KEELBOOK_MQ_WAIT_SCALE scales the waits for a reply and the polls,
     // KEELBOOK_MQ_CONNECT_SCALE the minute a server has to answer a
     // connection (a number between 0 and 1; the waits stand otherwise).
