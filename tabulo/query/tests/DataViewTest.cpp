@@ -56,6 +56,7 @@ TEST_F(DataView, PrintsTheGridWithItsTitle)
         *dlg,
         [&](CDataViewDlg& v) {
             EXPECT_EQ(v.Grid->TextAt(5, 2), "120.00") << "a currency shows its cents";
+            EXPECT_FALSE(kbtest::grabShot(v, QStringLiteral("tabulo-dataview")).isNull());
             kbtest::PdfPrinter printer(pdf);
             v.OnPrint();
         },
