@@ -23,4 +23,19 @@ inline sqlite3* openRaw(const QString& path, bool writable = false)
     return db;
 }
 
+// A statement of a raw side. One that does not prepare stops the run: a raw
+// side that silently does nothing would flatter nobody but the ratio.
+inline sqlite3_stmt* prepareRaw(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        qFatal("%s\n  in: %s", sqlite3_errmsg(db), sql);
+    return stmt;
+}
+
+inline sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql)
+{
+    return prepareRaw(db, sql.toUtf8().constData());
+}
+
 } // namespace benchprogram

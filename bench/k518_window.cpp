@@ -70,13 +70,10 @@ void K518OpenWindow(benchmark::State& state)
 }
 BENCHMARK(K518OpenWindow)->Unit(benchmark::kMillisecond);
 
-// The rows of a query. A query that does not prepare stops the run: a raw
-// side that silently does nothing would flatter nobody but the ratio.
+// The rows of a query.
 int steps(sqlite3* db, const char* sql)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        qFatal("%s\n  in: %s", sqlite3_errmsg(db), sql);
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, sql);
     int rows = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW)
         ++rows;

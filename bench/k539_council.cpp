@@ -105,16 +105,6 @@ void K539FindCouncil(benchmark::State& state)
 }
 BENCHMARK(K539FindCouncil)->Unit(benchmark::kMillisecond);
 
-// A statement of a raw side. One that does not prepare stops the run: a raw
-// side that silently does nothing flatters nothing but the ratio.
-sqlite3_stmt* prepared(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        qFatal("%s\n  in: %s", sqlite3_errmsg(db), sql);
-    return stmt;
-}
-
 QByteArray columnText(sqlite3_stmt* stmt, int column)
 {
     return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
@@ -135,13 +125,13 @@ struct RawCouncilRow {
 std::vector<RawCouncilRow> rawCouncil(sqlite3* members)
 {
     QHash<QByteArray, QByteArray> active;
-    sqlite3_stmt* stmt = prepared(members,
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(members,
         "SELECT Squadron, count(*) FROM Members WHERE MemTypeStat LIKE 'AC%' GROUP BY Squadron");
     while (sqlite3_step(stmt) == SQLITE_ROW)
         active.insert(columnText(stmt, 0), columnText(stmt, 1));
     sqlite3_finalize(stmt);
     QHash<QByteArray, QByteArray> commander;
-    stmt = prepared(members,
+    stmt = benchprogram::prepareRaw(members,
         "SELECT Squadron, Cert, Last, First, SquadRank, Grade FROM Members WHERE SquadRank = 'Cdr' AND "
         "District = ?");
     const QByteArray home = QByteArray::number(kDistrict);
@@ -160,12 +150,12 @@ std::vector<RawCouncilRow> rawCouncil(sqlite3* members)
         QByteArray squadron;
     };
     std::vector<Row> rows;
-    stmt = prepared(report, "SELECT rowid, SqdNo FROM SqdCdr ORDER BY Squadron");
+    stmt = benchprogram::prepareRaw(report, "SELECT rowid, SqdNo FROM SqdCdr ORDER BY Squadron");
     while (sqlite3_step(stmt) == SQLITE_ROW && int(rows.size()) < SquadCount)
         rows.push_back({sqlite3_column_int64(stmt, 0), QByteArray::number(sqlite3_column_int64(stmt, 1))});
     sqlite3_finalize(stmt);
     std::vector<RawCouncilRow> council;
-    stmt = prepared(report, "UPDATE SqdCdr SET ActMem = ? WHERE rowid = ?");
+    stmt = benchprogram::prepareRaw(report, "UPDATE SqdCdr SET ActMem = ? WHERE rowid = ?");
     for (const Row& row : rows) {
         const QByteArray count = active.value(row.squadron);
         if (!count.isEmpty()) {
@@ -238,7 +228,7 @@ BENCHMARK(K539FillOfficers)->Unit(benchmark::kMillisecond);
 // office's holder's certificate.
 std::vector<QByteArray> rawFill(sqlite3* db)
 {
-    sqlite3_stmt* stmt = prepared(db,
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db,
         "SELECT m.Cert, m.Last, m.First, m.SquadRank, m.Grade FROM MemberCom c JOIN Members m ON m.Mem_ID = "
         "c.Mem_ID WHERE c.Department = ? AND c.Position = ? AND c.Committee = ? AND c.SDN = 'D' AND c.NewOD = 0 "
         "ORDER BY c.Department, c.Position");

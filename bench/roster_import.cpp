@@ -229,14 +229,6 @@ void bindCell(sqlite3_stmt* stmt, int index, const Cell& cell)
     }
 }
 
-sqlite3_stmt* prepare(sqlite3* db, const QString& sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db));
-    return stmt;
-}
-
 // The rows an import leaves in the tables it writes, each row one text with
 // its values' types; the rows of the tables without a key sorted.
 QStringList importedRows(const QString& path)
@@ -246,7 +238,7 @@ QStringList importedRows(const QString& path)
     for (const char* sql : {"SELECT * FROM Members ORDER BY Mem_ID", "SELECT * FROM UserFields ORDER BY Mem_ID",
              "SELECT * FROM MemberCom ORDER BY 1, 2, 3, 4, 5, 6, 7, 8", "SELECT * FROM ODupload ORDER BY 1",
              "SELECT * FROM HomeSquad", "SELECT * FROM FieldNames ORDER BY 1"}) {
-        sqlite3_stmt* stmt = prepare(db, QString::fromLatin1(sql));
+        sqlite3_stmt* stmt = benchprogram::prepareRaw(db, sql);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             QString row = QString::fromLatin1(sql).section(u' ', 3, 3) + u':';
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
@@ -273,7 +265,7 @@ struct MemberRows {
 MemberRows memberRows(const QString& path)
 {
     sqlite3* db = benchprogram::openRaw(path);
-    sqlite3_stmt* stmt = prepare(db, QStringLiteral("SELECT * FROM Members"));
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, "SELECT * FROM Members");
     MemberRows rows;
     for (int c = 0; c < sqlite3_column_count(stmt); ++c)
         rows.columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
@@ -370,10 +362,10 @@ void run(sqlite3_stmt* stmt)
 // differ from what the row holds.
 struct RawStatements {
     sqlite3* db;
-    sqlite3_stmt* find = prepare(db, QStringLiteral("SELECT * FROM Members WHERE Cert = ?"));
-    sqlite3_stmt* affiliate = prepare(db,
-        QStringLiteral("SELECT Mem_ID FROM Members WHERE OtherMember IS NOT NULL AND Last = ? AND First = ? "
-                       "ORDER BY Cert LIMIT 1"));
+    sqlite3_stmt* find = benchprogram::prepareRaw(db, "SELECT * FROM Members WHERE Cert = ?");
+    sqlite3_stmt* affiliate = benchprogram::prepareRaw(db,
+        "SELECT Mem_ID FROM Members WHERE OtherMember IS NOT NULL AND Last = ? AND First = ? "
+        "ORDER BY Cert LIMIT 1");
     QHash<QString, sqlite3_stmt*> prepared;
 
     explicit RawStatements(sqlite3* database)
@@ -393,7 +385,7 @@ struct RawStatements {
     {
         sqlite3_stmt*& stmt = prepared[sql];
         if (!stmt)
-            stmt = prepare(db, sql);
+            stmt = benchprogram::prepareRaw(db, sql);
         return stmt;
     }
 
@@ -481,14 +473,14 @@ void rawJobs(sqlite3* db, const QByteArray& jobs)
 {
     sqlite3_exec(db, "DELETE FROM ODupload", nullptr, nullptr, nullptr);
     sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
-    sqlite3_stmt* erase = prepare(db,
-        QStringLiteral("DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ? "
-                       "AND SDN = 'N'"));
-    sqlite3_stmt* eraseAll = prepare(db,
-        QStringLiteral("DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ?"));
+    sqlite3_stmt* erase = benchprogram::prepareRaw(db,
+        "DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ? "
+        "AND SDN = 'N'");
+    sqlite3_stmt* eraseAll = benchprogram::prepareRaw(db,
+        "DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ?");
     for (const auto& [sql, stmt] : {std::pair {"SELECT DBcode FROM Rosetta WHERE SDN = 'N'", erase},
              std::pair {"SELECT DBcode FROM Rosetta WHERE FOrder > 0", eraseAll}}) {
-        sqlite3_stmt* rosetta = prepare(ref, QString::fromLatin1(sql));
+        sqlite3_stmt* rosetta = benchprogram::prepareRaw(ref, sql);
         while (sqlite3_step(rosetta) == SQLITE_ROW) {
             const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rosetta, 0))).trimmed();
             if (code.isEmpty() && stmt == erase)
@@ -500,15 +492,15 @@ void rawJobs(sqlite3* db, const QByteArray& jobs)
         }
         sqlite3_finalize(rosetta);
     }
-    sqlite3_stmt* office = prepare(ref, QStringLiteral("SELECT DBcode, SDN FROM Rosetta WHERE OrgNum = ?"));
-    sqlite3_stmt* member = prepare(db, QStringLiteral("SELECT Mem_ID FROM Members WHERE Cert = ? AND OtherMember IS NULL"));
-    sqlite3_stmt* held = prepare(db,
-        QStringLiteral("SELECT rowid FROM MemberCom WHERE Mem_ID = ? AND Committee = ? AND SDN = ? AND NewOD = 0 "
-                       "AND Position = ? AND (SDN <> 'S' OR Sqd_No = ?)"));
-    sqlite3_stmt* mark = prepare(db, QStringLiteral("UPDATE MemberCom SET HQ_OD = -1 WHERE rowid = ?"));
-    sqlite3_stmt* add = prepare(db,
-        QStringLiteral("INSERT INTO MemberCom (Mem_ID, SDN, Committee, Department, Position, NewOD, Sqd_No, HQ_OD) "
-                       "VALUES (?, ?, ?, ?, ?, 0, ?, -1)"));
+    sqlite3_stmt* office = benchprogram::prepareRaw(ref, "SELECT DBcode, SDN FROM Rosetta WHERE OrgNum = ?");
+    sqlite3_stmt* member = benchprogram::prepareRaw(db, "SELECT Mem_ID FROM Members WHERE Cert = ? AND OtherMember IS NULL");
+    sqlite3_stmt* held = benchprogram::prepareRaw(db,
+        "SELECT rowid FROM MemberCom WHERE Mem_ID = ? AND Committee = ? AND SDN = ? AND NewOD = 0 "
+                       "AND Position = ? AND (SDN <> 'S' OR Sqd_No = ?)");
+    sqlite3_stmt* mark = benchprogram::prepareRaw(db, "UPDATE MemberCom SET HQ_OD = -1 WHERE rowid = ?");
+    sqlite3_stmt* add = benchprogram::prepareRaw(db,
+        "INSERT INTO MemberCom (Mem_ID, SDN, Committee, Department, Position, NewOD, Sqd_No, HQ_OD) "
+                       "VALUES (?, ?, ?, ?, ?, 0, ?, -1)");
     int damaged = 0;
     for (const QString& line : kb::DownloadLines(jobs, damaged)) {
         const std::optional<kb::JobCodeLine> job = kb::ParseJobCodeLine(line);

@@ -125,10 +125,7 @@ struct RawCheck {
 
     sqlite3_stmt* prepare(const char* sql) const
     {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            qFatal("%s: %s", sql, sqlite3_errmsg(db));
-        return stmt;
+        return benchprogram::prepareRaw(db, sql);
     }
 
     static void run(sqlite3_stmt* stmt, sqlite3_int64 id)
