@@ -186,8 +186,12 @@ int FindInGrid(QWidget* form, long column)
 
 QString CertText()
 {
-    const QString cert = FieldText(gRS, QStringLiteral("Cert"));
-    return FieldText(gRS, QStringLiteral("MemTypeStat")) == QLatin1String("ST10") ? cert.toLower() : cert;
+    return CertText(FieldText(gRS, QStringLiteral("Cert")), FieldText(gRS, QStringLiteral("MemTypeStat")));
+}
+
+QString CertText(const QString& cert, const QString& memTypeStat)
+{
+    return memTypeStat == QLatin1String("ST10") ? cert.toLower() : cert;
 }
 
 void NoRecordsMsg()

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 class QComboBox;
@@ -66,6 +67,8 @@ int FindInGrid(QWidget* form, long column);
 
 // The certificate of gRS's current row, lower case for an ST10 member.
 QString CertText();
+// The same of a member read elsewhere.
+QString CertText(const QString& cert, const QString& memTypeStat);
 
 // Tells that the fill found no members.
 void NoRecordsMsg();
@@ -134,6 +137,8 @@ void SetTagButton(FlexGrid* grid, QPushButton* button, int tagCol);
 
 // The tag cell for gRS's current row while a grid is filled.
 QString TagMark();
+// The same of a member's Tag read elsewhere.
+QString TagMark(const QVariant& tag);
 
 // After the form wrote a committed tag cell into the grid: sets Tag of
 // gMemEdit from the current cell and the opposite into gMemOrig, so the

@@ -179,7 +179,11 @@ void SetTagButton(FlexGrid* grid, QPushButton* button, int tagCol)
 
 QString TagMark()
 {
-    const QVariant tag = gRS->Fields(QStringLiteral("Tag")).Value();
+    return TagMark(gRS->Fields(QStringLiteral("Tag")).Value());
+}
+
+QString TagMark(const QVariant& tag)
+{
     return !tag.isNull() && tag.toBool() ? kStar : QString();
 }
 

@@ -81,18 +81,6 @@ QAction* item(QMenu* menu, const QString& caption)
     return menu->addAction(caption);
 }
 
-// CertText and TagMark of the member grids, of a member read with the
-// list rather than the current member of gRS.
-QString certText(const QString& cert, const QString& memTypeStat)
-{
-    return memTypeStat == QLatin1String("ST10") ? cert.toLower() : cert;
-}
-
-QString tagMark(const QVariant& tag)
-{
-    return !tag.isNull() && tag.toBool() ? QStringLiteral("*") : QString();
-}
-
 bool settingIsTrue(const QString& value)
 {
     return value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || value.toInt() != 0;
@@ -681,8 +669,8 @@ void MMGrid::fillRow(int row, const FillFields& f)
     cell(colID, QString::number(f.id.Value().toLongLong()));
     cell(colPrec, FieldText(f.prec));
     cell(colName, FieldText(f.last) + QStringLiteral(", ") + FieldText(f.first));
-    cell(colCert, certText(FieldText(f.cert), FieldText(f.memTypeStat)));
-    Grid->setTextMatrix(row, colTag, tagMark(f.tag.Value()));
+    cell(colCert, CertText(FieldText(f.cert), FieldText(f.memTypeStat)));
+    Grid->setTextMatrix(row, colTag, TagMark(f.tag.Value()));
     cell(colC1name, FieldText(f.c1name));
     cell(colC1taught, count(f.c1taught));
     cell(colC1proct, count(f.c1proct));
