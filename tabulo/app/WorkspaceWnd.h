@@ -6,7 +6,8 @@
 // handles every command of the menus (the command table).
 
 #include "platform/jet/Dao.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
+#include "tabulo/workspace/DataSourceEntry.h"
 #include "tabulo/query/QueryDecompose.h"
 #include "tabulo/report/CReportObject.h"
 
@@ -208,7 +209,7 @@ public:
     // Alt+arrow for the current area design window of an open report.
     bool HandleAltArrow(int key, Qt::KeyboardModifiers modifiers);
 
-    // The report file (tabulo/report/ReportFile.cpp).
+    // The report file (tabulo/app/ReportFile.cpp).
     bool BuildSnapshot(ReportSnapshot& snapshot);
     bool SaveReport(bool askName);
     void OpenReport();

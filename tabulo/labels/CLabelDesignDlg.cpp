@@ -13,7 +13,7 @@
 #include "tabulo/designer/WizardLayout.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/CLabelOffsetDlg.h"
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
 
 #include <QCloseEvent>

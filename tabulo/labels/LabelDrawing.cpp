@@ -10,8 +10,8 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
-#include "tabulo/labels/CLabelType.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/CLabelType.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAutoTabPropertiesDlg.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
 namespace tabulo {

@@ -6,7 +6,7 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "tabulo/designer/CPageOverflowDlg.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
 #include <cmath>

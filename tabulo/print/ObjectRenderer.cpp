@@ -7,7 +7,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tabulo/designer/FontDiagnostic.h"
 #include "tabulo/print/TextFormats.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
 #include <QFile>

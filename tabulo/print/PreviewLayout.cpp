@@ -8,7 +8,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "tabulo/print/TextFormats.h"
 
 #include "platform/print/DeviceContext.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReportObject.h"
 
 #include <QStringList>

@@ -10,7 +10,7 @@
 #include "platform/ui/Twips.h"
 #include "tabulo/app/SaveAsDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/query/QuerySql.h"
 
 #include <QGuiApplication>

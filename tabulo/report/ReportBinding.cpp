@@ -8,7 +8,7 @@
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QDateTime>
 #include <QLocale>
