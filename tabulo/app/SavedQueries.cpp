@@ -3,7 +3,6 @@
 // Query up to the query designer.
 #include "tabulo/app/WorkspaceWnd.h"
 
-#include "platform/Codepage.h"
 #include "platform/Error.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
@@ -13,6 +12,7 @@
 #include "tabulo/app/SelectDataSourcesDlg.h"
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/TabuloApp.h"
+#include "tabulo/querytext/SavedQueryStore.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,10 +31,7 @@ const QString kQueryFilter = QStringLiteral("Tabulo Query Files{*.tbq}|*.tbq");
 bool CWorkspaceWnd::ReadSavedQuery(const QString& name, QString& text, bool* makesTable)
 {
     try {
-        const jet::QueryDefPtr query = Database->QueryDefs(name);
-        text = query->SQL();
-        if (makesTable)
-            *makesTable = query->Type() == jet::dbQMakeTable;
+        text = ReadQueryText(*Database, name, makesTable);
         return true;
     } catch (const kb::Error& e) {
         MsgBox(e.Description(), kb::vbCritical);
@@ -93,7 +90,7 @@ void CWorkspaceWnd::OnExportQuery()
         MsgBox(QStringLiteral("Unable to create:\n") + path, kb::vbCritical);
         return;
     }
-    const QByteArray bytes = kb::encodeWindows1252(text);
+    const QByteArray bytes = QueryFileBytes(text);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         MsgBox(QStringLiteral("Write error creating ") + path, kb::vbCritical);
         return;
@@ -117,20 +114,18 @@ void CWorkspaceWnd::OnImportQuery()
         MsgBox(QStringLiteral("Unable to open:\n") + dialog.FileName, kb::vbCritical);
         return;
     }
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         MsgBox(QStringLiteral("Error reading ") + dialog.FileName, kb::vbCritical);
         return;
     }
     file.close();
-    if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
-        bytes.truncate(zero);
     const QString title = QFileInfo(dialog.FileName).completeBaseName();
     CSaveAsDlg name(SaveQuery, *this, title, window());
     kb::showModal(&name);
     if (name.result() != QDialog::Accepted)
         return;
-    if (!SaveQueryDef(kb::decodeWindows1252(bytes), name.Name(), name.Overlaid()))
+    if (!SaveQueryDef(QueryFileText(bytes), name.Name(), name.Overlaid()))
         return;
     QString message = title + QStringLiteral(" successfully imported");
     if (name.Name() != title)

@@ -13,6 +13,7 @@
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/app/ProgressDlg.h"
 #include "tabulo/app/TabuloApp.h"
+#include "tabulo/querytext/SavedQueryStore.h"
 #include "tabulo/designer/DesignerPane.h"
 #include "tabulo/report/CReport.h"
 
@@ -129,18 +130,8 @@ void CWorkspaceWnd::CloseAll()
 // sees the new query.
 bool CWorkspaceWnd::SaveQueryDef(const QString& sql, const QString& name, const QString& replacing)
 {
-    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
     try {
-        workspace.BeginTrans();
-        try {
-            if (!replacing.isEmpty())
-                Database->QueryDefs().Delete(replacing);
-            Database->CreateQueryDef(name, sql);
-            workspace.CommitTrans();
-        } catch (...) {
-            workspace.Rollback();
-            throw;
-        }
+        StoreQueryText(*Database, sql, name, replacing);
         Database->Close();
         Database = jet::OpenDatabase(app_.DatabasePath, false, false, connectString());
         QApplication::beep();

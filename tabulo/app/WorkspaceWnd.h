@@ -8,7 +8,7 @@
 #include "platform/jet/Dao.h"
 #include "tabulo/report/FormatValue.h"
 #include "tabulo/workspace/DataSourceEntry.h"
-#include "tabulo/query/QueryDecompose.h"
+#include "tabulo/querytext/QueryDecompose.h"
 #include "tabulo/report/CReportObject.h"
 
 #include <QByteArray>

@@ -11,7 +11,7 @@
 #include "tabulo/app/SaveAsDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/report/FormatValue.h"
-#include "tabulo/query/QuerySql.h"
+#include "tabulo/querytext/QuerySql.h"
 
 #include <QGuiApplication>
 #include <QLocale>

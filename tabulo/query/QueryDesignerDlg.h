@@ -5,7 +5,7 @@
 // buttons that run the query into the data view, export its result, save it
 // and make it a make-table query.
 
-#include "tabulo/query/QuerySql.h"
+#include "tabulo/querytext/QuerySql.h"
 
 #include <QDialog>
 #include <array>

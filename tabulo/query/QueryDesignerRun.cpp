@@ -13,7 +13,7 @@
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/query/DataViewDlg.h"
-#include "tabulo/query/QueryDecompose.h"
+#include "tabulo/querytext/QueryDecompose.h"
 
 #include <QCheckBox>
 #include <QLabel>
