@@ -16,8 +16,8 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/report/CLabelType.h"
-#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

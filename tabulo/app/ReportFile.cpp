@@ -1,6 +1,5 @@
-// The report file on the workspace window: the snapshot of the current
-// report, File > Save (written beside the database, see
-// tabulo/report/ReportFile.h), and File > Open > Report:
+// The report file on the workspace window: File > Save (written beside the
+// database, see tabulo/report/ReportFile.h), and File > Open > Report:
 // checking and reading the file, opening its data source (running a
 // make-table source after its question), validating and measuring the
 // fields, and handing the report to the designer or the label wizard.
@@ -12,6 +11,7 @@
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSubstitutionDlg.h"
+#include "tabulo/labels/LabelWizard.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportFile.h"
 #include "tabulo/report/ReportSnapshot.h"
@@ -64,14 +64,6 @@ QString makeTableTarget(QString sql)
 }
 
 } // namespace
-
-bool CWorkspaceWnd::BuildSnapshot(ReportSnapshot& snapshot)
-{
-    if (!CurrentReport)
-        return false;
-    CurrentReport->DatabasePath = App().DatabasePath;
-    return MakeSnapshot(*CurrentReport, snapshot, logicalDpiX(), logicalDpiY());
-}
 
 bool CWorkspaceWnd::SaveReport(bool askName)
 {
@@ -168,7 +160,7 @@ void CWorkspaceWnd::OpenReport()
     if (report.LabelReport()) {
         // The label wizard's loop (tabulo/labels) saves it under its own name.
         ReportFileName = path;
-        RunLabelLoop();
+        RunLabelLoop(*this);
         SourceTableDef.reset();
         SourceQueryDef.reset();
         ReportRecordset.reset();

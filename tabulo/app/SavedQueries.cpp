@@ -8,10 +8,10 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/QueryInfoDlg.h"
-#include "tabulo/app/SaveAsDlg.h"
 #include "tabulo/app/SelectDataSourcesDlg.h"
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/TabuloApp.h"
+#include "tabulo/query/SaveAsDlg.h"
 #include "tabulo/querytext/SavedQueryStore.h"
 
 #include <QApplication>
@@ -27,17 +27,6 @@ namespace {
 const QString kQueryFilter = QStringLiteral("Tabulo Query Files{*.tbq}|*.tbq");
 
 } // namespace
-
-bool CWorkspaceWnd::ReadSavedQuery(const QString& name, QString& text, bool* makesTable)
-{
-    try {
-        text = ReadQueryText(*Database, name, makesTable);
-        return true;
-    } catch (const kb::Error& e) {
-        MsgBox(e.Description(), kb::vbCritical);
-        return false;
-    }
-}
 
 void CWorkspaceWnd::OnDeleteQuery()
 {

@@ -13,10 +13,10 @@
 #include "platform/print/PrinterSettings.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/CLabelOffsetDlg.h"
 #include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -35,7 +35,7 @@ int trunc(double value)
 
 } // namespace
 
-CLabelPreviewDlg::CLabelPreviewDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset,
+CLabelPreviewDlg::CLabelPreviewDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset,
     bool savedReportMode, bool barCode, QWidget* parent)
     : PreviewWindow(workspace, parent)
     , Workspace(workspace)

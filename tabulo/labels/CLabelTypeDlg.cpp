@@ -7,10 +7,11 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
+#include "tabulo/print/FontDiagnostic.h"
 #include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,10 +8,10 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/designer/CAutoTabPropertiesDlg.h"
-#include "tabulo/report/FormatValue.h"
+#include "tabulo/print/CAutoTabPropertiesDlg.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QDateTime>
 #include <QMenuBar>
@@ -34,7 +34,7 @@ QString rightTrimmed(QString text)
 } // namespace
 
 AutoReportDlg::AutoReportDlg(
-    CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
+    CWorkspace* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
     : PreviewWindow(workspace, parent)
     , Workspace(workspace)
     , Report(report)

@@ -6,8 +6,8 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QMenuBar>
 #include <QScrollBar>
@@ -15,7 +15,7 @@
 
 namespace tabulo {
 
-CReportPreviewDlg::CReportPreviewDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset,
+CReportPreviewDlg::CReportPreviewDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset,
     bool showPrintableArea, QWidget* parent)
     : PreviewWindow(workspace, parent)
     , Workspace(workspace)
@@ -216,12 +216,12 @@ RenderContext CReportPreviewDlg::context(int originX)
     return ctx;
 }
 
-void OpenReportPreview(CWorkspaceWnd& workspace)
+void OpenReportPreview(CWorkspace& workspace, QWidget* window)
 {
     if (!workspace.CurrentReport)
         return;
     CReportPreviewDlg preview(&workspace, workspace.CurrentReport.get(), workspace.ReportRecordset.get(),
-        workspace.PreviewLines, &workspace);
+        workspace.PreviewLines, window);
     kb::showModal(&preview);
 }
 

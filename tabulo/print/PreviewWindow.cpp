@@ -6,7 +6,7 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/Twips.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QAbstractSlider>
 #include <QCloseEvent>
@@ -17,7 +17,7 @@
 
 namespace tabulo {
 
-PreviewWindow::PreviewWindow(CWorkspaceWnd* workspace, QWidget* parent)
+PreviewWindow::PreviewWindow(CWorkspace* workspace, QWidget* parent)
     : QDialog(parent)
     , workspace_(workspace)
 {

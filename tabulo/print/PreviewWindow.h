@@ -29,13 +29,13 @@ void DrawPreviewSheet(kb::DeviceContext& dc, int x, int y, int width, int height
 // its last record and back to its first; 0 for none or an empty one.
 int CountRecords(jet::Recordset* recordset);
 
-class CWorkspaceWnd;
+class CWorkspace;
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     // The workspace keeps where the last preview stood (none: maximized).
-    PreviewWindow(CWorkspaceWnd* workspace, QWidget* parent);
+    PreviewWindow(CWorkspace* workspace, QWidget* parent);
     ~PreviewWindow() override;
 
     kb::DrawingBox* PicPage;
@@ -66,7 +66,7 @@ protected:
     void DrawSheetAt(kb::DeviceContext& dc, int width, int height) const;
     // The printer of the workspace's print set-up, once it is made.
     kb::PrintSurface& ReportPrinter() const;
-    CWorkspaceWnd* workspace_;
+    CWorkspace* workspace_;
     int screenDpiX_ = 96;
     int screenDpiY_ = 96;
     bool closing_ = false;

@@ -429,4 +429,40 @@ QString CReport::FormatNow(int key, bool suppressZeros)
     return FormatMoment(now, QStringLiteral("%c"));
 }
 
+bool CanCompressDetail(CReport& report)
+{
+    const auto unevenFooter = [&](int type) {
+        const CReportArea* area = report.GetArea(type);
+        return area && area->Height > 0 && !area->EveryPage;
+    };
+    if (report.RulesOutCompress() || report.GetObjectCount(AreaControlTotal) > 0 || report.HasExtraAreas()
+        || report.PageCount() > 0 || unevenFooter(AreaPageFooter) || unevenFooter(AreaReportFooter))
+        return false;
+    auto* objects = report.GetAreaObjects(AreaDetail);
+    if (!objects)
+        return false;
+    bool any = false;
+    for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
+        CReportObject& o = **it;
+        o.ShiftUp = 0;
+        if (!(o.DesignFlags & DF_CompressIfEmpty))
+            continue;
+        o.DesignFlags &= ~DF_CanCompress;
+        bool overlapped = false;
+        for (const auto& other : *objects) {
+            if (other.get() == &o)
+                continue;
+            const ObjRect a = o.Rect, b = other->Rect;
+            const bool inside = (b.top > a.top && b.top < a.bottom) || (a.top > b.top && a.top < b.bottom);
+            const bool same = a.top == b.top && a.bottom == b.bottom && !(other->DesignFlags & DF_CompressIfEmpty);
+            overlapped = overlapped || inside || same;
+        }
+        if (!overlapped) {
+            o.DesignFlags |= DF_CanCompress;
+            any = true;
+        }
+    }
+    return any;
+}
+
 } // namespace tabulo
