@@ -16,7 +16,6 @@
 #include <QDateTime>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace tabulo {
 
@@ -65,21 +64,15 @@ void AutoReportDlg::OnPaint()
 {
     if (PaintSuppressed || closing_ || !Report)
         return;
-    kb::PrintSurface& surface = PicPage->surface();
-    surface.BackColor = 0x808080;
-    surface.Cls();
-    kb::DeviceContext dc(surface);
+    kb::DeviceContext dc(ClearPage());
     if (FirstPaint) {
         FirstPaint = false;
-        PaintSuppressed = true;
-        AskReportProperties();
-        const bool laidOut = Workspace->EnsurePrintSetup() && Layout(dc);
-        PaintSuppressed = false;
-        if (!laidOut) {
-            closing_ = true;
-            QTimer::singleShot(0, this, [this] { done(IDBACK); });
+        const auto layOut = [&] {
+            AskReportProperties();
+            return Workspace->EnsurePrintSetup() && Layout(dc);
+        };
+        if (!FirstLayout(PaintSuppressed, layOut, IDBACK))
             return;
-        }
     }
     DrawPreviewPage(dc);
 }

@@ -11,7 +11,6 @@
 
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace tabulo {
 
@@ -61,24 +60,13 @@ BookletPages CReportPreviewDlg::Booklet() const
 
 void CReportPreviewDlg::OnPaint()
 {
-    kb::PrintSurface& surface = PicPage->surface();
     if (PaintSuppressed || closing_ || !Report)
         return;
-    surface.BackColor = 0x808080;
-    surface.Cls();
-    kb::DeviceContext dc(surface);
+    kb::DeviceContext dc(ClearPage());
     if (FirstPaint) {
         FirstPaint = false;
-        // The set-up dialog and messages of the layout run inside this
-        // paint; paints meanwhile do nothing.
-        PaintSuppressed = true;
-        const bool laidOut = ComputeLayout(dc);
-        PaintSuppressed = false;
-        if (!laidOut) {
-            closing_ = true;
-            QTimer::singleShot(0, this, &QDialog::reject);
+        if (!FirstLayout(PaintSuppressed, [&] { return ComputeLayout(dc); }, QDialog::Rejected))
             return;
-        }
     } else {
         Workspace->MatchPrinterToReport(*Report);
     }

@@ -6,6 +6,7 @@
 // the white sheet with its shadow half an inch in from the corner.
 
 #include <QDialog>
+#include <functional>
 
 class QMenuBar;
 class QScrollBar;
@@ -62,6 +63,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The page cleared to the grey around the sheet, ready to draw on.
+    kb::PrintSurface& ClearPage();
+    // A preview's first layout, run from inside its first paint: `layOut`
+    // runs with `held` set, so that the paints its set-up dialog and
+    // messages cause meanwhile do nothing; when it fails, the window closes
+    // with `code` once the paint has returned. Whether it laid out.
+    bool FirstLayout(bool& held, const std::function<bool()>& layOut, int code);
     // The sheet, `width` x `height` screen pixels, half an inch in.
     void DrawSheetAt(kb::DeviceContext& dc, int width, int height) const;
     // The printer of the workspace's print set-up, once it is made.
