@@ -5,7 +5,6 @@
 
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/query/QueryDesignerDlg.h"
 
@@ -26,13 +25,8 @@ void CWorkspaceWnd::OpenQueryDesigner()
 
 void CWorkspaceWnd::OnOpenQuery()
 {
-    if (!EnsureDatabaseOpen())
-        return;
-    CSelectQueryDlg select(*this, window());
-    if (select.Run() != QDialog::Accepted)
-        return;
     QString text;
-    if (!ReadSavedQuery(SourceQueryName, text, &MakeTableQuery))
+    if (!ChooseSavedQuery(text, &MakeTableQuery))
         return;
     MakeTableName = MakeTableQuery ? SourceQueryName : QString();
     ClearQueryColumns();

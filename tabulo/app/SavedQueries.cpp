@@ -28,6 +28,14 @@ const QString kQueryFilter = QStringLiteral("Tabulo Query Files{*.tbq}|*.tbq");
 
 } // namespace
 
+bool CWorkspaceWnd::ChooseSavedQuery(QString& text, bool* makesTable)
+{
+    if (!EnsureDatabaseOpen())
+        return false;
+    CSelectQueryDlg select(*this, window());
+    return select.Run() == QDialog::Accepted && ReadSavedQuery(SourceQueryName, text, makesTable);
+}
+
 void CWorkspaceWnd::OnDeleteQuery()
 {
     if (!EnsureDatabaseOpen())
@@ -55,13 +63,8 @@ void CWorkspaceWnd::OnDeleteQuery()
 // the database's folder: there are no client drives to keep to.
 void CWorkspaceWnd::OnExportQuery()
 {
-    if (!EnsureDatabaseOpen())
-        return;
-    CSelectQueryDlg select(*this, window());
-    if (select.Run() != QDialog::Accepted)
-        return;
     QString text;
-    if (!ReadSavedQuery(SourceQueryName, text))
+    if (!ChooseSavedQuery(text))
         return;
     kb::FileDialog dialog;
     dialog.DialogTitle = QStringLiteral("Export Query - Specify external file.");

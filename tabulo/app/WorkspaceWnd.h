@@ -92,6 +92,10 @@ public:
 
     // The query designer, which opens on the chosen data sources.
     void OpenQueryDesigner();
+    // Opens the database when it is not, asks for a saved query (its name
+    // left in SourceQueryName) and reads its text; false when any step does
+    // not happen.
+    bool ChooseSavedQuery(QString& text, bool* makesTable = nullptr);
 
     // Commands.
     void OnNewQuery();
