@@ -200,11 +200,7 @@ bool CWorkspaceWnd::OpenReportSource()
                     throw kb::Error(3010, QStringLiteral("The table '") + table
                             + QStringLiteral("' belongs to Keelbook and is not replaced by a query."),
                         QStringLiteral("Tabulo"));
-                bool exists = false;
-                for (const jet::TableDefPtr& t : Database->TableDefs())
-                    exists = exists
-                        || (!(t->Attributes() & jet::dbSystemObject)
-                            && t->Name().compare(table, Qt::CaseInsensitive) == 0);
+                const bool exists = HasUserTable(table);
                 if (exists
                     && MsgBox(QStringLiteral("The data source of this report will recreate the table '%1'\nwhich "
                                              "first has to be deleted.\n\nDo you want to delete '%1'?")
@@ -214,19 +210,7 @@ bool CWorkspaceWnd::OpenReportSource()
                     DeleteCurrentReport();
                     return false;
                 }
-                // The old table goes only with a run that succeeds.
-                jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
-                workspace.BeginTrans();
-                try {
-                    if (exists)
-                        Database->TableDefs().Delete(table);
-                    def->Execute(jet::dbFailOnError);
-                    workspace.CommitTrans();
-                } catch (...) {
-                    workspace.Rollback();
-                    Database->TableDefs().Refresh();
-                    throw;
-                }
+                RunReplacing(*def, table, exists);
                 MakeTableQuery = true;
                 MakeTableName = report.DataSourceName;
                 def->Close();

@@ -265,6 +265,31 @@ bool CWorkspace::IsTemplateTable(const QString& name) const
     return false;
 }
 
+bool CWorkspace::HasUserTable(const QString& name) const
+{
+    for (const jet::TableDefPtr& table : Database->TableDefs())
+        if (!(table->Attributes() & jet::dbSystemObject) && table->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The old table goes only with a run that succeeds.
+void CWorkspace::RunReplacing(jet::QueryDef& query, const QString& table, bool deleteFirst)
+{
+    jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
+    workspace.BeginTrans();
+    try {
+        if (deleteFirst)
+            Database->TableDefs().Delete(table);
+        query.Execute(jet::dbFailOnError);
+        workspace.CommitTrans();
+    } catch (...) {
+        workspace.Rollback();
+        Database->TableDefs().Refresh();
+        throw;
+    }
+}
+
 // Replacing deletes the old table and makes the new one in one
 // transaction, so a failing run keeps the old table; a table of Keelbook
 // itself is never replaced.
@@ -274,11 +299,7 @@ bool CWorkspace::RunMakeTable(const QString& sql, const QString& target, bool re
         kb::skipErrors([&] { TempQueryDef->Close(); });
     TempQueryDef.reset();
     try {
-        bool exists = false;
-        for (const jet::TableDefPtr& table : Database->TableDefs())
-            if (!(table->Attributes() & jet::dbSystemObject)
-                && table->Name().compare(target, Qt::CaseInsensitive) == 0)
-                exists = true;
+        const bool exists = HasUserTable(target);
         if (exists && replace && IsTemplateTable(target))
             throw kb::Error(
                 3211, QStringLiteral("'%1' is a table of Keelbook and is never replaced.").arg(target));
@@ -286,17 +307,7 @@ bool CWorkspace::RunMakeTable(const QString& sql, const QString& target, bool re
         if (!exists) {
             TempQueryDef->Execute(jet::dbFailOnError);
         } else if (replace) {
-            jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
-            workspace.BeginTrans();
-            try {
-                Database->TableDefs().Delete(target);
-                TempQueryDef->Execute(jet::dbFailOnError);
-                workspace.CommitTrans();
-            } catch (...) {
-                workspace.Rollback();
-                Database->TableDefs().Refresh();
-                throw;
-            }
+            RunReplacing(*TempQueryDef, target, true);
             TempQueryDef.reset();
         }
         return true;

@@ -96,6 +96,13 @@ public:
     // Runs a make-table text; replace rebuilds an existing target.
     bool RunMakeTable(const QString& sql, const QString& target, bool replace);
     bool IsTemplateTable(const QString& name) const;
+    // Whether the database has a table of its own (no system table) named
+    // `name`, in any case.
+    bool HasUserTable(const QString& name) const;
+    // Runs a make-table query in one transaction with the deletion of its
+    // target `table` first when deleteFirst, so a run that fails keeps the
+    // old table; the engine's error then.
+    void RunReplacing(jet::QueryDef& query, const QString& table, bool deleteFirst);
 
     // The print set-up every preview lays its pages out for and prints with
     // (tabulo/workspace/PrintSetup.cpp).
