@@ -29,11 +29,6 @@ namespace {
 
 const QString reportFilter = QStringLiteral("Tabulo Report Files{*.tbr}|*.tbr");
 
-QString passwordConnect()
-{
-    return QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword"));
-}
-
 // The tables of the template database: a make-table source may not replace
 // one of them (they are Keelbook's own).
 QStringList templateTables()
@@ -41,7 +36,7 @@ QStringList templateTables()
     QStringList names = {QStringLiteral("Members"), QStringLiteral("UserFields")};
     const QString path = QFileInfo(kb::installSettingsPath()).absolutePath() + QStringLiteral("/KeelbookMT.mdb");
     kb::skipErrors([&] {
-        jet::DatabasePtr db = jet::OpenDatabase(path, false, true, passwordConnect());
+        jet::DatabasePtr db = jet::OpenDatabase(path, false, true, CWorkspace::ConnectString());
         for (const jet::TableDefPtr& table : db->TableDefs())
             if (!(table->Attributes() & jet::dbSystemObject))
                 names << table->Name();
@@ -217,7 +212,7 @@ bool CWorkspaceWnd::OpenReportSource()
                 def.reset();
                 const QString databasePath = App().DatabasePath;
                 Database->Close();
-                Database = jet::OpenDatabase(databasePath, false, false, passwordConnect());
+                Database = jet::OpenDatabase(databasePath, false, false, ConnectString());
                 report.SetDataSource(table, 0);
             }
         }
