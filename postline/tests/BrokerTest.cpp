@@ -156,7 +156,7 @@ TEST_F(BrokerTest, PlainLoginTakesThePasswordFromTheKeyringOnly)
         EXPECT_EQ(asked, QStringList {kbtest::RabbitMq::user()});
         if (password == wrong) {
             EXPECT_EQ(status, -1);
-            EXPECT_EQ(reason, 2059);
+            EXPECT_EQ(reason, 2035);
         } else {
             EXPECT_EQ(status, 1) << reason;
         }
