@@ -460,9 +460,9 @@ void AmqpClient::connectTo(proton::container& container, int index)
     }
     attempt_ = index;
     attempting_ = container.connect(url, options);
+    // On the container: a connection's own queue must not outlive it.
     if (tls)
-        attempting_.work_queue().schedule(
-            proton::duration(endpoint_.handshakeTimeoutMs), [this, index] { handshakeOverdue(index); });
+        container.schedule(proton::duration(endpoint_.handshakeTimeoutMs), [this, index] { handshakeOverdue(index); });
 }
 
 void AmqpClient::handshakeOverdue(int index)

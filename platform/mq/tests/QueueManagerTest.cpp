@@ -88,6 +88,22 @@ protected:
         return message;
     }
 
+    // Connects over TLS to a loopback port whose server does not let the
+    // connection come up, answering within `answerMs`: the time until the
+    // connection is refused as not available.
+    static qint64 refusedAfter(int port, int answerMs, QueueManager& manager)
+    {
+        Channel channel(connectionName(QStringLiteral("127.0.0.1"), port), MQXPT_TCP, QStringLiteral("C"));
+        channel.setAnswerTimeout(answerMs);
+        manager.setName(kQueueManager);
+        manager.setChannelReference(&channel);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(manager.connect());
+        EXPECT_EQ(manager.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
+        return clock.elapsed();
+    }
+
     static GetMessageOptions waitFor(int ms)
     {
         return GetMessageOptions {MQGMO_WAIT + MQGMO_FAIL_IF_QUIESCING, MQMO_MATCH_MSG_ID, ms};
@@ -269,16 +285,8 @@ TEST_F(QueueManagerTest, ACutTlsHandshakeIsToldWithinFiveSeconds)
         close(listener);
     });
     for (const int port : {int(silent.serverPort()), int(ntohs(address.sin_port))}) {
-        Channel channel(connectionName(QStringLiteral("127.0.0.1"), port), MQXPT_TCP, QStringLiteral("C"));
-        channel.setAnswerTimeout(30000);
         QueueManager manager;
-        manager.setName(kQueueManager);
-        manager.setChannelReference(&channel);
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(manager.connect());
-        EXPECT_EQ(manager.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
-        EXPECT_LT(clock.elapsed(), 5800) << manager.failureText().toStdString();
+        EXPECT_LT(refusedAfter(port, 30000, manager), 5800) << manager.failureText().toStdString();
         if (port == silent.serverPort()) {
             EXPECT_TRUE(manager.failureText().contains(QLatin1String("TLS handshake")))
                 << manager.failureText().toStdString();
@@ -291,17 +299,10 @@ TEST_F(QueueManagerTest, ServerThatNeverSpeaksIsNotAvailableAfterTheWait)
 {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    Channel channel(connectionName(QStringLiteral("127.0.0.1"), silent.serverPort()), MQXPT_TCP, QStringLiteral("C"));
-    channel.setAnswerTimeout(400);
     QueueManager manager;
-    manager.setName(kQueueManager);
-    manager.setChannelReference(&channel);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(manager.connect());
-    EXPECT_EQ(manager.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
-    EXPECT_GE(clock.elapsed(), 350);
-    EXPECT_LT(clock.elapsed(), 5000);
+    const qint64 elapsed = refusedAfter(silent.serverPort(), 400, manager);
+    EXPECT_GE(elapsed, 350);
+    EXPECT_LT(elapsed, 5000);
 }
 
 TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
