@@ -158,8 +158,8 @@ void Password::buildControls()
     grid->addWidget(Label5, 2, 0, 1, 2);
     grid->addWidget(Text4, 2, 2);
     grid->addWidget(Text5, 3, 0, 1, 3);
-    grid->addWidget(lblBroker, 4, 0, 1, 2);
-    grid->addWidget(txtBroker, 4, 2);
+    grid->addWidget(lblBroker, 4, 0, 1, 3);
+    grid->addWidget(txtBroker, 5, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK);

@@ -244,7 +244,11 @@ TEST_F(ExchangeTest, ABrokerLoginWithoutAKeptPasswordIsToldAndNeverTried)
 {
     startUnitWithHq();
     useMemoryKeyring();
-    hq->writeIni(hq->iniText({QStringLiteral("UserName=unit0074")}));
+    {
+        QFile ini(programFolder() + QStringLiteral("/MQnames.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(hq->iniText({QStringLiteral("UserName=unit0074")}).toLatin1());
+    }
     kbtest::DialogScript script;
     script.msgBox(QStringLiteral("Link error: Connection failed\n No password is kept for the headquarters broker "
                                  "login \"unit0074\".\n Enter it under Settings, User Authorization. Reason code = 2035"));

@@ -77,6 +77,15 @@ protected:
         return copy.left(qsizetype(length));
     }
 
+    // A link is built, answers a user-rights request and is let go.
+    void linkAnswersOneRequest()
+    {
+        ASSERT_EQ(connect(), 1) << w.reason;
+        ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
+        EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+        x.Disconnect();
+    }
+
     QByteArray download(const char* file) const
     {
         QFile f(hq->folder() + QStringLiteral("/0074/") + QLatin1String(file));
@@ -197,14 +206,12 @@ TEST_F(BrokerTest, AMissingPasswordIsToldBeforeConnectingAndOneEnteredInTheProgr
 
     ASSERT_FALSE(kb::mq::SaveBrokerPassword(kbtest::RabbitMq::user(), broker->password()));
     ASSERT_EQ(x.VerifyMQ(), 1);
-    ASSERT_EQ(connect(), 1) << w.reason;
-    ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
-    EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
-    x.Disconnect();
+    linkAnswersOneRequest();
 }
 
 // A desktop keyring of the test's own: a private session bus with GNOME's
-// keyring daemon on it, unlocked, in the test's home.
+// keyring daemon on it, unlocked, in the test's home; the daemon ends with
+// the bus.
 class PrivateKeyring {
 public:
     static bool installed(QString* why)
@@ -227,18 +234,22 @@ public:
             return false;
         }
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.readLine().trimmed());
-        daemon_.start(QStringLiteral("gnome-keyring-daemon"),
-            {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        daemon_.waitForStarted(10000);
-        daemon_.write("keyring-password");
-        daemon_.closeWriteChannel();
-        // Ready once it answers a search.
+        // It goes into the background, unlocked with the password it
+        // reads, and ends with the bus.
+        QProcess daemon;
+        daemon.start(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        daemon.write("keyring-password");
+        daemon.closeWriteChannel();
+        daemon.waitForFinished(10000);
+        // Ready once it keeps an entry.
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            QProcess search;
-            search.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("server"),
-                                                            QStringLiteral("none")});
-            if (search.waitForFinished(5000) && search.readAllStandardError().isEmpty())
+            QProcess probe;
+            probe.start(QStringLiteral("secret-tool"), {QStringLiteral("store"), QStringLiteral("--label=probe"),
+                                                           QStringLiteral("probe"), QStringLiteral("1")});
+            probe.write("probe");
+            probe.closeWriteChannel();
+            if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
                 return true;
             QThread::msleep(200);
         }
@@ -248,18 +259,15 @@ public:
 
     ~PrivateKeyring()
     {
-        for (QProcess* p : {&daemon_, &bus_}) {
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished(2000);
-        }
+        bus_.terminate();
+        if (!bus_.waitForFinished(5000))
+            bus_.kill();
+        bus_.waitForFinished(2000);
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
 private:
     QProcess bus_;
-    QProcess daemon_;
 };
 
 // The README's command that stores the broker password, for `user`.
@@ -300,10 +308,7 @@ TEST_F(BrokerTest, APasswordStoredTheReadmesWayLogsIn)
     ASSERT_TRUE(hq->start()) << hq->error().toStdString();
     hq->writeIni(hq->iniText(lines(QStringLiteral("127.0.0.1"), {QStringLiteral("UserName=") + kbtest::RabbitMq::user()})));
     load();
-    ASSERT_EQ(connect(), 1) << w.reason;
-    ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
-    EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
-    x.Disconnect();
+    linkAnswersOneRequest();
 }
 
 // A loopback relay to the broker's TLS port whose connection can be cut as
@@ -384,10 +389,7 @@ TEST_F(BrokerTest, NoReplyQueueOutlivesItsConnection)
     };
     ASSERT_EQ(goneWithin(30000), QStringList()) << "reply queues before the test";
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(connect(), 1) << w.reason;
-        ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
-        EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
-        x.Disconnect();
+        linkAnswersOneRequest();
     }
     EXPECT_EQ(goneWithin(10000), QStringList()) << "after three connections closed";
 
@@ -459,7 +461,8 @@ TEST_F(BrokerTest, TwoCallersAtOnceGetOnlyTheirOwnReplies)
 
 TEST_F(BrokerTest, ABrokerStoppedMidRequestFailsItAndTheNextConnectWorksWhenItIsBack)
 {
-    start({QStringLiteral("--silent")});
+    // The first request is answered after the broker has gone.
+    start({QStringLiteral("--late"), QStringLiteral("20000"), QStringLiteral("--late-count"), QStringLiteral("1")});
     ASSERT_EQ(connect(), 1) << w.reason;
     const QByteArray request = rightsRequest(kbtest::HqSim::kPassword);
     w.length = uint32_t(request.size());
@@ -475,10 +478,7 @@ TEST_F(BrokerTest, ABrokerStoppedMidRequestFailsItAndTheNextConnectWorksWhenItIs
     ASSERT_TRUE(broker->start()) << broker->error().toStdString();
     ASSERT_TRUE(hq->awaitOutput(QStringLiteral("serving"), 2, 60000)) << hq->output().toStdString();
     EXPECT_TRUE(hq->output().contains(QLatin1String("the connection to the broker ended")));
-    ASSERT_EQ(connect(), 1) << w.reason;
-    ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
-    EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
-    x.Disconnect();
+    linkAnswersOneRequest();
 }
 
 TEST_F(BrokerTest, HqsimLogsInWithPlainWhenGivenAUser)
