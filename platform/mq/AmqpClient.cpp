@@ -30,6 +30,8 @@ namespace {
 const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
 // The error condition of a login the server refuses.
 const char* const kUnauthorized = "amqp:unauthorized-access";
+// How often an unfinished TLS handshake is looked at (ms).
+constexpr int kHandshakeLookMs = 250;
 
 proton::binary toBinary(const QByteArray& bytes)
 {
@@ -460,24 +462,33 @@ void AmqpClient::connectTo(proton::container& container, int index)
     }
     attempt_ = index;
     attempting_ = container.connect(url, options);
-    // On the container: a connection's own queue must not outlive it.
     if (tls)
-        container.schedule(proton::duration(endpoint_.handshakeTimeoutMs), [this, index] { handshakeOverdue(index); });
+        watchHandshake(container, index,
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(endpoint_.handshakeTimeoutMs));
 }
 
-void AmqpClient::handshakeOverdue(int index)
+void AmqpClient::watchHandshake(proton::container& container, int index, std::chrono::steady_clock::time_point deadline)
 {
-    if (index != attempt_ || !attempting_)
-        return;
-    {
-        std::lock_guard lock(mutex_);
-        if (state_ != State::Connecting)
+    // Looked at every quarter second on the container (a connection's own
+    // queue must not outlive it, and a container that is stopped waits for
+    // its next timer), until the attempt is over or its time has run out.
+    container.schedule(proton::duration(kHandshakeLookMs), [this, &container, index, deadline] {
+        if (index != attempt_ || !attempting_)
             return;
-    }
-    if (!attempting_.transport().ssl().cipher().empty())
-        return; // the handshake is done; the open has its own wait
-    connectionDown(MQRC_Q_MGR_NOT_AVAILABLE,
-        QStringLiteral("the server did not finish the TLS handshake within %1 ms").arg(endpoint_.handshakeTimeoutMs));
+        {
+            std::lock_guard lock(mutex_);
+            if (state_ != State::Connecting)
+                return;
+        }
+        if (!attempting_.transport().ssl().cipher().empty())
+            return; // the handshake is done; the open has its own wait
+        if (std::chrono::steady_clock::now() < deadline) {
+            watchHandshake(container, index, deadline);
+            return;
+        }
+        connectionDown(MQRC_Q_MGR_NOT_AVAILABLE,
+            QStringLiteral("the server did not finish the TLS handshake within %1 ms").arg(endpoint_.handshakeTimeoutMs));
+    });
 }
 
 bool AmqpClient::current(proton::transport& transport) const

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -137,8 +138,8 @@ private:
     void on_container_start(proton::container& container) override;
     // Connects to the address `index` of the endpoint (loop thread).
     void connectTo(proton::container& container, int index);
-    // The TLS handshake of attempt `index` has not ended in time.
-    void handshakeOverdue(int index);
+    // Ends attempt `index` when its TLS handshake has not ended by `deadline`.
+    void watchHandshake(proton::container& container, int index, std::chrono::steady_clock::time_point deadline);
     void on_connection_open(proton::connection& connection) override;
     void on_connection_error(proton::connection& connection) override;
     void on_transport_error(proton::transport& transport) override;
