@@ -224,6 +224,8 @@ void Password::showBrokerLogin()
     txtBroker->clear();
     if (brokerUser_.isEmpty())
         return;
+    // Room for the two rows more.
+    resize(width(), height() + 50);
     lblBroker->setText(QStringLiteral("Password of the headquarters broker login \"%1\"").arg(brokerUser_));
     // The kept password is never shown; an empty box keeps it.
     txtBroker->setPlaceholderText(mq::ReadBrokerPassword(brokerUser_).isEmpty()
