@@ -85,7 +85,9 @@ TEST_F(PostlineTest, LongReplyReadAfterOneEnlargement)
 
 TEST_F(PostlineTest, AReplyLargerThanAnyRealOneIsRefusedAndTold)
 {
-    // Every reply, the verification's too, is padded past the limit.
+    // Every reply, the verification's too, is padded past the limit; 30 s
+    // to come, not the fixture's 1.2.
+    qputenv("KEELBOOK_MQ_WAIT_SCALE", "0.5");
     start({QStringLiteral("--pad"), QString::number(qulonglong(kb::kMaxPeerReplyBytes) + 1)});
     x.SetLogging(1);
     EXPECT_EQ(connect(), -3);

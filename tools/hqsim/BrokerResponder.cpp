@@ -164,6 +164,12 @@ void BrokerResponder::on_message(proton::delivery&, proton::message& message)
 
 void BrokerResponder::reply(const std::string& node, const proton::message& message)
 {
+    // A reply held back past the end of its connection goes nowhere: its
+    // client's node went with that connection.
+    if (lost_) {
+        say(QStringLiteral("no reply: the connection to the broker ended"));
+        return;
+    }
     auto sender = senders_.find(node);
     if (sender == senders_.end())
         sender = senders_.emplace(node, connection_.open_sender(node)).first;
