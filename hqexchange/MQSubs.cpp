@@ -11,6 +11,7 @@
 #include "hqexchange/MQrunning.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
+#include "platform/mq/BrokerLogin.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "core/MainServices.h"
@@ -105,6 +106,20 @@ QString mqReasonLine(std::int32_t reason)
         return QStringLiteral(" Queue manager name is not valid. Reason code = 2058") + tail;
     case 2538:
         return QStringLiteral(" MQ host unavailable, cannot complete transaction. Reason code = 2538") + tail;
+    case 2035: {
+        const QString user = mq::BrokerUserName(ProgramFolder() + QStringLiteral("/MQnames.ini"));
+        if (mq::ReadBrokerPassword(user).isEmpty())
+            return QStringLiteral(" No password is kept for the headquarters broker login \"%1\".\n"
+                                  " Enter it under Settings, User Authorization. Reason code = 2035")
+                .arg(user);
+        return QStringLiteral(" The headquarters broker refused the login \"%1\".\n"
+                              " Check its password under Settings, User Authorization. Reason code = 2035")
+            .arg(user);
+    }
+    case 2080:
+        return QStringLiteral(" The server's reply is larger than any reply headquarters sends: it was refused."
+                              " Reason code = 2080")
+            + tail;
     default:
         break;
     }

@@ -13,6 +13,7 @@
 #include "core/TextHelpers.h"
 #include "hqexchange/ExchangeState.h"
 #include "platform/Error.h"
+#include "platform/mq/BrokerLogin.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Colors.h"
@@ -133,6 +134,10 @@ void Password::buildControls()
     }
     Text5 = new QLineEdit(Picture1);
     Text5->setPlaceholderText(QStringLiteral("Email address"));
+    lblBroker = new QLabel(Picture1);
+    lblBroker->setWordWrap(true);
+    txtBroker = new QLineEdit(Picture1);
+    txtBroker->setEchoMode(QLineEdit::Password);
     chkUpdater = new QCheckBox(QStringLiteral("Check if you have updater rights"), Picture1);
     cmdOK = new QPushButton(QStringLiteral("Save"), Picture1);
     cmdOK->setToolTip(QStringLiteral("Save new authorization"));
@@ -153,6 +158,8 @@ void Password::buildControls()
     grid->addWidget(Label5, 2, 0, 1, 2);
     grid->addWidget(Text4, 2, 2);
     grid->addWidget(Text5, 3, 0, 1, 3);
+    grid->addWidget(lblBroker, 4, 0, 1, 3);
+    grid->addWidget(txtBroker, 5, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK);
@@ -182,6 +189,7 @@ void Password::Form_Load()
     Text5->setText(gUserEM.trimmed());
     userID_ = gUserID;
     chkUpdater->setChecked(gUpdater);
+    showBrokerLogin();
     try {
         bool unprotected = false;
         OpenCurrentDB(unprotected);
@@ -206,6 +214,23 @@ void Password::Form_Load()
     } catch (const Error&) {
         GeneralError(QStringLiteral("Password, form load"));
     }
+}
+
+void Password::showBrokerLogin()
+{
+    brokerUser_ = mq::BrokerUserName(ProgramFolder() + QStringLiteral("/MQnames.ini"));
+    lblBroker->setVisible(!brokerUser_.isEmpty());
+    txtBroker->setVisible(!brokerUser_.isEmpty());
+    txtBroker->clear();
+    if (brokerUser_.isEmpty())
+        return;
+    // Room for the two rows more.
+    resize(width(), height() + 50);
+    lblBroker->setText(QStringLiteral("Password of the headquarters broker login \"%1\"").arg(brokerUser_));
+    // The kept password is never shown; an empty box keeps it.
+    txtBroker->setPlaceholderText(mq::ReadBrokerPassword(brokerUser_).isEmpty()
+            ? QStringLiteral("None kept: type it")
+            : QStringLiteral("Kept: type a new one to change it"));
 }
 
 void Password::Form_Activate()
@@ -233,7 +258,8 @@ void Password::Paintcontrols()
              static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(chkUpdater)})
         paintWindow(w, gColorDialogBack);
     for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
-             static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5), static_cast<QWidget*>(cmbName)})
+             static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5), static_cast<QWidget*>(txtBroker),
+             static_cast<QWidget*>(cmbName)})
         paintEntry(w, gColorFieldBack);
 }
 
@@ -344,6 +370,9 @@ void Password::cmdOK_Click()
             gUserMM = mmPassword;
             kept = keepPassword(QStringLiteral("UserMM"), gUserMM) && kept;
         }
+        // The broker takes its password as typed: no case or digit change.
+        if (!brokerUser_.isEmpty() && !txtBroker->text().isEmpty())
+            kept = mq::SaveBrokerPassword(brokerUser_, txtBroker->text()) && kept;
         if (!kept)
             MsgBox(keyringNotice(), vbInformation);
         if (email != gUserEM) {
@@ -386,12 +415,16 @@ void Password::cmdClear_Click()
         DeleteSetting(gAppName, gDBSection, QString::fromLatin1(key));
     DeleteSecret(gAppName, gDBSection, QStringLiteral("UserPW"));
     DeleteSecret(gAppName, gDBSection, QStringLiteral("UserMM"));
+    if (!brokerUser_.isEmpty())
+        mq::DeleteBrokerPassword(brokerUser_);
     gUserPW = QString(8, u' ');
     gUserID = QString(8, u' ');
     gUserMM = QString(8, u' ');
     gUpdater = false;
-    for (QLineEdit* box : {Text1, Text2, Text4, Text5})
+    for (QLineEdit* box : {Text1, Text2, Text4, Text5, txtBroker})
         box->clear();
+    if (!brokerUser_.isEmpty())
+        txtBroker->setPlaceholderText(QStringLiteral("None kept: type it"));
     chkUpdater->setChecked(false);
     userID_.clear();
     cmdCancel->setEnabled(false);

@@ -16,7 +16,8 @@ namespace kb {
 
 // The user's authorization for the headquarters link, kept per primary
 // database: certificate number, updater password and claim, e-mail address
-// and merit-mark password. The passwords go to the keyring, the rest to the
+// and merit-mark password; and, when MQnames.ini names a broker login, that
+// login's password. The passwords go to the keyring, the rest to the
 // settings store. Shown modally; the opener unloads it and runs the set-up
 // of the opened database again.
 class Password : public QDialog {
@@ -37,6 +38,10 @@ public:
     QLineEdit* Text4 = nullptr;
     QLineEdit* Text5 = nullptr;
     QCheckBox* chkUpdater = nullptr;
+    // The broker password of the UserName in MQnames.ini; shown only when
+    // the file names one.
+    QLabel* lblBroker = nullptr;
+    QLineEdit* txtBroker = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdClear = nullptr;
@@ -63,7 +68,10 @@ protected:
 private:
     void buildControls();
     bool emailAccepted();
+    void showBrokerLogin();
 
+    // The broker login MQnames.ini names; empty when it names none.
+    QString brokerUser_;
     // The user id as last chosen in the list or the box, 8 characters.
     QString userID_;
     // Certificate of each entry of cmbName, same index.

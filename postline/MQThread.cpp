@@ -6,6 +6,8 @@
 
 #include "postline/PostlineApp.h"
 
+#include "platform/PeerLimits.h"
+
 #include <cstdio>
 
 namespace postline {
@@ -108,6 +110,13 @@ void CPostlineApp::MQThread()
 
 bool CPostlineApp::openLink(const MQConfig& config, QString& error)
 {
+    // A login named without a password is never tried with a blank one.
+    if (!config.userName.isEmpty() && config.password.isEmpty()) {
+        lastConnectReason_ = mq::MQRC_NOT_AUTHORIZED;
+        postReason(mq::MQRC_NOT_AUTHORIZED);
+        error = QStringLiteral("No password is kept for the broker login %1: not connecting").arg(config.userName);
+        return false;
+    }
     for (int attempt = 0;; ++attempt) {
         auto manager = std::make_unique<mq::QueueManager>();
         manager->setName(config.queueManager);
@@ -234,6 +243,13 @@ int32_t CPostlineApp::getReply(mq::Message& request, int32_t& reason, QString& e
             return 1;
         }
         reason = getQueue_.reasonCode();
+        if (reason == mq::MQRC_TRUNCATED_MSG_FAILED && reply.totalMessageLength() > kb::kMaxPeerReplyBytes) {
+            // Larger than any real reply: the buffer is not sized to it.
+            postReason(reason);
+            error = QStringLiteral("Reply of %1 bytes refused: larger than any reply headquarters sends")
+                        .arg(qulonglong(reply.totalMessageLength()));
+            return -3;
+        }
         if (reason == mq::MQRC_TRUNCATED_MSG_FAILED) {
             log(QStringLiteral("MQ thread Get - ReasonCode 2080 - expanding buffer"));
             if (allocateBuffer(reply.totalMessageLength() + 128))

@@ -5,7 +5,7 @@
 
 #include "postline/PostlineApp.h"
 
-#include "platform/settings/Keyring.h"
+#include "platform/mq/BrokerLogin.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ CPostlineApp::CPostlineApp(QString folder, kb::ras::RemoteAccess& ras)
     : folder_(std::move(folder))
     , ras_(ras)
     , allocate_([](size_t size) { return std::unique_ptr<char[]>(new (std::nothrow) char[size]); })
-    , readSecret_([](const QString& user) { return kb::ReadSecret(kKeyringApp, kKeyringSection, user); })
+    , readSecret_(&kb::mq::ReadBrokerPassword)
 {
 }
 

@@ -35,11 +35,6 @@ class QObject;
 
 namespace postline {
 
-// Where the broker password of a user name is kept: the main program's
-// entry in the desktop keyring, in this section, under the user name.
-inline const QString kKeyringApp = QStringLiteral("Keelbookv3");
-inline const QString kKeyringSection = QStringLiteral("HQBroker");
-
 // The configuration read from MQnames.ini.
 struct MQConfig {
     QString queueManager;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -27,6 +28,7 @@ namespace {
 
 // The broker's own start script (the one in /usr/sbin changes user first).
 const char* const kScript = "/usr/lib/rabbitmq/bin/rabbitmq-server";
+const char* const kControl = "/usr/lib/rabbitmq/bin/rabbitmqctl";
 
 int freePort()
 {
@@ -220,6 +222,36 @@ bool RabbitMq::start()
         error_ = QStringLiteral("epmd (Erlang) is not installed");
         return false;
     }
+    const QStringList environment = this->environment();
+    const QString at = root_ + u'/';
+    epmd_ = spawn({epmd, QStringLiteral("-port"), QString::number(epmdPort_)}, environment, at + QStringLiteral("epmd.log"));
+    script_ = spawn({program()}, environment, at + QStringLiteral("node.log"));
+    if (epmd_ == 0 || script_ == 0) {
+        error_ = QStringLiteral("cannot start rabbitmq-server");
+        stop();
+        return false;
+    }
+    if (!awaitStart(180000)) {
+        QFile log(at + QStringLiteral("node.log"));
+        log.open(QIODevice::ReadOnly);
+        error_ = QStringLiteral("the RabbitMQ node did not come up: %1").arg(QString::fromLocal8Bit(log.readAll().right(2000)));
+        stop();
+        return false;
+    }
+    // As the README asks of a headquarters broker: the queue that the
+    // broker makes for each connection's reply node goes a few seconds
+    // after the connection.
+    if (!control({QStringLiteral("set_policy"), QStringLiteral("--apply-to"), QStringLiteral("queues"),
+            QStringLiteral("keelbook-replies"), QStringLiteral("^amq\\.gen-"), QStringLiteral("{\"expires\":3000}")})) {
+        error_ = QStringLiteral("rabbitmqctl could not set the reply queues' policy");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+QStringList RabbitMq::environment() const
+{
     QStringList environment;
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
     for (const QString& key : inherited.keys())
@@ -237,21 +269,31 @@ bool RabbitMq::start()
                 << QStringLiteral("RABBITMQ_PID_FILE=") + at + QStringLiteral("node.pid")
                 << QStringLiteral("RABBITMQ_DIST_PORT=%1").arg(distPort_)
                 << QStringLiteral("ERL_EPMD_PORT=%1").arg(epmdPort_);
-    epmd_ = spawn({epmd, QStringLiteral("-port"), QString::number(epmdPort_)}, environment, at + QStringLiteral("epmd.log"));
-    script_ = spawn({program()}, environment, at + QStringLiteral("node.log"));
-    if (epmd_ == 0 || script_ == 0) {
-        error_ = QStringLiteral("cannot start rabbitmq-server");
-        stop();
+    return environment;
+}
+
+bool RabbitMq::control(const QStringList& arguments, QByteArray* output) const
+{
+    QProcess ctl;
+    ctl.setEnvironment(environment());
+    ctl.start(QString::fromLatin1(kControl), QStringList {QStringLiteral("-q"), QStringLiteral("-n"), nodeName_} + arguments);
+    if (!ctl.waitForFinished(60000) || ctl.exitStatus() != QProcess::NormalExit || ctl.exitCode() != 0)
         return false;
-    }
-    if (!awaitStart(180000)) {
-        QFile log(at + QStringLiteral("node.log"));
-        log.open(QIODevice::ReadOnly);
-        error_ = QStringLiteral("the RabbitMQ node did not come up: %1").arg(QString::fromLocal8Bit(log.readAll().right(2000)));
-        stop();
-        return false;
-    }
+    if (output != nullptr)
+        *output = ctl.readAllStandardOutput();
     return true;
+}
+
+QStringList RabbitMq::queues() const
+{
+    QByteArray listed;
+    if (!control({QStringLiteral("list_queues"), QStringLiteral("--no-table-headers"), QStringLiteral("name")}, &listed))
+        return {QStringLiteral("(rabbitmqctl failed)")};
+    QStringList names;
+    for (const QByteArray& line : listed.split('\n'))
+        if (!line.trimmed().isEmpty())
+            names << QString::fromUtf8(line.trimmed());
+    return names;
 }
 
 bool RabbitMq::awaitStart(int ms)

@@ -6,9 +6,12 @@
 // and distribution port, plain AMQP and AMQP over TLS (the throwaway CA of
 // HqSim.h) on free loopback ports, and the AMQP 1.0 plugin enabled, so that
 // parallel tests and a system node never meet. Anonymous logins and one
-// user with a password are let in. It is stopped by its pid.
+// user with a password are let in; the queues it makes for reply nodes go
+// 3 s after their connection, by the policy the README asks of a
+// headquarters broker. It is stopped by its pid.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <sys/types.h>
 
@@ -39,10 +42,15 @@ public:
     int amqpsPort() const { return amqpsPort_; }
     // The login that PLAIN takes.
     static QString user();
+    // The names of the queues the node holds.
+    QStringList queues() const;
     const QString& password() const { return password_; }
 
 private:
     bool writeConfig();
+    QStringList environment() const;
+    // Runs rabbitmqctl on the node; whether it succeeded, its output in `output`.
+    bool control(const QStringList& arguments, QByteArray* output = nullptr) const;
     bool awaitStart(int ms);
     pid_t nodePid() const;
 

@@ -14,6 +14,7 @@
 #include "hqexchange/MQrunning.h"
 #include "hqexchange/OfficerTransfer.h"
 #include "platform/Error.h"
+#include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FlexGrid.h"
 #include "testsupport/LibraryBoxes.h"
@@ -237,6 +238,25 @@ TEST_F(ExchangeTest, ALinkThatCannotBeBuiltIsToldAfterTheLibrarysOneRetry)
     ASSERT_EQ(library.texts.size(), 1);
     EXPECT_TRUE(library.texts[0].startsWith(QStringLiteral("Unable to communicate with headquarters.")));
     EXPECT_EQ(MQrunningInstance(), nullptr);
+}
+
+TEST_F(ExchangeTest, ABrokerLoginWithoutAKeptPasswordIsToldAndNeverTried)
+{
+    startUnitWithHq();
+    useMemoryKeyring();
+    {
+        QFile ini(programFolder() + QStringLiteral("/MQnames.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(hq->iniText({QStringLiteral("UserName=unit0074")}).toLatin1());
+    }
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Link error: Connection failed\n No password is kept for the headquarters broker "
+                                 "login \"unit0074\".\n Enter it under Settings, User Authorization. Reason code = 2035"));
+    window().mnuUpdate->trigger();
+    runExchange();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(MQrunningInstance(), nullptr);
+    EXPECT_FALSE(hq->output().contains(QLatin1String("connection opened"))) << hq->output().toStdString();
 }
 
 TEST_F(ExchangeTest, ABadConfigurationIsToldWithItsLogicalErrorCode)

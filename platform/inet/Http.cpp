@@ -1,5 +1,7 @@
 #include "platform/inet/Http.h"
 
+#include "platform/PeerLimits.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
@@ -35,6 +37,7 @@ HttpReply HttpGet(const QString& url, int timeoutMs, const QString& userAgent)
     QEventLoop loop;
     bool timedOut = false;
     bool stalled = false;
+    bool oversized = false;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
@@ -52,11 +55,27 @@ HttpReply HttpGet(const QString& url, int timeoutMs, const QString& userAgent)
         reply->abort();
     });
     const auto moving = [&] {
-        if (!timedOut && !stalled)
+        if (!timedOut && !stalled && !oversized)
             idle.start();
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, moving);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, moving);
+    // A reply larger than any real page is not read to its end: its length
+    // says so at once, or its bytes do as they come.
+    const auto tooLong = [&](qint64 length) {
+        if (length <= qint64(kMaxPeerReplyBytes) || oversized)
+            return false;
+        oversized = true;
+        idle.stop();
+        reply->abort();
+        return true;
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (!tooLong(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()))
+            moving();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received) {
+        if (!tooLong(received))
+            moving();
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(timeoutMs);
     if (!reply->isFinished())
@@ -65,16 +84,20 @@ HttpReply HttpGet(const QString& url, int timeoutMs, const QString& userAgent)
     idle.stop();
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = decodeWindows1252(reply->readAll());
+    result.body = oversized ? QString() : decodeWindows1252(reply->readAll());
     const bool cutShort = stalled || (result.status != 0 && reply->error() == QNetworkReply::RemoteHostClosedError);
-    if (timedOut)
+    if (oversized)
+        result.error = QStringLiteral("The web site's answer is larger than %1 MB, more than any real page: it was "
+                                      "not taken.")
+                           .arg(kMaxPeerReplyBytes / (1024 * 1024));
+    else if (timedOut)
         result.error = QStringLiteral("The web site did not answer in time.");
     else if (cutShort)
         result.error = QStringLiteral("The web site's answer stopped before its end.");
     else if (reply->error() != QNetworkReply::NoError && result.status == 0)
         result.error = QStringLiteral("Cannot reach the web site: ") + reply->errorString();
     // A status alone is not a reply: the whole body must have come.
-    result.ok = !timedOut && !cutShort && reply->error() == QNetworkReply::NoError && result.status >= 200
+    result.ok = !oversized && !timedOut && !cutShort && reply->error() == QNetworkReply::NoError && result.status >= 200
         && result.status < 300;
     if (!result.ok && result.error.isEmpty())
         result.error = QStringLiteral("The web site answered with status %1.").arg(result.status);

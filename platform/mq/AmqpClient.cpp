@@ -28,6 +28,10 @@ namespace {
 // The open frame property by which a server says it is about to refuse the
 // connection it has just opened.
 const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
+// The error condition of a login the server refuses.
+const char* const kUnauthorized = "amqp:unauthorized-access";
+// How often an unfinished TLS handshake is looked at (ms).
+constexpr int kHandshakeLookMs = 250;
 
 proton::binary toBinary(const QByteArray& bytes)
 {
@@ -424,9 +428,19 @@ void AmqpClient::endLoop()
 
 void AmqpClient::on_container_start(proton::container& container)
 {
+    connectTo(container, 0);
+}
+
+void AmqpClient::connectTo(proton::container& container, int index)
+{
+    const std::string url = endpoint_.urls.value(index).toStdString();
+    const bool tls = url.rfind("amqps:", 0) == 0;
     proton::connection_options options;
-    // The open frame's host name is the server's (TLS checks the certificate
-    // against it); the queue manager's name travels as a property.
+    // The connection goes to the address checked, never to a second look-up
+    // of the name; the name is what TLS checks the certificate against and
+    // what the open frame carries. The queue manager's name travels as a
+    // property.
+    options.virtual_host(endpoint_.hostName.toStdString());
     options.properties({{proton::symbol(kQueueManagerProperty), endpoint_.queueManager.toStdString()}});
     options.idle_timeout(proton::duration(30000));
     if (endpoint_.user.isEmpty()) {
@@ -435,18 +449,51 @@ void AmqpClient::on_container_start(proton::container& container)
         // The queue manager allows PLAIN over TLS, or in the clear to a
         // loopback address only.
         options.sasl_allowed_mechs("PLAIN");
-        options.sasl_allow_insecure_mechs(!endpoint_.url.startsWith(QLatin1String("amqps:")));
+        options.sasl_allow_insecure_mechs(!tls);
         options.user(endpoint_.user.toStdString());
         options.password(endpoint_.password.toStdString());
     }
-    if (endpoint_.url.startsWith(QLatin1String("amqps:"))) {
+    if (tls) {
         if (endpoint_.caFile.isEmpty())
             options.ssl_client_options(proton::ssl_client_options());
         else
             options.ssl_client_options(
                 proton::ssl_client_options(endpoint_.caFile.toStdString(), proton::ssl::VERIFY_PEER_NAME));
     }
-    container.connect(endpoint_.url.toStdString(), options);
+    attempt_ = index;
+    attempting_ = container.connect(url, options);
+    if (tls)
+        watchHandshake(container, index,
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(endpoint_.handshakeTimeoutMs));
+}
+
+void AmqpClient::watchHandshake(proton::container& container, int index, std::chrono::steady_clock::time_point deadline)
+{
+    // Looked at every quarter second on the container (a connection's own
+    // queue must not outlive it, and a container that is stopped waits for
+    // its next timer), until the attempt is over or its time has run out.
+    container.schedule(proton::duration(kHandshakeLookMs), [this, &container, index, deadline] {
+        if (index != attempt_ || !attempting_)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            if (state_ != State::Connecting)
+                return;
+        }
+        if (!attempting_.transport().ssl().cipher().empty())
+            return; // the handshake is done; the open has its own wait
+        if (std::chrono::steady_clock::now() < deadline) {
+            watchHandshake(container, index, deadline);
+            return;
+        }
+        connectionDown(MQRC_Q_MGR_NOT_AVAILABLE,
+            QStringLiteral("the server did not finish the TLS handshake within %1 ms").arg(endpoint_.handshakeTimeoutMs));
+    });
+}
+
+bool AmqpClient::current(proton::transport& transport) const
+{
+    return !attempting_ || transport.connection() == attempting_;
 }
 
 void AmqpClient::on_connection_open(proton::connection& connection)
@@ -472,11 +519,26 @@ void AmqpClient::on_connection_error(proton::connection& connection)
 
 void AmqpClient::on_transport_error(proton::transport& transport)
 {
-    connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, describe(transport.error()));
+    if (!current(transport))
+        return;
+    const proton::error_condition error = transport.error();
+    bool connecting = false;
+    {
+        std::lock_guard lock(mutex_);
+        connecting = state_ == State::Connecting && !cancelled_;
+    }
+    // An address that does not take the connection: the next one may.
+    if (connecting && attempt_ + 1 < endpoint_.urls.size() && error.name() == "proton:io") {
+        connectTo(transport.connection().container(), attempt_ + 1);
+        return;
+    }
+    connectionDown(error.name() == kUnauthorized ? MQRC_NOT_AUTHORIZED : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
 }
 
-void AmqpClient::on_transport_close(proton::transport&)
+void AmqpClient::on_transport_close(proton::transport& transport)
 {
+    if (!current(transport))
+        return;
     connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QStringLiteral("the server closed the connection"));
 }
 

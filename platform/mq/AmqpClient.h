@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -45,11 +47,19 @@ inline constexpr const char* kReplyToQueueManagerProperty = "mq-reply-to-qmgr";
 inline constexpr const char* kReplyToQueueProperty = "mq-reply-to-q";
 
 struct AmqpEndpoint {
-    QString url; // "amqps://host:port" or "amqp://host:port"
+    // "amqps://address:port" or "amqp://address:port", each address one the
+    // caller has checked, tried in turn until one takes the connection.
+    QStringList urls;
+    // The server's name: what its certificate must name, and the host of
+    // the open frame.
+    QString hostName;
     QString caFile; // certificates trusted for the server; empty: the system's store
     QString queueManager;
     QString containerId; // the channel's name
     int openTimeoutMs = 60000;
+    // How long the TLS handshake may take: a server that cuts it without a
+    // word is not waited for until the open times out.
+    int handshakeTimeoutMs = 5000;
     // SASL PLAIN with these when a user is given, else ANONYMOUS.
     QString user;
     QString password;
@@ -126,10 +136,17 @@ private:
     };
 
     void on_container_start(proton::container& container) override;
+    // Connects to the address `index` of the endpoint (loop thread).
+    void connectTo(proton::container& container, int index);
+    // Ends attempt `index` when its TLS handshake has not ended by `deadline`.
+    void watchHandshake(proton::container& container, int index, std::chrono::steady_clock::time_point deadline);
     void on_connection_open(proton::connection& connection) override;
     void on_connection_error(proton::connection& connection) override;
     void on_transport_error(proton::transport& transport) override;
     void on_transport_close(proton::transport& transport) override;
+    // Whether the transport is the current attempt's (one of an address
+    // given up on is not).
+    bool current(proton::transport& transport) const;
     void on_sender_open(proton::sender& sender) override;
     void on_sender_error(proton::sender& sender) override;
     void on_sender_close(proton::sender& sender) override;
@@ -192,6 +209,8 @@ private:
     QString replyAddress_;
 
     // Loop thread only.
+    int attempt_ = 0;
+    proton::connection attempting_;
     proton::connection connection_;
     std::map<int, proton::sender> senders_;
     std::map<int, proton::receiver> receivers_;

@@ -22,6 +22,7 @@ constexpr int MQRC_CONNECTION_BROKEN = 2009; // the link dropped after it was up
 constexpr int MQRC_HCONN_ERROR = 2018; // call on a queue manager that is not connected
 constexpr int MQRC_HOBJ_ERROR = 2019; // call on a queue that is not open
 constexpr int MQRC_NO_MSG_AVAILABLE = 2033; // no matching message within the wait
+constexpr int MQRC_NOT_AUTHORIZED = 2035; // the login was refused, or there is no password to give
 constexpr int MQRC_NOT_OPEN_FOR_INPUT = 2037;
 constexpr int MQRC_NOT_OPEN_FOR_OUTPUT = 2039;
 constexpr int MQRC_PUT_INHIBITED = 2051; // the server refused the message

@@ -88,7 +88,8 @@ bool QueueManager::connect()
     if (!address.valid)
         return fail(MQRC_HOST_NOT_AVAILABLE,
             QStringLiteral("the connection name \"%1\" is not host(port)").arg(channel_->connectionName()));
-    const QList<QHostAddress> addresses = addressesOf(address.host);
+    const QList<QHostAddress> addresses
+        = channel_->resolver() ? channel_->resolver()(address.host) : addressesOf(address.host);
     if (addresses.isEmpty())
         return fail(MQRC_HOST_NOT_AVAILABLE, QStringLiteral("the host %1 is not known").arg(address.host));
     if (!tls) {
@@ -99,7 +100,11 @@ bool QueueManager::connect()
     }
 
     AmqpEndpoint endpoint;
-    endpoint.url = amqpUrl(address, tls);
+    for (const QHostAddress& a : addresses)
+        endpoint.urls << amqpUrl(HostPort {a.toString(), address.port, true}, tls);
+    endpoint.urls.removeDuplicates();
+    endpoint.hostName = address.host;
+    endpoint.handshakeTimeoutMs = channel_->handshakeTimeout();
     endpoint.caFile = channel_->trustedCertificates();
     endpoint.queueManager = name_;
     endpoint.containerId = channel_->channelName();

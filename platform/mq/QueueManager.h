@@ -6,10 +6,14 @@
 // (a server that checks it and has no such queue manager refuses it: 2058). The link is
 // encrypted with TLS, the server's certificate checked against the channel's
 // trusted certificates or the system's store; plain AMQP is accepted only to
-// a loopback address. Calls block until done; reason codes in MqTypes.h.
+// a loopback address. The host is looked up once and the connection made to
+// the addresses found and checked. Calls block until done; reason codes in
+// MqTypes.h.
 
 #include "platform/mq/MqTypes.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -37,6 +41,16 @@ public:
     // How long a server may take to answer a connection or a put (ms).
     void setAnswerTimeout(int ms) { answerTimeout_ = ms; }
     int answerTimeout() const { return answerTimeout_; }
+    // How long the TLS handshake may take (ms): a server that cuts it
+    // without a word is given up on then.
+    void setHandshakeTimeout(int ms) { handshakeTimeout_ = ms; }
+    int handshakeTimeout() const { return handshakeTimeout_; }
+    // How the host name is looked up (tests: a name service of their own);
+    // the system's resolver otherwise. The connection goes to an address
+    // it gives, never to a second look-up.
+    using Resolver = std::function<QList<QHostAddress>(const QString&)>;
+    void setResolver(Resolver resolve) { resolve_ = std::move(resolve); }
+    const Resolver& resolver() const { return resolve_; }
     // The login: SASL PLAIN with a user and password (sent only over TLS or
     // to a loopback address, as every connection is), ANONYMOUS without.
     void setUser(const QString& user, const QString& password)
@@ -58,6 +72,8 @@ private:
     QString trusted_;
     bool plain_ = false;
     int answerTimeout_ = 60000;
+    int handshakeTimeout_ = 5000;
+    Resolver resolve_;
     QString user_;
     QString password_;
     std::function<void(const QString&)> notice_;

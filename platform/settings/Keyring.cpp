@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QTimer>
+#include <QVariant>
 #include <qt6keychain/keychain.h>
 
 namespace kb {
@@ -13,15 +14,66 @@ namespace {
 // How long to wait for the keyring before treating it as absent.
 constexpr int keyringTimeoutMs = 5000;
 
+// Every copy of this code in one process (the main program keeps one, and
+// so does libpostline.so, which it loads) shares what it keeps in memory and
+// whether the keyring answers: both live on the application object when
+// there is one, so the link finds a password kept for this run only.
+const char* const kMemoryProperty = "kb.keyring.memory";
+const char* const kAbsentProperty = "kb.keyring.absent";
+
 struct State {
     bool available = true;
-    QHash<QString, QString> memory;
+    QVariantHash memory;
 };
 
 State& state()
 {
     static State s;
     return s;
+}
+
+bool available()
+{
+    if (const QCoreApplication* app = QCoreApplication::instance())
+        return !app->property(kAbsentProperty).toBool();
+    return state().available;
+}
+
+void setAbsent()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kAbsentProperty, true);
+    else
+        state().available = false;
+}
+
+QVariantHash memory()
+{
+    if (const QCoreApplication* app = QCoreApplication::instance())
+        return app->property(kMemoryProperty).toHash();
+    return state().memory;
+}
+
+void setMemory(const QVariantHash& kept)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kMemoryProperty, kept);
+    else
+        state().memory = kept;
+}
+
+void keepInMemory(const QString& key, const QString& secret)
+{
+    QVariantHash kept = memory();
+    kept.insert(key, secret);
+    setMemory(kept);
+}
+
+void dropFromMemory(const QString& key)
+{
+    QVariantHash kept = memory();
+    if (kept.remove(key) > 0)
+        setMemory(kept);
 }
 
 QString account(const QString& section, const QString& key)
@@ -62,21 +114,21 @@ bool runJob(QKeychain::Job& job, bool* missing = nullptr)
 
 void markUnavailable()
 {
-    if (state().available)
+    if (available())
         qWarning("%s", qUtf8Printable(keyringNotice()));
-    state().available = false;
+    setAbsent();
 }
 
 } // namespace
 
 bool keyringAvailable()
 {
-    return state().available;
+    return available();
 }
 
 void useMemoryKeyring()
 {
-    state().available = false;
+    setAbsent();
 }
 
 QString keyringNotice()
@@ -90,8 +142,9 @@ QString keyringNotice()
 QString ReadSecret(const QString& app, const QString& section, const QString& key)
 {
     const QString mk = memoryKey(app, section, key);
-    if (state().memory.contains(mk) || !state().available)
-        return state().memory.value(mk);
+    const QVariantHash kept = memory();
+    if (kept.contains(mk) || !available())
+        return kept.value(mk).toString();
     QKeychain::ReadPasswordJob job(app);
     job.setKey(account(section, key));
     bool missing = false;
@@ -105,24 +158,24 @@ QString ReadSecret(const QString& app, const QString& section, const QString& ke
 bool SaveSecret(const QString& app, const QString& section, const QString& key, const QString& secret)
 {
     const QString mk = memoryKey(app, section, key);
-    if (state().available) {
+    if (available()) {
         QKeychain::WritePasswordJob job(app);
         job.setKey(account(section, key));
         job.setTextData(secret);
         if (runJob(job)) {
-            state().memory.remove(mk);
+            dropFromMemory(mk);
             return true;
         }
         markUnavailable();
     }
-    state().memory.insert(mk, secret);
+    keepInMemory(mk, secret);
     return false;
 }
 
 void DeleteSecret(const QString& app, const QString& section, const QString& key)
 {
-    state().memory.remove(memoryKey(app, section, key));
-    if (!state().available)
+    dropFromMemory(memoryKey(app, section, key));
+    if (!available())
         return;
     QKeychain::DeletePasswordJob job(app);
     job.setKey(account(section, key));

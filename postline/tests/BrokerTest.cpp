@@ -4,6 +4,8 @@
 // callers at once, and a broker that goes away. Skipped where rabbitmq-server
 // is not installed.
 
+#include "platform/mq/BrokerLogin.h"
+#include "platform/settings/Keyring.h"
 #include "postline/PostlineApp.h"
 #include "postline/tests/PostlineFixture.h"
 #include "testsupport/RabbitMq.h"
@@ -11,11 +13,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +75,15 @@ protected:
         QByteArray copy(qsizetype(length) + 1, '\0');
         e.MoveToByteArray(reinterpret_cast<uint8_t*>(copy.data()));
         return copy.left(qsizetype(length));
+    }
+
+    // A link is built, answers a user-rights request and is let go.
+    void linkAnswersOneRequest()
+    {
+        ASSERT_EQ(connect(), 1) << w.reason;
+        ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
+        EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+        x.Disconnect();
     }
 
     QByteArray download(const char* file) const
@@ -156,7 +174,7 @@ TEST_F(BrokerTest, PlainLoginTakesThePasswordFromTheKeyringOnly)
         EXPECT_EQ(asked, QStringList {kbtest::RabbitMq::user()});
         if (password == wrong) {
             EXPECT_EQ(status, -1);
-            EXPECT_EQ(reason, 2059);
+            EXPECT_EQ(reason, 2035);
         } else {
             EXPECT_EQ(status, 1) << reason;
         }
@@ -168,6 +186,222 @@ TEST_F(BrokerTest, PlainLoginTakesThePasswordFromTheKeyringOnly)
     EXPECT_TRUE(logged.contains("Connect() entered"));
     EXPECT_FALSE(logged.contains(wrong.toLatin1()));
     EXPECT_FALSE(logged.contains(broker->password().toLatin1()));
+}
+
+TEST_F(BrokerTest, AMissingPasswordIsToldBeforeConnectingAndOneEnteredInTheProgramLogsIn)
+{
+    ASSERT_TRUE(hq->start()) << hq->error().toStdString();
+    hq->writeIni(hq->iniText(lines(QStringLiteral("127.0.0.1"), {QStringLiteral("UserName=") + kbtest::RabbitMq::user()})));
+    // No keyring runs here: what the program keeps for this run is what
+    // the library finds.
+    kb::useMemoryKeyring();
+    load();
+    x.SetLogging(1);
+    EXPECT_EQ(connect(), -1);
+    EXPECT_EQ(w.reason, 2035);
+    const QStringList texts = logTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("No password is kept for the broker login keelbook: not connecting")))
+        << texts.join(u'\n').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("MQ thread - Channel set")));
+
+    ASSERT_FALSE(kb::mq::SaveBrokerPassword(kbtest::RabbitMq::user(), broker->password()));
+    ASSERT_EQ(x.VerifyMQ(), 1);
+    linkAnswersOneRequest();
+}
+
+// A desktop keyring of the test's own: a private session bus with GNOME's
+// keyring daemon on it, unlocked, in the test's home; the daemon ends with
+// the bus.
+class PrivateKeyring {
+public:
+    static bool installed(QString* why)
+    {
+        for (const char* program : {"dbus-daemon", "gnome-keyring-daemon", "secret-tool"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
+                *why = QStringLiteral("%1 is not installed").arg(QLatin1String(program));
+                return false;
+            }
+        return true;
+    }
+
+    // Starts both and points this program's session bus at them.
+    bool start(QString* why)
+    {
+        bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
+        if (!bus_.waitForReadyRead(10000)) {
+            *why = QStringLiteral("dbus-daemon did not start");
+            return false;
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.readLine().trimmed());
+        // It goes into the background, unlocked with the password it
+        // reads, and ends with the bus.
+        QProcess daemon;
+        daemon.start(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        daemon.write("keyring-password");
+        daemon.closeWriteChannel();
+        daemon.waitForFinished(10000);
+        // Ready once it keeps an entry.
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            QProcess probe;
+            probe.start(QStringLiteral("secret-tool"), {QStringLiteral("store"), QStringLiteral("--label=probe"),
+                                                           QStringLiteral("probe"), QStringLiteral("1")});
+            probe.write("probe");
+            probe.closeWriteChannel();
+            if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+                return true;
+            QThread::msleep(200);
+        }
+        *why = QStringLiteral("the keyring daemon did not answer");
+        return false;
+    }
+
+    ~PrivateKeyring()
+    {
+        bus_.terminate();
+        if (!bus_.waitForFinished(5000))
+            bus_.kill();
+        bus_.waitForFinished(2000);
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+private:
+    QProcess bus_;
+};
+
+// The README's command that stores the broker password, for `user`.
+QStringList readmeStoreCommand(const QString& user)
+{
+    QFile readme(kbtest::sourceDir() + QStringLiteral("/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : readme.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (!text.startsWith(QLatin1String("secret-tool store")))
+            continue;
+        QStringList words = QProcess::splitCommand(text);
+        words.replaceInStrings(QStringLiteral("/unit0074"), u'/' + user);
+        return words;
+    }
+    return {};
+}
+
+TEST_F(BrokerTest, APasswordStoredTheReadmesWayLogsIn)
+{
+    QString why;
+    if (!PrivateKeyring::installed(&why))
+        GTEST_SKIP() << why.toStdString();
+    PrivateKeyring keyring;
+    ASSERT_TRUE(keyring.start(&why)) << why.toStdString();
+    QStringList command = readmeStoreCommand(kbtest::RabbitMq::user());
+    ASSERT_GT(command.size(), 2) << "the README gives no secret-tool store command";
+    QProcess store;
+    store.start(command.takeFirst(), command);
+    ASSERT_TRUE(store.waitForStarted(5000));
+    store.write(broker->password().toUtf8());
+    store.closeWriteChannel();
+    ASSERT_TRUE(store.waitForFinished(10000));
+    ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
+
+    EXPECT_EQ(kb::mq::ReadBrokerPassword(kbtest::RabbitMq::user()), broker->password());
+    ASSERT_TRUE(hq->start()) << hq->error().toStdString();
+    hq->writeIni(hq->iniText(lines(QStringLiteral("127.0.0.1"), {QStringLiteral("UserName=") + kbtest::RabbitMq::user()})));
+    load();
+    linkAnswersOneRequest();
+}
+
+// A loopback relay to the broker's TLS port whose connection can be cut as
+// the system cuts a killed program's: the broker sees the socket close with
+// no word of AMQP.
+class Relay {
+public:
+    explicit Relay(int target)
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 4) != 0
+            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ADD_FAILURE() << "the relay cannot listen";
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, target] { run(target); });
+    }
+    ~Relay()
+    {
+        cut();
+        thread_.join();
+    }
+    int port() const { return port_; }
+    // Closes both sides at once.
+    void cut() { ::shutdown(listener_, SHUT_RDWR), cut_ = true; }
+
+private:
+    static sockaddr_in loopback(int port)
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(port));
+        return address;
+    }
+
+    void run(int target)
+    {
+        const int client = accept(listener_, nullptr, nullptr);
+        const int server = socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address = loopback(target);
+        if (client >= 0 && connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            char buffer[65536];
+            while (!cut_ && poll(ends, 2, 100) >= 0) {
+                for (int i = 0; i < 2; ++i) {
+                    if ((ends[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                        continue;
+                    const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+                    if (got <= 0 || write(ends[1 - i].fd, buffer, size_t(got)) != got)
+                        cut_ = true;
+                }
+            }
+        }
+        for (const int fd : {client, server, listener_})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> cut_ {false};
+    std::thread thread_;
+};
+
+TEST_F(BrokerTest, NoReplyQueueOutlivesItsConnection)
+{
+    start();
+    const auto replyQueues = [this] {
+        return broker->queues().filter(QRegularExpression(QStringLiteral("^amq\\.gen-|^\\(rabbitmqctl")));
+    };
+    const auto goneWithin = [&](int ms) {
+        const QDeadlineTimer deadline(ms);
+        while (!replyQueues().isEmpty() && !deadline.hasExpired())
+            QThread::msleep(500);
+        return replyQueues();
+    };
+    ASSERT_EQ(goneWithin(30000), QStringList()) << "reply queues before the test";
+    for (int i = 0; i < 3; ++i) {
+        linkAnswersOneRequest();
+    }
+    EXPECT_EQ(goneWithin(10000), QStringList()) << "after three connections closed";
+
+    Relay relay(broker->amqpsPort());
+    hq->writeIni(hq->iniText(lines(QStringLiteral("127.0.0.1")).replaceInStrings(
+        QString::number(broker->amqpsPort()), QString::number(relay.port()))));
+    ASSERT_EQ(x.VerifyMQ(), 1);
+    ASSERT_EQ(connect(), 1) << w.reason;
+    ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
+    EXPECT_EQ(replyQueues().size(), 1);
+    relay.cut();
+    EXPECT_EQ(goneWithin(10000), QStringList()) << "after a connection cut";
 }
 
 TEST_F(BrokerTest, TwoCallersAtOnceGetOnlyTheirOwnReplies)
@@ -227,7 +461,8 @@ TEST_F(BrokerTest, TwoCallersAtOnceGetOnlyTheirOwnReplies)
 
 TEST_F(BrokerTest, ABrokerStoppedMidRequestFailsItAndTheNextConnectWorksWhenItIsBack)
 {
-    start({QStringLiteral("--silent")});
+    // The first request is answered after the broker has gone.
+    start({QStringLiteral("--late"), QStringLiteral("20000"), QStringLiteral("--late-count"), QStringLiteral("1")});
     ASSERT_EQ(connect(), 1) << w.reason;
     const QByteArray request = rightsRequest(kbtest::HqSim::kPassword);
     w.length = uint32_t(request.size());
@@ -238,13 +473,29 @@ TEST_F(BrokerTest, ABrokerStoppedMidRequestFailsItAndTheNextConnectWorksWhenItIs
     EXPECT_EQ(waitFor(w.ecb, 30000), -4);
     EXPECT_EQ(w.reason, 2009);
 
+    // hqsim, the headquarters of the README's trials, serves the broker
+    // again once it is back, without being started again.
     ASSERT_TRUE(broker->start()) << broker->error().toStdString();
-    hq->stop();
-    ASSERT_TRUE(hq->start()) << hq->error().toStdString();
-    ASSERT_EQ(connect(), 1) << w.reason;
-    ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
-    EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
-    x.Disconnect();
+    ASSERT_TRUE(hq->awaitOutput(QStringLiteral("serving"), 2, 60000)) << hq->output().toStdString();
+    EXPECT_TRUE(hq->output().contains(QLatin1String("the connection to the broker ended")));
+    linkAnswersOneRequest();
+}
+
+TEST_F(BrokerTest, HqsimLogsInWithPlainWhenGivenAUser)
+{
+    const QString passwordFile = path(QStringLiteral("broker-password"));
+    for (const QString& password : {QStringLiteral("Wr0ng-Harbour-77"), broker->password()}) {
+        QFile file(passwordFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(password.toUtf8() + '\n');
+        file.close();
+        const bool started = hq->start({QStringLiteral("--user"), kbtest::RabbitMq::user(),
+            QStringLiteral("--password-file"), passwordFile});
+        EXPECT_EQ(started, password == broker->password()) << hq->error().toStdString();
+        EXPECT_FALSE(hq->output().contains(password)) << hq->output().toStdString();
+        hq->stop();
+    }
 }
 
 } // namespace

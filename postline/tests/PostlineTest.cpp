@@ -3,6 +3,7 @@
 // failures and their words, MQnames.ini, quiet mode, the log, Disconnect
 // and unloading.
 
+#include "platform/PeerLimits.h"
 #include "postline/tests/PostlineFixture.h"
 
 #include <QDeadlineTimer>
@@ -80,6 +81,22 @@ TEST_F(PostlineTest, LongReplyReadAfterOneEnlargement)
         EXPECT_EQ(reply(), roster);
     }
     EXPECT_EQ(logTexts().count(QStringLiteral("MQ thread Get - ReasonCode 2080 - expanding buffer")), 1);
+}
+
+TEST_F(PostlineTest, AReplyLargerThanAnyRealOneIsRefusedAndTold)
+{
+    // Every reply, the verification's too, is padded past the limit; 30 s
+    // to come, not the fixture's 1.2.
+    qputenv("KEELBOOK_MQ_WAIT_SCALE", "0.5");
+    start({QStringLiteral("--pad"), QString::number(qulonglong(kb::kMaxPeerReplyBytes) + 1)});
+    x.SetLogging(1);
+    EXPECT_EQ(connect(), -3);
+    EXPECT_EQ(w.reason, 2080);
+    const QStringList texts = logTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Reply of %1 bytes refused: larger than any reply headquarters sends")
+                                   .arg(qulonglong(kb::kMaxPeerReplyBytes) + 1)))
+        << texts.join(u'\n').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("MQ thread Get - ReasonCode 2080 - expanding buffer")));
 }
 
 TEST_F(PostlineTest, WaitIsClampedAndNoReplyEndsTheLink)

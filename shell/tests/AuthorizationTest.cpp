@@ -6,6 +6,7 @@
 #include "core/WebLinks.h"
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/Password.h"
+#include "platform/mq/BrokerLogin.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
@@ -132,6 +133,50 @@ TEST_F(AuthorizationTest, SaveKeepsPasswordsInTheKeyringOnlyAndTheRestInTheSetti
     const QByteArray file = settingsFile();
     for (const char* text : {"UserPW", "UserMM", "PAIDO", "MMOI", "OLDPASS"})
         EXPECT_FALSE(file.contains(text)) << text;
+}
+
+TEST_F(AuthorizationTest, ABrokerLoginNamedInMQnamesGetsItsPasswordKeptAsTyped)
+{
+    const QString user = QStringLiteral("unit0074");
+    auto writeIni = [&](const QByteArray& section) {
+        QFile ini(programFolder() + QStringLiteral("/MQnames.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Mode]\r\nProcessMode=HQ\r\n[HQ]\r\nQueueMgr=KORVHQ.QM\r\n" + section);
+    };
+    writeIni("UserName=" + user.toLatin1() + "\r\n");
+    startGullwing();
+    kbtest::DialogScript script;
+    authorize(script, [&](Password* form) {
+        EXPECT_TRUE(form->txtBroker->isVisible());
+        EXPECT_EQ(form->lblBroker->text(), QStringLiteral("Password of the headquarters broker login \"unit0074\""));
+        EXPECT_EQ(form->txtBroker->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(form->txtBroker->placeholderText(), QStringLiteral("None kept: type it"));
+        QTest::keyClicks(form->txtBroker, QStringLiteral("Harbour-pw10"));
+        kbtest::grabShot(*form, QStringLiteral("authorization-broker-login"));
+        script.msgBox(notice);
+        QTest::mouseClick(form->cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible());
+    });
+    // Neither upper case nor the digits' letters: the broker's own password.
+    EXPECT_EQ(mq::ReadBrokerPassword(user), QStringLiteral("Harbour-pw10"));
+    EXPECT_FALSE(settingsFile().contains("Harbour"));
+
+    // Shown again, the box is empty and saving leaves the password kept.
+    authorize(script, [&](Password* form) {
+        EXPECT_TRUE(form->txtBroker->text().isEmpty());
+        EXPECT_EQ(form->txtBroker->placeholderText(), QStringLiteral("Kept: type a new one to change it"));
+        form->cmdOK_Click();
+    });
+    EXPECT_EQ(mq::ReadBrokerPassword(user), QStringLiteral("Harbour-pw10"));
+
+    // Without a broker login the window has no such box.
+    writeIni({});
+    authorize(script, [&](Password* form) {
+        EXPECT_FALSE(form->txtBroker->isVisible());
+        EXPECT_FALSE(form->lblBroker->isVisible());
+        form->cmdCancel_Click();
+    });
+    mq::DeleteBrokerPassword(user);
 }
 
 TEST_F(AuthorizationTest, UnchangedValuesWriteOnlyTheUpdaterClaim)

@@ -6,7 +6,10 @@
 // with the request's message id as its correlation id: the same answers as
 // the simulator's own queue manager (AmqpServer.h). What one client has done
 // so far (its unit, its uploads) is kept per reply-to node, which is one
-// client connection's own.
+// client connection's own. It logs in anonymously, or with PLAIN when given
+// a user. When the connection ends after it has started (the broker stopped
+// or restarted) it says so and connects again every second until the broker
+// takes it, then serves the put queue again.
 
 #include "tools/hqsim/Replies.h"
 
@@ -31,6 +34,10 @@ struct BrokerOptions {
     QString url; // "amqp://host:port" or "amqps://host:port"
     QString caFile; // certificates trusted for the broker (amqps); empty: the system's store
     QString putQueue; // the queue requests are read from
+    // PLAIN with these when a user is given (in the clear only to a
+    // loopback address), else ANONYMOUS.
+    QString user;
+    QString password;
     ReplyOptions replies;
 };
 
@@ -46,6 +53,7 @@ public:
 
 private:
     void on_container_start(proton::container& container) override;
+    void connect(proton::container& container);
     void on_receiver_open(proton::receiver& receiver) override;
     void on_message(proton::delivery& delivery, proton::message& message) override;
     void on_error(const proton::error_condition& error) override;
@@ -63,8 +71,10 @@ private:
     std::condition_variable started_;
     bool done_ = false;
     QString error_;
+    bool stopping_ = false;
 
     // Loop thread only.
+    bool lost_ = false; // the connection ended and is being made again
     proton::connection connection_;
     std::map<std::string, proton::sender> senders_; // reply node -> its sender
     std::map<std::string, Session> sessions_; // reply node -> what its client did

@@ -24,6 +24,8 @@ QByteArray statusText(int status)
         return "OK";
     case 400:
         return "Bad Request";
+    case 403:
+        return "Forbidden";
     case 404:
         return "Not Found";
     default:
@@ -137,6 +139,15 @@ Page WebSite::historianSubmission(const QString& query) const
     const QString year = value("HistYear");
     if (unit.isEmpty() || value("FileName").isEmpty())
         return html(QStringLiteral("Historian submission"), QStringLiteral("<p>No report was named.</p>"), 400);
+    // Only the unit's updater may hand in its report.
+    const std::optional<Account> account = folder_.account(unit.toInt());
+    const QString password = value("PassWord").trimmed();
+    if (!account || password.isEmpty() || password != account->updaterPassword)
+        return html(QStringLiteral("Historian submission"),
+            QStringLiteral("<p>The unit number or the updater password is wrong: the report of unit %1 was not "
+                           "received.</p>")
+                .arg(unit.toHtmlEscaped()),
+            403);
     return html(QStringLiteral("Historian submission"),
         QStringLiteral("<p>The history report of unit %1 for %2 has been received.</p>")
             .arg(unit.toHtmlEscaped(), year.toHtmlEscaped()));

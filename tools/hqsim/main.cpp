@@ -6,7 +6,8 @@
 //   hqsim --folder DIR --ini MQnames.ini --cert FILE --key FILE [--plain]
 //         [--amqp-port N] [--http-port N] [--refuse] [--silent] [--wrong]
 //         [--late MS [--late-count N]] [--pad BYTES] [--rights-length BYTES]
-//   hqsim --folder DIR --ini MQnames.ini --broker URL [--ca FILE] [...]
+//   hqsim --folder DIR --ini MQnames.ini --broker URL [--ca FILE]
+//         [--user NAME [--password-file FILE]] [...]
 //   hqsim --export DATABASE FOLDER [--changes] [--hqref FILE]
 //
 // The queue manager, queue names and verification texts come from the
@@ -16,7 +17,13 @@
 // With --broker hqsim runs no queue manager of its own: it answers the
 // requests that reach the put queue of the broker at URL (amqp:// or
 // amqps://, the broker's certificate checked against --ca), and its AMQP
-// port is the broker's.
+// port is the broker's. With --user it logs in with PLAIN; the password is
+// the first line of --password-file or, without one, of standard input,
+// never a word of the command line. It connects again when the broker
+// comes back after a restart.
+//
+// Whatever ends it is said on its output as its last line: a signal, the
+// end of the program that started it (which it ends with), a crash.
 
 #include "platform/Installation.h"
 #include "platform/mq/ConnectionName.h"
@@ -32,10 +39,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
-#include <sys/prctl.h>
+#include <cstring>
+#include <exception>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +69,85 @@ QString mqName(const QString& ini, const QString& key)
         while (value.endsWith(u'@'))
             value.chop(1);
     return value;
+}
+
+// The write end of the pipe on which a signal that ends hqsim is handed to
+// the event loop, and the signals that do.
+int gSignalPipe[2] = {-1, -1};
+const int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+const int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void onEndingSignal(int signal)
+{
+    const unsigned char number = static_cast<unsigned char>(signal);
+    (void)!write(gSignalPipe[1], &number, 1);
+}
+
+// Says which signal, with what a signal handler may call, then dies of it.
+void onCrash(int signal)
+{
+    char line[64] = "hqsim: ended by signal ";
+    size_t length = std::strlen(line);
+    if (signal >= 10)
+        line[length++] = char('0' + signal / 10);
+    line[length++] = char('0' + signal % 10);
+    line[length++] = '\n';
+    (void)!write(STDOUT_FILENO, line, length);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+// Every end of hqsim is told on its output: the ending signals end the
+// event loop (and so the servers) in order, a crash is told as it happens,
+// and a broken output pipe is no reason to die.
+void tellEveryEnd(QCoreApplication& app)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    if (pipe(gSignalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+            unsigned char signal = 0;
+            if (read(gSignalPipe[0], &signal, 1) == 1)
+                hqsim::say(QStringLiteral("ending: signal %1 (%2)").arg(signal).arg(QString::fromLocal8Bit(strsignal(signal))));
+            app.exit(0);
+        });
+        for (const int signal : kEndingSignals)
+            std::signal(signal, onEndingSignal);
+    }
+    for (const int signal : kCrashSignals)
+        std::signal(signal, onCrash);
+    std::set_terminate([] {
+        hqsim::say(QStringLiteral("ended by an uncaught exception"));
+        std::abort();
+    });
+}
+
+// The simulator ends with the program that started it (a test that
+// crashed, the script that ran Keelbook), never left behind on its ports.
+// That program is watched, not the thread of it that started hqsim: a
+// starter whose thread ends while it goes on keeps its simulator.
+void endWithStarter(QCoreApplication& app, pid_t starter)
+{
+    auto* watch = new QTimer(&app);
+    QObject::connect(watch, &QTimer::timeout, &app, [&app, starter] {
+        if (getppid() == starter)
+            return;
+        hqsim::say(QStringLiteral("ending: the program that started it (pid %1) has ended").arg(starter));
+        app.exit(0);
+    });
+    watch->start(1000);
+}
+
+// The broker password: the first line of the file, or of standard input.
+std::optional<QString> brokerPassword(const QString& file)
+{
+    QFile source;
+    if (file.isEmpty() ? !source.open(stdin, QIODevice::ReadOnly) : (source.setFileName(file), !source.open(QIODevice::ReadOnly)))
+        return std::nullopt;
+    const QByteArray line = source.readLine();
+    if (line.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(line).remove(u'\n').remove(u'\r');
 }
 
 int exportFolder(const QCommandLineParser& args, const QCommandLineOption& changes, const QCommandLineOption& hqref)
@@ -135,6 +227,18 @@ int serve(const QCommandLineParser& args)
         options.caFile = value("ca");
         options.putQueue = server.putQueue;
         options.replies = server.replies;
+        options.user = value("user");
+        if (!options.user.isEmpty()) {
+            const QUrl url(options.url);
+            if (options.url.startsWith(QLatin1String("amqp:")) && url.host() != QLatin1String("localhost")
+                && !QHostAddress(url.host()).isLoopback())
+                return fail(QStringLiteral("a PLAIN login over amqp:// goes only to a loopback address: use amqps://"));
+            const std::optional<QString> password = brokerPassword(value("password-file"));
+            if (!password)
+                return fail(set("password-file") ? QStringLiteral("cannot read the password from %1").arg(value("password-file"))
+                                                 : QStringLiteral("give the password of %1 on standard input").arg(options.user));
+            options.password = *password;
+        }
         responder = std::make_unique<hqsim::BrokerResponder>(answers, options);
         if (!responder->start(error))
             return fail(QStringLiteral("the broker at %1 does not serve %2: %3").arg(options.url, options.putQueue, error));
@@ -157,6 +261,7 @@ int serve(const QCommandLineParser& args)
         amqp->stop();
     if (responder)
         responder->stop();
+    hqsim::say(QStringLiteral("ended"));
     return code;
 }
 
@@ -164,13 +269,10 @@ int serve(const QCommandLineParser& args)
 
 int main(int argc, char** argv)
 {
-    // The simulator ends with whoever started it (a test that crashed, the
-    // script that ran Keelbook), never left behind on its ports.
-    const pid_t parent = getppid();
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent)
-        return 0;
+    const pid_t starter = getppid();
     QCoreApplication app(argc, argv);
+    tellEveryEnd(app);
+    endWithStarter(app, starter);
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Headquarters simulator: message queue and web site on loopback"));
     args.addHelpOption();
@@ -183,6 +285,10 @@ int main(int argc, char** argv)
         {QStringLiteral("broker"), QStringLiteral("Answer the requests of the broker at this URL."),
             QStringLiteral("URL")},
         {QStringLiteral("ca"), QStringLiteral("With --broker: the certificates trusted for the broker (PEM)."),
+            QStringLiteral("FILE")},
+        {QStringLiteral("user"), QStringLiteral("With --broker: log in with PLAIN as this user."), QStringLiteral("NAME")},
+        {QStringLiteral("password-file"),
+            QStringLiteral("With --user: the file whose first line is the password (else standard input)."),
             QStringLiteral("FILE")},
         {QStringLiteral("amqp-port"), QStringLiteral("AMQP port (0: a free one)."), QStringLiteral("N")},
         {QStringLiteral("http-port"), QStringLiteral("HTTP port (0: a free one)."), QStringLiteral("N")},

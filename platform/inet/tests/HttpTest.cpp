@@ -1,4 +1,5 @@
 #include "platform/inet/Http.h"
+#include "platform/PeerLimits.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -113,6 +114,25 @@ TEST(HttpGet, AChunkedReplyCutShortFailsWithoutWaitingOutTheTimeout)
     const kb::HttpReply read = kb::HttpGet(whole.url(), 6000);
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.body, QStringLiteral("Ann |"));
+}
+
+TEST(HttpGet, AnAnswerLargerThanAnyRealPageIsRefusedAndTold)
+{
+    const QByteArray megabyte(1024 * 1024, 'x');
+    QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    for (size_t i = 0; i <= kb::kMaxPeerReplyBytes / size_t(megabyte.size()); ++i)
+        chunked += QByteArray::number(megabyte.size(), 16) + "\r\n" + megabyte + "\r\n";
+    chunked += "0\r\n\r\n";
+    const QByteArray announced = "HTTP/1.1 200 OK\r\nContent-Length: "
+        + QByteArray::number(qulonglong(kb::kMaxPeerReplyBytes) + 1) + "\r\nConnection: close\r\n\r\n" + megabyte;
+    for (const QByteArray& sent : {chunked, announced}) {
+        CutServer server(sent);
+        const kb::HttpReply reply = kb::HttpGet(server.url(), 20000);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_TRUE(reply.body.isEmpty());
+        EXPECT_TRUE(reply.error.startsWith(QLatin1String("The web site's answer is larger than 32 MB")))
+            << reply.error.toStdString();
+    }
 }
 
 TEST(HttpGet, TimersKeepRunningAndASilentServerTimesOut)

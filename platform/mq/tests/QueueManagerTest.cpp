@@ -15,8 +15,12 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +86,22 @@ protected:
         message.replyToQueueManagerName = kQueueManager;
         message.replyToQueueName = kReplyQueue;
         return message;
+    }
+
+    // Connects over TLS to a loopback port whose server does not let the
+    // connection come up, answering within `answerMs`: the time until the
+    // connection is refused as not available.
+    static qint64 refusedAfter(int port, int answerMs, QueueManager& manager)
+    {
+        Channel channel(connectionName(QStringLiteral("127.0.0.1"), port), MQXPT_TCP, QStringLiteral("C"));
+        channel.setAnswerTimeout(answerMs);
+        manager.setName(kQueueManager);
+        manager.setChannelReference(&channel);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(manager.connect());
+        EXPECT_EQ(manager.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
+        return clock.elapsed();
     }
 
     static GetMessageOptions waitFor(int ms)
@@ -189,21 +209,100 @@ TEST_F(QueueManagerTest, PlainAmqpToLoopback)
     EXPECT_TRUE(connect(manager)) << manager.failureText().toStdString();
 }
 
+TEST_F(QueueManagerTest, TheConnectionGoesToTheAddressCheckedAndTlsStillChecksTheName)
+{
+    // A name no name service knows: only the resolver the channel is given
+    // tells its address, so a connection that looked the name up again
+    // would fail.
+    const QString unknown = QStringLiteral("hq.invalid");
+    const QHostAddress loopback(QStringLiteral("127.0.0.1"));
+    const QHostAddress away(QStringLiteral("192.0.2.1"));
+    struct Case {
+        const char* what;
+        bool plain;
+        QString host;
+        QList<QHostAddress> addresses;
+        int reason;
+    } cases[] = {
+        {"plain to a name checked as loopback", true, unknown, {loopback}, MQRC_NONE},
+        {"plain to a name with a far address", true, unknown, {away}, MQRC_Q_MGR_NOT_AVAILABLE},
+        {"plain to a name with one far address of two", true, unknown, {loopback, away}, MQRC_Q_MGR_NOT_AVAILABLE},
+        {"TLS to the name on the certificate", false, QStringLiteral("localhost"), {loopback}, MQRC_NONE},
+        {"TLS to a name the certificate does not give", false, unknown, {loopback}, MQRC_Q_MGR_NOT_AVAILABLE},
+        {"TLS to a name whose first address takes no connection", false, QStringLiteral("localhost"),
+            {QHostAddress(QStringLiteral("127.0.0.2")), loopback}, MQRC_NONE},
+    };
+    for (const bool plain : {true, false}) {
+        startServer(plain ? QStringList {QStringLiteral("--plain")} : QStringList {});
+        for (const Case& c : cases) {
+            if (c.plain != plain)
+                continue;
+            int lookups = 0;
+            Channel channel(connectionName(c.host, hq_->amqpPort()), MQXPT_TCP, QStringLiteral("C"));
+            channel.setPlain(c.plain);
+            channel.setTrustedCertificates(hq_->caFile());
+            channel.setAnswerTimeout(30000);
+            channel.setResolver([&](const QString& host) {
+                ++lookups;
+                EXPECT_EQ(host, c.host) << c.what;
+                return c.addresses;
+            });
+            QueueManager manager;
+            manager.setName(kQueueManager);
+            manager.setChannelReference(&channel);
+            EXPECT_EQ(manager.connect(), c.reason == MQRC_NONE) << c.what << ": " << manager.failureText().toStdString();
+            EXPECT_EQ(manager.reasonCode(), c.reason) << c.what;
+            EXPECT_EQ(lookups, 1) << c.what;
+            if (c.reason != MQRC_NONE && c.plain) {
+                EXPECT_TRUE(manager.failureText().contains(QLatin1String("loopback"))) << c.what;
+            }
+            manager.disconnect();
+        }
+        hq_->stop();
+    }
+}
+
+TEST_F(QueueManagerTest, ACutTlsHandshakeIsToldWithinFiveSeconds)
+{
+    // A server that takes the connection and says nothing more (its cut
+    // never reaches the client), and one that reads the client's first
+    // handshake message and closes.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    std::thread closer([listener] {
+        const int connection = accept(listener, nullptr, nullptr);
+        char hello[4096];
+        (void)!recv(connection, hello, sizeof hello, 0);
+        close(connection);
+        close(listener);
+    });
+    for (const int port : {int(silent.serverPort()), int(ntohs(address.sin_port))}) {
+        QueueManager manager;
+        EXPECT_LT(refusedAfter(port, 30000, manager), 5800) << manager.failureText().toStdString();
+        if (port == silent.serverPort()) {
+            EXPECT_TRUE(manager.failureText().contains(QLatin1String("TLS handshake")))
+                << manager.failureText().toStdString();
+        }
+    }
+    closer.join();
+}
+
 TEST_F(QueueManagerTest, ServerThatNeverSpeaksIsNotAvailableAfterTheWait)
 {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    Channel channel(connectionName(QStringLiteral("127.0.0.1"), silent.serverPort()), MQXPT_TCP, QStringLiteral("C"));
-    channel.setAnswerTimeout(400);
     QueueManager manager;
-    manager.setName(kQueueManager);
-    manager.setChannelReference(&channel);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(manager.connect());
-    EXPECT_EQ(manager.reasonCode(), MQRC_Q_MGR_NOT_AVAILABLE);
-    EXPECT_GE(clock.elapsed(), 350);
-    EXPECT_LT(clock.elapsed(), 5000);
+    const qint64 elapsed = refusedAfter(silent.serverPort(), 400, manager);
+    EXPECT_GE(elapsed, 350);
+    EXPECT_LT(elapsed, 5000);
 }
 
 TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
