@@ -115,19 +115,22 @@ TEST_F(AddressTest, AListLineThatFitsThePrintableWidthIsPrintedWhole)
     exec(QStringLiteral("UPDATE Members SET City = 'Eelgrass Point', State = 'WA', Zip = '252554090', "
                         "Phone = '360-555-0142', Cert = 'E123456'"));
     auto form = openList();
-    // A street that brings the line to 8.2 in, within the printable edge at
-    // 8.25 in but past the 8.0 in that the footer rule ends at.
-    const auto lineEnd = [&](const QString& street) {
+    // A second street line that brings the line to 8.2 in, within the
+    // printable edge at 8.25 in but past the 8.0 in that the footer rule
+    // ends at.
+    const QString first = QStringLiteral("12 Eelgrass Point Road");
+    const auto lineEnd = [&](const QString& second) {
         PrintSurface& p = Printer();
-        return 1.0 + p.TextWidth(QStringLiteral("Member001, Pat")) + p.TextWidth(street + u' ')
+        return 1.0 + p.TextWidth(QStringLiteral("Member001, Pat")) + p.TextWidth(first + u' ' + second)
             + p.TextWidth(QStringLiteral("Eelgrass Point, WA 25255-4090"))
             + p.TextWidth(QStringLiteral("360-555-0142")) + p.TextWidth(QStringLiteral("E123456")) + 4 * 0.2;
     };
-    QString street = QStringLiteral("12 Eelgrass Point Road");
-    while (lineEnd(street + u'x') < 8.2)
-        street += u'x';
-    ASSERT_GT(lineEnd(street), 8.1);
-    exec(QStringLiteral("UPDATE Members SET Address = '%1'").arg(street));
+    QString second = QStringLiteral("Building ");
+    while (lineEnd(second + u'x') < 8.2 && second.size() < 30)
+        second += u'x';
+    ASSERT_GT(lineEnd(second), 8.1);
+    const QString street = first + u' ' + second;
+    exec(QStringLiteral("UPDATE Members SET Address = '%1', Address2 = '%2'").arg(first, second));
     form->ShowPage1();
     EXPECT_FALSE(showsRed(form->Picture1->PicPage->image()));
 
@@ -177,7 +180,7 @@ TEST_F(AddressTest, FullLengthAddressesKeepStateAndZipOnLetterStockWhateverThePa
         const auto& town = towns[i % 3];
         members.push_back({{QStringLiteral("Last"), QStringLiteral("Worthington-Smythe%1").arg(i)},
             {QStringLiteral("First"), QStringLiteral("Alexandra")},
-            {QStringLiteral("Address"), QStringLiteral("12345 North Shoreline Boulevard")},
+            {QStringLiteral("Address"), QStringLiteral("12345 North Shoreline Blvd Ext")},
             {QStringLiteral("Address2"), QStringLiteral("Building 12 Apartment 4567 B")},
             {QStringLiteral("City"), QString::fromLatin1(town.city)}, {QStringLiteral("State"), QString::fromLatin1(town.state)},
             {QStringLiteral("Zip"), QString::fromLatin1(town.zip)}});
