@@ -765,6 +765,7 @@ void PrintRoster::Form_Unload()
             gDB->Close();
     });
     skipErrors([&] { Printer().setScaleMode(SavedScaleMode); });
+    skipErrors([&] { UseStockPaper(); });
 }
 
 void PrintRoster::Form_KeyDown(int KeyCode, int)
@@ -900,6 +901,7 @@ void PrintRoster::PrintOptions()
         break;
     }
     if (!SourceEmpty) {
+        UseStockPaper();
         iFillcmbField();
         SetColumns(kind);
         SetDefaultTabs();

@@ -17,10 +17,12 @@
 #include "platform/jet/Dao.h"
 
 #include <QDialog>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -62,6 +64,10 @@ enum RosterKind : int {
 // The alphabetic group of the current member: the first letter of its last
 // name, upper-cased; empty without a last name.
 QString LastNameLetter(const jet::RecordsetPtr& rs);
+
+// The state and ZIP code that end a city-state-zip text (", ST 12345-6789"):
+// their length with the comma before them; 0 when the text has no comma.
+qsizetype StateZipLength(const QString& cityStateZip);
 
 // Sets a flag (the window's ControlsBusy) for a scope and puts back what it
 // was, so that a step run inside another keeps the outer one's guard.
@@ -288,12 +294,17 @@ public:
     // --- page contents
     std::array<std::array<QString, 8>, 10> EntryRows {}; // slot 1..9, row 1..7
     std::array<std::array<QString, 21>, 61> ListCells {}; // line 1..60, column 1..20
+    // The cells cut to fit the page, drawn red on the preview.
+    std::array<std::array<bool, 21>, 61> ListCut {};
     QString AlphaLetter;
     QString PageStartLetter;
     long PageStartID = 0;
     QVariant PageStartMark;
     QString BarcodeSource;
     std::array<std::array<QString, 8>, 30> LabelText {}; // position 0..29, row 1..7
+    // How many characters at the end of each label row stay whole when the
+    // row is too wide: the state and ZIP code of a city-state-zip row.
+    std::array<std::array<qsizetype, 8>, 30> LabelKeep {};
     std::array<QString, 30> BarMask {};
     std::array<QString, 10> BarPatterns {};
     int ColumnNo = 1;
@@ -371,9 +382,16 @@ public:
     void cmdResetTabs_Click();
     void SetTruncationVal();
     void TruncationTest(QString& text, int column, double x);
-    // Cuts a text to its longest beginning that `measure` finds no wider
-    // than `room` inches, so that it stops at its label's or column's edge.
-    static void CutToRoom(QString& text, double room, PrintSurface& measure);
+    // Cuts a text that `measure` finds wider than `room` inches so that it
+    // stops at its label's or column's edge: the last `keep` characters (a
+    // state and ZIP code) stay whole and the text before them gives way;
+    // with no room even for them, the text keeps its longest beginning that
+    // fits. True when the text was cut.
+    static bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep = 0);
+    // Where the text of a page may reach on the right, in sheet inches: the
+    // printer's printable edge, or on the half sheet its right edge less
+    // the printer's right margin.
+    double PrintableRight() const;
     void LinesV(PrintSurface& target, double x);
     void LinesH(bool header, bool footer, PrintSurface& target);
     bool HalfLetter() const;
@@ -381,11 +399,14 @@ public:
     // --- roster table and list pages
     bool PrintRost(PrintSurface& target);
     void AssignAlpha(bool& failed);
-    void RosterInfo(std::array<QString, 8>& rows, const std::array<QString, 7>& definitions);
+    // With `keep`, each row's characters that stay whole when it is cut
+    // (its state and ZIP code) are noted there.
+    void RosterInfo(std::array<QString, 8>& rows, const std::array<QString, 7>& definitions,
+        std::array<qsizetype, 8>* keep = nullptr);
     static void ParseRow(QString& text);
     bool PrintList(PrintSurface& target);
     void ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab);
-    void FitListColumns(PrintSurface& target, std::array<double, 21>& widths, double room);
+    void FitListColumns(double room, const QStringList& items);
     void ListRows(bool enable);
     // The items of a row definition, at most `limit`.
     static QStringList RowItems(const QString& definition, int limit);
@@ -453,6 +474,14 @@ public:
     void cmdRemnant_Click();
     void chkBarcode_Click();
     bool LabelAvailable(int position) const;
+    // Fits a label row into `room` inches: printed smaller, down to 8
+    // points, and then cut as CutToRoom does; `size` is the size to print
+    // it in. True when the row was cut.
+    bool FitLabelRow(QString& text, qsizetype keep, double room, double& size);
+    // The printer takes the label stock's paper while the label kind is
+    // chosen, and its own paper back for the other kinds and at unload;
+    // the preview follows the sheet.
+    void UseStockPaper();
     // Every position of the label sheet free.
     void LabelsAllFree();
 
@@ -501,6 +530,8 @@ private:
     QButtonGroup* contentGroup_ = nullptr;
     QButtonGroup* lineGroup_ = nullptr;
     bool unloaded_ = false;
+    // The printer's paper while it has the label stock's.
+    std::optional<QPageSize> ownPaper_;
 };
 
 } // namespace kb

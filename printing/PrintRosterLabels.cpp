@@ -8,14 +8,20 @@
 #include "core/DBcommon.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
+#include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 namespace kb {
 
@@ -28,6 +34,11 @@ constexpr double LabelTop = 0.5;
 constexpr double LabelWidth = 2.625;
 constexpr double LabelHeight = 1.0;
 constexpr long LabelOutline = 0xC0C0C0;
+// The stock's paper, whatever paper the printer has for other pages.
+constexpr QPageSize::PageSizeId LabelStock = QPageSize::Letter;
+// A row too wide for its label is printed smaller, down to this size
+// (points), before it is cut.
+constexpr double SmallestRow = 8;
 
 // The bar code, in inches.
 constexpr double BarPitch = 0.0423;
@@ -93,6 +104,8 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
             });
             for (auto& label : LabelText)
                 label.fill(QString());
+            for (auto& label : LabelKeep)
+                label.fill(0);
             BarMask.fill(QString());
             for (int i = 0; i < 30; ++i) {
                 bool atEnd = true;
@@ -102,7 +115,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                 if (!LabelAvailable(i))
                     continue;
                 BarcodeSource.clear();
-                skipErrors([&] { RosterInfo(LabelText[i], LabelRows); });
+                skipErrors([&] { RosterInfo(LabelText[i], LabelRows, &LabelKeep[i]); });
                 skipErrors([&] {
                     QString zip = ZipFromCSZ();
                     DigitsOnly(zip);
@@ -121,6 +134,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
         std::array<double, 3> xs {};
         for (int c = 0; c < 3; ++c)
             SetTab1(xs[c], c * 10);
+        const double printable = PrintableRight();
         const bool barcode = chkBarcode->checkState() == Qt::Checked;
         for (int i = 0; i < 30; ++i) {
             const double x = xs[i % 3] - dx;
@@ -135,12 +149,23 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                 }
                 if (LabelText[i][row] != SkippedRow) {
                     // A long row stops at the label's right edge, short of
-                    // the next label.
+                    // the next label, and within what the printer reaches.
                     QString text = LabelText[i][row];
-                    const double labelRight = LabelLeft + LabelPitchX * (i % 3) + LabelWidth;
-                    CutToRoom(text, labelRight - xs[i % 3], Printer());
+                    const double labelRight = std::min(LabelLeft + LabelPitchX * (i % 3) + LabelWidth, printable);
+                    double size = double(PageFontSize);
+                    const bool cut = FitLabelRow(text, LabelKeep[i][row], labelRight - xs[i % 3], size);
+                    const double top = target.CurrentY;
+                    target.FontSize = size * scale;
+                    // A cut text is red on the preview.
+                    if (cut && !onPrinter)
+                        target.ForeColor = 255;
                     target.CurrentX = x;
                     target.Print(text);
+                    // A row printed smaller keeps the line of the page font.
+                    target.FontSize = double(PageFontSize) * scale;
+                    target.CurrentY = top + h;
+                    if (!onPrinter)
+                        target.ForeColor = 0;
                 }
                 // Nothing past the printable area.
                 if (onPrinter && target.CurrentY > target.ScaleHeight() - 2 * h)
@@ -155,6 +180,45 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
     } catch (const Error&) {
         return renderFailed(QStringLiteral("PrintRoster PrintLabel, printing problem."));
     }
+}
+
+bool PrintRoster::FitLabelRow(QString& text, qsizetype keep, double room, double& size)
+{
+    // Measured on the printer, so that the preview cuts what the paper does.
+    PrintSurface& printer = Printer();
+    const double pageSize = printer.FontSize;
+    size = pageSize;
+    while (printer.TextWidth(text) > room && size > SmallestRow) {
+        size = std::max(SmallestRow, size - 0.5);
+        printer.FontSize = size;
+    }
+    const bool cut = CutToRoom(text, room, printer, keep);
+    printer.FontSize = pageSize;
+    return cut;
+}
+
+void PrintRoster::UseStockPaper()
+{
+    QPrinter& printer = programPrinter();
+    const QPageSize now = printer.pageLayout().pageSize();
+    QPageSize wanted = now;
+    if (ReportKind[KindLabel] && !unloaded_) {
+        if (!ownPaper_)
+            ownPaper_ = now;
+        wanted = QPageSize(LabelStock);
+    } else if (ownPaper_) {
+        wanted = *ownPaper_;
+        ownPaper_.reset();
+    }
+    if (wanted.isEquivalentTo(now))
+        return;
+    printer.setPageSize(wanted);
+    // The preview is sized again only for a sheet it does not show yet.
+    const PrintSurface& shown = PicPage();
+    const bool sameSheet = std::abs(shown.ScaleWidth() - Printer().Width() / TwipsPerInch) < 0.001
+        && std::abs(shown.ScaleHeight() - Printer().Height() / TwipsPerInch) < 0.001;
+    if (!unloaded_ && !sameSheet)
+        Picture1->ScaleToPrinter(Picture1->FullScale() ? 1.0 : 0);
 }
 
 // POSTNET: each digit is five bars, two of them full.

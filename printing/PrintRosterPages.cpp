@@ -57,20 +57,36 @@ void PrintRoster::ParseRow(QString& text)
         text.replace(QStringLiteral("()"), QString());
 }
 
-void PrintRoster::RosterInfo(std::array<QString, 8>& rows, const std::array<QString, 7>& definitions)
+qsizetype StateZipLength(const QString& cityStateZip)
+{
+    const qsizetype comma = cityStateZip.lastIndexOf(QStringLiteral(", "));
+    return comma < 0 ? 0 : cityStateZip.size() - comma;
+}
+
+void PrintRoster::RosterInfo(
+    std::array<QString, 8>& rows, const std::array<QString, 7>& definitions, std::array<qsizetype, 8>* keep)
 {
     for (int r = 1; r <= 6; ++r) {
         QString& row = rows[r];
+        if (keep)
+            (*keep)[r] = 0;
         if (definitions[r].isEmpty()) {
             row.clear();
             continue;
         }
+        // Where the state and ZIP code of the row's address begin.
+        qsizetype stateZip = -1;
         for (const QString& item : RowItems(definitions[r], 50)) {
             const QString text = GetData(item);
+            if (item == QLatin1String("S") && StateZipLength(text) > 0)
+                stateZip = row.size() + text.size() - StateZipLength(text);
             row += text;
             if (chkBarcode->isChecked() && r == 3)
                 BarcodeSource = text;
         }
+        // The state and ZIP, and what follows them, stay whole; found again
+        // after the cleanup below.
+        const QString kept = stateZip < 0 ? QString() : row.mid(stateZip);
         if (chkClean->isChecked()) {
             if (row.contains(QLatin1Char('(')))
                 ParseRow(row);
@@ -79,6 +95,8 @@ void PrintRoster::RosterInfo(std::array<QString, 8>& rows, const std::array<QStr
         }
         if (row.trimmed().isEmpty())
             row = SkippedRow;
+        else if (keep && !kept.isEmpty())
+            (*keep)[r] = row.contains(kept) ? row.size() - row.lastIndexOf(kept) : StateZipLength(row);
     }
 }
 
@@ -256,9 +274,14 @@ bool PrintRoster::PrintList(PrintSurface& target)
             walk([&](int k, double x) {
                 if (ListCells[line][k].isEmpty())
                     return;
+                // A cut text is red on the preview.
+                if (!onPrinter && ListCut[line][k])
+                    target.ForeColor = 255;
                 target.CurrentX = x - dx;
                 target.CurrentY = y - dy;
                 target.Print(ListCells[line][k]);
+                if (!onPrinter)
+                    target.ForeColor = 0;
             });
         }
         if (chkListNoteDn->isChecked()) {
@@ -283,6 +306,8 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
 {
     for (auto& line : ListCells)
         line.fill(QString());
+    for (auto& line : ListCut)
+        line.fill(false);
     const bool half = HalfLetter();
     const bool single = chkSS->checkState() == Qt::Checked;
     const int lines = ListFitsPage ? int(MemberSet->RecordCount()) : (half ? (single ? 40 : 22) : (single ? 54 : 30));
@@ -297,6 +322,7 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
         if (MemberSet->EOF_())
             break;
     }
+    FitListColumns(PrintableRight() - tab, items);
     for (int c = 1; c <= 19; ++c) {
         double widest = 0;
         for (int line = 1; line <= 60; ++line)
@@ -307,26 +333,36 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
     widths[1] = tab;
     for (int c = 2; c <= 20; ++c)
         widths[c] += 0.2;
-    FitListColumns(target, widths, (half ? 5.0 : 8.0) - tab);
 }
 
-// Where the columns would run past the page's right edge, the widest are
-// narrowed to one width that makes them fit, and their texts cut at it, so
-// that one long address does not push the columns after it off the paper.
-void PrintRoster::FitListColumns(PrintSurface& target, std::array<double, 21>& widths, double room)
+// Where a page's lines would run past the printable edge, the widest
+// columns are narrowed to one width that makes them fit and their texts cut
+// at it (an address in its street or city, never its state and ZIP code),
+// so that one long address does not push the columns after it off the
+// paper. A page whose lines fit is left alone. Measured on the printer, so
+// that the preview cuts what the paper does.
+void PrintRoster::FitListColumns(double room, const QStringList& items)
 {
-    // The columns up to the last that holds a text; an empty one between
-    // them keeps its gap.
-    int last = 20;
-    while (last >= 2 && widths[last] <= 0.2)
-        --last;
-    std::vector<double> sorted(widths.begin() + 2, widths.begin() + last + 1);
-    if (sorted.empty() || std::accumulate(sorted.begin(), sorted.end(), 0.0) <= room)
+    PrintSurface& printer = Printer();
+    std::array<double, 20> widest {}; // column 1..19
+    int last = 0;
+    for (int c = 1; c <= 19 && c <= items.size(); ++c) {
+        for (int line = 1; line <= 60; ++line)
+            if (!ListCells[line][c].isEmpty())
+                widest[c] = std::max(widest[c], printer.TextWidth(ListCells[line][c]));
+        if (widest[c] > 0)
+            last = c;
+    }
+    // The texts' room: the gaps between the columns are kept, an empty
+    // column's among them; none follows the last.
+    const double texts = room - 0.2 * (last - 1);
+    if (last == 0 || std::accumulate(widest.begin() + 1, widest.begin() + last + 1, 0.0) <= texts)
         return;
     // The common width: the narrow columns keep theirs, the rest share
     // what is left.
+    std::vector<double> sorted(widest.begin() + 1, widest.begin() + last + 1);
     std::sort(sorted.begin(), sorted.end());
-    double left = room;
+    double left = texts;
     double cap = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
         cap = left / double(sorted.size() - i);
@@ -335,13 +371,15 @@ void PrintRoster::FitListColumns(PrintSurface& target, std::array<double, 21>& w
         left -= sorted[i];
     }
     // A column keeps room for a few characters at least.
-    cap = std::max(cap, 0.2 + target.TextWidth(QStringLiteral("MMM")));
-    for (int c = 2; c <= 20; ++c) {
-        if (widths[c] <= cap)
+    cap = std::max(cap, printer.TextWidth(QStringLiteral("MMM")));
+    for (int c = 1; c <= last; ++c) {
+        if (widest[c] <= cap)
             continue;
-        widths[c] = cap;
-        for (auto& line : ListCells)
-            CutToRoom(line[c - 1], cap - 0.2, target);
+        const bool address = items[c - 1] == QLatin1String("S");
+        for (int line = 1; line <= 60; ++line) {
+            QString& cell = ListCells[line][c];
+            ListCut[line][c] = CutToRoom(cell, cap, printer, address ? StateZipLength(cell) : 0);
+        }
     }
 }
 

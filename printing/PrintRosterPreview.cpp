@@ -338,6 +338,8 @@ void PrintRoster::PrintJob(bool ToEnd)
         return;
     }
     gPrintCopies = std::max(1, ComDi.Copies);
+    // Label stock keeps its own paper, whatever the dialog chose.
+    UseStockPaper();
     setHourglass(true);
     QCoreApplication::processEvents();
     bool failed = false;

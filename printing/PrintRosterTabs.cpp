@@ -6,11 +6,13 @@
 
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace kb {
@@ -211,22 +213,57 @@ void PrintRoster::TruncationTest(QString& text, int column, double x)
     text = text.left(int(n));
 }
 
-void PrintRoster::CutToRoom(QString& text, double room, PrintSurface& measure)
+bool PrintRoster::CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep)
 {
     if (measure.TextWidth(text) <= room)
-        return;
-    // The widest beginning that fits: a beginning is never wider than a
-    // longer one.
-    qsizetype fits = 0;
-    qsizetype wider = text.size();
-    while (wider - fits > 1) {
-        const qsizetype middle = (fits + wider) / 2;
-        if (measure.TextWidth(text.left(middle)) <= room)
-            fits = middle;
-        else
-            wider = middle;
+        return false;
+    // Blanks at the end are not part of what is read.
+    QString trimmed = text;
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    if (measure.TextWidth(trimmed) <= room) {
+        text = trimmed;
+        return false;
     }
-    text.truncate(fits);
+    // The longest beginning of `head` that fits before `tail`, blanks at
+    // its end dropped; a beginning is never wider than a longer one. Empty
+    // when not even the tail alone fits.
+    const auto longestFit = [&](const QString& head, const QString& tail) {
+        const auto candidate = [&](qsizetype n) {
+            QString part = head.left(n);
+            while (part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            return part + tail;
+        };
+        if (measure.TextWidth(candidate(0)) > room)
+            return QString();
+        qsizetype fits = 0;
+        qsizetype wider = head.size();
+        while (wider - fits > 1) {
+            const qsizetype middle = (fits + wider) / 2;
+            if (measure.TextWidth(candidate(middle)) <= room)
+                fits = middle;
+            else
+                wider = middle;
+        }
+        return candidate(fits);
+    };
+    keep = std::clamp<qsizetype>(keep, 0, text.size());
+    if (keep > 0) {
+        const QString kept = longestFit(text.left(text.size() - keep), text.right(keep));
+        if (!kept.isEmpty()) {
+            text = kept;
+            return true;
+        }
+    }
+    text = longestFit(text, QString());
+    return true;
+}
+
+double PrintRoster::PrintableRight() const
+{
+    const PrinterMargins margins = GetPrinterMargins();
+    return HalfLetter() ? 5.5 - margins.Right : margins.Left + margins.Width;
 }
 
 void PrintRoster::LinesV(PrintSurface& target, double x)

@@ -10,6 +10,7 @@
 #include "platform/ui/DropDownCombo.h"
 #include "core/QuerySelection.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPrinter>
 
@@ -124,6 +125,17 @@ std::unique_ptr<PrintRoster> PrintRosterTest::open()
         form->TableRows[1] = QStringLiteral("\"0\",");
         form->ShowPage1();
     }
+    return form;
+}
+
+std::unique_ptr<PrintRoster> PrintRosterTest::openLabels()
+{
+    auto form = open();
+    choose(*form, KindLabel);
+    form->LabelRows[1] = QStringLiteral("\"1\",");
+    form->LabelRows[2] = QStringLiteral("\"A\",");
+    form->LabelRows[3] = QStringLiteral("\"S\",");
+    form->chkBarcode->setChecked(true);
     return form;
 }
 

@@ -51,6 +51,9 @@ protected:
     // The printer window over gQuerySQL (the whole roster unless a test
     // set another), with a roster-table row 1 of "Last, First".
     std::unique_ptr<kb::PrintRoster> open();
+    // The window on the label kind, with rows of name, address and
+    // city-state-zip and the bar code.
+    std::unique_ptr<kb::PrintRoster> openLabels();
     // Chooses a kind by its entry.
     static void choose(kb::PrintRoster& form, int kind);
 

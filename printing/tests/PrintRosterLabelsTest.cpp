@@ -22,16 +22,6 @@ namespace {
 
 class LabelTest : public PrintRosterTest {
 protected:
-    std::unique_ptr<PrintRoster> openLabels()
-    {
-        auto form = open();
-        choose(*form, KindLabel);
-        form->LabelRows[1] = QStringLiteral("\"1\",");
-        form->LabelRows[2] = QStringLiteral("\"A\",");
-        form->LabelRows[3] = QStringLiteral("\"S\",");
-        form->chkBarcode->setChecked(true);
-        return form;
-    }
     static bool usedBox(const PrintRoster& form, int i) { return !form.LabelAvailable(i); }
     // Prints every sheet to a PDF file and reads page 1 back at `dpi`.
     QImage printedSheet(PrintRoster& form, kbtest::DialogScript& script, int dpi)
