@@ -35,15 +35,6 @@ QString OpenURL(const QString& url, bool* failed)
     return reply.ok ? reply.body : QString();
 }
 
-QString URLEncode(const QString& text)
-{
-    QString t = text;
-    t.replace(u'%', QStringLiteral("%25"));
-    t.replace(u'+', QStringLiteral("%2B"));
-    t.replace(u'&', QStringLiteral("%26"));
-    return t;
-}
-
 void OpenDocument(const QString& path)
 {
     if (!QFile::exists(path)) {

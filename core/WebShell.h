@@ -13,9 +13,6 @@ namespace kb {
 // error page for the page.
 QString OpenURL(const QString& url, bool* failed = nullptr);
 
-// Escapes "%", "+" and "&" of a query value; nothing else.
-QString URLEncode(const QString& text);
-
 // Opens a document with its program, or tells the user why not.
 void OpenDocument(const QString& path);
 

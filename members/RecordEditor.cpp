@@ -387,7 +387,11 @@ void RecordEditor::Combo_KeyPress(QComboBox* combo, int KeyAscii)
 
 void RecordEditor::Combo_Click(QComboBox* combo)
 {
-    if (!Ready)
+    // Only a list open over its cell takes a choice. An editable list
+    // reports a choice once more when it loses the focus after it was
+    // closed (its typed text naming an entry): that one would land in the
+    // row opened next.
+    if (!Ready || !combo->isVisible())
         return;
     if (ComboKeyMove) {
         ComboKeyMove = false;

@@ -18,6 +18,7 @@
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/inet/WebForms.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Colors.h"
@@ -35,7 +36,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kb {
@@ -87,11 +87,6 @@ QString refusal(const QString& year)
 }
 
 } // namespace
-
-QString FormValue(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, " ")).replace(u' ', u'+');
-}
 
 MMSubmit::MMSubmit(QWidget* parent)
     : QDialog(parent)
@@ -525,6 +520,13 @@ void MMSubmit::cmdSubmitWeb_Click()
     const QString email = Draft ? DraftEmail : SubOfficer.email;
     const bool draft = Draft;
     Draft = false;
+    // The page receives the MM password: only over https, checked before
+    // the password is asked for.
+    const QString page = draft ? gMMReviewURL : gMMSubmitURL;
+    if (!SecureAddress(page)) {
+        MsgBox(InsecureAddressText(page), vbExclamation, QStringLiteral("Upload MM Submission"));
+        return;
+    }
     if (!draft && email.isEmpty()) {
         MsgBox(QStringLiteral("Cannot submit without submitting officer's email address"));
         return;
@@ -559,19 +561,20 @@ void MMSubmit::cmdSubmitWeb_Click()
     }
     Clipboard::Clear();
     Clipboard::SetText(gMMSubmitPath);
-    const QString query = QStringLiteral("OrgNum=") + FormValue(org) + QStringLiteral("&Email=") + FormValue(email)
-        + QStringLiteral("&FileName=") + FormValue(gMMSubmitPath) + QStringLiteral("&SubCert=")
-        + FormValue(SubOfficer.cert) + QStringLiteral("&SubName=") + FormValue(SubOfficer.rank + u' ' + SubOfficer.name)
-        + QStringLiteral("&MMYear=") + FormValue(YearText.trimmed()) + QStringLiteral("&PassWord=")
-        + FormValue(gUserMM.trimmed()) + QStringLiteral("&SubType=") + FormValue(TypeLetter)
-        + QStringLiteral("&RecCount=") + QString::number(RecordCount);
+    const QString query = QStringLiteral("OrgNum=") + URLEncode(org) + QStringLiteral("&Email=")
+        + URLEncode(email) + QStringLiteral("&FileName=") + URLEncode(gMMSubmitPath)
+        + QStringLiteral("&SubCert=") + URLEncode(SubOfficer.cert) + QStringLiteral("&SubName=")
+        + URLEncode(SubOfficer.rank + u' ' + SubOfficer.name) + QStringLiteral("&MMYear=")
+        + URLEncode(YearText.trimmed()) + QStringLiteral("&PassWord=") + URLEncode(gUserMM.trimmed())
+        + QStringLiteral("&SubType=") + URLEncode(TypeLetter) + QStringLiteral("&RecCount=")
+        + QString::number(RecordCount);
     MsgBox(QStringLiteral("The path to the MM file is on the clipboard.") + u'\n' + u'\n' + gMMSubmitPath + u'\n' + u'\n'
             + QStringLiteral("On the web page click 'Browse' or 'Choose File'.") + u'\n'
             + QStringLiteral("Select the Windows 'File name' box.") + u'\n'
             + QStringLiteral("Right click in it and select 'paste'") + u'\n'
             + QStringLiteral("Click 'Open' to transfer file path, then click 'Submit'"),
         vbInformation);
-    const QString address = WebAddress((draft ? gMMReviewURL : gMMSubmitURL) + query);
+    const QString address = WebAddress(page + query);
     if (address.isEmpty()) {
         MsgBox(QStringLiteral("Cannot open browser: only http and https web addresses are opened."), vbExclamation,
             QStringLiteral("Upload MM Submission"));

@@ -21,10 +21,6 @@ class QRadioButton;
 
 namespace kb {
 
-// A value for the query text of a web address, encoded as a web form
-// encodes it (blanks as "+").
-QString FormValue(const QString& value);
-
 class MMSubmit : public QDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,8 @@
 
 #include "platform/Error.h"
 
+#include <QLabel>
+
 namespace kb {
 
 namespace {
@@ -11,6 +13,18 @@ std::function<void()>& handlerErrorReport()
 {
     static std::function<void()> report;
     return report;
+}
+
+// A label shows names, addresses, file contents and web replies as often as
+// the program's own words, so a label left to guess its format gets plain
+// text before it is first shown: no such text can format the window or make
+// Qt fetch a file. A label that draws its own markup (escaping what it
+// shows) asks for rich text and keeps it.
+void keepLabelPlain(QObject* object)
+{
+    auto* label = qobject_cast<QLabel*>(object);
+    if (label && label->textFormat() == Qt::AutoText)
+        label->setTextFormat(Qt::PlainText);
 }
 
 } // namespace
@@ -22,6 +36,8 @@ Application::Application(int& argc, char** argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (event->type() == QEvent::Polish)
+        keepLabelPlain(receiver);
     try {
         return QApplication::notify(receiver, event);
     } catch (const Error&) {

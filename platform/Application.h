@@ -1,7 +1,8 @@
 #pragma once
 // The application object of the programs: window events pass through its
 // dispatch, which is the one place an error raised in an event handler is
-// caught, so that such an error is told and the program goes on.
+// caught, so that such an error is told and the program goes on, and where
+// every label is set to show its text as plain text.
 
 #include <QApplication>
 #include <functional>

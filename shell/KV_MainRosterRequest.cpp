@@ -4,22 +4,13 @@
 #include "core/ExchangeServices.h"
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/Password.h"
+#include "platform/inet/WebForms.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-
-#include <QUrl>
 
 namespace kb {
 
 namespace {
-
-// A query value encoded as a web form sends it (a blank as "+", every other
-// character but letters, digits and "-._~" as %XX), so that no value can add
-// a field, end the query or change the address.
-QString queryValue(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, " ")).replace(u' ', u'+');
-}
 
 // The unit number as the request page takes it: two and three digits get
 // zeros in front up to four.
@@ -50,9 +41,9 @@ void KV_Main::BuildURL(bool& Stop, QString& url)
         if (email.isEmpty())
             needs += QStringLiteral("Need Email address.\n");
         if (needs.isEmpty()) {
-            url += QStringLiteral("?sqdno=") + queryValue(squadronText()) + QStringLiteral("&pwd=")
-                + queryValue(password) + QStringLiteral("&email=") + queryValue(email)
-                + QStringLiteral("&certno=") + queryValue(certificate) + QStringLiteral("&submit=submit");
+            url += QStringLiteral("?sqdno=") + URLEncode(squadronText()) + QStringLiteral("&pwd=")
+                + URLEncode(password) + QStringLiteral("&email=") + URLEncode(email)
+                + QStringLiteral("&certno=") + URLEncode(certificate) + QStringLiteral("&submit=submit");
             return;
         }
         const int answer

@@ -55,6 +55,17 @@ void moveFile(const QString& from, const QString& to)
         throw Error(75, QStringLiteral("Path/File access error"), from);
 }
 
+// Whether a unit code can name files: letters and digits only.
+bool plainUnitCode(const QString& code)
+{
+    if (code.isEmpty())
+        return false;
+    for (const QChar c : code)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    return true;
+}
+
 // Moves to the first row whose trimmed squadron name is `name`; false when
 // there is none.
 bool seekSquadron(const jet::RecordsetPtr& rs, const QString& name)
@@ -203,8 +214,18 @@ void KV_Main::Combo2_Click()
     } else {
         if (!gSquadRS || !seekSquadron(gSquadRS, T.trimmed()))
             return;
-        gUnitName = FieldText(gSquadRS, QStringLiteral("Squad_Name"));
         code = FieldText(gSquadRS, QStringLiteral("Squad_Code"));
+        // The code names the unit's files; it comes from a downloaded file.
+        if (!plainUnitCode(code)) {
+            MsgBox(QStringLiteral("The reference file gives this squadron the unit code \"") + code
+                    + QStringLiteral(
+                        "\", which is not letters and digits only, so no database can be named from "
+                        "it. Nothing was set up.\nReplace file ")
+                    + gRefDBPath,
+                vbExclamation, QStringLiteral("Set up database?"));
+            return;
+        }
+        gUnitName = FieldText(gSquadRS, QStringLiteral("Squad_Name"));
         gSquadNo = number(gSquadRS->Fields(QStringLiteral("Squad_No")).Value());
         gDistrict = number(gSquadRS->Fields(QStringLiteral("Squad_District")).Value());
     }

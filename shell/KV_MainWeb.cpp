@@ -5,7 +5,7 @@
 #include "core/SharedHelpers.h"
 #include "core/WebLinks.h"
 #include "platform/Error.h"
-#include "platform/Installation.h"
+#include "platform/inet/WebForms.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
@@ -57,7 +57,7 @@ void KV_Main::LoadURL()
         jet::RecordsetPtr rs = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM url_list"));
         if (!rs->EOF_()) {
             for (int i = 0; i < 10; ++i)
-                *globals[i] = FieldText(rs, QString::fromLatin1(columns[i]));
+                *globals[i] = SiteAddress(FieldText(rs, QString::fromLatin1(columns[i])));
         }
         rs->Close();
     } catch (const Error&) {
@@ -66,8 +66,7 @@ void KV_Main::LoadURL()
                            "reference file.\nDownload 'HQREF.MDB' and copy to file folder:\n'your documents "
                            "path\\Keelbookv3'"),
             vbCritical);
-        gUpdateURL = installSetting(QStringLiteral("HQSite"))
-            + QStringLiteral("/Keelbook/Keelbook-userhelp2/Keelbook.htm");
+        gUpdateURL = SiteAddress(QStringLiteral("/Keelbook/Keelbook-userhelp2/Keelbook.htm"));
         mnuHelpOnlineUpdate_Click();
     }
 }
@@ -95,6 +94,12 @@ void KV_Main::GoOnline(QString& Key)
     }
     bool secret = false;
     if (Key == QLatin1String("RosterURL")) {
+        // The request page receives the user's password, whether in the
+        // query or typed into it: only over https.
+        if (!SecureAddress(address)) {
+            MsgBox(InsecureAddressText(address), vbExclamation, QStringLiteral("Roster request"));
+            return;
+        }
         bool stop = false;
         const QString page = address;
         BuildURL(stop, address);

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QUrl>
 #include <QWidget>
 
 namespace kbaddin {
@@ -189,11 +188,6 @@ void DigitsToDate(QString& text)
 bool IsWord()
 {
     return kb::SpellingAvailable();
-}
-
-QString QueryValue(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, " ")).replace(u' ', u'+');
 }
 
 double NumberOf(const QVariant& value)

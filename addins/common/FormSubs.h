@@ -62,10 +62,6 @@ void DigitsToDate(QString& text);
 // windows disable "Spell Check" without it.
 bool IsWord();
 
-// A query value as a web form sends it: every character but letters,
-// digits and "-._~" percent-encoded, blanks as "+".
-QString QueryValue(const QString& value);
-
 // A numeric value of a column as the runtime reads it: Null and text that
 // is not a number give 0.
 double NumberOf(const QVariant& value);

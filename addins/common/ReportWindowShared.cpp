@@ -6,6 +6,7 @@
 #include "addins/common/AddinHelp.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
+#include "platform/inet/WebForms.h"
 #include "platform/settings/Keyring.h"
 #include "platform/shell/Shell.h"
 #include "platform/spell/Spelling.h"
@@ -366,10 +367,11 @@ bool SaveBeforeClosing(const std::function<bool()>& save, bool userClose)
 
 QString ReportSubmissionAddress(const QString& orgNum)
 {
-    return SubmitURL + QStringLiteral("OrgNum=") + QueryValue(orgNum) + QStringLiteral("&Email=")
-        + QueryValue(SubO_Email) + QStringLiteral("&SubCert=") + QueryValue(SubO_Cert) + QStringLiteral("&FileName=")
-        + QueryValue(gUploadPath) + QStringLiteral("&HistYear=") + QueryValue(Year) + QStringLiteral("&PassWord=")
-        + QueryValue(gUserPW);
+    return kb::SiteAddress(SubmitURL) + QStringLiteral("OrgNum=") + kb::URLEncode(orgNum)
+        + QStringLiteral("&Email=") + kb::URLEncode(SubO_Email) + QStringLiteral("&SubCert=")
+        + kb::URLEncode(SubO_Cert) + QStringLiteral("&FileName=") + kb::URLEncode(gUploadPath)
+        + QStringLiteral("&HistYear=") + kb::URLEncode(Year) + QStringLiteral("&PassWord=")
+        + kb::URLEncode(gUserPW);
 }
 
 void SubmitReport(const QString& orgNum, const std::function<bool()>& save, const std::function<bool()>& writeUpload)
@@ -388,6 +390,12 @@ void SubmitReport(const QString& orgNum, const std::function<bool()>& save, cons
                                  "password entered in Keelbook's authorization form cannot reach ")
                     + gProgramName + QStringLiteral(".\n") + kb::keyringNotice(),
             kb::vbInformation);
+        return;
+    }
+    // The page receives the updater password: only over https.
+    const QString page = kb::SiteAddress(SubmitURL.trimmed());
+    if (!page.isEmpty() && !kb::SecureAddress(page)) {
+        kb::MsgBox(kb::InsecureAddressText(page), kb::vbExclamation, gProgramName);
         return;
     }
     if (!save())

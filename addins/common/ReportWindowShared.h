@@ -114,13 +114,13 @@ void CloseArchive(const std::function<bool()>& save);
 
 // "Submit Report Via Website": needs the submitting officer's e-mail and
 // the updater password (told when missing: without a keyring the password
-// cannot reach the add-in); saves, writes the upload file and opens the
-// submission address in the browser. The address holds the password: it is
-// never shown or logged.
+// cannot reach the add-in) and an https submission page (told otherwise);
+// saves, writes the upload file and opens the submission address in the
+// browser. The address holds the password: it is never shown or logged.
 void SubmitReport(const QString& orgNum, const std::function<bool()>& save, const std::function<bool()>& writeUpload);
-// SubmitURL followed by the query, every value encoded as a web form sends
-// it, so that "&", "#" or "=" in a value cannot change what the site
-// receives.
+// SubmitURL (on the installation's site when it names no host) followed by
+// the query, every value encoded as a web form sends it, so that "&", "#"
+// or "=" in a value cannot change what the site receives.
 QString ReportSubmissionAddress(const QString& orgNum);
 
 // "Spell Check" on the activity text shown.

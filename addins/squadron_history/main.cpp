@@ -2,11 +2,12 @@
 // argument of four comma-separated values, or with one value to register.
 #include "addins/squadron_history/K518Main.h"
 
-#include <QApplication>
+#include "platform/Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The programs' application object: labels show their text as plain text.
+    kb::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("K518form"));
     if (!kbaddin::Main(QApplication::arguments().mid(1).join(u' ')))
         return 0;

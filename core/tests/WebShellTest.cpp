@@ -45,13 +45,6 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-TEST(URLEncode, EscapesPercentPlusAndAmpersandOnly)
-{
-    EXPECT_EQ(URLEncode(QStringLiteral("a%b+c&d")), QStringLiteral("a%25b%2Bc%26d"));
-    EXPECT_EQ(URLEncode(QStringLiteral("100%%")), QStringLiteral("100%25%25"));
-    EXPECT_EQ(URLEncode(QStringLiteral("a b=c?d#e@f")), QStringLiteral("a b=c?d#e@f"));
-}
-
 TEST_F(CoreDbTest, EmailTagListTakesUsableAddressesOnly)
 {
     addMember({{"Last", "A"}, {"Tag", true}, {"Email", "ann@example.org"}});

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -133,9 +134,11 @@ TEST_F(ChangeDBTest, TheSelectedFileIsDescribedFromItsName)
         auto form = chooser(c.mode);
         select(*form, QString::fromLatin1(c.file));
         EXPECT_EQ(form->Label1->text(), form->Message + u'\n' + QString::fromLatin1(c.description)) << c.file;
-        EXPECT_TRUE(form->Label2->text().startsWith((dataFolder() + QLatin1String(c.file)).toUpper() +
-            QStringLiteral("\r\nCreated: ")))
-            << form->Label2->text().toStdString();
+        // The path as it is: the file it names exists.
+        const QString path = form->Label2->text().section(QStringLiteral("\r\n"), 0, 0);
+        EXPECT_EQ(path, dataFolder() + QLatin1String(c.file));
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_TRUE(form->Label2->text().startsWith(path + QStringLiteral("\r\nCreated: ")));
     }
 }
 

@@ -9,11 +9,13 @@
 #include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gmock/gmock.h>
 
 using ::testing::IsEmpty;
@@ -203,6 +205,85 @@ TEST_F(AffiliatesTest, TypedKeysAreCheckedRowByRow)
         EXPECT_EQ(form->EditText->text(), QString::fromLatin1(c.shown)) << c.row << " " << c.typed;
         EXPECT_EQ(form->EditText->cursorPosition(), form->EditText->text().size()) << c.typed;
         form->EditText_KeyDown(27, 0);
+    }
+}
+
+// Keys as the keyboard gives them: to the widget that has the focus.
+void key(Qt::Key k)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, k);
+}
+void typeText(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, text);
+}
+
+// Each list row walked with the keyboard alone: a typed affiliation (one not
+// in the list, and one that names an entry in other letters), a district
+// moved to with the arrow key, a squadron and a rank found by their first
+// letter, each closed with Enter or Tab. Each row keeps what was chosen for
+// it, and the row after it opens on its own value.
+TEST_F(AffiliatesTest, ListRowsTakeWhatIsTypedAndOnlyTheirRowDoes)
+{
+    const long fay = addMember({{"Last", "Fay"}, {"First", "Ann"}});
+    roster = open<RosterGrid>();
+    for (const Qt::Key closing : {Qt::Key_Return, Qt::Key_Tab}) {
+        for (const QString& typed : {QStringLiteral("Neighbor"), QStringLiteral("friend")}) {
+            SCOPED_TRACE((closing == Qt::Key_Return ? "Enter, " : "Tab, ") + typed.toStdString());
+            exec(QStringLiteral("UPDATE Members SET OtherMember = 'Family', District = '4', Squadron = '412', "
+                                "SquadRank = 'Lt', Grade = 'AP' WHERE Mem_ID = %1")
+                    .arg(fay));
+            gMemID = fay;
+            const auto form = std::make_unique<Affiliates>();
+            form->show();
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QTest::mouseClick(form->Button1[5], Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), form->Combo3);
+
+            form->Combo3->lineEdit()->selectAll();
+            typeText(typed);
+            key(closing);
+            EXPECT_EQ(value(form.get(), Affiliates::rowAffiliation), typed);
+            EXPECT_EQ(form->Grid->Row(), 2);
+            EXPECT_EQ(QApplication::focusWidget(), form->EditText);
+            EXPECT_EQ(form->EditText->text(), QStringLiteral("Fay")) << "the Last Name's own value";
+            EXPECT_EQ(value(form.get(), 2), QStringLiteral("Fay"));
+
+            // Last and First Name and the certificate pass as they are.
+            for (int row = 2; row < Affiliates::rowDistrict; ++row)
+                key(closing);
+            ASSERT_EQ(QApplication::focusWidget(), form->Combo1);
+            key(Qt::Key_Down);
+            key(closing);
+            EXPECT_EQ(value(form.get(), Affiliates::rowDistrict).trimmed(), QStringLiteral("11"));
+            ASSERT_EQ(QApplication::focusWidget(), form->Combo2);
+            EXPECT_EQ(form->Combo2->itemText(1), QStringLiteral("Brackenmouth")) << "district 11's squadrons";
+            typeText(QStringLiteral("H"));
+            key(closing);
+            EXPECT_EQ(value(form.get(), Affiliates::rowSquadron), QStringLiteral("Hollin Point"));
+            ASSERT_EQ(QApplication::focusWidget(), form->Combo4);
+            typeText(QStringLiteral("C"));
+            key(closing);
+            EXPECT_EQ(value(form.get(), Affiliates::rowRank), QStringLiteral("Cdr"));
+            EXPECT_EQ(QApplication::focusWidget(), form->EditText);
+            EXPECT_EQ(form->EditText->text(), QStringLiteral("AP")) << "the grade's own value";
+            kbtest::grabShot(*form, QStringLiteral("affiliates-typed"));
+
+            QTest::mouseClick(form->Button1[6], Qt::LeftButton);
+            EXPECT_FALSE(form->EditMode);
+            EXPECT_EQ(column(fay, "OtherMember").toString().trimmed(), typed);
+            EXPECT_EQ(column(fay, "Last").toString().trimmed(), QStringLiteral("Fay"));
+            EXPECT_EQ(column(fay, "First").toString().trimmed(), QStringLiteral("Ann"));
+            EXPECT_EQ(column(fay, "District").toString().trimmed(), QStringLiteral("11"));
+            EXPECT_EQ(column(fay, "Squadron").toString().trimmed(), QStringLiteral("1114"));
+            EXPECT_EQ(column(fay, "SquadRank").toString().trimmed(), QStringLiteral("Cdr"));
+            EXPECT_EQ(column(fay, "Grade").toString().trimmed(), QStringLiteral("AP"));
+        }
     }
 }
 

@@ -134,6 +134,36 @@ TEST_F(BDUfieldsTest, TheWalkCyclesAndChecksOnlyWhatIsTyped)
     EXPECT_EQ(form->Grid->Row(), 10);
 }
 
+// The rank row walked with the keyboard alone: a rank found by its first
+// letter and closed with Enter or Tab stays in the rank row; the nickname row
+// after it opens on its own value.
+TEST_F(BDUfieldsTest, TheRankListTakesWhatIsTypedAndOnlyItsRowDoes)
+{
+    const long ann = addMember({{"Last", "Avery"}, {"Nickname", "Annie"}});
+    roster = open<RosterGrid>();
+    for (const Qt::Key closing : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(closing == Qt::Key_Return ? "Enter" : "Tab");
+        exec(QStringLiteral("UPDATE Members SET SquadRank = 'Lt' WHERE Mem_ID = %1").arg(ann));
+        gMemID = ann;
+        const auto form = std::make_unique<BDUfields>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Grid->setRow(BDUfields::kRankRow);
+        QTest::mouseClick(form->Button1[5], Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), form->Combo4);
+        EXPECT_EQ(form->Combo4->currentText(), QStringLiteral("Lt"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("C"));
+        QTest::keyClick(QApplication::focusWidget(), closing);
+        EXPECT_EQ(value(form.get(), BDUfields::kRankRow), QStringLiteral("Cdr"));
+        EXPECT_EQ(QApplication::focusWidget(), form->EditText);
+        EXPECT_EQ(form->EditText->text(), QStringLiteral("Annie"));
+        QTest::mouseClick(form->Button1[6], Qt::LeftButton);
+        EXPECT_EQ(column(ann, "SquadRank").toString().trimmed(), QStringLiteral("Cdr"));
+        EXPECT_EQ(column(ann, "Nickname").toString().trimmed(), QStringLiteral("Annie"));
+    }
+}
+
 TEST_F(BDUfieldsTest, OkWritesTheEditsWhetherOrNotChangesAreTracked)
 {
     const long ann = addMember({{"Last", "Avery"}, {"Zip", "12345-0000"}});

@@ -250,6 +250,11 @@ TEST_F(MMSubmitTest, EachMissingPieceStopsBeforeTheBrowser)
             "The submission file could not be written"},
         {"no committee", [] { gUnitName = QStringLiteral("MM Only"); gMMOrgNum.clear(); }, "secret",
             "Must have a reporting committee."},
+        // The page would receive the password: refused before it is asked.
+        {"page not https", [] { gMMSubmitURL = QStringLiteral("http://hq.example.test/mm/submit.cgi?"); },
+            nullptr, "Your password is sent only to a secure web address"},
+        {"page without a scheme", [] { gMMSubmitURL = QStringLiteral("hq.example.test/mm/submit.cgi?"); },
+            nullptr, "Your password is sent only to a secure web address"},
         // Last: the e-mail stays gone.
         {"no officer e-mail", [this] { exec(QStringLiteral("UPDATE Members SET Email = Null WHERE Mem_ID = %1").arg(gMMOfficerID)); },
             nullptr, "Cannot submit without submitting officer's email address"},
@@ -273,6 +278,7 @@ TEST_F(MMSubmitTest, EachMissingPieceStopsBeforeTheBrowser)
         EXPECT_TRUE(Clipboard::GetText().isEmpty());
         form.reset();
         gMMSubmitPath = savedPath;
+        gMMSubmitURL = QStringLiteral("https://hq.example.test/mm/submit.cgi?");
         gUnitName = QStringLiteral("Gullwing Sound");
     }
 }

@@ -190,14 +190,28 @@ QVariant Stmt::raw(int column) const
 
 namespace {
 
-// Days since 30 December 1899, as the engine counts dates in numbers.
-const QDateTime kDateZero(QDate(1899, 12, 30), QTime(0, 0));
+// Dates in numbers count days since 30 December 1899, as the engine counts
+// them: the calendar day and the clock's time of day as a fraction, never
+// the seconds elapsed in a zone, whose summer time would move them an hour.
+const qint64 kDayZero = QDate(1899, 12, 30).toJulianDay();
+constexpr qint64 kMsPerDay = 86400000;
 
 QDateTime fromSerial(double serial)
 {
     const double days = std::floor(serial);
-    const qint64 ms = qRound64((serial - days) * 86400000.0);
-    return kDateZero.addDays(qint64(days)).addMSecs(ms);
+    qint64 ms = qRound64((serial - days) * double(kMsPerDay));
+    QDate day = QDate::fromJulianDay(kDayZero + qint64(days));
+    // A fraction a hair below one rounds to the next midnight.
+    if (ms >= kMsPerDay) {
+        day = day.addDays(1);
+        ms -= kMsPerDay;
+    }
+    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+double serialOf(const QDate& day, const QTime& time)
+{
+    return double(day.toJulianDay() - kDayZero) + double(time.msecsSinceStartOfDay()) / double(kMsPerDay);
 }
 
 std::optional<double> number(const QVariant& value)
@@ -217,8 +231,16 @@ std::optional<double> number(const QVariant& value)
     case QMetaType::UChar:
         return value.toDouble();
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return double(kDateZero.msecsTo(value.toDateTime())) / 86400000.0;
+        // A day alone is its midnight, even where the zone's clock skips it.
+        if (!value.toDate().isValid())
+            return std::nullopt;
+        return serialOf(value.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        if (!moment.isValid())
+            return std::nullopt;
+        return serialOf(moment.date(), moment.time());
+    }
     default:
         break;
     }

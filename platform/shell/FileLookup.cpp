@@ -48,7 +48,7 @@ QString FileInfoText(const QString& path)
     const QLocale locale;
     const auto when = [&](const QDateTime& moment) { return locale.toString(moment, QLocale::ShortFormat); };
     const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
-    return path.toUpper() + QStringLiteral("\r\nCreated: ") + when(created) + QStringLiteral("\r\nLast Accessed: ")
+    return path + QStringLiteral("\r\nCreated: ") + when(created) + QStringLiteral("\r\nLast Accessed: ")
         + when(info.lastRead()) + QStringLiteral("\r\nLast Modified: ") + when(info.lastModified());
 }
 

@@ -20,9 +20,10 @@ QString ResolveFileName(const QString& path);
 // Whether a file of that name exists, without regard to case.
 bool FileExistsNoCase(const QString& path);
 
-// What the database choosers show of a file: its path in capitals and its
-// "Created: ", "Last Accessed: " and "Last Modified: " times, on four lines
-// joined by CR LF. Empty when there is no such file.
+// What the database choosers show of a file: its path as it is (names keep
+// their case on this platform) and its "Created: ", "Last Accessed: " and
+// "Last Modified: " times, on four lines joined by CR LF. Empty when there
+// is no such file.
 QString FileInfoText(const QString& path);
 
 } // namespace kb

@@ -51,6 +51,9 @@ DialogAnswer showReal(const QString& prompt, int style, const QString& title)
 {
     const auto buttons = msgBoxButtons(style);
     QMessageBox box(qtIcon(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    // Prompts carry names, addresses and replies from outside the program:
+    // shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     for (int b : buttons)
         box.addButton(qtButton(b));
     const size_t defaultIndex = std::min<size_t>((style >> 8) & 3, buttons.size() - 1);

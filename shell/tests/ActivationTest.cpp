@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QListWidget>
@@ -275,6 +276,61 @@ TEST_F(ActivationTest, StartMenuSetsUpADistrictDatabase)
         QStringLiteral("DBD4.mdb"));
     EXPECT_EQ(gUnitName, QStringLiteral("District"));
     EXPECT_FALSE(window().mnuStart->isVisible());
+}
+
+// A squadron's unit code names its database and backup files: a code from
+// the reference file that is not letters and digits only is refused and
+// told, with nothing set up; an ordinary squadron is then set up as ever.
+TEST_F(ActivationTest, AUnitCodeThatCannotNameAFileIsRefused)
+{
+    sqlite3* ref = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dataFolder() + QStringLiteral("hqref.mdb")).constData(), &ref),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(ref, "UPDATE AllSquadrons SET Squad_Code = 'G/S' WHERE Squad_No = 412", nullptr,
+                  nullptr, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(ref, "UPDATE AllSquadrons SET Squad_Code = 'M C' WHERE Squad_No = 425", nullptr,
+                  nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(ref);
+    ASSERT_TRUE(window().Form_Load());
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("This Keelbook database is empty"));
+        window().Form_Activate();
+    }
+    const QString primary = gPrimaryDBPath;
+    const QString remembered = GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"));
+    window().mnuStart_Click();
+    window().Combo1->setCurrentIndex(window().Combo1->findText(QStringLiteral(" 4")));
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("You have selected District 4"), vbYes);
+        window().Combo1_Click();
+    }
+    for (const char* name : {"Gullwing Sound", "Marrow Cove"}) {
+        window().Combo2->setCurrentIndex(window().Combo2->findText(QString::fromLatin1(name)));
+        Boxes boxes;
+        boxes.expect(QStringLiteral("You have selected ") + QString::fromLatin1(name), vbYes)
+            .expect(QStringLiteral("which is not letters and digits only"));
+        window().Combo2_Click();
+        EXPECT_EQ(gPrimaryDBPath, primary) << name;
+        EXPECT_EQ(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB")), remembered)
+            << name;
+        EXPECT_FALSE(window().Frame2->isHidden());
+    }
+    EXPECT_TRUE(gUnitName.isEmpty());
+    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("DB*")}), QStringList());
+
+    window().Combo2->setCurrentIndex(window().Combo2->findText(QStringLiteral("Tern Harbor")));
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("You have selected Tern Harbor"), vbYes)
+            .expect(QStringLiteral("postline.dll file not found"));
+        window().Combo2_Click();
+    }
+    EXPECT_EQ(gPrimaryDBPath, dataFolder() + QStringLiteral("DBTNH.mdb"));
+    EXPECT_EQ(gUnitName, QStringLiteral("Tern Harbor"));
 }
 
 TEST_F(ActivationTest, NationalSetUpKeepsAnEarlierDatabaseUnderABackupName)

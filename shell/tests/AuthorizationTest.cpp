@@ -382,7 +382,7 @@ protected:
         gUserPW = QString::fromLatin1(password).leftJustified(8, u' ');
         gUserEM = QString::fromLatin1(email);
     }
-    const QString page = QStringLiteral("http://hq.test/roster/request.cgi");
+    const QString page = QStringLiteral("https://hq.test/roster/request.cgi");
 };
 
 TEST_F(RosterRequestTest, TheQueryCarriesTheUnitsValuesEachEncoded)
@@ -463,4 +463,23 @@ TEST_F(RosterRequestTest, CancelOpensTheAuthorizationAndTriesAgain)
     EXPECT_EQ(query.queryItemValue(QStringLiteral("pwd")), QStringLiteral("PW+I"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("certno")), QStringLiteral("C000003"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("sqdno")), QStringLiteral("0412"));
+}
+
+// The request page receives the password: an address that is not https is
+// refused and told, before anything is asked or opened.
+TEST_F(RosterRequestTest, APageThatIsNotHttpsIsRefusedAndTold)
+{
+    credentials(412, "C000001", "ABCD", "a@b.test");
+    kbtest::OpenedUrls opened;
+    for (const char* address : {"http://hq.test/roster/request.cgi", "hq.test/roster/request.cgi"}) {
+        gRosterRequestURL = QString::fromLatin1(address);
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Your password is sent only to a secure web address"));
+        QString key = QStringLiteral("RosterURL");
+        window().GoOnline(key);
+        ASSERT_EQ(script.seen().size(), 1u) << address;
+        EXPECT_EQ(script.seen()[0].title, QStringLiteral("Roster request"));
+        EXPECT_FALSE(script.seen()[0].text.contains(QStringLiteral("ABCD")));
+    }
+    EXPECT_TRUE(opened.urls().isEmpty());
 }

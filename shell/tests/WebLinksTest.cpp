@@ -10,6 +10,9 @@
 #include "testsupport/ui/OpenedUrls.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <QAction>
 #include <QLabel>
@@ -92,6 +95,37 @@ TEST_F(WebLinksTest, KeysOpenTheirReferenceAddressesOnlyWhenTheyAreWebAddresses)
     script.msgBox(QStringLiteral("No web browser could be started"));
     window().GoOnline(docs);
     EXPECT_TRUE(script.seen().back().text.endsWith(gDocsURL));
+}
+
+// An installation moved to another web site (its keelbook.conf names the
+// new one) opens the organization's pages there.
+TEST_F(WebLinksTest, TheOrganizationsPagesFollowTheInstallationsSite)
+{
+    QFile built(kbtest::binDir() + QStringLiteral("/keelbook.conf"));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(built.readAll());
+    text.replace(QRegularExpression(QStringLiteral("(?m)^HQSite=.*$")),
+        QStringLiteral("HQSite=https://moved.example.test:8443/"));
+    const QString conf = path(QStringLiteral("keelbook.conf"));
+    QFile moved(conf);
+    ASSERT_TRUE(moved.open(QIODevice::WriteOnly));
+    moved.write(text.toUtf8());
+    moved.close();
+    const QByteArray saved = qgetenv("KEELBOOK_CONF");
+    qputenv("KEELBOOK_CONF", conf.toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("KEELBOOK_CONF", saved); });
+
+    startSquadron();
+    EXPECT_EQ(gRosterRequestURL, QStringLiteral("https://moved.example.test:8443/roster/request.cgi"));
+    EXPECT_EQ(gMMSubmitURL, QStringLiteral("https://moved.example.test:8443/mm/submit.cgi?"));
+    EXPECT_EQ(gHelpDeskEmail, QStringLiteral("helpdesk@keelbook.test"));
+    kbtest::OpenedUrls opened;
+    QString key = QStringLiteral("YouTube");
+    window().GoOnline(key);
+    window().mnuWebNat->trigger();
+    ASSERT_EQ(opened.urls().size(), 2);
+    EXPECT_EQ(opened.urls()[0].toString(), QStringLiteral("https://moved.example.test:8443/videos.htm"));
+    EXPECT_EQ(opened.urls()[1].toString(), QStringLiteral("https://moved.example.test:8443/index.htm"));
 }
 
 TEST_F(WebLinksTest, AnOldUrlListKeepsWhatItReadAndOpensTheFallbackUpdatePage)

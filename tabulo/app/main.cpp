@@ -2,11 +2,12 @@
 // squadron database's path, or by hand.
 #include "tabulo/app/TabuloApp.h"
 
-#include <QApplication>
+#include "platform/Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The programs' application object: labels show their text as plain text.
+    kb::Application app(argc, argv);
     tabulo::CTabuloApp& tabulo = tabulo::theApp();
     if (!tabulo.InitInstance(QApplication::arguments().mid(1)))
         return 1;

@@ -34,13 +34,6 @@ bool createRelation(jet::Database& db, const QString& statement)
     return true;
 }
 
-QString substituted(QString text, const QHash<QString, QString>& substitutions)
-{
-    for (auto it = substitutions.begin(); it != substitutions.end(); ++it)
-        text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
-    return text;
-}
-
 struct Column {
     QString name;
     int type = jet::dbText;
@@ -106,8 +99,7 @@ QList<Column> columnsFor(jet::Database& db, const CsvFile& csv, const QString& t
     return columns;
 }
 
-void addRow(jet::Recordset& rs, const QList<Column>& columns, const CsvFile& csv, const CsvRow& row,
-    const QHash<QString, QString>& substitutions)
+void addRow(jet::Recordset& rs, const QList<Column>& columns, const CsvFile& csv, const CsvRow& row)
 {
     if (row.values.size() != columns.size())
         throw Failure(at(csv.path, row.line,
@@ -117,8 +109,7 @@ void addRow(jet::Recordset& rs, const QList<Column>& columns, const CsvFile& csv
     rs.AddNew();
     try {
         for (int i = 0; i < columns.size(); ++i) {
-            const QVariant value
-                = columnValue(substituted(row.values[i], substitutions), columns[i], csv.path, row.line);
+            const QVariant value = columnValue(row.values[i], columns[i], csv.path, row.line);
             if (!value.isNull())
                 rs.Fields(columns[i].name).setValue(value);
         }
@@ -141,10 +132,10 @@ void runScriptsIn(jet::Database& db, const QString& folder)
         runScript(db, readScript(path));
 }
 
-void loadCsvFolder(jet::Database& db, const QString& folder, const QHash<QString, QString>& substitutions)
+void loadCsvFolder(jet::Database& db, const QString& folder)
 {
     for (const QString& path : filesIn(folder, QStringLiteral("csv")))
-        loadCsv(db, readCsv(path), QFileInfo(path).completeBaseName(), substitutions);
+        loadCsv(db, readCsv(path), QFileInfo(path).completeBaseName());
 }
 
 // Builds a protected database at the target from what `fill` puts into it.
@@ -228,8 +219,7 @@ void runScript(jet::Database& db, const QList<Statement>& script)
     }
 }
 
-void loadCsv(
-    jet::Database& db, const CsvFile& csv, const QString& table, const QHash<QString, QString>& substitutions)
+void loadCsv(jet::Database& db, const CsvFile& csv, const QString& table)
 {
     const QList<Column> columns = columnsFor(db, csv, table);
     auto& workspace = jet::DBEngine::Workspaces(0);
@@ -237,7 +227,7 @@ void loadCsv(
     try {
         auto rs = db.OpenRecordset(table);
         for (const CsvRow& row : csv.rows)
-            addRow(*rs, columns, csv, row, substitutions);
+            addRow(*rs, columns, csv, row);
         rs->Close();
         workspace.CommitTrans();
     } catch (const kb::Error& e) {
@@ -253,19 +243,15 @@ void buildTemplate(const QString& schemaFolder, const QString& target, bool repl
 {
     buildDatabase(target, replace, [&](jet::Database& db) {
         runScriptsIn(db, schemaFolder);
-        loadCsvFolder(db, QDir(schemaFolder).filePath(QStringLiteral("rows")), {});
+        loadCsvFolder(db, QDir(schemaFolder).filePath(QStringLiteral("rows")));
     });
 }
 
 void buildReference(const QString& folder, const QString& target, bool replace)
 {
-    QString site = kb::installSetting(QStringLiteral("HQSite"));
-    while (site.endsWith(QLatin1Char('/')))
-        site.chop(1);
-    const QHash<QString, QString> substitutions {{QStringLiteral("HQSite"), site}};
     buildDatabase(target, replace, [&](jet::Database& db) {
         runScriptsIn(db, folder);
-        loadCsvFolder(db, folder, substitutions);
+        loadCsvFolder(db, folder);
     });
 }
 

@@ -3,7 +3,6 @@
 #include "platform/jet/Dao.h"
 #include "tools/mkdb/TextSources.h"
 
-#include <QHash>
 #include <QString>
 
 namespace mkdb {
@@ -41,17 +40,16 @@ QString systemConnect();
 // [ON DELETE CASCADE]", become relations of the database.
 void runScript(jet::Database& db, const QList<Statement>& script);
 
-// Adds the rows of a CSV file to a table; "{key}" in a value is replaced
-// by the matching substitution.
-void loadCsv(jet::Database& db, const CsvFile& csv, const QString& table,
-    const QHash<QString, QString>& substitutions = {});
+// Adds the rows of a CSV file to a table.
+void loadCsv(jet::Database& db, const CsvFile& csv, const QString& table);
 
 // The template of every unit database: the scripts of the schema folder and
 // the rows of its "rows" folder (one CSV file per table, named after it).
 void buildTemplate(const QString& schemaFolder, const QString& target, bool replace);
 
-// The reference database: the scripts and the CSV files of one folder; web
-// addresses are built from the installation's "HQSite" setting.
+// The reference database: the scripts and the CSV files of one folder. Its
+// web addresses name no host: the programs take them on the installation's
+// site (its "HQSite" setting), wherever the installation is.
 void buildReference(const QString& folder, const QString& target, bool replace);
 
 } // namespace mkdb

@@ -501,8 +501,17 @@ TEST_F(K518gridTest, SubmissionRefusals)
         script.msgBox(QStringLiteral("Unable to log on to website"));
         w.mnuSubmit_Click();
     }
-    // An upload file that cannot be written stops the submission.
+    // The page would receive the password: an address that is not https
+    // is refused and told before anything is written.
     QFile::remove(gUploadPath);
+    for (const char* page : {"http://127.0.0.1:9/historian/submit.cgi?", "hq.example.test/submit.cgi?"}) {
+        SubmitURL = QString::fromLatin1(page);
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Your password is sent only to a secure web address"));
+        w.mnuSubmit_Click();
+        EXPECT_FALSE(QFile::exists(gUploadPath)) << page;
+    }
+    // An upload file that cannot be written stops the submission.
     QDir().mkpath(gUploadPath);
     SubmitURL = QStringLiteral("https://127.0.0.1:9/x?");
     {

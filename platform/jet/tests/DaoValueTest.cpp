@@ -104,6 +104,47 @@ TEST_F(DaoValue, DatesReadAsLocalMidnightOfTheirOwnDay)
     readAll(&Case::berlinHours);
 }
 
+// A date written to a number field is its day number and the clock's time
+// of day, in summer as in winter; a day number written to a date field is
+// that day and time, on the days the clock changes too.
+TEST_F(DaoValue, DatesInNumberFieldsCountCalendarDaysAndClockTime)
+{
+    const auto zone = zoneForTest("America/New_York");
+    const jet::DatabasePtr db = jet::CreateDatabase(dbPath());
+    db->Execute(QStringLiteral(
+        "CREATE TABLE Numbers (ID COUNTER PRIMARY KEY, D DOUBLE, S SINGLE, C CURRENCY, T DATETIME)"));
+    struct Case {
+        QVariant value;
+        double serial;
+    };
+    const Case cases[] = {
+        {QDate(2024, 1, 15), 45306},
+        {QDate(2024, 7, 4), 45477},
+        {QDateTime(QDate(2024, 7, 4), QTime(18, 0)), 45477.75},
+        {QDateTime(QDate(2024, 3, 10), QTime(12, 0)), 45361.5},
+        {QDateTime(QDate(2024, 11, 3), QTime(6, 0)), 45599.25},
+        {QDate(1899, 12, 30), 0},
+    };
+    const auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Numbers ORDER BY ID"));
+    for (const Case& c : cases) {
+        rs->AddNew();
+        for (const char* name : {"D", "S", "C"})
+            rs->Fields(QString::fromLatin1(name)) = c.value;
+        rs->Fields(QStringLiteral("T")) = c.serial;
+        rs->Update();
+    }
+    const auto read = db->OpenRecordset(QStringLiteral("SELECT D, S, C, T FROM Numbers ORDER BY ID"), jet::dbOpenSnapshot);
+    for (const Case& c : cases) {
+        ASSERT_FALSE(read->EOF_());
+        const QString what = c.value.toString();
+        EXPECT_EQ(read->Fields(0).Value().toDouble(), c.serial) << qPrintable(what);
+        EXPECT_FLOAT_EQ(read->Fields(1).Value().toFloat(), float(c.serial)) << qPrintable(what);
+        EXPECT_EQ(read->Fields(2).Value().toDouble(), c.serial) << qPrintable(what);
+        EXPECT_EQ(read->Fields(3).Value().toDateTime(), c.value.toDateTime()) << qPrintable(what);
+        read->MoveNext();
+    }
+}
+
 // Santiago skipped the midnight of 8 September 2019: the day is still a
 // day, written as it is (the local moment of its midnight does not exist),
 // and read as a date, from the moment its clock started.

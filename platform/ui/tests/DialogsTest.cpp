@@ -5,10 +5,15 @@
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PrintDialog.h"
+#include "testsupport/KbTest.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +41,53 @@ TEST(MsgBox, CancelOnABoxWithoutCancelGivesItsClosingButton)
     EXPECT_EQ(kb::MsgBox(QStringLiteral("a")), kb::vbOK);
     EXPECT_EQ(kb::MsgBox(QStringLiteral("b"), kb::vbYesNo), kb::vbNo);
     EXPECT_EQ(kb::MsgBox(QStringLiteral("c"), kb::vbYesNoCancel), kb::vbCancel);
+}
+
+// A name or an e-mail address from a download is shown as it is: markup in
+// it neither formats the box nor makes it fetch a file.
+TEST(MsgBox, ShowsOutsideTextAsPlainText)
+{
+    const QString prompt = QStringLiteral("<b>Ann</b> <img src=\"file:///etc/hostname\"> ann@example.test");
+    const QByteArray saved = qgetenv("KB_TEST_DIALOGS");
+    qunsetenv("KB_TEST_DIALOGS");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            shown = label ? label->text() : QString();
+            format = label ? label->textFormat() : Qt::AutoText;
+            kbtest::grabShot(*box, QStringLiteral("msgbox-outside-text"));
+            box->defaultButton()->click();
+        }
+    });
+    EXPECT_EQ(kb::MsgBox(prompt, kb::vbInformation), kb::vbOK);
+    qputenv("KB_TEST_DIALOGS", saved);
+    EXPECT_EQ(shown, prompt);
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
+// Every label of the programs shows its text as plain text, unless it asks
+// for rich text to draw markup of its own.
+TEST(Labels, ShowTheirTextAsPlainTextUnlessTheyAskForRichText)
+{
+    QWidget window;
+    auto* outside = new QLabel(QStringLiteral("<h1>Fay</h1><img src=\"file:///etc/hostname\">"), &window);
+    auto* own = new QLabel(&window);
+    own->setTextFormat(Qt::RichText);
+    own->setText(QStringLiteral("<b>own</b>"));
+    window.show();
+    EXPECT_EQ(outside->textFormat(), Qt::PlainText);
+    EXPECT_EQ(own->textFormat(), Qt::RichText);
+    // A text set after it was shown is plain too: as wide as its characters.
+    outside->setText(QStringLiteral("<u>Gus</u>"));
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(outside->text());
+    EXPECT_EQ(outside->sizeHint(), plain.sizeHint());
 }
 
 TEST(InputBox, GivesTheTextOrEmptyOnCancel)

@@ -1,7 +1,6 @@
 // The template and reference databases that the build makes: what the member
 // record, the member grids and the schema upgrade expect of them.
 #include "platform/Error.h"
-#include "platform/Installation.h"
 #include "platform/jet/Dao.h"
 #include "testsupport/KbTest.h"
 #include "tools/mkdb/Builder.h"
@@ -246,13 +245,13 @@ TEST(BuiltDatabases, ReferenceTablesHoldWhatTheirReadersNeed)
         1);
     EXPECT_EQ(
         column(*db, QStringLiteral("SELECT OrgNum FROM Rosetta WHERE SDN = 'S' AND Forder > 0")).size(), 27);
-    const QString site = kb::installSetting(QStringLiteral("HQSite"));
+    // The web pages name no host: the programs find them on the
+    // installation's site, wherever it is.
     auto urls = db->OpenRecordset(QStringLiteral("SELECT * FROM url_list"), jet::dbOpenSnapshot);
     ASSERT_FALSE(urls->EOF_());
     for (const QString& page : {QStringLiteral("mm_submission"), QStringLiteral("em_roster_request"),
              QStringLiteral("historian"), QStringLiteral("keelbook_update"), QStringLiteral("Course_Codes")})
-        EXPECT_TRUE(urls->Fields(page).Value().toString().startsWith(site + QLatin1Char('/')))
-            << qPrintable(page);
+        EXPECT_TRUE(urls->Fields(page).Value().toString().startsWith(QLatin1Char('/'))) << qPrintable(page);
     urls->MoveNext();
     EXPECT_TRUE(urls->EOF_());
     db->Close();
