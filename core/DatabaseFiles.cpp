@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace kb {
 
@@ -26,6 +30,88 @@ bool RenameOver(const QString& from, const QString& to)
     return jet::MoveDatabaseFile(from, to);
 }
 
+namespace {
+
+const QString kJournalNote = QStringLiteral(".owner");
+
+// A file's identity on its disk: "device inode"; empty when it is not there.
+QByteArray identityOf(const QString& path)
+{
+    struct stat info { };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino));
+}
+
+// The note beside a journal that names the file it belongs to and the
+// journal itself, so that the journal can be told from one of a file that
+// has since been replaced.
+QString journalNotePath(const QString& target)
+{
+    return jet::JournalPath(target) + kJournalNote;
+}
+
+// A journal left by a copy that replaced its file and was stopped before it
+// dropped the journal: the file it belonged to is gone, and played back into
+// the copy it would corrupt it. The journal of the file still there stays.
+void settleJournalNote(const QString& note)
+{
+    const QString journal = note.chopped(kJournalNote.size());
+    // JournalPath puts its ending after the file's name.
+    const QString target = journal.chopped(jet::JournalPath(QString()).size());
+    QFile file(note);
+    const QList<QByteArray> noted
+        = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+    file.close();
+    if (noted.size() >= 2 && identityOf(target) != noted.at(0) && identityOf(journal) == noted.at(1))
+        QFile::remove(journal);
+    QFile::remove(note);
+}
+
+// Takes the group's and others' rights off a file or folder.
+void makeOwnerOnly(const QString& path)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions mode = QFile::permissions(path);
+    if (mode & others)
+        QFile::setPermissions(path, mode & ~others);
+}
+
+// Whether a hidden name is one WholeFile gives the file it writes until it
+// is whole: "." + the target's name (which has an extension) + "." + six
+// letters or digits.
+bool isWholeFileTemporary(const QString& name)
+{
+    static const QRegularExpression temporary(QStringLiteral("^\\.[^/]+\\.[^/.]+\\.[A-Za-z0-9]{6}$"));
+    return temporary.match(name).hasMatch();
+}
+
+const QString kPreviousLink = QStringLiteral(".link");
+
+// A previous file on its way to its backup's name: while it has a second
+// name it is still the current file, and the link goes; as the only name
+// left it is the previous generation, and takes the backup's name.
+void settlePreviousLink(const QDir& folder, const QString& name)
+{
+    const QString link = folder.filePath(name);
+    struct stat info { };
+    if (::lstat(QFile::encodeName(link).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const QString backup = folder.filePath(name.mid(1).chopped(kPreviousLink.size()));
+    if (info.st_nlink > 1
+        || std::rename(QFile::encodeName(link).constData(), QFile::encodeName(backup).constData()) != 0)
+        QFile::remove(link);
+}
+
+} // namespace
+
+QString PreviousLinkPath(const QString& backup)
+{
+    const QFileInfo info(backup);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + kPreviousLink;
+}
+
 bool ReplaceByCopy(const QString& source, const QString& target)
 {
     return skipErrors([&] {
@@ -34,11 +120,28 @@ bool ReplaceByCopy(const QString& source, const QString& target)
         copy.putContentOf(source);
         copy.finish();
         // A journal of the replaced file would be played back into the copy
-        // at its next open: it goes before the copy takes the name.
+        // at its next open, so it goes once the copy has the name; until
+        // then it is the replaced file's way back from a commit that was cut
+        // off. The note says whose it is, for a start after a stop between
+        // the two steps.
         const QString journal = jet::JournalPath(target);
-        if (QFile::exists(journal) && !QFile::remove(journal))
-            throw Error(75, QStringLiteral("Path/File access error"), journal);
-        copy.commit();
+        const QString note = journalNotePath(target);
+        const bool journalled = QFileInfo::exists(journal);
+        if (journalled)
+            WriteWholeFile(note, identityOf(target) + '\n' + identityOf(journal) + '\n', OwnerOnly,
+                QStringLiteral("ReplaceByCopy"));
+        try {
+            copy.commit();
+        } catch (const Error&) {
+            if (journalled)
+                QFile::remove(note);
+            throw;
+        }
+        if (journalled) {
+            if (QFileInfo::exists(journal) && !QFile::remove(journal))
+                throw Error(75, QStringLiteral("Path/File access error"), journal);
+            QFile::remove(note);
+        }
     });
 }
 
@@ -46,6 +149,10 @@ void SettleLeftovers(const QString& dataFolder, const QString& database, const Q
 {
     if (dataFolder.isEmpty() || database.isEmpty() || backup.isEmpty())
         return;
+    const QDir folder(dataFolder);
+    // The folder holds member data in every file: the user's alone, as the
+    // files are, whatever an older run or another program made it.
+    makeOwnerOnly(dataFolder);
     // Copies and staged backups of an interrupted run: never the only copy of
     // anything, since the file they were to replace is still there.
     for (const QString& staged : {backup + QStringLiteral(".new"), backup + QStringLiteral(".copying"),
@@ -53,8 +160,20 @@ void SettleLeftovers(const QString& dataFolder, const QString& database, const Q
         QFile::remove(jet::JournalPath(staged));
         QFile::remove(staged);
     }
+    // A copy stopped between taking its file's name and dropping the
+    // replaced file's journal.
+    for (const QString& name : folder.entryList(
+             {QStringLiteral("*") + jet::JournalPath(QString()) + kJournalNote}, QDir::Files | QDir::Hidden))
+        settleJournalNote(folder.filePath(name));
+    // Files written whole that a stop cut short: their targets are as they
+    // were, and the half-written files are nobody's.
+    for (const QString& name : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (isWholeFileTemporary(name))
+            QFile::remove(folder.filePath(name));
+        else if (name.endsWith(kPreviousLink))
+            settlePreviousLink(folder, name);
+    }
     // Downloads of the roster import live only while its window is open.
-    const QDir folder(dataFolder);
     const QStringList downloads = folder.entryList({QStringLiteral("NEW*.dat"), QStringLiteral("SQUAD*.cc"),
                                                        QStringLiteral("SQUAD*.crr"), QStringLiteral("SQUAD*.dat"),
                                                        QStringLiteral("Jobcd*.dat")},
@@ -62,17 +181,14 @@ void SettleLeftovers(const QString& dataFolder, const QString& database, const Q
     for (const QString& name : downloads)
         QFile::remove(folder.filePath(name));
     // The squadron-name error lists stay for the help desk, the user's alone;
-    // so do the databases, whatever an older run left.
+    // so do the databases and the diagnostic log, whatever an older run left.
     QStringList privateFiles;
     for (const QString& name : folder.entryList({QStringLiteral("SquadErr*.txt")}, QDir::Files))
         privateFiles << folder.filePath(name);
-    privateFiles << database << backup;
+    privateFiles << database << backup << folder.filePath(QStringLiteral("Diagnostic.log"));
     for (const QString& path : privateFiles) {
-        const QFileDevice::Permissions mode = QFile::permissions(path);
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-        if (QFileInfo(path).isFile() && (mode & others))
-            QFile::setPermissions(path, mode & ~others);
+        if (QFileInfo(path).isFile())
+            makeOwnerOnly(path);
     }
 }
 

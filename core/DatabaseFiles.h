@@ -18,12 +18,21 @@ bool RenameOver(const QString& from, const QString& to);
 
 // Copies `source` over `target` through a temporary file in the target's
 // folder, so the target is either the old file or a whole copy, never a part;
-// the copy is its owner's alone.
+// the copy is its owner's alone. A journal of the replaced file is dropped
+// once the copy has taken the name, never before.
 bool ReplaceByCopy(const QString& source, const QString& target);
 
+// The hidden second name under which a file waits to become `backup`
+// (".MMGWS.bak.link" for "MMGWS.bak"), so that it takes the backup's name
+// in one rename once its successor is in place.
+QString PreviousLinkPath(const QString& backup);
+
 // Settles at start what a killed run may have left in the data folder:
-// staged copies of the database and its backup and the roster import's
-// downloads are removed, the error lists and the databases made owner-only.
+// staged copies of the database and its backup, the half-written files of
+// WholeFile and the roster import's downloads are removed; a journal left
+// beside a file that a copy replaced is dropped; a previous file on its way
+// to its backup's name gets there; the folder, the error lists, the
+// diagnostic log and the databases are made owner-only.
 void SettleLeftovers(const QString& dataFolder, const QString& database, const QString& backup);
 
 } // namespace kb

@@ -7,6 +7,7 @@
 #include "platform/shell/Shell.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace kb {
 
@@ -205,10 +206,12 @@ QString RoboHelp_CSH::WriteLauncherPage(const QString& address)
         QStringLiteral("<!--"), QStringLiteral("document.location=\"") + target + QStringLiteral("\";"),
         QStringLiteral("//-->"), QStringLiteral("</script>"), QStringLiteral("</html>")};
     const QString path = LauncherPagePath();
-    // Replaced whole under a fresh name, never opened in place: the temporary
-    // folder is everyone's, and a name there may be a link another user left
-    // to a file of ours. A page that cannot be written leaves help unshown,
-    // as any failed help request does.
+    // Replaced whole under a fresh name, never opened in place, so a link
+    // left under its name never leads the page into another file. A page
+    // that cannot be written leaves help unshown, as any failed help
+    // request does.
+    if (path.isEmpty())
+        return path;
     skipErrors([&] {
         WriteWholeFile(path, lines.join(QStringLiteral("\r\n")).toUtf8(), OwnerOnly,
             QStringLiteral("WriteLauncherPage"));
@@ -218,7 +221,11 @@ QString RoboHelp_CSH::WriteLauncherPage(const QString& address)
 
 QString RoboHelp_CSH::LauncherPagePath()
 {
-    return QDir::tempPath() + QStringLiteral("/robohelp_csh.htm");
+    // The user's own runtime folder, as for every page handed to the
+    // browser: in the temporary folder all users share, the fixed name could
+    // be taken or watched by another user. "" when there is none.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/robohelp_csh.htm");
 }
 
 long RoboHelp_CSH::OfflineCommand(const QString& file, long data)

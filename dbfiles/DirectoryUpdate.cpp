@@ -205,22 +205,91 @@ bool takeOver(const std::vector<TakenOverField>& fields)
 {
     bool changed = false;
     for (const TakenOverField& taken : fields) {
-        skipErrors([&] {
-            const QString text = takenText(taken.district->Value());
-            const MemberField& field = *taken.field;
-            if (field.kind == MemberFieldKind::Flag) {
-                bool flag = false;
-                if (!yesNoText(text, flag))
-                    return;
-                gMemEdit.*field.flag = flag;
-            } else {
-                gMemEdit.*field.text = text;
-            }
-            if (field.differs(gMemEdit, gMemOrig))
-                changed = true;
-        });
+        const QString text = takenText(taken.district->Value());
+        const MemberField& field = *taken.field;
+        if (field.kind == MemberFieldKind::Flag) {
+            bool flag = false;
+            if (!yesNoText(text, flag))
+                continue;
+            gMemEdit.*field.flag = flag;
+        } else {
+            gMemEdit.*field.text = text;
+        }
+        if (field.differs(gMemEdit, gMemOrig))
+            changed = true;
     }
     return changed;
+}
+
+// Keeps the directory as it is now under a dated backup name and returns
+// its path; "", with the user told, when no backup could be made.
+QString backUpDirectory()
+{
+    const QString name = MakeBackupName(gUnitKind.trimmed());
+    QString why;
+    if (name.isEmpty()) {
+        why = QStringLiteral("No backup name is free for today.");
+    } else {
+        CloseDBObjects();
+        if (!ReplaceByCopy(gCurDBPath, gDataFolder + name))
+            why = QStringLiteral("The backup ") + gDataFolder + name
+                + QStringLiteral(" could not be written.");
+    }
+    if (why.isEmpty())
+        return gDataFolder + name;
+    MsgBox(why + QStringLiteral("\nThe directory was not updated."), vbExclamation,
+        QStringLiteral("Directory Update"));
+    return {};
+}
+
+// Takes the district's values over into the current member of gRS and
+// writes the member back when one changed; a member that could not be
+// read or written is added to `failures`.
+void updateMember(jet::Recordset& districtRS, const DistrictRows& districtRows,
+    const std::vector<TakenOverField>& fields, QStringList& failures)
+{
+    QString cert;
+    const auto member = [&] {
+        return cert.trimmed().isEmpty() ? QStringLiteral("A member")
+                                        : QStringLiteral("Member ") + cert.trimmed();
+    };
+    try {
+        cert = FieldText(gRS, QStringLiteral("Cert"));
+        if (!districtRows.moveTo(districtRS, cert))
+            return;
+        // A member whose values all stay as they are has nothing to write:
+        // the write would leave the row as it is.
+        if (leavesAsIs(fields))
+            return;
+        LoadMemberRecord();
+        CopyMemberToEdit();
+        if (!takeOver(fields))
+            return;
+        gMemEdit.Tag = true;
+        // UpdateDB tells its own failure.
+        if (!UpdateDB(false, kSectionFull))
+            failures << member() + QStringLiteral(" could not be written.");
+    } catch (const Error& e) {
+        failures << member() + QStringLiteral(" could not be read: ") + e.Description();
+    }
+}
+
+// "Update Complete" when every member was updated; else what was not,
+// and where the directory as it was is kept.
+void tellOutcome(const QStringList& failures, const QString& backup)
+{
+    if (failures.isEmpty()) {
+        MsgBox(QStringLiteral("Update Complete"), vbOKOnly | vbInformation);
+        return;
+    }
+    constexpr int shown = 10;
+    QStringList lines = failures.mid(0, shown);
+    if (failures.size() > shown)
+        lines << QStringLiteral("... and %1 more.").arg(failures.size() - shown);
+    MsgBox(QStringLiteral("Update not complete:\n") + lines.join(u'\n')
+            + QStringLiteral("\nThe directory as it was before the update is kept as ") + backup
+            + QStringLiteral("."),
+        vbExclamation, QStringLiteral("Directory Update"));
 }
 
 } // namespace
@@ -264,48 +333,40 @@ void mnuFileDDupdate_Click(KV_Main& main)
             vbExclamation, QStringLiteral("Directory Update"));
         return;
     }
+    // The dated backup comes first: without it nothing is changed, not even
+    // the tags.
+    const QString backup = backUpDirectory();
+    if (backup.isEmpty()) {
+        skipErrors([&] { districtRS->Close(); });
+        skipErrors([&] { district->Close(); });
+        return;
+    }
     setHourglass(true);
     ClearAllTags(main);
-    skipErrors([] {
-        const QString name = MakeBackupName(gUnitKind.trimmed());
-        if (name.isEmpty())
-            return;
-        CloseDBObjects();
-        ReplaceByCopy(gCurDBPath, gDataFolder + name);
-    });
-    skipErrors([&] {
+    QStringList failures;
+    try {
         bool unprotected = false;
         OpenCurrentDB(unprotected);
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT * FROM Members "));
-        if (IsEmptyRS(gRS))
-            return;
-        for (TakenOverField& taken : fields)
-            taken.own = &gRS->Fields(taken.field->name);
-        UserFieldRowsAtEnd userFieldRows;
-        for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
-            skipErrors([&] {
-                if (!districtRows->moveTo(*districtRS, FieldText(gRS, QStringLiteral("Cert"))))
-                    return;
-                // A member whose values all stay as they are has nothing to
-                // write: the write would leave the row as it is.
-                if (leavesAsIs(fields))
-                    return;
-                LoadMemberRecord();
-                CopyMemberToEdit();
-                if (!takeOver(fields))
-                    return;
-                gMemEdit.Tag = true;
-                UpdateDB(false, kSectionFull);
-            });
+        if (!IsEmptyRS(gRS)) {
+            for (TakenOverField& taken : fields)
+                taken.own = &gRS->Fields(taken.field->name);
+            UserFieldRowsAtEnd userFieldRows;
+            for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext())
+                updateMember(*districtRS, *districtRows, fields, failures);
+            try {
+                userFieldRows.Finish();
+            } catch (const Error& e) {
+                GeneralError(QStringLiteral("DB Control, UpdateDB"));
+                failures << QStringLiteral("The user-field rows of the members: ") + e.Description();
+            }
         }
-        try {
-            userFieldRows.Finish();
-        } catch (const Error&) {
-            GeneralError(QStringLiteral("DB Control, UpdateDB"));
-        }
-    });
+    } catch (const Error& e) {
+        failures << QStringLiteral("The directory ") + gCurDBPath + QStringLiteral(" could not be read: ")
+                + e.Description();
+    }
     setHourglass(false);
-    MsgBox(QStringLiteral("Update Complete"), vbOKOnly | vbInformation);
+    tellOutcome(failures, backup);
     skipErrors([&] { districtRS->Close(); });
     skipErrors([&] { district->Close(); });
     CloseDBObjects();

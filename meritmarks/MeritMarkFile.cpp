@@ -3,6 +3,7 @@
 #include "meritmarks/MeritMarkFile.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
@@ -87,8 +88,7 @@ QString linkPrevious(const QString& current, const QString& backupPath)
         | QFileDevice::ReadOther | QFileDevice::WriteOther};
     if (QFile::permissions(current) & others)
         return {};
-    const QFileInfo backup(backupPath);
-    const QString link = backup.absolutePath() + QStringLiteral("/.") + backup.fileName() + QStringLiteral(".link");
+    const QString link = PreviousLinkPath(backupPath);
     ::unlink(QFile::encodeName(link).constData());
     if (::link(QFile::encodeName(current).constData(), QFile::encodeName(link).constData()) != 0)
         return {};
@@ -135,6 +135,16 @@ void moveToBackup(const QString& current, const QString& backup)
             backup);
 }
 
+// The name, certificate and squadron of the members picked by `where`
+// (" WHERE ... AND ", or " WHERE ") with their merit-mark rows, ordered by
+// name.
+QString memberRowsSql(const QString& where, const QString& restriction)
+{
+    return QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, MeritMarks.*")
+        + QStringLiteral(" FROM Members, MeritMarks ") + where
+        + QStringLiteral("Members.Mem_ID = MeritMarks.Mem_ID ") + restriction
+        + QStringLiteral("ORDER BY Last, First ");
+}
 
 void closeFileObjects()
 {
@@ -156,9 +166,7 @@ QString MMEligibleWhere()
 
 QString MMFileSql(const QString& restriction)
 {
-    return QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, MeritMarks.*")
-        + QStringLiteral(" FROM Members, MeritMarks ") + MMEligibleWhere()
-        + QStringLiteral("AND Members.Mem_ID = MeritMarks.Mem_ID ") + restriction + QStringLiteral("ORDER BY Last, First ");
+    return memberRowsSql(MMEligibleWhere() + QStringLiteral("AND "), restriction);
 }
 
 void FillFileMM()
@@ -198,7 +206,10 @@ MMFileOutcome MakeMMfile(bool usePath, const QString& filePath, bool taggedOnly)
         closeFileObjects();
         bool unprotected = false;
         OpenCurrentDB(unprotected);
-        gMMRS = gDB->OpenRecordset(MMFileSql(taggedOnly ? QStringLiteral(" AND Members.Tag = TRUE ") : QString()));
+        // Every member that has merit-mark rows, as the worksheet's filter
+        // does not: the file is the unit's whole record of them.
+        gMMRS = gDB->OpenRecordset(memberRowsSql(
+            QStringLiteral("WHERE "), taggedOnly ? QStringLiteral(" AND Members.Tag = TRUE ") : QString()));
         if (IsEmptyRS(gMMRS)) {
             if (!usePath)
                 moveToBackup(target, gMMBackupPath);

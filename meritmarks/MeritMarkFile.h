@@ -26,14 +26,15 @@ enum class MMFileOutcome {
 // submitting officer, with a certificate and a squadron, not a former
 // member unless affiliated, not a student.
 QString MMEligibleWhere();
-// The rows of the merit-mark file: the member's name, certificate and
-// squadron with the merit-mark row, ordered by name; `restriction` (" AND
-// ...") narrows them. Only the worksheet's members, so what is sent is
-// what the worksheet shows.
+// The rows the submission sends, in the merit-mark file's shape: the
+// member's name, certificate and squadron with the merit-mark row, ordered
+// by name; `restriction` (" AND ...") narrows them. Only the worksheet's
+// members, so what is sent is what the worksheet shows.
 QString MMFileSql(const QString& restriction);
 
-// Writes the merit-mark file of every MeritMarks row whose member exists
-// (only tagged members when taggedOnly), ordered by name: to filePath when
+// Writes the merit-mark file of every MeritMarks row whose member exists,
+// whether the worksheet lists the member or not (only tagged members when
+// taggedOnly), ordered by name: to filePath when
 // usePath, else to gMMFilePath, whose previous file becomes gMMBackupPath.
 // The file is written whole into a temporary file of its folder and only
 // then put in place, so a failure leaves file and backup as they were.

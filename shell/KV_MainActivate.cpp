@@ -29,8 +29,8 @@ void restoreFromBackup()
 {
     if (!QFile::exists(gBackupDBPath))
         throw Error(53, QStringLiteral("File not found"), gBackupDBPath);
+    // The rename replaces an older ".bad"; until it has, that one stays.
     const QString setAside = WithExtension(gCurDBPath, QStringLiteral("bad"));
-    QFile::remove(setAside);
     if (!RenameOver(gCurDBPath, setAside))
         throw Error(75, QStringLiteral("Path/File access error"), gCurDBPath);
     if (!QFile::copy(gBackupDBPath, gCurDBPath)) {

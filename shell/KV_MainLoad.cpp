@@ -10,6 +10,7 @@
 #include "platform/jet/DaoRecovery.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/FileLookup.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -60,21 +61,27 @@ QString membersText(long count)
     return count == 1 ? QStringLiteral("1 member") : QStringLiteral("%1 members").arg(count);
 }
 
+// What the check of the primary database before the start could not do.
+enum class Unchecked { None, Damaged, NoRoom };
+
 // Repairs the damaged primary database and adds to `told` what became of
 // it. A repair that could not read every record is no recovery while a
 // whole backup exists: it gives way to the backup (`switchToBackup`), and
-// the result says whether it did. `unrepairable` is set when the file is
-// damaged beyond what the repair can read.
-bool repairPrimary(QStringList& told, const std::function<bool()>& switchToBackup, bool* unrepairable = nullptr)
+// the result says whether it did. `unchecked` says when the file is damaged
+// beyond what the repair can read, or when the check itself could not run
+// for want of room for its copy (the file may be damaged all the same).
+bool repairPrimary(
+    QStringList& told, const std::function<bool()>& switchToBackup, Unchecked* unchecked = nullptr)
 {
     jet::RepairResult repair;
     try {
         repair = jet::RepairDamagedDatabase(gCurDBPath);
     } catch (const Error& e) {
-        // Only damage makes the file unusable; a repair that could not run
-        // (a full disk for its copy) leaves a sound file to the open.
-        if (unrepairable && e.Number() == 3049)
-            *unrepairable = true;
+        // 3043: the repair's copy of the file could not be written.
+        if (unchecked && e.Number() == 3049)
+            *unchecked = Unchecked::Damaged;
+        else if (unchecked && e.Number() == 3043)
+            *unchecked = Unchecked::NoRoom;
     }
     if (!repair.rebuilt)
         return false;
@@ -110,6 +117,8 @@ bool KV_Main::Form_Load()
     Frame2->hide();
     SetMenu(false);
     SaveSetting(gAppName, Startup, QStringLiteral("Path"), ProgramFolder());
+    // A page that handed a password to the browser, left by a stopped run.
+    RemoveLeftoverPages();
 
     for (;;) {
         Assign_Values();
@@ -157,7 +166,11 @@ bool KV_Main::Form_Load()
             Form_Unload();
             return false;
         }
-        QDir().mkpath(gDataFolder);
+        // The folder of member data is the user's alone from the start.
+        if (!QFileInfo::exists(gDataFolder)) {
+            QDir().mkpath(QFileInfo(QDir::cleanPath(gDataFolder)).absolutePath());
+            QDir().mkdir(gDataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         gPrimaryDBPath = gDataFolder + QStringLiteral("newdb.mdb");
         gBackupDBPath = gDataFolder + QStringLiteral("newdb.bak");
         gCurDBPath = gPrimaryDBPath;
@@ -220,16 +233,26 @@ bool KV_Main::LoadSQDB(bool& Refused)
     // they are read or written: the whole file is checked before anything
     // uses it, and a damaged one is repaired (or gives way to its backup)
     // first, so the program never goes on writing a damaged file.
-    bool unrepairable = false;
+    Unchecked unchecked = Unchecked::None;
     if (QFileInfo(gCurDBPath).isFile() && !jet::DatabaseInUse(gCurDBPath)) {
         repaired = true;
-        switched = repairPrimary(told, [&] { return Switch2Backup(); }, &unrepairable);
+        switched = repairPrimary(
+            told, [&] { return Switch2Backup(); }, &unchecked);
         repaired = !switched;
+    }
+    if (unchecked == Unchecked::NoRoom) {
+        MsgBox(QStringLiteral("The database ") + gCurDBPath
+                + QStringLiteral(
+                    " could not be checked for damage: the copy the check needs could not be "
+                    "written. The disk may be full.\nFree some space on the disk and start Keelbook "
+                    "again. Program ends."),
+            vbCritical);
+        return false;
     }
     for (;;) {
         try {
-            if (unrepairable) {
-                unrepairable = false;
+            if (unchecked == Unchecked::Damaged) {
+                unchecked = Unchecked::None;
                 throw Error(3049, QStringLiteral("The database %1 is damaged.").arg(gCurDBPath));
             }
             bool unprotected = false;
@@ -311,12 +334,13 @@ bool KV_Main::Switch2Backup()
 {
     if (!QFile::exists(gBackupDBPath))
         return false;
+    // The rename replaces an older ".bad", which stays until it has; only a
+    // folder, which no rename puts over a file, needs the name free first.
     const QString setAside = WithExtension(gCurDBPath, QStringLiteral("bad"));
-    if (QFileInfo::exists(gCurDBPath)) {
+    if (QFileInfo(gCurDBPath).isDir())
         QFile::remove(setAside);
-        if (!RenameOver(gCurDBPath, setAside))
-            return false;
-    }
+    if (QFileInfo::exists(gCurDBPath) && !RenameOver(gCurDBPath, setAside))
+        return false;
     return RenameOver(gBackupDBPath, gCurDBPath);
 }
 

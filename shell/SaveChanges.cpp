@@ -1,3 +1,5 @@
+// Saving or discarding the changes of the current database: the backup is
+// the roll-back point, replaced by a copy of the database or copied back.
 #include "core/MainServices.h"
 
 #include "core/DBcommon.h"
@@ -18,21 +20,35 @@ namespace {
 
 const QString Title = QStringLiteral("Change Database");
 
-// Refuses to replace a file that another program of the system holds open,
-// saying who holds it and that nothing changed.
-void requireFree(const QString& path)
+// What a refused save or discard tells: which file is held, by whom, and
+// that nothing changed.
+Error heldError(const QString& path, bool elsewhere)
 {
-    if (jet::DatabaseInUse(path))
-        throw Error(3045,
-            QStringLiteral("Another Keelbook holds the database %1, so it cannot be replaced now; nothing was "
-                           "saved or discarded. Close the other Keelbook and try again.")
+    if (elsewhere)
+        return Error(3045,
+            QStringLiteral(
+                "Another program of Keelbook holds the database %1 open, so the changes cannot be saved "
+                "or discarded now; nothing was saved or discarded. Close the other Keelbook (or Tabulo "
+                "or the historian's form) and try again.")
                 .arg(path));
+    return Error(3045,
+        QStringLiteral(
+            "A window of this Keelbook still holds the database %1 open, so the changes cannot be saved "
+            "or discarded now; nothing was saved or discarded. Close the other Keelbook windows and try "
+            "again.")
+            .arg(path));
 }
 
+// Copies `source` over `target`, refusing while a program holds the target
+// (it would lose the file under it) or another program holds the source
+// (it may be writing it as the copy is made).
 void replace(const QString& source, const QString& target)
 {
     CloseDBObjects();
-    requireFree(target);
+    if (jet::DatabaseInUse(target))
+        throw heldError(target, jet::DatabaseInUseElsewhere(target));
+    if (jet::DatabaseInUseElsewhere(source))
+        throw heldError(source, true);
     if (!ReplaceByCopy(source, target))
         throw Error(75, QStringLiteral("Path/File access error"), target);
 }

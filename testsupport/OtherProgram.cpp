@@ -1,8 +1,9 @@
 // The child process that holds a database's lock for a test.
 #include "testsupport/OtherProgram.h"
 
+#include "platform/jet/DaoRecovery.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -13,9 +14,7 @@ namespace kbtest {
 
 OtherProgramHolds::OtherProgramHolds(const QString& databasePath)
 {
-    const QFileInfo info(databasePath);
-    const QByteArray lock
-        = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ldb"));
+    const QByteArray lock = QFile::encodeName(jet::LockFilePath(databasePath));
     int ready[2];
     int release[2];
     if (pipe(ready) != 0 || pipe(release) != 0) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,10 +180,13 @@ TEST_F(HelpTest, FailedOnlineHelpFallsBackToItsOfflinePartner)
     EXPECT_FALSE(help.RH_AssociateOfflineHelp(QStringLiteral("22"), QStringLiteral("x.chm")));
 }
 
-// A link left under the page's name in the shared folder is replaced, and
-// the file it points to stays as it was.
-TEST_F(HelpTest, TheLauncherPageReplacesALinkLeftUnderItsName)
+// The page lies in the user's own runtime folder, never the temporary
+// folder all users share; a link left under its name is replaced, and the
+// file it points to stays as it was.
+TEST_F(HelpTest, TheLauncherPageIsTheUsersAloneAndReplacesALinkLeftUnderItsName)
 {
+    EXPECT_EQ(QFileInfo(RoboHelp_CSH::LauncherPagePath()).absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     const QString victim = temporary.filePath(QStringLiteral("victim.txt"));
     {
         QFile file(victim);

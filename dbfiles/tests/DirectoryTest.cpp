@@ -4,15 +4,18 @@
 
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
-#include "dbfiles/DatabaseFileCommands.h"
 #include "core/ProgramPaths.h"
+#include "dbfiles/DatabaseFileCommands.h"
+#include "platform/Clock.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/OtherProgram.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -285,6 +288,80 @@ TEST_F(DirectoryUpdateTest, WithoutAUsableDistrictDatabaseNothingChanges)
     QStringList expected = files;
     expected.removeAll(QStringLiteral("dbd12.mdb"));
     EXPECT_EQ(dataFiles(), expected);
+}
+
+// Each failure is told, and "Update Complete" comes only when the whole
+// update was made: a directory that cannot be read, or members that cannot.
+TEST_F(DirectoryUpdateTest, WhatCouldNotBeUpdatedIsToldNeverComplete)
+{
+    const struct {
+        const char* column;
+        const char* told;
+        int lines;
+    } cases[] = {
+        {"Email", "\nThe directory %1 could not be read: ", 1},
+        {"Cert", "\nA member could not be read: ", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString copy = dataFolder() + QStringLiteral("copy.mdb");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(directory, copy));
+        exec(directory, QStringLiteral("DROP INDEX MembersCert ON Members"));
+        {
+            const jet::DatabasePtr db = jet::OpenDatabase(directory, true, false, SystemConnect());
+            db->TableDefs(QStringLiteral("Members"))->Fields().Delete(QString::fromLatin1(c.column));
+            db->Close();
+        }
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Directory Update"), vbYes)
+            .msgBox(QStringLiteral("Update not complete:"));
+        mnuFileDDupdate_Click(window());
+        const QString told = script.seen().back().text;
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.told).arg(directory))) << told.toStdString();
+        EXPECT_EQ(told.count(QStringLiteral("could not be read")), c.lines) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("kept as ") + dataFolder())) << told.toStdString();
+        CloseDBObjects();
+        QFile::remove(directory);
+        ASSERT_TRUE(QFile::rename(copy, directory));
+    }
+}
+
+// No dated backup, no update: the directory, its tags included, stays as
+// it was, and the user learns why.
+TEST_F(DirectoryUpdateTest, WithoutItsDatedBackupTheDirectoryIsNotUpdated)
+{
+    const QStringList before = members();
+    {
+        // The disk is full: the backup cannot be written.
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Directory Update"), vbYes)
+            .msgBox(QStringLiteral("could not be written"));
+        {
+            kbtest::FullDisk full(4096);
+            mnuFileDDupdate_Click(window());
+        }
+        EXPECT_TRUE(script.seen().back().text.endsWith(QStringLiteral("\nThe directory was not updated.")));
+    }
+    EXPECT_EQ(members(), before);
+    EXPECT_EQ(dataFiles(QStringLiteral("A*")), QStringList());
+    EXPECT_EQ(
+        QDir(dataFolder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+
+    // Every backup name of the day is taken.
+    const QString day = Clock::today().toString(QStringLiteral("MMddyy"));
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        writeFile(QChar::fromLatin1(letter) + day + QStringLiteral("12D.mdb"), "taken");
+    const QStringList files = dataFiles();
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Directory Update"), vbYes)
+            .msgBox(QStringLiteral("Too many backup files with today's date."))
+            .msgBox(QStringLiteral("No backup name is free for today.\nThe directory was not updated."));
+        mnuFileDDupdate_Click(window());
+    }
+    EXPECT_EQ(members(), before);
+    EXPECT_EQ(dataFiles(), files);
 }
 
 } // namespace

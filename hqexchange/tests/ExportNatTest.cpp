@@ -8,13 +8,13 @@
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/ExportNat.h"
 #include "hqexchange/MQrunning.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -130,13 +130,31 @@ TEST_F(ExportNatTest, TheWindowRefusesToOpenWithoutChangesOrOnASecondaryDatabase
 {
     startUnitWithHq();
     {
-        kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("There are no changed records in your database."), vbNo);
+        // No to the question: the window refuses to open, and is never
+        // shown (a window hidden while it was being shown stayed on screen
+        // over a dead main window). The forms asked for are recorded, not
+        // refused, so this test sees a shown window itself.
+        int asked = 0;
+        QStringList shown;
+        setDialogHandler([&](const DialogRequest& request) {
+            DialogAnswer answer;
+            if (request.kind == DialogKind::Modal) {
+                shown << request.text;
+            } else if (request.text.contains(
+                           QStringLiteral("There are no changed records in your database."))) {
+                ++asked;
+                answer.button = vbNo;
+            } else {
+                ADD_FAILURE() << describeDialog(request).toStdString();
+            }
+            return answer;
+        });
         window().mnuExportBDU->setEnabled(true);
         window().mnuExportBDU->trigger();
+        setDialogHandler({});
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(shown, QStringList());
     }
-    // The refused window never showed, so nothing holds the main window.
-    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
     EXPECT_EQ(MQrunningInstance(), nullptr);
     {
         kbtest::DialogScript script;

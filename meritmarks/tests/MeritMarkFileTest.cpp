@@ -130,6 +130,42 @@ TEST_F(MeritMarkFileTest, OnlyMembersWhoExistAndTaggedOnesWhenAsked)
     EXPECT_EQ(readAll(tagged), three.mid(kMMRecordLength));
 }
 
+// The file is the unit's whole record of merit marks: members the worksheet
+// does not list (the submitting officer, a student, a former member, one
+// without a squadron) keep their rows in the unit's file, its backup and a
+// chosen file; the submission sends only the rows the worksheet shows.
+TEST_F(MeritMarkFileTest, TheFileKeepsEveryMemberWithRowsAndTheSubmissionOnlyTheListed)
+{
+    gMMOfficerID = addMember({{"Last", "Able"}});
+    addMM(gMMOfficerID, {{"MM_Prec", "S"}});
+    addMM(addMember({{"Last", "Baker"}, {"MemTypeStat", "ST10"}}), {{"MM_Prec", "S"}});
+    addMM(addMember({{"Last", "Cole"}, {"MemTypeStat", "WD10"}}), {{"MM_Prec", "S"}});
+    addMM(addMember({{"Last", "Dunn"}, {"Squadron", QVariant()}}), {{"MM_Prec", "S"}});
+    addMM(addMember({{"Last", "Evans"}}), {{"MM_Prec", "S"}});
+    const auto names = [](const QByteArray& file) {
+        QStringList found;
+        for (qsizetype at = 0; at + kMMRecordLength <= file.size(); at += kMMRecordLength)
+            found << QString::fromLatin1(file.mid(at + 2, 30)).section(u',', 0, 0);
+        return found;
+    };
+    const QStringList everyone {"Able", "Baker", "Cole", "Dunn", "Evans"};
+    ASSERT_EQ(MakeMMfile(false, {}, false), MMFileOutcome::Written);
+    EXPECT_EQ(names(readAll(gMMFilePath)), everyone);
+    ASSERT_EQ(MakeMMfile(false, {}, false), MMFileOutcome::Written);
+    EXPECT_EQ(names(readAll(gMMBackupPath)), everyone);
+    const QString chosen = dataFolder() + QStringLiteral("chosen.dat");
+    ASSERT_EQ(MakeMMfile(true, chosen, false), MMFileOutcome::Written);
+    EXPECT_EQ(names(readAll(chosen)), everyone);
+
+    bool unprotected = false;
+    OpenCurrentDB(unprotected);
+    gMMRS = gDB->OpenRecordset(MMFileSql(QStringLiteral(" AND MeritMarks.MM_Prec = 'S' ")));
+    ASSERT_TRUE(MakeMMSubmitFile());
+    gMMRS->Close();
+    CloseDBObjects();
+    EXPECT_EQ(names(readAll(gMMSubmitPath)), QStringList {"Evans"});
+}
+
 TEST_F(MeritMarkFileTest, TheUnitsFileKeepsOneBackupGeneration)
 {
     const long id = addMember({{"Last", "Able"}});

@@ -1,5 +1,6 @@
 #include "platform/jet/Dao.h"
 #include "platform/jet/DaoCore.h"
+#include "platform/jet/DaoRecovery.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,12 +18,6 @@
 namespace jet::detail {
 
 namespace {
-
-QString lockPathOf(const QString& databasePath)
-{
-    const QFileInfo info(databasePath);
-    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ldb");
-}
 
 bool sameFile(int fd, const QByteArray& path)
 {
@@ -55,7 +50,7 @@ bool lockWithGrace(int fd, int operation)
 void LockFile::acquire(const QString& databasePath, bool exclusive)
 {
     release();
-    path_ = lockPathOf(databasePath);
+    path_ = LockFilePath(databasePath);
     const QByteArray native = QFile::encodeName(path_);
     for (;;) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -92,9 +87,21 @@ void LockFile::release()
 
 namespace jet {
 
+QString LockFilePath(const QString& databasePath)
+{
+    // Jet's own name for an ".mdb" file's lock; any other file keeps its
+    // whole name, so that one of a database and its backup is never taken
+    // as held while only the other is open.
+    const QFileInfo info(databasePath);
+    const QString name = info.fileName();
+    const QString mdb = QStringLiteral(".mdb");
+    const QString base = name.endsWith(mdb, Qt::CaseInsensitive) ? name.chopped(mdb.size()) : name;
+    return info.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ldb");
+}
+
 bool DatabaseInUse(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(detail::lockPathOf(path)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(LockFilePath(path)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -106,7 +113,7 @@ bool DatabaseInUse(const QString& path)
 
 bool DeleteUnusedLockFile(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(detail::lockPathOf(path));
+    const QByteArray native = QFile::encodeName(LockFilePath(path));
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -151,7 +158,7 @@ bool DatabaseInUseElsewhere(const QString& path)
 {
     if (!DatabaseInUse(path))
         return false;
-    const std::vector<pid_t> holders = lockHolders(detail::lockPathOf(path));
+    const std::vector<pid_t> holders = lockHolders(LockFilePath(path));
     return holders.empty()
         || std::any_of(holders.begin(), holders.end(), [](pid_t holder) { return holder != getpid(); });
 }

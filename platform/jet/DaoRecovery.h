@@ -1,8 +1,9 @@
 #pragma once
 
-// Database files that a stopped program or a damaged disk left behind: the
-// journal of a commit that was cut off, moving a file together with its
-// journal, and a repair that tells what it could not read.
+// The files beside a database and what a stopped program or a damaged disk
+// left behind: the lock and the journal of a commit that was cut off,
+// moving a file together with its journal, and a repair that tells what it
+// could not read.
 
 #include <QString>
 
@@ -26,6 +27,12 @@ RepairResult RepairDamagedDatabase(const QString& path);
 // left by a program that stopped half-way holds what puts the file back as
 // it was before that commit; it belongs to that file alone.
 QString JournalPath(const QString& path);
+
+// The lock file beside a database, which every open holds: "DBGWS.mdb" is
+// locked through "DBGWS.ldb", a file of any other name through its whole
+// name and ".ldb" ("DBGWS.bak.ldb"), so a database and its backup never
+// share one.
+QString LockFilePath(const QString& databasePath);
 
 // Renames a closed database file over `to`, taking its journal along (and
 // dropping a journal of the file it replaces). False when the file could

@@ -1,6 +1,9 @@
+// The per-user settings store on QSettings INI files (see Settings.h).
 #include "platform/settings/Settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <memory>
@@ -37,6 +40,22 @@ QString asText(const QVariant& value)
     return value.toString();
 }
 
+// The settings hold the user's id and e-mail address, so the file is the
+// user's alone, and is so before the store writes it: a rewrite keeps the
+// mode the file has.
+void makePrivate(const QString& path)
+{
+    constexpr QFile::Permissions ownerOnly {QFile::ReadOwner | QFile::WriteOwner};
+    QFile file(path);
+    if (!file.exists()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+    } else if (file.permissions()
+        & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)) {
+        file.setPermissions(ownerOnly);
+    }
+}
+
 } // namespace
 
 QString settingsFilePath(const QString& app)
@@ -58,7 +77,7 @@ QString GetSetting(
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QDir().mkpath(QFileInfo(settingsFilePath(app)).absolutePath());
+    makePrivate(settingsFilePath(app));
     auto s = open(app);
     s->beginGroup(storedSection(*s, section));
     s->setValue(storedName(s->childKeys(), key), value);
@@ -68,6 +87,7 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
+    makePrivate(settingsFilePath(app));
     auto s = open(app);
     const QString group = storedSection(*s, section);
     if (key.isEmpty()) {

@@ -3,7 +3,9 @@
 #include "platform/Error.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,11 @@ constexpr long shellOk = 42;
 constexpr long shellFileNotFound = 2;
 constexpr long shellAccessDenied = 5;
 constexpr long shellNoAssociation = 31;
+
+// The pages ShellOpenThroughPage writes: prefix, six random characters,
+// suffix.
+const QString pagePrefix = QStringLiteral("keelbook-open-");
+const QString pageSuffix = QStringLiteral(".html");
 
 // The address to open, or an invalid URL when the target is refused.
 QUrl openableUrl(const QString& target, long& refusal)
@@ -86,7 +93,7 @@ long ShellOpenThroughPage(const QString& address, int keepMs)
     if (folder.isEmpty())
         return shellFileNotFound;
     // A temporary file is made readable and writable by its owner only.
-    QTemporaryFile page(folder + QStringLiteral("/keelbook-open-XXXXXX.html"));
+    QTemporaryFile page(folder + u'/' + pagePrefix + QStringLiteral("XXXXXX") + pageSuffix);
     page.setAutoRemove(false);
     if (!page.open())
         return shellFileNotFound;
@@ -111,6 +118,20 @@ long ShellOpenThroughPage(const QString& address, int keepMs)
     if (code < 33)
         QFile::remove(path);
     return code;
+}
+
+void RemoveLeftoverPages(int keepMs)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return;
+    const QDateTime expired = QDateTime::currentDateTime().addMSecs(-qint64(keepMs));
+    const QDir pages(folder);
+    for (const QFileInfo& page :
+        pages.entryInfoList({pagePrefix + u'*' + pageSuffix}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (page.lastModified() < expired)
+            QFile::remove(page.filePath());
+    }
 }
 
 QString ShellErrorText(long code)

@@ -20,6 +20,10 @@ long ShellOpen(const QString& target);
 // address of another kind, 2 when the page cannot be written).
 long ShellOpenThroughPage(const QString& address, int keepMs = 60000);
 
+// Removes the pages of ShellOpenThroughPage that a stopped program left:
+// those older than `keepMs`, which their program would have removed by now.
+void RemoveLeftoverPages(int keepMs = 60000);
+
 // The text of an error code of ShellOpen; "Unknown error" for any other.
 QString ShellErrorText(long code);
 

@@ -11,7 +11,7 @@ namespace kb {
 
 // One running copy of a program per user. The first copy listens on a local
 // socket named after the program; a later copy finds it, asks it to bring
-// its window to the front, and ends.
+// its window to the front, and ends. Copies claim one at a time.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -25,8 +25,11 @@ public:
     // The window that comes to the front when a later copy starts.
     void setWindow(QWidget* window) { window_ = window; }
 
-    // The socket's path.
+    // The socket's path, in the user's runtime folder (or, without one, a
+    // folder of the user's own).
     QString serverName() const;
+    // The lock a copy holds while it claims, beside the socket.
+    QString lockName() const;
 
 signals:
     void activationRequested();

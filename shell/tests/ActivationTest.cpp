@@ -13,11 +13,13 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
+#include "shell/tests/FolderEvents.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -411,11 +413,21 @@ TEST_F(ActivationTest, UnreadableRecordsAreSetAsideAndTheBackupTakesTheirPlace)
     file.seek((file.size() / 2 / 4096) * 4096);
     file.write(QByteArray(4096, '\xA5'));
     file.close();
+    // An older set-aside file stays until the new one replaces it.
+    const QString setAside = dataFolder() + QStringLiteral("DBGWS.bad");
+    QFile older(setAside);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older");
+    older.close();
 
+    FolderEvents events(dataFolder());
     Boxes boxes;
     boxes.expect(QStringLiteral("could not be read"));
     window().CompactDB();
-    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.bad")));
+    const QStringList seen = events.read();
+    EXPECT_TRUE(seen.contains(QStringLiteral("to DBGWS.bad"))) << seen.join(u',').toStdString();
+    EXPECT_FALSE(seen.contains(QStringLiteral("delete DBGWS.bad"))) << seen.join(u',').toStdString();
+    EXPECT_GT(QFileInfo(setAside).size(), 5);
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 3);
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("CompactKeelbook.mdb")));
 }

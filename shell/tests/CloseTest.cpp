@@ -6,6 +6,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
+#include "testsupport/OtherProgram.h"
 
 #include <QAction>
 #include <QFile>
@@ -100,19 +101,28 @@ TEST_F(CloseTest, DiscardRestoresTheBackupAndDisablesTheItems)
     EXPECT_FALSE(window().mnuFileDiscardCur->isEnabled());
 }
 
-// A second Keelbook holds the database, or the backup is gone: the Discard
-// says it could not discard, and the changes and their flag stay.
+// The database is held, by a window of this Keelbook or by a second
+// Keelbook (another process), or the backup is gone: the Discard says it
+// could not discard and who holds which file, and the changes and their
+// flag stay.
 TEST_F(CloseTest, ADiscardThatCannotDiscardSaysSoAndKeepsTheChanges)
 {
     startChanged();
     {
-        const jet::DatabasePtr other = jet::OpenDatabase(db_, false, true, SystemConnect());
+        const jet::DatabasePtr own = jet::OpenDatabase(db_, false, true, SystemConnect());
         Boxes boxes;
-        boxes.expect(QStringLiteral("Another Keelbook holds the database"));
+        boxes.expect(QStringLiteral("A window of this Keelbook still holds the database ") + db_);
         window().mnuFileDiscardCur_Click();
         EXPECT_TRUE(boxes.seen.first().contains(QStringLiteral("nothing was saved or discarded")))
             << boxes.seen.first().toStdString();
-        other->Close();
+        own->Close();
+    }
+    {
+        kbtest::OtherProgramHolds other(db_);
+        Boxes boxes;
+        boxes.expect(QStringLiteral("Another program of Keelbook holds the database ") + db_
+            + QStringLiteral(" open"));
+        window().mnuFileDiscardCur_Click();
     }
     EXPECT_TRUE(gDBchanged);
     EXPECT_EQ(members(db_), 3);
@@ -126,6 +136,27 @@ TEST_F(CloseTest, ADiscardThatCannotDiscardSaysSoAndKeepsTheChanges)
     EXPECT_TRUE(gDBchanged);
     EXPECT_TRUE(window().mnuFileDiscardCur->isEnabled());
     EXPECT_EQ(members(db_), 3);
+}
+
+// Two Keelbooks on one data folder: the second one's Save is refused while
+// the first holds the database, and the refusal names the database, never
+// its backup, which nobody holds.
+TEST_F(CloseTest, ASaveRefusedForASecondKeelbookNamesTheDatabaseItHolds)
+{
+    startChanged();
+    {
+        kbtest::OtherProgramHolds other(db_);
+        Boxes boxes;
+        boxes.expect(QStringLiteral("Another program of Keelbook holds the database ") + db_
+            + QStringLiteral(" open"));
+        window().mnuFileSaveCur_Click();
+        EXPECT_FALSE(boxes.seen.first().contains(backup())) << boxes.seen.first().toStdString();
+    }
+    EXPECT_TRUE(gDBchanged);
+    EXPECT_EQ(members(backup()), 2);
+    window().mnuFileSaveCur_Click();
+    EXPECT_FALSE(gDBchanged);
+    EXPECT_EQ(members(backup()), 3);
 }
 
 TEST_F(CloseTest, FailedSaveIsToldAndKeepsTheChangedFlag)

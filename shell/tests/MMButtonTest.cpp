@@ -7,6 +7,8 @@
 #include "shell/tests/ShellFixture.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -34,6 +36,39 @@ TEST_F(ShellTest, TheMMButtonOpensTheWorksheetAndTheSetUpWritesTheFile)
     EXPECT_FALSE(gMMChanged);
     EXPECT_EQ(QFileInfo(gMMFilePath).size(), 2 * 529);
     EXPECT_EQ(QFileInfo(gMMBackupPath).size(), 2 * 529);
+}
+
+// The set-up's copy of the new merit-mark file as its backup fails: the
+// failure is told, the file just written stays, and so does the old backup.
+TEST_F(ShellTest, ABackupOfTheMeritMarkFileThatCannotBeWrittenIsTold)
+{
+    makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 3);
+    const QString db = dataFolder() + QStringLiteral("DBGWS.mdb");
+    exec(db, QStringLiteral("UPDATE Members SET Squadron = '412', MemTypeStat = 'AC10'"));
+    exec(db, QStringLiteral("UPDATE Members SET SquadRank = 'Cdr' WHERE Mem_ID = 10"));
+    rememberPrimary(QStringLiteral("DBGWS.mdb"));
+    startUnit();
+    ASSERT_FALSE(QFileInfo::exists(gMMFilePath));
+    // A backup that no file can replace: a folder with a file in it.
+    const QString kept = gMMBackupPath + QStringLiteral("/kept.dat");
+    QDir().mkpath(gMMBackupPath);
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("MMGrid"), [](QWidget* form) {
+        auto* grid = static_cast<MMGrid*>(form);
+        grid->cmdAddall->click();
+        grid->cmdClose->click();
+    });
+    script.msgBox(QStringLiteral("Make MM file"));
+    window().Button1_Click(8);
+    EXPECT_TRUE(script.seen().back().text.contains(gMMBackupPath)) << script.seen().back().text.toStdString();
+    EXPECT_EQ(QFileInfo(gMMFilePath).size(), 2 * 529);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_FALSE(gMMChanged);
 }
 
 // In a merit-mark-only database the committee is chosen from the worksheet.

@@ -1,15 +1,34 @@
 #include "core/DBcommon.h"
+#include "core/GridWindow.h"
 #include "members/MemberGrid.h"
 #include "organization/JobGrid.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Twips.h"
 #include "shell/tests/ShellFixture.h"
 #include "testsupport/ui/DialogScript.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
 
 using namespace kb;
 
 namespace shelltest {
 
 namespace {
+
+// The middle of a cell, in the grid's viewport, with the grid scrolled to
+// its top.
+QPoint cellPoint(const FlexGrid& grid, int row, int col)
+{
+    int x = 0;
+    for (int c = 0; c < col; ++c)
+        x += toPixelsX(grid.ColWidth(c));
+    int y = 0;
+    for (int r = 0; r < row; ++r)
+        y += toPixelsY(grid.RowHeight(r));
+    return {x + toPixelsX(grid.ColWidth(col)) / 2, y + toPixelsY(grid.RowHeight(row)) / 2};
+}
 
 class MemberGridButtonsTest : public ShellTest {
 protected:
@@ -46,27 +65,47 @@ TEST_F(MemberGridButtonsTest, RosterCommAndBoatsOpenTheirGridsOnTheDatabase)
     }
 }
 
-// The click on a grid button can also activate the main window; its
-// activation then runs while the grid is open, and must leave the grid's
-// member recordset open for the next row the user clicks.
+// The click on a grid button can also activate the main window; that
+// activation then runs while the grid is open, after the grid filled, and
+// must leave the grid's member recordset open for the next row the user
+// clicks. Every grid of the button bar, opened and worked by real clicks.
 TEST_F(MemberGridButtonsTest, AnActivationWhileAGridIsOpenLeavesItsRecordsOpen)
 {
     startUnitOfTwo();
+    window().show();
     const struct {
         int button;
         const char* form;
-    } grids[] = {{1, "kb::RosterGrid"}, {4, "kb::CommGrid"}, {5, "kb::BoatGrid"}};
+    } grids[] = {{1, "kb::RosterGrid"}, {2, "kb::GradeGrid"}, {3, "kb::HistoryGrid"}, {4, "kb::CommGrid"},
+        {5, "kb::BoatGrid"}, {6, "kb::UserGrid"}};
     for (const auto& g : grids) {
+        SCOPED_TRACE(g.form);
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(window().isActiveWindow());
+        bool driven = false;
         kbtest::DialogScript script;
         script.modal(QString::fromLatin1(g.form), [&](QWidget* form) {
-            auto* grid = static_cast<MemberGrid*>(form);
-            grid->Form_Activate();
-            window().Form_Activate();
-            grid->Grid->setRow(2);
-            EXPECT_EQ(gRS->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Sailor20")) << g.form;
-            grid->cmdClose_Click();
+            driven = true;
+            auto* grid = static_cast<GridWindow*>(form);
+            // The grid fills on its first activation; then the window
+            // system's activation of the clicked main window arrives.
+            QCoreApplication::processEvents();
+            const int second = grid->Grid->FixedRows() + 1;
+            ASSERT_EQ(grid->Grid->TextMatrix(second, GridWindow::colName), QStringLiteral("Sailor20, Ann"));
+            window().activateWindow();
+            QTRY_VERIFY(window().isActiveWindow());
+            QCoreApplication::processEvents();
+            QTest::mouseClick(grid->Grid->viewport(), Qt::LeftButton, {},
+                cellPoint(*grid->Grid, second, GridWindow::colName));
+            EXPECT_EQ(grid->Grid->Row(), second);
+            EXPECT_EQ(gRS->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Sailor20"));
+            QTest::mouseClick(grid->cmdClose, Qt::LeftButton);
         });
-        window().Button1_Click(g.button);
+        QTest::mouseClick(window().Button1[g.button], Qt::LeftButton);
+        EXPECT_TRUE(driven);
     }
 }
 

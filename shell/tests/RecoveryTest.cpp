@@ -12,10 +12,13 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
+#include "shell/tests/FolderEvents.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <csignal>
 #include <functional>
 #include <sqlite3.h>
@@ -356,4 +359,73 @@ TEST_F(RecoveryTest, DamageInsideTheRowsIsRepairedBeforeTheStartUsesTheFile)
     gRefDB->Close();
     EXPECT_FALSE(jet::RepairDamagedDatabase(db()).rebuilt) << "the file in use passes the check";
     EXPECT_GT(members(db()), 0);
+}
+
+// The switch to the backup keeps an older set-aside file until the rename
+// of the damaged one replaces it: at no moment is neither there.
+TEST_F(RecoveryTest, AnOlderSetAsideFileStaysUntilTheNewOneReplacesIt)
+{
+    makeDatabase(2);
+    ASSERT_TRUE(QFile::rename(db(), backup()));
+    const QString setAside = dataFolder() + QStringLiteral("DB1234.bad");
+    for (const auto& [file, bytes] :
+        {std::pair {db(), QByteArray(8192, '\x5A')}, std::pair {setAside, QByteArray("older")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    FolderEvents events(dataFolder());
+    Boxes boxes;
+    boxes.expect(QStringLiteral(" is damaged and could not be repaired."));
+    ASSERT_TRUE(window().Form_Load());
+    gRefDB->Close();
+    const QStringList seen = events.read();
+    EXPECT_TRUE(seen.contains(QStringLiteral("to DB1234.bad"))) << seen.join(u',').toStdString();
+    EXPECT_FALSE(seen.contains(QStringLiteral("delete DB1234.bad"))) << seen.join(u',').toStdString();
+    EXPECT_EQ(QFileInfo(setAside).size(), 8192);
+    EXPECT_EQ(members(db()), 2);
+}
+
+// Without room for the copy the damage check reads, the start cannot tell
+// a sound file from a damaged one: it says so and ends, the file as it was.
+TEST_F(RecoveryTest, WithoutRoomForTheChecksCopyTheStartSaysSoAndEnds)
+{
+    makeDatabase(2);
+    QDir().mkpath(db() + QStringLiteral(".salvage/inside"));
+    const QDateTime written = QFileInfo(db()).lastModified();
+    Boxes boxes;
+    boxes.expect(QStringLiteral(" could not be checked for damage"));
+    EXPECT_FALSE(window().Form_Load());
+    ASSERT_EQ(boxes.seen.size(), 1);
+    EXPECT_TRUE(boxes.seen.first().startsWith(QStringLiteral("The database ") + db()))
+        << boxes.seen.first().toStdString();
+    EXPECT_TRUE(boxes.seen.first().endsWith(QStringLiteral("Program ends.")))
+        << boxes.seen.first().toStdString();
+    EXPECT_EQ(QFileInfo(db()).lastModified(), written);
+    EXPECT_EQ(members(db()), 2);
+}
+
+// Beyond the database's own copies a stopped run leaves half-written files
+// beside their targets, a page that handed a password to the browser, and
+// maybe a data folder that others may read: the start settles each.
+TEST_F(RecoveryTest, HalfWrittenFilesAndOldPagesGoAtStartAndTheFolderBecomesTheUsers)
+{
+    makeDatabase(2);
+    const QStringList halves {dataFolder() + ".DB1234.bak.Ab3xYz", dataFolder() + ".NEWGWS.dat.q1W2e3",
+        dataFolder() + ".MMGWS.dat.ZZZZZZ"};
+    const QString page
+        = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/keelbook-open-AbC123.html";
+    for (const QString& file : halves + QStringList {page}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pwd=secret");
+        f.flush();
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dataFolder()).constData(), 0755), 0);
+    startUnit();
+    gRefDB->Close();
+    for (const QString& file : halves + QStringList {page})
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(modeOf(dataFolder()), 0700);
 }

@@ -1,5 +1,7 @@
 #include "tools/KeelbookDiag/DiagnosticLog.h"
 
+#include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/FileLookup.h"
 #include "platform/shell/Shell.h"
@@ -7,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStorageInfo>
 #include <QSysInfo>
@@ -119,12 +120,13 @@ QString WriteDiagnosticLog(const QString& programFolder, const QString& dataFold
     if (!QDir().mkpath(dataFolder))
         return QStringLiteral("Cannot make the data folder ") + dataFolder;
     const QString path = QDir(dataFolder).filePath(QStringLiteral("Diagnostic.log"));
-    QSaveFile log(path);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + log.errorString();
-    log.write(DiagnosticText(programFolder, dataFolder).toUtf8());
-    if (!log.commit())
-        return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + log.errorString();
+    // It names the user's files and settings: the user's alone.
+    try {
+        kb::WriteWholeFile(path, DiagnosticText(programFolder, dataFolder).toUtf8(), kb::OwnerOnly,
+            QStringLiteral("KeelbookDiag"));
+    } catch (const kb::Error& e) {
+        return e.Description();
+    }
     return {};
 }
 

@@ -156,6 +156,30 @@ TEST_F(DaoDatabase, ExclusiveAndSharedOpensSeeEachOtherAcrossProcesses)
     EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
 }
 
+// A database and its backup share a base name, never a lock: an open of
+// one does not make the other look held.
+TEST_F(DaoDatabase, ADatabaseAndItsBackupHaveALockEach)
+{
+    makeDatabase()->Close();
+    const QString backup = path("unit.bak");
+    ASSERT_TRUE(QFile::copy(dbPath(), backup));
+    EXPECT_EQ(jet::LockFilePath(dbPath()), path("unit.ldb"));
+    EXPECT_EQ(jet::LockFilePath(backup), path("unit.bak.ldb"));
+    {
+        auto current = jet::OpenDatabase(dbPath(), false, false);
+        EXPECT_TRUE(jet::DatabaseInUse(dbPath()));
+        EXPECT_FALSE(jet::DatabaseInUse(backup));
+        jet::OpenDatabase(backup, true, false)->Close();
+        current->Close();
+    }
+    auto kept = jet::OpenDatabase(backup, false, true);
+    EXPECT_TRUE(jet::DatabaseInUse(backup));
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+    EXPECT_EQ(openInChild(true), 0);
+    kept->Close();
+    EXPECT_FALSE(QFileInfo::exists(path("unit.bak.ldb")));
+}
+
 TEST_F(DaoDatabase, OnlyAnUnheldLockFileIsDeleted)
 {
     makeDatabase()->Close();

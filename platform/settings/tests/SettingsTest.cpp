@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +28,29 @@ TEST_F(SettingsTest, OneIniFilePerApplicationUnderTheConfigFolder)
     EXPECT_EQ(
         kb::GetSetting(QStringLiteral("K518form"), startup, QStringLiteral("Color"), QStringLiteral("none")),
         QStringLiteral("none"));
+}
+
+// The file holds the user's id and e-mail address: the user's alone from
+// its first write, through every rewrite, and also when an older run left
+// it readable by others.
+TEST_F(SettingsTest, TheFileIsTheUsersAlone)
+{
+    const mode_t saved = ::umask(022);
+    const auto mode = [] {
+        struct stat info { };
+        return ::stat(QFile::encodeName(kb::settingsFilePath(app)).constData(), &info) == 0
+            ? int(info.st_mode & 0777)
+            : -1;
+    };
+    kb::SaveSetting(app, startup, QStringLiteral("UserID"), QStringLiteral("C000001"));
+    EXPECT_EQ(mode(), 0600);
+    kb::SaveSetting(app, startup, QStringLiteral("UserEM"), QStringLiteral("a@b.test"));
+    EXPECT_EQ(mode(), 0600);
+    ASSERT_EQ(::chmod(QFile::encodeName(kb::settingsFilePath(app)).constData(), 0644), 0);
+    kb::DeleteSetting(app, startup, QStringLiteral("UserEM"));
+    EXPECT_EQ(mode(), 0600);
+    EXPECT_EQ(kb::GetSetting(app, startup, QStringLiteral("UserID")), QStringLiteral("C000001"));
+    ::umask(saved);
 }
 
 TEST_F(SettingsTest, KeysAndSectionsMatchWithoutRegardToCaseAndKeepTheirFirstSpelling)

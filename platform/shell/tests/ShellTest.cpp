@@ -4,6 +4,7 @@
 #include "testsupport/KbTest.h"
 #include "testsupport/ui/OpenedUrls.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -181,6 +182,29 @@ TEST_F(ShellTest, StartProgramDoesNotWait)
         QThread::msleep(20);
     EXPECT_EQ(readText(QStringLiteral("out.txt")), QStringLiteral("one\n"));
     EXPECT_EQ(readText(QStringLiteral("out.txt.style")), QString());
+}
+
+// A page a stopped program left behind holds its address, password and all:
+// the next start removes it, and leaves a page still in its time.
+TEST_F(ShellTest, PagesLeftByAStoppedProgramAreRemoved)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const auto page = [&](const QString& name, int ageSeconds) {
+        QFile file(folder + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pwd");
+        file.flush();
+        file.setFileTime(
+            QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+        return file.fileName();
+    };
+    const QString left = page(QStringLiteral("keelbook-open-AbC123.html"), 3600);
+    const QString fresh = page(QStringLiteral("keelbook-open-XyZ789.html"), 5);
+    const QString other = page(QStringLiteral("other-page.html"), 3600);
+    kb::RemoveLeftoverPages();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(QFileInfo::exists(other));
 }
 
 } // namespace

@@ -40,6 +40,10 @@ TEST_F(DiagnosticLogTest, ListsTheInstallationInTheChosenDataFolderWithoutAnySet
 
     QFile log(data + QStringLiteral("Diagnostic.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    // It names the user's files and settings: the user's alone.
+    EXPECT_EQ(
+        log.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QFile::Permissions());
     const QString text = QString::fromUtf8(log.readAll());
     for (const QString& piece :
         {QStringLiteral("Program folder: ") + kbtest::binDir(), QStringLiteral("  KeelbookDiag  "),
