@@ -49,7 +49,7 @@ void UpgradeDistrictReportDB()
     const QVariant url = HistorianUrlValue();
     kb::skipErrors([&] {
         jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Misc"));
-        if (!jet::IsEmptyRS(rs)) {
+        if (!jet::IsEmptyRS(rs) && !url.isNull()) {
             rs->Edit();
             rs->Fields(QStringLiteral("SubmitURL")) = url;
             rs->Update();

@@ -9,6 +9,8 @@
 #include "addins/common/tests/WindowFixture.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
+#include "addins/common/AddinErrors.h"
+#include "platform/Application.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
@@ -26,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <stdexcept>
 
 namespace {
 
@@ -109,6 +113,23 @@ protected:
         window->Grid_KeyPress(enter);
     }
 };
+
+// An error raised in a handler, ours or any other, is told in the add-in's
+// words and the window stays.
+TEST_F(K536gridTest, AHandlerThatRaisesIsToldAndTheWindowStays)
+{
+    auto& w = open();
+    kb::Application::setHandlerErrorReport(ReportHandlerError);
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("3021: No current record.\nIn: a window event"))
+        .msgBox(QStringLiteral("51: Unexpected error: map::at"));
+    QTimer::singleShot(0, [] { throw kb::Error(3021, QStringLiteral("No current record.")); });
+    QTimer::singleShot(0, [] { throw std::out_of_range("map::at"); });
+    QTest::qWait(20);
+    kb::Application::setHandlerErrorReport({});
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(w.isVisible());
+}
 
 TEST_F(K536gridTest, LoadShowsTheReportWithNoSectionChosen)
 {

@@ -2,12 +2,16 @@
 // folder, the CURE lock-file deletion, the title and menus, help, the About
 // box and the shortcut list; and the program itself started as Keelbook
 // starts it.
+#include "platform/Application.h"
+#include "platform/Error.h"
 #include "tabulo/app/AboutDlg.h"
+#include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/app/ShortcutKeysDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
 #include "testsupport/DatabaseHolder.h"
+#include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
 
 #include <QAction>
@@ -19,6 +23,8 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <stdexcept>
 
 namespace {
 
@@ -98,6 +104,25 @@ TEST_F(Startup, TheFileMenuEndsWithTheMemberItemsBeforeExit)
     file->hide();
     frame.SetStatusText(QStringLiteral("Area: Page Header"));
     EXPECT_EQ(frame.StatusText(), QStringLiteral("Area: Page Header"));
+}
+
+// An error raised in a handler, Tabulo's own or any other, is told in
+// Tabulo's words and the main frame stays.
+TEST_F(Startup, AHandlerThatRaisesIsToldAndTabuloGoesOn)
+{
+    start({dbPath});
+    CMainFrame& frame = *theApp().MainFrame();
+    frame.show();
+    kb::Application::setHandlerErrorReport(ReportHandlerError);
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Tabulo could not finish the last command:\n3021: No current record."))
+        .msgBox(QStringLiteral("51: Unexpected error: map::at"));
+    QTimer::singleShot(0, [] { throw kb::Error(3021, QStringLiteral("No current record.")); });
+    QTimer::singleShot(0, [] { throw std::out_of_range("map::at"); });
+    QTest::qWait(20);
+    kb::Application::setHandlerErrorReport({});
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(frame.isVisible());
 }
 
 // The lock file left by a session that ended badly is deleted; one that an
