@@ -55,8 +55,9 @@ void K536grid::Released()
 void K536grid::buildControls(QWidget* client)
 {
     Frame8 = Placed(new QGroupBox(QStringLiteral("Keelbook Member List"), client), 60, 0, 4665, 615);
-    // The design's top of 210 twips lies on the frame's caption here.
-    cmbName = Placed(new QComboBox(Frame8), 90, 255, 2445, 288);
+    // The design's top of 210 twips lies on the frame's caption here; the
+    // box is as tall as the squadron window's, so its text is not clipped.
+    cmbName = Placed(new QComboBox(Frame8), 90, 240, 2445, 315);
     txtFind = TwipsBox(Frame8, 2595, 255, 645, 288);
     txtFind->setToolTip(QStringLiteral("Type first letters of last name and Enter to position list box."));
     cmdAdd = Placed(new QPushButton(QStringLiteral("Add"), Frame8), 3300, 255, 600, 288);

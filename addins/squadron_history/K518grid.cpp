@@ -104,15 +104,16 @@ void K518grid::buildSquadronData(QWidget* client)
     QFont note = Label12->font();
     note.setPixelSize(8);
     Label12->setFont(note);
-    Label6 = TwipsLabel(Frame1, "Active Mar 1:", 90, 1500, 1020);
-    txtActMem = TwipsBox(Frame1, 1110, 1470, 540);
-    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1680, 1485);
-    Label7 = TwipsLabel(Frame1, "MM's:", 2010, 1500, 480);
-    txtMM = TwipsBox(Frame1, 2490, 1470, 540);
-    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 3060, 1485);
-    Label11 = TwipsLabel(Frame1, "New Senior:", 3330, 1500, 900);
-    txtNewSenior = TwipsBox(Frame1, 3330, 1770, 540);
-    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 3900, 1785);
+    // The three counts share one row, each caption beside its box.
+    Label6 = TwipsLabel(Frame1, "Active Mar 1:", 90, 1500, 1005);
+    txtActMem = TwipsBox(Frame1, 1095, 1470, 450);
+    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1560, 1485);
+    Label7 = TwipsLabel(Frame1, "MM's:", 1860, 1500, 420);
+    txtMM = TwipsBox(Frame1, 2280, 1470, 450);
+    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 2745, 1485);
+    Label11 = TwipsLabel(Frame1, "New Senior:", 3030, 1500, 915);
+    txtNewSenior = TwipsBox(Frame1, 3945, 1470, 450);
+    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 4395, 1485);
     Label9 = TwipsLabel(Frame1, "Squadron Publication:", 90, 2130, 1680);
     txtPub = TwipsBox(Frame1, 1770, 2100, 2760);
     Label4 = TwipsLabel(Frame1, "Submitting Officer:", 90, 2490, 1500);
@@ -208,32 +209,27 @@ void K518grid::buildSections(QWidget* client)
         if (*options[i].tip)
             OptGrid[size_t(i)]->setToolTip(QString::fromLatin1(options[i].tip));
     }
-    // The eight options share one row of the frame: the largest font at
-    // which all their captions fit in it.
-    const int room = kb::toTwipsX(Frame3->width()) - 90;
-    std::vector<int> widths;
-    for (int pixels = 10; pixels >= 7; --pixels) {
-        QFont small = font();
-        small.setPixelSize(pixels);
-        Frame3->setFont(small);
-        widths.clear();
-        int total = 0;
-        for (QRadioButton* option : OptGrid) {
-            option->setFont(small);
-            widths.push_back(kb::toTwipsX(option->sizeHint().width()));
-            total += widths.back();
+    // The eight options share one row of the frame when their captions fit
+    // in it at a readable size; otherwise they take two rows of four, the
+    // frame grows and the grid starts lower.
+    int total = 0;
+    for (QRadioButton* option : OptGrid)
+        total += kb::toTwipsX(option->sizeHint().width());
+    const int perRow = total <= kb::toTwipsX(Frame3->width()) - 90 ? 8 : 4;
+    const int rowHeight = 255;
+    const int extra = perRow == 8 ? 0 : rowHeight;
+    Place(Frame3, 48, 240, 7005, 516 + extra);
+    for (int row = 0; row * perRow < 8; ++row) {
+        int left = 45;
+        for (int i = row * perRow; i < (row + 1) * perRow; ++i) {
+            const int width = perRow == 8 ? kb::toTwipsX(OptGrid[size_t(i)]->sizeHint().width()) : 1740;
+            Place(OptGrid[size_t(i)], left, 150 + row * rowHeight, width, rowHeight);
+            left += width;
         }
-        if (total <= room)
-            break;
-    }
-    int left = 45;
-    for (int i = 0; i < 8; ++i) {
-        Place(OptGrid[size_t(i)], left, 150, widths[size_t(i)], 255);
-        left += widths[size_t(i)];
     }
     Grid = new kb::FlexGrid(Frame2);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->Move(60, 744, 6972, 4056);
+    Grid->Move(60, 744 + extra, 6972, 4056 - extra);
     Edittext = new QLineEdit(client);
     QPalette pink = Edittext->palette();
     pink.setColor(QPalette::Base, QColor(255, 192, 192));
