@@ -168,4 +168,33 @@ TEST_F(SampleTest, ASeedGivesTheSameDatabase)
         db->Close();
 }
 
+// A district sample: the district's squadrons' members, each squadron with
+// its commander, and the district posts of the current watch, under the
+// district's own identity.
+TEST_F(SampleTest, ADistrictSampleHoldsItsSquadronsCommandersAndPosts)
+{
+    mkdb::SampleRequest request;
+    request.members = 120;
+    request.district = 4;
+    request.templatePath = kbtest::binDir() + QStringLiteral("/KeelbookMT.mdb");
+    request.referencePath = kbtest::binDir() + QStringLiteral("/hqref.mdb");
+    const QString file = path(QStringLiteral("DBD4.mdb"));
+    mkdb::buildSample(request, file, false);
+    auto db = open(file);
+    EXPECT_EQ(dump(*db, QStringLiteral("SELECT * FROM HomeSquad"), {"Home_Name", "Home_Code", "Home_Dist"}),
+        QStringLiteral("District|D4|4"));
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM Members WHERE District <> '4'")), 0);
+    const long squadrons = count(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Squadron FROM Members "
+                                                      "WHERE OtherMember IS NULL)"));
+    EXPECT_EQ(squadrons, 6);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Squadron FROM Members WHERE "
+                                        "SquadRank = 'Cdr')")),
+        squadrons);
+    EXPECT_GT(count(*db, QStringLiteral("SELECT COUNT(*) FROM MemberCom WHERE SDN = 'D' AND NewOD = False")), 10);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT Cert FROM Members WHERE Cert IS NOT NULL GROUP BY Cert HAVING "
+                                        "COUNT(*) > 1)")),
+        0);
+    db->Close();
+}
+
 } // namespace
