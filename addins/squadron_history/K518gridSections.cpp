@@ -197,8 +197,9 @@ bool K518grid::CellEditable(int row, int col) const
 
 int K518grid::CellLimit(int col) const
 {
-    // Cert, Last, First, Rank, Grade and Office of Officers and Recognized.
-    static const std::map<int, int> limits {{1, 7}, {3, 25}, {4, 16}, {5, 8}, {6, 2}, {7, 75}};
+    // Cert, Last, First, Rank and Office of Officers and Recognized; the
+    // grade column's completion keeps it to a grade already.
+    static const std::map<int, int> limits {{1, 7}, {3, 25}, {4, 16}, {5, 8}, {7, 75}};
     const auto it = limits.find(col);
     return it == limits.end() ? 32767 : it->second;
 }

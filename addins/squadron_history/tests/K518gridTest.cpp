@@ -242,13 +242,15 @@ TEST_F(K518gridTest, TextsStopAtWhatTheirColumnsHold)
     EXPECT_EQ(w.Edittext->text().size(), 25);
     QTest::keyClick(w.Edittext, Qt::Key_Escape);
 
-    exec(squadPath(), QStringLiteral("UPDATE Members SET Last = 'Abercrombie-Fitzwilliams-Long' WHERE Mem_ID = 1"));
+    // Two full address lines make one of 61 characters; the report keeps 60.
+    exec(squadPath(), QStringLiteral("UPDATE Members SET Address = '%1', Address2 = '%2' WHERE Mem_ID = 1")
+                          .arg(QString(30, u'a'), QString(29, u'b') + u'Z'));
     ASSERT_TRUE(LoadSquadronData(false));
     ASSERT_TRUE(TakeMemberAsSubO(1));
     kbtest::DialogScript script;
-    script.msgBox(QStringLiteral("SubO_Last: Abercrombie-Fitzwilliams-Long"));
+    script.msgBox(QStringLiteral("SubO_Address: ") + QString(30, u'a') + u' ' + QString(29, u'b') + u'Z');
     ASSERT_TRUE(SaveReport());
-    EXPECT_EQ(SubO_Last, QStringLiteral("Abercrombie-Fitzwilliams-L"));
+    EXPECT_EQ(SubO_Address, QString(30, u'a') + u' ' + QString(29, u'b'));
     // Stored cut once, it is not told again.
     ASSERT_TRUE(SaveReport());
 }
@@ -719,7 +721,7 @@ TEST_F(K518gridTest, SubmissionRefusals)
     {
         // The tests' keyring is in memory only, as without a keyring.
         kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("no password store is running"));
+        script.msgBox(QStringLiteral("Start the desktop keyring"));
         w.mnuSubmit_Click();
     }
     EXPECT_FALSE(QFile::exists(gUploadPath));

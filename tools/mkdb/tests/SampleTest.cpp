@@ -184,16 +184,16 @@ TEST_F(SampleTest, ADistrictSampleHoldsItsSquadronsCommandersAndPosts)
     EXPECT_EQ(dump(*db, QStringLiteral("SELECT * FROM HomeSquad"), {"Home_Name", "Home_Code", "Home_Dist"}),
         QStringLiteral("District|D4|4"));
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM Members WHERE District <> '4'")), 0);
-    const long squadrons = count(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Squadron FROM Members "
-                                                      "WHERE OtherMember IS NULL)"));
-    EXPECT_EQ(squadrons, 6);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Squadron FROM Members WHERE "
-                                        "SquadRank = 'Cdr')")),
-        squadrons);
+    const auto lines = [&](const char* sql) {
+        return dump(*db, QLatin1String(sql), {QStringLiteral("Squadron")}).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QStringList squadrons = lines("SELECT DISTINCT Squadron FROM Members WHERE OtherMember IS NULL ORDER BY Squadron");
+    EXPECT_EQ(squadrons.size(), 6);
+    EXPECT_EQ(lines("SELECT DISTINCT Squadron FROM Members WHERE SquadRank = 'Cdr' ORDER BY Squadron"), squadrons);
     EXPECT_GT(count(*db, QStringLiteral("SELECT COUNT(*) FROM MemberCom WHERE SDN = 'D' AND NewOD = False")), 10);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM (SELECT Cert FROM Members WHERE Cert IS NOT NULL GROUP BY Cert HAVING "
-                                        "COUNT(*) > 1)")),
-        0);
+    EXPECT_EQ(dump(*db, QStringLiteral("SELECT Cert FROM Members WHERE Cert IS NOT NULL GROUP BY Cert HAVING COUNT(*) > 1"),
+                  {QStringLiteral("Cert")}),
+        QString());
     db->Close();
 }
 
