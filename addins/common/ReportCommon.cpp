@@ -93,6 +93,14 @@ void CloseReportDB()
     gReportDB.reset();
 }
 
+jet::DatabasePtr CreateReportFile()
+{
+    gReportDB = jet::CreateDatabase(gReportDBPath, jet::dbLangGeneral);
+    if (gBatchHeld)
+        jet::DBEngine::Workspaces(0).BeginTrans();
+    return gReportDB;
+}
+
 ReportDBBatch::ReportDBBatch()
 {
     gBatchHeld = true;

@@ -120,6 +120,10 @@ public:
     ReportDBBatch& operator=(const ReportDBBatch&) = delete;
     void commit();
 };
+// Creates the report database in use (the general locale, no password) and
+// leaves it open as gReportDB; inside a batch its tables are made in the
+// batch's transaction too.
+jet::DatabasePtr CreateReportFile();
 // The report database in use, open for as long as the scope lasts.
 struct ReportDBScope {
     ReportDBScope() { OpenReportDB(); }

@@ -15,12 +15,12 @@ namespace {
 
 void makeDistrictReport()
 {
-    jet::DatabasePtr db = jet::CreateDatabase(gReportDBPath, jet::dbLangGeneral);
+    jet::DatabasePtr db = CreateReportFile();
     MakeDistrictMiscTable(db, db->CreateTableDef(QStringLiteral("Misc")));
     MakeOfficersTable(db, db->CreateTableDef(QStringLiteral("Officers")));
     MakeSqdCdrTable(db, db->CreateTableDef(QStringLiteral("SqdCdr")));
     MakeDistrictActivitiesTable(db, db->CreateTableDef(QStringLiteral("Activities")));
-    db->Close();
+    CloseReportDB();
     AddDefaultDistrictOfficers({});
     // A district without squadrons that are not disbanded has none.
     SquadCount = 0;

@@ -19,13 +19,13 @@ namespace {
 
 void makeSquadronReport()
 {
-    jet::DatabasePtr db = jet::CreateDatabase(gReportDBPath, jet::dbLangGeneral);
+    jet::DatabasePtr db = CreateReportFile();
     MakeMiscTable(db, db->CreateTableDef(QStringLiteral("Misc")));
     MakeEducationTable(db, db->CreateTableDef(QStringLiteral("Education")));
     MakeOfficersTable(db, db->CreateTableDef(QStringLiteral("Officers")));
     MakeRecognizedTable(db, db->CreateTableDef(QStringLiteral("Recognized")));
     MakeActivitiesTable(db, db->CreateTableDef(QStringLiteral("Activities")));
-    db->Close();
+    CloseReportDB();
     AddDefaultOfficers({});
     AddMiscRow();
     AddEducationRow();
