@@ -10,12 +10,12 @@
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
 #include "addins/common/AddinErrors.h"
-#include "platform/Application.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/HandlerErrors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,8 +28,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
-#include <stdexcept>
 
 namespace {
 
@@ -119,15 +117,8 @@ protected:
 TEST_F(K536gridTest, AHandlerThatRaisesIsToldAndTheWindowStays)
 {
     auto& w = open();
-    kb::Application::setHandlerErrorReport(ReportHandlerError);
-    kbtest::DialogScript script;
-    script.msgBox(QStringLiteral("3021: No current record.\nIn: a window event"))
-        .msgBox(QStringLiteral("51: Unexpected error: map::at"));
-    QTimer::singleShot(0, [] { throw kb::Error(3021, QStringLiteral("No current record.")); });
-    QTimer::singleShot(0, [] { throw std::out_of_range("map::at"); });
-    QTest::qWait(20);
-    kb::Application::setHandlerErrorReport({});
-    EXPECT_EQ(script.pending(), 0u);
+    kbtest::expectHandlerErrorsTold(ReportHandlerError, QStringLiteral("3021: No current record.\nIn: a window event"),
+        QStringLiteral("51: Unexpected error: map::at"));
     EXPECT_TRUE(w.isVisible());
 }
 

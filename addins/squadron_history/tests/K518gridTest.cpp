@@ -13,11 +13,11 @@
 #include "platform/Clock.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
 #include "addins/common/AddinErrors.h"
-#include "platform/Application.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/HandlerErrors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,8 +36,6 @@
 #include <QSet>
 #include <QTest>
 #include <tuple>
-#include <QTimer>
-#include <stdexcept>
 
 namespace {
 
@@ -325,9 +323,11 @@ TEST_F(K518gridTest, AFailedArchiveCopyIsToldNotReportedAsSaved)
     w.mnuFileAchive_Click();
 }
 
-TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
+namespace {
+
+// "Archive", then "Open Archive" on the one archive of 2016-17.
+void archiveAndOpen(K518grid& w, const std::function<void(ChangeDB&)>& look = {})
 {
-    K518grid& w = open();
     From_Date = QStringLiteral("Sep 1, 2016");
     To_Date = QStringLiteral("Aug 31, 2017");
     PubName = QStringLiteral("Old year");
@@ -337,18 +337,29 @@ TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
         w.mnuFileAchive_Click();
     }
     PubName = QStringLiteral("This year");
-    {
-        kbtest::DialogScript script;
-        script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
-            auto* chooser = static_cast<ChangeDB*>(dialog);
-            ASSERT_EQ(chooser->List1->count(), 1);
-            EXPECT_EQ(chooser->List1->item(0)->text(), QStringLiteral("k518_GWS_1617A.mdb"));
-            chooser->List1->setCurrentRow(0);
-            kbtest::grabShot(*chooser, QStringLiteral("k518_chooser_open"));
-            chooser->cmdOpen_Click();
-        });
-        w.mnuFileOpen_Click();
-    }
+    w.mnuFileSave_Click();
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("ChangeDB"), [&](QWidget* dialog) {
+        auto* chooser = static_cast<ChangeDB*>(dialog);
+        chooser->List1->setCurrentRow(0);
+        if (look)
+            look(*chooser);
+        chooser->cmdOpen_Click();
+    });
+    w.mnuFileOpen_Click();
+    ASSERT_TRUE(w.ArchiveOpen());
+}
+
+} // namespace
+
+TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
+{
+    K518grid& w = open();
+    archiveAndOpen(w, [](ChangeDB& chooser) {
+        ASSERT_EQ(chooser.List1->count(), 1);
+        EXPECT_EQ(chooser.List1->item(0)->text(), QStringLiteral("k518_GWS_1617A.mdb"));
+        kbtest::grabShot(chooser, QStringLiteral("k518_chooser_open"));
+    });
     EXPECT_TRUE(w.ArchiveOpen());
     EXPECT_EQ(w.txtPub->text(), QStringLiteral("Old year"));
     EXPECT_TRUE(w.mnuFileCloseArchive->isEnabled());
@@ -362,32 +373,6 @@ TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k518_GWS_1617A.bak")));
 }
 
-namespace {
-
-// "Archive", then "Open Archive" on the one archive of 2016-17.
-void archiveAndOpen(K518grid& w)
-{
-    From_Date = QStringLiteral("Sep 1, 2016");
-    To_Date = QStringLiteral("Aug 31, 2017");
-    PubName = QStringLiteral("Old year");
-    {
-        kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("File saved as "));
-        w.mnuFileAchive_Click();
-    }
-    PubName = QStringLiteral("This year");
-    w.mnuFileSave_Click();
-    kbtest::DialogScript script;
-    script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
-        auto* chooser = static_cast<ChangeDB*>(dialog);
-        chooser->List1->setCurrentRow(0);
-        chooser->cmdOpen_Click();
-    });
-    w.mnuFileOpen_Click();
-    ASSERT_TRUE(w.ArchiveOpen());
-}
-
-} // namespace
 
 // Replace keeps this year's report and its backup until the new pair is in
 // place: a backup that cannot be replaced leaves both as they were.
@@ -783,15 +768,8 @@ TEST_F(K518gridTest, ClosingSavesOrOffersToStayWhenTheSaveFails)
 TEST_F(K518gridTest, AHandlerThatRaisesIsToldAndTheWindowStays)
 {
     auto& w = open();
-    kb::Application::setHandlerErrorReport(ReportHandlerError);
-    kbtest::DialogScript script;
-    script.msgBox(QStringLiteral("3021: No current record.\nIn: a window event"))
-        .msgBox(QStringLiteral("51: Unexpected error: map::at"));
-    QTimer::singleShot(0, [] { throw kb::Error(3021, QStringLiteral("No current record.")); });
-    QTimer::singleShot(0, [] { throw std::out_of_range("map::at"); });
-    QTest::qWait(20);
-    kb::Application::setHandlerErrorReport({});
-    EXPECT_EQ(script.pending(), 0u);
+    kbtest::expectHandlerErrorsTold(ReportHandlerError, QStringLiteral("3021: No current record.\nIn: a window event"),
+        QStringLiteral("51: Unexpected error: map::at"));
     EXPECT_TRUE(w.isVisible());
 }
 

@@ -2,8 +2,6 @@
 // folder, the CURE lock-file deletion, the title and menus, help, the About
 // box and the shortcut list; and the program itself started as Keelbook
 // starts it.
-#include "platform/Application.h"
-#include "platform/Error.h"
 #include "tabulo/app/AboutDlg.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/MainFrame.h"
@@ -11,7 +9,7 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
 #include "testsupport/DatabaseHolder.h"
-#include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/HandlerErrors.h"
 #include "testsupport/ui/OpenedUrls.h"
 
 #include <QAction>
@@ -23,8 +21,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
-#include <stdexcept>
 
 namespace {
 
@@ -113,15 +109,9 @@ TEST_F(Startup, AHandlerThatRaisesIsToldAndTabuloGoesOn)
     start({dbPath});
     CMainFrame& frame = *theApp().MainFrame();
     frame.show();
-    kb::Application::setHandlerErrorReport(ReportHandlerError);
-    kbtest::DialogScript script;
-    script.msgBox(QStringLiteral("Tabulo could not finish the last command:\n3021: No current record."))
-        .msgBox(QStringLiteral("51: Unexpected error: map::at"));
-    QTimer::singleShot(0, [] { throw kb::Error(3021, QStringLiteral("No current record.")); });
-    QTimer::singleShot(0, [] { throw std::out_of_range("map::at"); });
-    QTest::qWait(20);
-    kb::Application::setHandlerErrorReport({});
-    EXPECT_EQ(script.pending(), 0u);
+    kbtest::expectHandlerErrorsTold(ReportHandlerError,
+        QStringLiteral("Tabulo could not finish the last command:\n3021: No current record."),
+        QStringLiteral("51: Unexpected error: map::at"));
     EXPECT_TRUE(frame.isVisible());
 }
 
