@@ -46,9 +46,9 @@ void OpenDocument(const QString& path)
             vbOKOnly | vbInformation);
 }
 
-bool RecycleFile(const QString& path, bool)
+bool RecycleFile(const QString& path, bool noConfirm)
 {
-    return MoveToRecycleBin(path);
+    return (noConfirm || ConfirmRecycle(path)) && MoveToRecycleBin(path);
 }
 
 namespace {

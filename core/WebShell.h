@@ -16,7 +16,8 @@ QString OpenURL(const QString& url, bool* failed = nullptr);
 // Opens a document with its program, or tells the user why not.
 void OpenDocument(const QString& path);
 
-// Deletes a file to the recycle bin; true when it went there.
+// Deletes a file to the recycle bin, asking first unless `noConfirm`; true
+// when it went there.
 bool RecycleFile(const QString& path, bool noConfirm);
 
 // Hands a file to the outside e-mail utility; without it, the recipient

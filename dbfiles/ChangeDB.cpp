@@ -466,7 +466,7 @@ void ChangeDB::runDelete(const QString& full, const QString& companion)
                        vbOKCancel | vbQuestion, QStringLiteral("Delete DB"))
                     != vbOK)
                 return;
-            if (!RecycleFile(full, noConfirm))
+            if (!RecycleFile(full, true)) // asked above
                 throw Error(75, QStringLiteral("Path/File access error"), full);
             if (QFile::exists(companion) && !QFile::remove(companion))
                 throw Error(75, QStringLiteral("Path/File access error"), companion);

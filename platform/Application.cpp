@@ -45,6 +45,15 @@ bool Application::notify(QObject* receiver, QEvent* event)
             throw;
         handlerErrorReport()();
         return true;
+    } catch (const std::exception& fault) {
+        if (!handlerErrorReport())
+            throw;
+        try {
+            throw Error(51, QStringLiteral("Unexpected error: ") + QString::fromLocal8Bit(fault.what()));
+        } catch (const Error&) {
+            handlerErrorReport()();
+        }
+        return true;
     }
 }
 

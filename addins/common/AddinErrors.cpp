@@ -48,4 +48,9 @@ void GeneralError(const QString& procedure)
         gProgramName + QStringLiteral(" error"));
 }
 
+void ReportHandlerError()
+{
+    GeneralError(QStringLiteral("a window event. The report stays open; save it before you go on."));
+}
+
 } // namespace kbaddin

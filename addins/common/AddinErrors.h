@@ -11,6 +11,10 @@ namespace kbaddin {
 // (482) gets a note on the printer in place of the description.
 void GeneralError(const QString& procedure);
 
+// Tells an error raised in a window event's handler (the application's
+// dispatch calls it inside its catch); the program goes on.
+void ReportHandlerError();
+
 // The error being handled as "number: description" (empty outside a catch).
 QString CaughtErrorText();
 

@@ -13,6 +13,7 @@
 #include "platform/shell/SingleInstance.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace kbaddin {
@@ -86,10 +87,15 @@ bool RegisterAddin(const QString& programFile)
         bool updated = false;
         kb::skipErrors([&] {
             if (!jet::IsEmptyRS(rs)) {
-                rs->FindFirst(QStringLiteral("Addinexe = ?"), {programFile});
+                // A row written under the name without ".exe" is this
+                // add-in's row too: it is renamed, not doubled.
+                QString bare = programFile;
+                bare.remove(QRegularExpression(QStringLiteral("\\.exe$"), QRegularExpression::CaseInsensitiveOption));
+                rs->FindFirst(QStringLiteral("Addinexe = ? OR Addinexe = ?"), {programFile, bare});
                 if (!rs->NoMatch()) {
                     rs->Edit();
                     fillRow(rs);
+                    rs->Fields(QStringLiteral("Addinexe")) = programFile;
                     rs->Update();
                     updated = true;
                 }
@@ -142,17 +148,18 @@ QVariant field(const jet::RecordsetPtr& rs, const char* column)
 
 bool LoadSquadronData(bool showMessage)
 {
-    for (jet::RecordsetPtr* rs : {&gMembersRS, &gSquadronsRS, &gMemberComRS})
-        closeView(*rs);
-    if (gSquadDB)
-        kb::skipErrors([] { gSquadDB->Close(); });
-    gSquadDB.reset();
+    jet::DatabasePtr opened;
     try {
-        gSquadDB = OpenSystemDatabase(gPrimaryDBPath);
+        opened = OpenSystemDatabase(gPrimaryDBPath);
     } catch (const kb::Error&) {
         CannotOpenMsg(gUnitDatabaseName, gPrimaryDBPath);
         return false;
     }
+    for (jet::RecordsetPtr* rs : {&gMembersRS, &gSquadronsRS, &gMemberComRS})
+        closeView(*rs);
+    if (gSquadDB)
+        kb::skipErrors([] { gSquadDB->Close(); });
+    gSquadDB = opened;
     kb::skipErrors([] {
         jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
         if (!jet::IsEmptyRS(rs)) {
@@ -181,6 +188,33 @@ bool LoadSquadronData(bool showMessage)
                                   "in the appropriate grid for the changes to become effective."),
             kb::vbInformation, gProgramName);
     return true;
+}
+
+namespace {
+
+template<class T> T& openOrTold(const std::shared_ptr<T>& handle)
+{
+    if (!handle)
+        throw kb::Error(91, QStringLiteral("The ") + gUnitDatabaseName
+                + QStringLiteral(" is not open for this look-up. Use File > \"Refresh Keelbook Data\" and try again."));
+    return *handle;
+}
+
+} // namespace
+
+jet::Database& SquadDB()
+{
+    return openOrTold(gSquadDB);
+}
+
+jet::Recordset& MembersRS()
+{
+    return openOrTold(gMembersRS);
+}
+
+jet::Recordset& MemberComRS()
+{
+    return openOrTold(gMemberComRS);
 }
 
 void CloseUnitDatabases()

@@ -51,8 +51,16 @@ void CannotOpenMsg(const QString& what, const QString& path);
 
 // Opens gSquadDB and the three views and sets the unit's values; with
 // `showMessage` tells that they were refreshed. A unit database that
-// cannot be opened is told by name and the result is false.
+// cannot be opened is told by name, the database and views read before stay
+// in use, and the result is false.
 bool LoadSquadronData(bool showMessage);
+
+// The unit's database and its views for a look-up. One that is not open (a
+// view that failed to open) raises error 91 with a text that says so, which
+// the look-up's handler tells; nothing reaches a missing one.
+jet::Database& SquadDB();
+jet::Recordset& MembersRS();
+jet::Recordset& MemberComRS();
 // Closes the views, the unit's database and the reference database.
 void CloseUnitDatabases();
 

@@ -3,6 +3,7 @@
 
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/AddinHelp.h"
+#include "addins/common/FormPaint.h"
 #include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
@@ -33,15 +34,6 @@ struct BusyPointer {
     BusyPointer() { kb::setHourglass(true); }
     ~BusyPointer() { kb::setHourglass(false); }
 };
-
-void paintBack(QWidget* widget, const QColor& color)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, color);
-    pal.setColor(QPalette::Button, color);
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
-}
 
 } // namespace
 
@@ -116,8 +108,8 @@ void ChangeDB::PaintControls()
     const QColor back(133, 213, 222);
     for (QWidget* w : std::initializer_list<QWidget*> {
              this, Frame1, Frame2, chkConfirm, cmdOpen, cmdExit, optDelete[0], optDelete[1]})
-        paintBack(w, back);
-    paintBack(Label1, QColor(192, 255, 255));
+        Back(w, back);
+    Back(Label1, QColor(192, 255, 255));
 }
 
 bool ChangeDB::IsListed(const QString& fileName) const
@@ -168,9 +160,11 @@ void ChangeDB::List1_Click()
 void ChangeDB::ShowFileInfo(const QString& path)
 {
     // The file's name as it stands on disk, whatever case the list gave.
-    const QString text = kb::FileInfoText(kb::ResolveFileName(path));
+    const QString file = kb::ResolveFileName(path);
+    const QString text = kb::FileInfoText(file);
+    // The path as it stands: an upper-cased one names no file here.
     if (!text.isEmpty())
-        Label1->setText(text);
+        Label1->setText(file + text.mid(text.indexOf(u'\r')));
 }
 
 void ChangeDB::deleteFile(const QString& full, const QString& companion)
@@ -179,7 +173,12 @@ void ChangeDB::deleteFile(const QString& full, const QString& companion)
         return;
     bool removed = false;
     if (optDelete[0]->isChecked()) {
+        if (!chkConfirm->isChecked() && !kb::ConfirmRecycle(full))
+            return;
         removed = kb::MoveToRecycleBin(full);
+        if (!removed)
+            kb::MsgBox(full + QStringLiteral(" could not be moved to the Recycle Bin and was left as it is."),
+                kb::vbOKOnly | kb::vbExclamation, gProgramName);
     } else if (chkConfirm->isChecked()
         || kb::MsgBox(QStringLiteral("Confirm delete ") + full, kb::vbOKCancel | kb::vbQuestion,
                QStringLiteral("Delete DB"))
@@ -217,9 +216,17 @@ void ChangeDB::cmdOpen_Click()
         return;
     }
     if (gChooserMode == QLatin1String("O")) {
-        gReportDBPath = full;
-        gReportBakPath = companion;
-        CopyOver(gReportDBPath, gReportBakPath);
+        // The report in use stays open unless the archive's fresh backup
+        // is in place.
+        if (!CopyOver(full, companion)) {
+            kb::MsgBox(QStringLiteral("The backup ") + companion
+                    + QStringLiteral(" could not be written; the archive was not opened."),
+                kb::vbOKOnly | kb::vbExclamation, gProgramName);
+            gChooserMode.clear();
+        } else {
+            gReportDBPath = full;
+            gReportBakPath = companion;
+        }
         hide();
     }
 }

@@ -36,12 +36,13 @@ QPushButton* CheckButton(QWidget* parent, const char* tip, int left, int top)
 void FitCaption(QAbstractButton* button)
 {
     QFont font = button->font();
-    for (int pixels = font.pixelSize() > 0 ? font.pixelSize() : 11; pixels >= 7; --pixels) {
-        font.setPixelSize(pixels);
+    if (font.pixelSize() > 0 && font.pixelSize() < kReadablePixels) {
+        font.setPixelSize(kReadablePixels);
         button->setFont(font);
-        if (button->sizeHint().width() <= button->width())
-            return;
     }
+    const int wanted = button->sizeHint().width();
+    if (wanted > button->width())
+        button->resize(wanted, button->height());
 }
 
 void Back(QWidget* w, const QColor& color)

@@ -34,8 +34,12 @@ QLineEdit* TwipsBox(QWidget* parent, int left, int top, int width, int height = 
 // The small check-mark buttons beside a value.
 QPushButton* CheckButton(QWidget* parent, const char* tip, int left, int top);
 
-// Makes a button's caption fit its width: its font shrinks a pixel at a
-// time (down to 7 pixels) until the caption fits.
+// The smallest text the windows show: 8 points at 96 dots per inch.
+constexpr int kReadablePixels = 11;
+
+// Makes a button's caption readable whole: its font is never below
+// kReadablePixels, and a button narrower than its caption is widened to it
+// (the caller leaves room beside it).
 void FitCaption(QAbstractButton* button);
 
 // A control's background, and its text colour.

@@ -2,6 +2,7 @@
 #include "addins/common/MemberLookups.h"
 
 #include "addins/common/AddinGlobals.h"
+#include "addins/common/AddinStart.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
 
@@ -39,9 +40,9 @@ MemberFields MemberFieldsOf(const jet::RecordsetPtr& member)
 
 bool FindMemberRow(long memId)
 {
-    if (!gMembersRS || memId <= 0)
+    if (memId <= 0)
         return false;
-    gMembersRS->FindFirst(QStringLiteral("Mem_ID = ?"), {QVariant(qlonglong(memId))});
+    MembersRS().FindFirst(QStringLiteral("Mem_ID = ?"), {QVariant(qlonglong(memId))});
     return !gMembersRS->NoMatch();
 }
 
@@ -87,12 +88,12 @@ bool TakeMemberAsSubO(long memId)
     const QString criteria = QStringLiteral("Mem_ID = ? AND Department = ? AND Position = ? AND Committee = ? "
                                             "AND SDN = 'S'");
     const QVariant id = QVariant(qlonglong(memId));
-    gMemberComRS->FindFirst(criteria, {id, QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("105")});
-    if (!gMemberComRS->NoMatch()) {
+    MemberComRS().FindFirst(criteria, {id, QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("105")});
+    if (!MemberComRS().NoMatch()) {
         SubO_Title = QStringLiteral("Secretary");
     } else {
-        gMemberComRS->FindFirst(criteria, {id, QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("703")});
-        if (!gMemberComRS->NoMatch())
+        MemberComRS().FindFirst(criteria, {id, QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("703")});
+        if (!MemberComRS().NoMatch())
             SubO_Title = QStringLiteral("Historian");
     }
     return true;
@@ -113,15 +114,15 @@ bool FindOfficeHolder(QString& title, const QString& sdn, int& position)
             }
         }
         const JobKey key = jobKey(code);
-        gMemberComRS->FindFirst(
+        MemberComRS().FindFirst(
             jobCriteria(sdn), {key.Department, QString::number(long(NumberOf(key.Position))), key.Committee});
-        if (!gMemberComRS->NoMatch())
+        if (!MemberComRS().NoMatch())
             break;
         if (title == QLatin1String("Secretary"))
             return false;
         title = QStringLiteral("Secretary");
     }
-    return FindMemberRow(long(NumberOf(gMemberComRS->Fields(QStringLiteral("Mem_ID")).Value())));
+    return FindMemberRow(long(NumberOf(MemberComRS().Fields(QStringLiteral("Mem_ID")).Value())));
 }
 
 void FillOfficeHolders(const QString& sdn)
@@ -136,12 +137,12 @@ void FillOfficeHolders(const QString& sdn)
         const QString joined = key.Department + key.Position + key.Committee;
         const QVariantList values {key.Department, key.Position, key.Committee};
         if (joined == lastKey)
-            gMemberComRS->FindNext(criteria, values);
+            MemberComRS().FindNext(criteria, values);
         else
-            gMemberComRS->FindFirst(criteria, values);
+            MemberComRS().FindFirst(criteria, values);
         lastKey = joined;
-        if (gMemberComRS->NoMatch()
-            || !FindMemberRow(long(NumberOf(gMemberComRS->Fields(QStringLiteral("Mem_ID")).Value()))))
+        if (MemberComRS().NoMatch()
+            || !FindMemberRow(long(NumberOf(MemberComRS().Fields(QStringLiteral("Mem_ID")).Value()))))
             continue;
         const MemberFields m = MemberFieldsOf(gMembersRS);
         o.Cert = m.Cert;

@@ -5,6 +5,7 @@
 #include "addins/common/AddinErrors.h"
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/AddinHelp.h"
+#include "addins/common/FormPaint.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
@@ -146,14 +147,6 @@ bool samePage(const kb::PageGeometry& a, const kb::PageGeometry& b)
     return a.DpiX == b.DpiX && a.DpiY == b.DpiY && a.Page == b.Page && a.Printable == b.Printable;
 }
 
-void paintBack(QWidget* widget, const QColor& color)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, color);
-    pal.setColor(QPalette::Button, color);
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
-}
 
 } // namespace
 
@@ -220,8 +213,8 @@ void PrintPreview::PaintControls()
 {
     const QColor back(133, 213, 222);
     for (QWidget* w : std::initializer_list<QWidget*> {this, Frame1, cmdNext, cmdPrintPage, cmdPrintAll, cmdPrev, cmdClose})
-        paintBack(w, back);
-    paintBack(lblPageNo, QColor(192, 255, 255));
+        Back(w, back);
+    Back(lblPageNo, QColor(192, 255, 255));
 }
 
 void PrintPreview::Form_Activate()
@@ -509,6 +502,9 @@ bool PrintPreview::choosePrinter()
     CommDi.PrinterDefault = true;
     CommDi.Copies = 1;
     CommDi.Flags = kb::cdlPDHidePrintToFile | kb::cdlPDUseDevModeCopies | kb::cdlPDNoPageNums | kb::cdlPDNoSelection;
+    // The report's forms are Letter, as the preview draws them, whatever
+    // paper the system names.
+    kb::programPrinter().setPageSize(QPageSize(QPageSize::Letter));
     try {
         CommDi.ShowPrinter();
     } catch (const kb::Error&) {

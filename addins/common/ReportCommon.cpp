@@ -4,8 +4,11 @@
 #include "addins/common/AddinErrors.h"
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/FormSubs.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/jet/RecordsetChecks.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFile>
@@ -64,17 +67,61 @@ bool IsHeadingCode(const QString& code)
     return !code.isEmpty() && code.at(0).unicode() >= 65;
 }
 
+namespace {
+
+// Set while a batch holds the report database open in one transaction.
+bool gBatchHeld = false;
+
+} // namespace
+
 jet::DatabasePtr OpenReportDB()
 {
+    if (gBatchHeld && gReportDB)
+        return gReportDB;
     gReportDB = jet::OpenDatabase(gReportDBPath, true, false);
+    if (gBatchHeld)
+        jet::DBEngine::Workspaces(0).BeginTrans();
     return gReportDB;
 }
 
 void CloseReportDB()
 {
+    if (gBatchHeld)
+        return;
     if (gReportDB)
         kb::skipErrors([] { gReportDB->Close(); });
     gReportDB.reset();
+}
+
+jet::DatabasePtr CreateReportFile()
+{
+    gReportDB = jet::CreateDatabase(gReportDBPath, jet::dbLangGeneral);
+    if (gBatchHeld)
+        jet::DBEngine::Workspaces(0).BeginTrans();
+    return gReportDB;
+}
+
+ReportDBBatch::ReportDBBatch()
+{
+    gBatchHeld = true;
+}
+
+void ReportDBBatch::commit()
+{
+    if (gReportDB)
+        jet::DBEngine::Workspaces(0).CommitTrans();
+    gBatchHeld = false;
+    CloseReportDB();
+}
+
+ReportDBBatch::~ReportDBBatch()
+{
+    if (!gBatchHeld)
+        return;
+    if (gReportDB)
+        kb::skipErrors([] { jet::DBEngine::Workspaces(0).Rollback(); });
+    gBatchHeld = false;
+    CloseReportDB();
 }
 
 void ReadSharedMisc(const jet::RecordsetPtr& rs)
@@ -153,7 +200,11 @@ bool createNew(const std::function<void()>& make)
         return false;
     }
     try {
-        make();
+        {
+            ReportDBBatch batch;
+            make();
+            batch.commit();
+        }
         if (!CopyOver(gReportDBPath, gReportBakPath))
             throw kb::Error(75, QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" cannot be written."));
     } catch (const kb::Error&) {
@@ -170,6 +221,64 @@ bool createNew(const std::function<void()>& make)
 
 } // namespace
 
+namespace {
+
+// Where a damaged file is kept: its name with ".bad" after it.
+QString keptAside(const QString& path)
+{
+    return path + QStringLiteral(".bad");
+}
+
+// Moves a damaged file aside, over an older one kept there.
+bool putAside(const QString& path)
+{
+    return removeIfPresent(keptAside(path)) && QFile::rename(path, keptAside(path));
+}
+
+// The report database in use is missing or damaged and its backup exists:
+// the damaged file is kept aside and the backup copied into its place. A
+// copy that fails puts the damaged file back and tells it; the backup stays.
+bool restoreFromBackup()
+{
+    const bool damaged = QFile::exists(gReportDBPath);
+    if (damaged && !putAside(gReportDBPath)) {
+        cannotUseMsg(3049, QStringLiteral("It could not be kept aside as ") + keptAside(gReportDBPath));
+        return false;
+    }
+    if (CopyOver(gReportBakPath, gReportDBPath))
+        return true;
+    if (damaged)
+        QFile::rename(keptAside(gReportDBPath), gReportDBPath);
+    kb::MsgBox(QStringLiteral("The report database ") + gReportDBPath
+            + QStringLiteral(" cannot be opened, and its backup ") + gReportBakPath
+            + QStringLiteral(" could not be copied back (the disk may be full).\nBoth files were left as they are."),
+        kb::vbOKOnly | kb::vbExclamation, gProgramName);
+    return false;
+}
+
+// The damaged report, or with `withBackup` the damaged backup whose copy
+// would not open (the report was kept aside before the copy), is kept aside
+// and told before an empty report is started in their place.
+bool keepDamagedAside(bool withBackup)
+{
+    const QString damaged = withBackup ? gReportBakPath : gReportDBPath;
+    if ((withBackup && !removeIfPresent(gReportDBPath)) || !putAside(damaged)) {
+        cannotUseMsg(3049, QStringLiteral("It could not be kept aside as ") + keptAside(damaged));
+        return false;
+    }
+    QStringList kept {keptAside(damaged)};
+    if (withBackup && QFile::exists(keptAside(gReportDBPath)))
+        kept.prepend(keptAside(gReportDBPath));
+    kb::MsgBox((withBackup ? QStringLiteral("The report database and its backup are both damaged.")
+                           : QStringLiteral("The report database is damaged and has no backup."))
+            + QStringLiteral(" The damaged files were kept as\n") + kept.join(u'\n')
+            + QStringLiteral("\nAn empty report is started in their place."),
+        kb::vbOKOnly | kb::vbExclamation, gProgramName);
+    return true;
+}
+
+} // namespace
+
 bool OpenOrCreateReportDB(const QString& mode, const std::function<void()>& make, const std::function<bool()>& opened)
 {
     if (!mode.isEmpty())
@@ -181,20 +290,25 @@ bool OpenOrCreateReportDB(const QString& mode, const std::function<void()>& make
         return false;
     }
     if (failure) {
-        if (!QFile::exists(gReportBakPath) || !CopyOver(gReportBakPath, gReportDBPath))
-            return createNew(make);
+        if (!QFile::exists(gReportBakPath))
+            return (!QFile::exists(gReportDBPath) || keepDamagedAside(false)) && createNew(make);
+        if (!restoreFromBackup())
+            return false;
         failure = tryOpen(error);
         if (failure && !missingOrDamaged(failure)) {
             cannotUseMsg(failure, error);
             return false;
         }
         if (failure)
-            return createNew(make);
+            return keepDamagedAside(true) && createNew(make);
     }
     return !opened || opened();
 }
 
 namespace {
+
+// The texts a save cut to their columns' sizes, told once it is stored.
+QStringList gCutTexts;
 
 void saveFailedMsg(const QString& error)
 {
@@ -213,6 +327,7 @@ bool WriteReportTables(std::initializer_list<ReportTable> tables)
         return false;
     }
     QString failure;
+    gCutTexts.clear();
     jet::Workspace& ws = jet::DBEngine::Workspaces(0);
     ws.BeginTrans();
     for (const ReportTable& table : tables) {
@@ -235,6 +350,11 @@ bool WriteReportTables(std::initializer_list<ReportTable> tables)
         saveFailedMsg(failure);
         return false;
     }
+    if (!gCutTexts.isEmpty())
+        kb::MsgBox(QStringLiteral("These values are longer than the report can hold and were stored shortened:\n")
+                + gCutTexts.join(u'\n'),
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+    gCutTexts.clear();
     return true;
 }
 
@@ -282,8 +402,10 @@ void PutTextField(const jet::RecordsetPtr& rs, QString& value, const QString& co
         return;
     }
     const long size = field.Size();
-    if (size > 0 && value.size() > size)
+    if (size > 0 && value.size() > size) {
+        gCutTexts << column + QStringLiteral(": ") + value;
         value = value.left(size);
+    }
     field = value;
 }
 
@@ -292,16 +414,26 @@ void PutMemoField(const jet::RecordsetPtr& rs, const QString& value, const QStri
     rs->Fields(column) = value.isEmpty() ? QVariant() : QVariant(value);
 }
 
+int FullYear(int twoDigits)
+{
+    const int today = kb::Clock::today().year();
+    const int year = today - today % 100 + twoDigits;
+    return year > today + 49 ? year - 100 : year < today - 50 ? year + 100 : year;
+}
+
 QDate ReadDate(const QString& text)
 {
     const QString t = text.trimmed();
-    for (const char* format : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd", "MMM d, yyyy", "MMMM d, yyyy"}) {
-        QDate date = QDate::fromString(t, QLatin1String(format));
-        if (date.isValid()) {
-            if (QLatin1String(format) == QLatin1String("M/d/yy") && date.year() < 1950)
-                date = date.addYears(100);
+    const QStringList parts = t.split(u'/');
+    if (parts.size() == 3 && parts[2].size() == 2) {
+        bool m = false, d = false, y = false;
+        const QDate date(FullYear(parts[2].toInt(&y)), parts[0].toInt(&m), parts[1].toInt(&d));
+        return m && d && y ? date : QDate();
+    }
+    for (const char* format : {"M/d/yyyy", "yyyy-MM-dd", "MMM d, yyyy", "MMMM d, yyyy"}) {
+        const QDate date = QDate::fromString(t, QLatin1String(format));
+        if (date.isValid())
             return date;
-        }
     }
     return {};
 }
@@ -372,9 +504,7 @@ QString ArchiveFileName(int& letter, const QString& prefix)
 
 bool CopyOver(const QString& source, const QString& target)
 {
-    if (QFile::exists(target) && !QFile::remove(target))
-        return false;
-    return QFile::copy(source, target);
+    return kb::skipErrors([&] { kb::CopyWholeFile(source, target); });
 }
 
 void CompactReportDB()
@@ -448,6 +578,12 @@ QVariant HistorianUrlValue()
     if (gHistorianURL.isEmpty())
         return {};
     if (gHistorianURL.size() > kUrlSize) {
+        // Told once for each address, not at every start and every open.
+        const QString section = QStringLiteral("Submission");
+        const QString key = QStringLiteral("LongAddressTold");
+        if (kb::GetSetting(gProgramName, section, key) == gHistorianURL)
+            return {};
+        kb::SaveSetting(gProgramName, section, key, gHistorianURL);
         kb::MsgBox(QStringLiteral("The historian submission address is longer than %1 characters and was not "
                                   "stored in the report:\n")
                            .arg(kUrlSize)

@@ -108,6 +108,22 @@ bool IsHeadingCode(const QString& code);
 // password. Closes it again.
 jet::DatabasePtr OpenReportDB();
 void CloseReportDB();
+// Writes to the report database in use as one batch: from the first open
+// to commit() the database stays open and every write goes into one
+// transaction (one write to disk, not one per row); a batch left without
+// commit() is rolled back.
+class ReportDBBatch {
+public:
+    ReportDBBatch();
+    ~ReportDBBatch();
+    ReportDBBatch(const ReportDBBatch&) = delete;
+    ReportDBBatch& operator=(const ReportDBBatch&) = delete;
+    void commit();
+};
+// Creates the report database in use (the general locale, no password) and
+// leaves it open as gReportDB; inside a batch its tables are made in the
+// batch's transaction too.
+jet::DatabasePtr CreateReportFile();
 // The report database in use, open for as long as the scope lasts.
 struct ReportDBScope {
     ReportDBScope() { OpenReportDB(); }
@@ -124,9 +140,12 @@ void ReadSharedMisc(const jet::RecordsetPtr& rs);
 void WriteSharedMisc(const jet::RecordsetPtr& rs);
 
 // Empty mode: opens the report database in use; a missing or damaged one
-// is restored from its backup or, failing that, made anew by `make` (which
-// creates the file at gReportDBPath with its tables and rows); one in use
-// by another program is told and kept. Any other mode makes a new one. A
+// is restored from its backup (a damaged file kept aside as ".bad"); a
+// backup that cannot be copied back is told and kept, and nothing more is
+// done. Without a usable backup the damaged files are kept aside as ".bad"
+// (told by name) and a new report is made by `make` (which creates the file
+// at gReportDBPath with its tables and rows, written as one batch). One in
+// use by another program is told and kept. Any other mode makes a new one. A
 // failed creation is told and leaves no file behind. `opened` runs after an
 // open or a restore. True when a usable file is in place.
 bool OpenOrCreateReportDB(const QString& mode, const std::function<void()>& make,
@@ -139,7 +158,8 @@ struct ReportTable {
 };
 // Writes the tables into the report database in use in one transaction; a
 // table without rows is left out. A database that cannot be opened or a
-// write that fails is told by name and nothing is kept. True when stored.
+// write that fails is told by name and nothing is kept; texts cut to their
+// columns (values read from the unit's database) are told. True when stored.
 bool WriteReportTables(std::initializer_list<ReportTable> tables);
 // Writes the holders of gOfficerList into the Officers rows in order.
 void WriteOfficerHolders(const jet::RecordsetPtr& rs);
@@ -154,6 +174,11 @@ bool StartNewReport(const QString& prefix, const std::function<bool()>& save, co
 void PutTextField(const jet::RecordsetPtr& rs, QString& value, const QString& column);
 // Stores a memo: Null when empty, else the whole text.
 void PutMemoField(const jet::RecordsetPtr& rs, const QString& value, const QString& column);
+
+// A two-digit year as a full year: the one within fifty years of today's
+// (from today's year - 50 to today's year + 49). Typed and stored dates
+// both go by it.
+int FullYear(int twoDigits);
 
 // A stored date text read as a date (m/d/yyyy, m/d/yy, ISO or the
 // window's "mmm d, yyyy"); invalid when it is not one.
@@ -195,7 +220,8 @@ constexpr int kUrlSize = 100;
 void AppendColumns(const jet::DatabasePtr& db, const jet::TableDefPtr& table,
     const std::vector<std::pair<const char*, int>>& columns);
 // The historian address as SubmitURL stores it: Null when empty or longer
-// than the column (told).
+// than the column (told once for each such address); an open then keeps the
+// address the report stored before.
 QVariant HistorianUrlValue();
 
 // Appends the Officers columns to a table definition and the table to the
@@ -206,8 +232,9 @@ void MakeActivitiesTable(const jet::DatabasePtr& db, const jet::TableDefPtr& tab
 // Adds the one Activities row to the report database in use.
 void AddActivitiesRow();
 
-// Copies a file over another (the target removed first); false when either
-// step fails.
+// The one replace step of report files, backups and archives: the copy is
+// written beside the target, flushed and checked, and only then renamed over
+// it, so that a failure leaves the target as it was. False when it failed.
 bool CopyOver(const QString& source, const QString& target);
 
 } // namespace kbaddin

@@ -190,9 +190,16 @@ void ReportWindow::FillSharedValues()
     lblSubO->setText(SubO_Last.isEmpty() && SubO_First.isEmpty()
             ? QString()
             : MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank));
+    // The boxes take no more than their columns hold.
+    txtPub->setMaxLength(30);
+    txtTitle->setMaxLength(25);
+    txtEmail->setMaxLength(40);
     txtPub->setText(PubName);
     txtTitle->setText(SubO_Title);
     txtEmail->setText(SubO_Email);
+    // A long text shows its start, as it is read.
+    for (QLineEdit* box : {txtPub, txtTitle, txtEmail})
+        box->setCursorPosition(0);
     setWindowTitle(QStringLiteral("Form ") + gReportDBPath);
 }
 
@@ -317,6 +324,8 @@ void ReportWindow::showSubO()
     lblSubO->setText(MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank));
     txtEmail->setText(SubO_Email);
     txtTitle->setText(SubO_Title);
+    txtEmail->setCursorPosition(0);
+    txtTitle->setCursorPosition(0);
 }
 
 void ReportWindow::FindHistorian(const QString& wanted)
@@ -405,14 +414,16 @@ void ReportWindow::mnuFileOpen_Click()
 
 void ReportWindow::mnuFileCloseArchive_Click()
 {
-    CloseArchive([this] { return SaveOpenReport(); });
+    if (!CloseArchive([this] { return SaveOpenReport(); }))
+        return;
     MenuControl();
     guarded("LoadFormData", [&] { LoadFormData(false); });
 }
 
 void ReportWindow::mnuFileSaveAs_Click()
 {
-    ReplaceCurrentWithArchive();
+    if (ReplaceCurrentWithArchive())
+        setWindowTitle(QStringLiteral("Form ") + gReportDBPath);
     MenuControl();
 }
 

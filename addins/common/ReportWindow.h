@@ -228,6 +228,9 @@ protected:
     // After a key in, or the focus leaving, the To box.
     virtual void ToBoxChanged() { }
     virtual bool CellEditable(int row, int col) const = 0;
+    // The most characters the column behind a grid column holds (the edit
+    // box takes no more).
+    virtual int CellLimit(int col) const = 0;
     // Stores the edit box's trimmed text in the list behind the cell.
     virtual void StoreEdit(const QString& text) = 0;
     // A key typed in the edit box, after Enter, Tab and Escape.

@@ -148,6 +148,7 @@ void ReportWindow::Grid_KeyPress(int& KeyAscii)
     const QPoint at = Grid->mapTo(centralWidget(), QPoint(0, 0));
     Edittext->setGeometry(at.x() + kb::toPixelsX(Grid->CellLeft()), at.y() + kb::toPixelsY(Grid->CellTop()),
         kb::toPixelsX(Grid->CellWidth()), kb::toPixelsY(Grid->CellHeight()));
+    Edittext->setMaxLength(CellLimit(col));
     Edittext->setText(Grid->Text());
     if (kind_.GridDisabledWhileEditing)
         Grid->setEnabled(false);

@@ -2,10 +2,13 @@
 // (see ReportWindowShared.h).
 #include "addins/common/ReportWindowShared.h"
 
+#include "addins/common/AddinErrors.h"
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/AddinHelp.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
+#include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/inet/WebForms.h"
 #include "platform/settings/Keyring.h"
 #include "platform/shell/Shell.h"
@@ -50,8 +53,7 @@ QDate DateOfDigits(const QString& digits)
     if (text.isEmpty())
         return {};
     const QStringList parts = text.split(u'/');
-    const int yy = parts.value(2).toInt();
-    return QDate(yy < 30 ? 2000 + yy : 1900 + yy, parts.value(0).toInt(), parts.value(1).toInt());
+    return QDate(FullYear(parts.value(2).toInt()), parts.value(0).toInt(), parts.value(1).toInt());
 }
 
 // --- date boxes
@@ -90,10 +92,12 @@ void DateBoxes::commit(QLineEdit* box, QString digits)
     Box& b = boxes_[box];
     const QDate date = DateOfDigits(digits);
     DigitsOnly(digits);
-    // Digits that name no calendar date (month 13) leave the date as it was
-    // when the entry began.
-    if (!date.isValid() && digits.size() >= 4 && digits.size() <= 6)
+    // Digits that name no calendar date (month 13) are told and leave the
+    // date as it was when the entry began.
+    if (!date.isValid() && digits.size() >= 4 && digits.size() <= 6) {
+        tell(digits + QStringLiteral(" is not a date (mmddyy); the date was left as it was."));
         digits = mDateUndo;
+    }
     const QString shown = ShowDate(DateOfDigits(digits));
     *b.Value = shown;
     box->setText(shown);
@@ -273,14 +277,11 @@ bool RevertToBackup()
             + QStringLiteral(" to go back to; the report was left as it is."));
         return false;
     }
-    const QString temp = gReportDBPath + QStringLiteral(".tmp");
-    if (!CopyOver(gReportBakPath, temp) || !CopyOver(temp, gReportDBPath)) {
-        QFile::remove(temp);
+    if (!CopyOver(gReportBakPath, gReportDBPath)) {
         tell(QStringLiteral("The backup could not be copied over ") + gReportDBPath
             + QStringLiteral("; the report was left as it is."));
         return false;
     }
-    QFile::remove(temp);
     return true;
 }
 
@@ -318,33 +319,80 @@ QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, 
     return path;
 }
 
+namespace {
+
+// Writes the archive in use and its backup over this year's report and
+// backup. Both copies are written and checked beside their targets first;
+// the old report stays linked aside until both are in place, so that a
+// failure anywhere leaves this year's pair as it was.
+void replaceCurrentPair()
+{
+    // An archive without a backup brings a backup of itself: "Abandon
+    // Current Changes" must never bring back the report it replaced.
+    const QString backupSource = QFile::exists(gReportBakPath) ? gReportBakPath : gReportDBPath;
+    kb::WholeFile report(gCurrentReportPath, kb::OwnerOnly, QStringLiteral("Replace Current With Archive"));
+    kb::WholeFile backup(gCurrentBakPath, kb::OwnerOnly, QStringLiteral("Replace Current With Archive"));
+    report.create();
+    report.putContentOf(gReportDBPath);
+    report.finish();
+    backup.create();
+    backup.putContentOf(backupSource);
+    backup.finish();
+    const QString aside = gCurrentReportPath + QStringLiteral(".old");
+    QFile::remove(aside);
+    const bool kept = !QFile::exists(gCurrentReportPath) || QFile::copy(gCurrentReportPath, aside);
+    if (!kept)
+        throw kb::Error(75, QStringLiteral("The current report could not be kept aside as ") + aside);
+    report.commit();
+    try {
+        backup.commit();
+    } catch (const kb::Error&) {
+        QFile::remove(gCurrentReportPath);
+        if (QFile::exists(aside))
+            QFile::rename(aside, gCurrentReportPath);
+        throw;
+    }
+    QFile::remove(aside);
+}
+
+} // namespace
+
 bool ReplaceCurrentWithArchive()
 {
-    const QString report = gCurrentReportPath + QStringLiteral(".new");
-    const QString backup = gCurrentBakPath + QStringLiteral(".new");
-    const bool copied = CopyOver(gReportDBPath, report) && (!QFile::exists(gReportBakPath) || CopyOver(gReportBakPath, backup));
-    if (!copied || !CopyOver(report, gCurrentReportPath)
-        || (QFile::exists(backup) && !CopyOver(backup, gCurrentBakPath))) {
-        QFile::remove(report);
-        QFile::remove(backup);
+    try {
+        replaceCurrentPair();
+    } catch (const kb::Error&) {
         tell(QStringLiteral("The archive could not be copied over ") + gCurrentReportPath
-            + QStringLiteral("; the current report was left as it is."));
+            + QStringLiteral("; the current report and its backup were left as they are.\n") + CaughtErrorText());
         return false;
     }
-    QFile::remove(report);
-    QFile::remove(backup);
     gReportDBPath = gCurrentReportPath;
     gReportBakPath = gCurrentBakPath;
     return true;
 }
 
-void CloseArchive(const std::function<bool()>& save)
+namespace {
+
+// After a save that failed: whether the user goes on all the same.
+bool goOnUnsaved(const QString& question)
 {
-    save();
+    return kb::MsgBox(QStringLiteral("The report was not saved. ") + question
+                   + QStringLiteral(" The changes since the last save will be lost."),
+               kb::vbYesNo | kb::vbExclamation, gProgramName)
+        == kb::vbYes;
+}
+
+} // namespace
+
+bool CloseArchive(const std::function<bool()>& save)
+{
+    if (!save() && !goOnUnsaved(QStringLiteral("Close the archive all the same?")))
+        return false;
     if (QFile::exists(gReportBakPath))
         QFile::remove(gReportBakPath);
     gReportDBPath = gCurrentReportPath;
     gReportBakPath = gCurrentBakPath;
+    return true;
 }
 
 bool SaveBeforeClosing(const std::function<bool()>& save, bool userClose)
@@ -355,12 +403,7 @@ bool SaveBeforeClosing(const std::function<bool()>& save, bool userClose)
         tell(QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" could not be written."));
         saved = false;
     }
-    if (saved || !userClose)
-        return true;
-    return kb::MsgBox(QStringLiteral("The report was not saved. Close all the same? The changes since the last save "
-                                     "will be lost."),
-               kb::vbYesNo | kb::vbExclamation, gProgramName)
-        == kb::vbYes;
+    return saved || !userClose || goOnUnsaved(QStringLiteral("Close all the same?"));
 }
 
 // --- submission and spelling
@@ -386,9 +429,12 @@ void SubmitReport(const QString& orgNum, const std::function<bool()>& save, cons
         kb::MsgBox(kb::keyringAvailable()
                 ? QStringLiteral("Cannot submit without updater password.\nReturn to Keelbook and enter password in "
                                  "the authorization form.")
-                : QStringLiteral("Cannot submit without updater password: no password store is running, so the "
-                                 "password entered in Keelbook's authorization form cannot reach ")
-                    + gProgramName + QStringLiteral(".\n") + kb::keyringNotice(),
+                : QStringLiteral("Cannot submit without updater password: no keyring is running, so the password "
+                                 "entered in Keelbook cannot reach ")
+                    + gProgramName
+                    + QStringLiteral(".\nStart the desktop keyring (the login keyring of your desktop), then enter the "
+                                     "password in Keelbook under Settings, \"User Authorization\" and start ")
+                    + gProgramName + QStringLiteral(" again."),
             kb::vbInformation);
         return;
     }

@@ -23,8 +23,8 @@ namespace kbaddin {
 // A date text as the report windows show and store it ("Sep 1, 2016");
 // empty for an invalid date.
 QString ShowDate(const QDate& date);
-// Typed digits (4 to 6) as a date, two-digit years 00-29 in 2000-2029 and
-// 30-99 in 1930-1999; invalid for any other count or no calendar date.
+// Typed digits (4 to 6) as a date, the two-digit year within fifty years of
+// today's (FullYear); invalid for any other count or no calendar date.
 QDate DateOfDigits(const QString& digits);
 
 // The date boxes of a report window: each shows its date as "mmm d, yyyy"
@@ -105,12 +105,14 @@ bool RevertToBackup();
 // `fromBox` and `toBox` get the focus when their date is missing.
 QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, QLineEdit* fromBox, QLineEdit* toBox);
 // "Replace Current With Archive": copies the archive in use and its backup
-// over this year's report and backup through temporary files, so that a
-// failed copy changes nothing, and makes them the pair in use again.
+// (the archive itself when it has none) over this year's report and backup,
+// replacing the old pair only once both copies are written, so that a
+// failure changes nothing (told); the pair becomes the one in use again.
 bool ReplaceCurrentWithArchive();
 // "Close Archive": saves into the archive, drops its backup and makes this
-// year's report the one in use again.
-void CloseArchive(const std::function<bool()>& save);
+// year's report the one in use again. When the save failed the user may
+// stay with the archive (false).
+bool CloseArchive(const std::function<bool()>& save);
 
 // "Submit Report Via Website": needs the submitting officer's e-mail and
 // the updater password (told when missing: without a keyring the password

@@ -2,8 +2,8 @@
 #include "addins/common/UploadRecords.h"
 
 #include "platform/Codepage.h"
-
-#include <QSaveFile>
+#include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 namespace kbaddin {
 
@@ -31,15 +31,8 @@ QString RecordCodes(const QString& section, const QString& part)
 
 bool WriteUploadText(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = kb::encodeWindows1252(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // The upload file carries members' names: owner-only, whole or not at all.
+    return kb::skipErrors([&] { kb::WriteWholeFile(path, kb::encodeWindows1252(text), kb::OwnerOnly, QStringLiteral("Upload file")); });
 }
 
 } // namespace kbaddin

@@ -2,6 +2,7 @@
 #include "addins/district_history/CouncilLookup.h"
 
 #include "addins/common/AddinGlobals.h"
+#include "addins/common/AddinStart.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/MemberLookups.h"
 #include "addins/common/ReportCommon.h"
@@ -23,7 +24,7 @@ QString squadronText(const QString& sqdNo)
 QHash<QString, long> activeMembers()
 {
     QHash<QString, long> counts;
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral(
+    jet::RecordsetPtr rs = SquadDB().OpenRecordset(QStringLiteral(
         "SELECT Squadron, Count(*) FROM Members WHERE MemTypeStat LIKE 'AC*' GROUP BY Squadron"));
     for (; !rs->EOF_(); rs->MoveNext())
         counts.insert(TextOf(rs->Fields(0).Value()), long(NumberOf(rs->Fields(1).Value())));
@@ -36,7 +37,7 @@ QHash<QString, long> activeMembers()
 QHash<QString, MemberFields> commanders()
 {
     QHash<QString, MemberFields> found;
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(
+    jet::RecordsetPtr rs = SquadDB().OpenRecordset(
         QStringLiteral("SELECT * FROM Members WHERE SquadRank = 'Cdr' AND District = '") + QString::number(Home_Dist)
         + u'\'');
     for (; !rs->EOF_(); rs->MoveNext()) {

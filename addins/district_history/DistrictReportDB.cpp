@@ -15,12 +15,12 @@ namespace {
 
 void makeDistrictReport()
 {
-    jet::DatabasePtr db = jet::CreateDatabase(gReportDBPath, jet::dbLangGeneral);
+    jet::DatabasePtr db = CreateReportFile();
     MakeDistrictMiscTable(db, db->CreateTableDef(QStringLiteral("Misc")));
     MakeOfficersTable(db, db->CreateTableDef(QStringLiteral("Officers")));
     MakeSqdCdrTable(db, db->CreateTableDef(QStringLiteral("SqdCdr")));
     MakeDistrictActivitiesTable(db, db->CreateTableDef(QStringLiteral("Activities")));
-    db->Close();
+    CloseReportDB();
     AddDefaultDistrictOfficers({});
     // A district without squadrons that are not disbanded has none.
     SquadCount = 0;
@@ -49,7 +49,7 @@ void UpgradeDistrictReportDB()
     const QVariant url = HistorianUrlValue();
     kb::skipErrors([&] {
         jet::RecordsetPtr rs = gReportDB->OpenRecordset(QStringLiteral("SELECT * FROM Misc"));
-        if (!jet::IsEmptyRS(rs)) {
+        if (!jet::IsEmptyRS(rs) && !url.isNull()) {
             rs->Edit();
             rs->Fields(QStringLiteral("SubmitURL")) = url;
             rs->Update();

@@ -11,6 +11,7 @@
 #include "addins/district_history/DistrictUploadFile.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ShowModal.h"
+#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace kbaddin {
 
@@ -55,8 +57,9 @@ void K536grid::Released()
 void K536grid::buildControls(QWidget* client)
 {
     Frame8 = Placed(new QGroupBox(QStringLiteral("Keelbook Member List"), client), 60, 0, 4665, 615);
-    // The design's top of 210 twips lies on the frame's caption here.
-    cmbName = Placed(new QComboBox(Frame8), 90, 255, 2445, 288);
+    // The design's top of 210 twips lies on the frame's caption here; the
+    // box is as tall as the squadron window's, so its text is not clipped.
+    cmbName = Placed(new QComboBox(Frame8), 90, 240, 2445, 315);
     txtFind = TwipsBox(Frame8, 2595, 255, 645, 288);
     txtFind->setToolTip(QStringLiteral("Type first letters of last name and Enter to position list box."));
     cmdAdd = Placed(new QPushButton(QStringLiteral("Add"), Frame8), 3300, 255, 600, 288);
@@ -107,11 +110,17 @@ void K536grid::buildControls(QWidget* client)
         "District Awards", "National Awards", "Community Awards", "Other Information"};
     const int lefts[8] = {90, 1824, 3576, 5316, 96, 1824, 3564, 5304};
     OptActivities.resize(8);
-    for (int i = 0; i < 8; ++i)
-        OptActivities[size_t(i)] = Placed(
-            new QRadioButton(QString::fromLatin1(captions[i]), Frame11), lefts[i], i < 4 ? 240 : 636, 1650, 300);
-    for (QRadioButton* option : OptActivities)
+    // An option widened to its readable caption pushes the next one of its
+    // row to the right.
+    int next = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int at = i % 4 == 0 ? lefts[i] : std::max(lefts[i], next);
+        QRadioButton* option = Placed(
+            new QRadioButton(QString::fromLatin1(captions[i]), Frame11), at, i < 4 ? 240 : 636, 1650, 300);
         FitCaption(option);
+        next = at + kb::toTwipsX(option->width()) + 30;
+        OptActivities[size_t(i)] = option;
+    }
     OptActivities[0]->setToolTip(QStringLiteral("Meetings, lunches and dinners"));
     txtActivities = Placed(new QPlainTextEdit(Frame11), 60, 1020, 6945, 2808);
     txtActivities->setFont(QFont(QStringLiteral("Liberation Sans"), 10));

@@ -46,6 +46,7 @@ protected:
     QString& ActivityTextOf(int topic) override;
     void BeforeFirstLoad() override;
     bool CellEditable(int row, int col) const override;
+    int CellLimit(int col) const override;
     void StoreEdit(const QString& text) override;
     void AddToSection(int row, const MemberFields& member) override;
     void RemoveFromSection(int row) override;

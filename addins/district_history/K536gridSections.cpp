@@ -10,9 +10,11 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace kbaddin {
 
@@ -91,7 +93,9 @@ void K536grid::FillGrid()
         }
     }
     fitGridHeight(kb::toTwipsY(Frame2->height()) - 400);
-    int width = 750;
+    // The columns, the vertical scroll bar and the grid's frame: no band
+    // between the last column and the scroll bar.
+    int width = kb::toTwipsX(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * Grid->frameWidth());
     for (int c = 0; c < Grid->Cols(); ++c)
         width += Grid->ColWidth(c) + kb::toTwipsX(Grid->GridLineWidth());
     Grid->setWidth(std::min(width, kb::toTwipsX(Frame2->width()) - 1236));
@@ -127,6 +131,15 @@ bool K536grid::CellEditable(int row, int) const
     // Every key is typed in the edit box: the district grid has no column
     // with a certificate or grade key rule.
     return row != 0 && !(mSection == 0 && gOfficerList(row).Heading);
+}
+
+int K536grid::CellLimit(int col) const
+{
+    // Last, First, Rank and Grade of SqdCdr (from column 4) and Officers
+    // (from column 2).
+    const int first = mSection == 1 ? 4 : 2;
+    static const int limits[] {25, 16, 8, 2};
+    return col >= first && col < first + 4 ? limits[col - first] : 32767;
 }
 
 void K536grid::StoreEdit(const QString& t)

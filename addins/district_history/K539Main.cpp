@@ -33,7 +33,7 @@ bool RefusedForDistrictStart(const QString& name)
 bool K539Main(const QString& commandLine)
 {
     static const StartKind kind {QStringLiteral("K539form"), QStringLiteral("k539_upload.txt"),
-        QStringLiteral("district database"), QStringLiteral("k539form"), QStringLiteral("K539form.chm"), RefusedForDistrictRegistration,
+        QStringLiteral("district database"), QStringLiteral("k539form.exe"), QStringLiteral("K539form.chm"), RefusedForDistrictRegistration,
         RefusedForDistrictStart, [] { return QStringLiteral("k539_D") + QString::number(Home_Dist); },
         [] { return CreateDistrictReportDB({}); }, []() -> QWidget* { return gDistrictWindow = new K536grid; }};
     return AddinMain(commandLine, kind);

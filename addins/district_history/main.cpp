@@ -2,12 +2,15 @@
 // argument of four comma-separated values, or with one value to register.
 #include "addins/district_history/K539Main.h"
 
+#include "addins/common/AddinErrors.h"
 #include "platform/Application.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    // The programs' application object: labels show their text as plain text.
     kb::Application app(argc, argv);
+    kb::Application::setHandlerErrorReport(kbaddin::ReportHandlerError);
     QApplication::setApplicationName(QStringLiteral("K539form"));
     if (!kbaddin::K539Main(QApplication::arguments().mid(1).join(u' ')))
         return 0;

@@ -12,7 +12,7 @@ namespace kbaddin {
 bool Main(const QString& commandLine)
 {
     static const StartKind kind {QStringLiteral("K518form"), QStringLiteral("K518_Upload.txt"),
-        QStringLiteral("squadron database"), QStringLiteral("k518form"), QStringLiteral("k518form.chm"),
+        QStringLiteral("squadron database"), QStringLiteral("k518form.exe"), QStringLiteral("k518form.chm"),
         RefusedByNameTest, RefusedByNameTest, [] { return QStringLiteral("k518_") + Home_Code; },
         [] { return CreateReportDB({}); }, []() -> QWidget* { return gReportWindow = new K518grid; }};
     return AddinMain(commandLine, kind);

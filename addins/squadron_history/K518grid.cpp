@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <map>
 
 namespace kbaddin {
 
@@ -104,15 +105,16 @@ void K518grid::buildSquadronData(QWidget* client)
     QFont note = Label12->font();
     note.setPixelSize(8);
     Label12->setFont(note);
-    Label6 = TwipsLabel(Frame1, "Active Mar 1:", 90, 1500, 1020);
-    txtActMem = TwipsBox(Frame1, 1110, 1470, 540);
-    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1680, 1485);
-    Label7 = TwipsLabel(Frame1, "MM's:", 2010, 1500, 480);
-    txtMM = TwipsBox(Frame1, 2490, 1470, 540);
-    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 3060, 1485);
-    Label11 = TwipsLabel(Frame1, "New Senior:", 3330, 1500, 900);
-    txtNewSenior = TwipsBox(Frame1, 3330, 1770, 540);
-    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 3900, 1785);
+    // The three counts share one row, each caption beside its box.
+    Label6 = TwipsLabel(Frame1, "Active Mar 1:", 90, 1500, 1005);
+    txtActMem = TwipsBox(Frame1, 1095, 1470, 420);
+    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1530, 1485);
+    Label7 = TwipsLabel(Frame1, "MM's:", 1815, 1500, 480);
+    txtMM = TwipsBox(Frame1, 2295, 1470, 420);
+    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 2730, 1485);
+    Label11 = TwipsLabel(Frame1, "New Senior:", 3015, 1500, 915);
+    txtNewSenior = TwipsBox(Frame1, 3930, 1470, 420);
+    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 4365, 1485);
     Label9 = TwipsLabel(Frame1, "Squadron Publication:", 90, 2130, 1680);
     txtPub = TwipsBox(Frame1, 1770, 2100, 2760);
     Label4 = TwipsLabel(Frame1, "Submitting Officer:", 90, 2490, 1500);
@@ -137,23 +139,30 @@ void K518grid::buildEducation(QWidget* client)
     const auto build = [this](CourseSection& s, const char* caption, int left, int top,
                            std::initializer_list<Course> courses, int maximum, const char* updateTip) {
         s.Frame = Placed(new QGroupBox(QString::fromLatin1(caption), Frame7), left, top, 4485, 855);
+        // An option widened to its readable caption pushes the ones after
+        // it (and their counts) to the right, and the scroll bar with them.
+        int next = 0;
         for (const Course& c : courses) {
             QRadioButton* option
                 = Placed(new QRadioButton(QString::fromLatin1(c.caption), s.Frame), c.optLeft, 255, c.optWidth, 225);
             FitCaption(option);
+            const int at = std::max(c.optLeft, next);
+            option->move(kb::toPixelsX(at), option->y());
+            next = at + kb::toTwipsX(option->width()) + 30;
             if (*c.tip)
                 option->setToolTip(QString::fromLatin1(c.tip));
             s.Options.push_back(option);
-            QLabel* count = TwipsLabel(s.Frame, "", c.labelLeft, 510, 400, 255);
+            QLabel* count = TwipsLabel(s.Frame, "", c.labelLeft + at - c.optLeft, 510, 400, 255);
             count->setAlignment(Qt::AlignCenter);
             s.Counts.push_back(count);
         }
-        s.Scroll = Placed(new QScrollBar(Qt::Horizontal, s.Frame), 3420, 210, 705, 195);
+        const int bar = std::max(3420, next);
+        s.Scroll = Placed(new QScrollBar(Qt::Horizontal, s.Frame), bar, 210, 4125 - bar, 195);
         s.Scroll->setRange(0, maximum);
         s.Scroll->setSingleStep(1);
         s.Scroll->setPageStep(10);
-        TwipsLabel(s.Frame, "Tot.", 3480, 540, 390);
-        s.Total = TwipsLabel(s.Frame, "", 3870, 510, 540, 255);
+        TwipsLabel(s.Frame, "Tot.", bar + 60, 540, 390);
+        s.Total = TwipsLabel(s.Frame, "", bar + 450, 510, 4410 - bar - 450, 255);
         s.Total->setAlignment(Qt::AlignCenter);
         if (updateTip)
             s.Update = CheckButton(s.Frame, updateTip, 4170, 180);
@@ -208,32 +217,27 @@ void K518grid::buildSections(QWidget* client)
         if (*options[i].tip)
             OptGrid[size_t(i)]->setToolTip(QString::fromLatin1(options[i].tip));
     }
-    // The eight options share one row of the frame: the largest font at
-    // which all their captions fit in it.
-    const int room = kb::toTwipsX(Frame3->width()) - 90;
-    std::vector<int> widths;
-    for (int pixels = 10; pixels >= 7; --pixels) {
-        QFont small = font();
-        small.setPixelSize(pixels);
-        Frame3->setFont(small);
-        widths.clear();
-        int total = 0;
-        for (QRadioButton* option : OptGrid) {
-            option->setFont(small);
-            widths.push_back(kb::toTwipsX(option->sizeHint().width()));
-            total += widths.back();
+    // The eight options share one row of the frame when their captions fit
+    // in it at a readable size; otherwise they take two rows of four, the
+    // frame grows and the grid starts lower.
+    int total = 0;
+    for (QRadioButton* option : OptGrid)
+        total += kb::toTwipsX(option->sizeHint().width());
+    const int perRow = total <= kb::toTwipsX(Frame3->width()) - 90 ? 8 : 4;
+    const int rowHeight = 255;
+    const int extra = perRow == 8 ? 0 : rowHeight;
+    Place(Frame3, 48, 240, 7005, 516 + extra);
+    for (int row = 0; row * perRow < 8; ++row) {
+        int left = 45;
+        for (int i = row * perRow; i < (row + 1) * perRow; ++i) {
+            const int width = perRow == 8 ? kb::toTwipsX(OptGrid[size_t(i)]->sizeHint().width()) : 1740;
+            Place(OptGrid[size_t(i)], left, 150 + row * rowHeight, width, rowHeight);
+            left += width;
         }
-        if (total <= room)
-            break;
-    }
-    int left = 45;
-    for (int i = 0; i < 8; ++i) {
-        Place(OptGrid[size_t(i)], left, 150, widths[size_t(i)], 255);
-        left += widths[size_t(i)];
     }
     Grid = new kb::FlexGrid(Frame2);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->Move(60, 744, 6972, 4056);
+    Grid->Move(60, 744 + extra, 6972, 4056 - extra);
     Edittext = new QLineEdit(client);
     QPalette pink = Edittext->palette();
     pink.setColor(QPalette::Base, QColor(255, 192, 192));
@@ -257,14 +261,20 @@ void K518grid::buildActivities(QWidget* client)
     OptActivities.resize(13);
     // Each option reaches at most to the next one in its row (or the
     // frame's edge), less a gap; a caption that does not fit shrinks.
+    // An option widened to its readable caption pushes the next ones of its
+    // row to the right.
+    std::map<int, int> rowEnd;
     for (const Option& o : options) {
         int end = 7095 - 60;
         for (const Option& other : options)
             if (std::abs(other.top - o.top) < 100 && other.left > o.left)
                 end = std::min(end, other.left - 30);
-        QRadioButton* option = Placed(new QRadioButton(QString::fromLatin1(o.caption), Frame11), o.left, o.top,
-            std::min(o.width + 120, end - o.left), 225);
+        const int row = o.top / 100;
+        const int at = std::max(o.left, rowEnd[row]);
+        QRadioButton* option = Placed(new QRadioButton(QString::fromLatin1(o.caption), Frame11), at, o.top,
+            std::max(0, std::min(o.width + 120, end - at)), 225);
         FitCaption(option);
+        rowEnd[row] = at + kb::toTwipsX(option->width()) + 30;
         OptActivities[size_t(o.index)] = option;
     }
     // The design's label reaches into the row of award options below it.

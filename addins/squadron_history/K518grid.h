@@ -120,6 +120,7 @@ protected:
     QString& ActivityTextOf(int topic) override;
     void ToBoxChanged() override;
     bool CellEditable(int row, int col) const override;
+    int CellLimit(int col) const override;
     void StoreEdit(const QString& text) override;
     void EditKey(int& KeyAscii) override;
     void AddToSection(int row, const MemberFields& member) override;

@@ -5,6 +5,7 @@
 #include "addins/squadron_history/K518grid.h"
 
 #include "addins/common/AddinGlobals.h"
+#include "addins/common/AddinStart.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/MemberLookups.h"
 #include "addins/common/ReportCommon.h"
@@ -41,7 +42,7 @@ int K518grid::FindCourseCompletion(const QString& column)
 
 void K518grid::FindMM()
 {
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks WHERE MM_Prec = 'A'"));
+    jet::RecordsetPtr rs = SquadDB().OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks WHERE MM_Prec = 'A'"));
     if (!jet::IsEmptyRS(rs)) {
         rs->MoveLast();
         No_MM = rs->RecordCount();
@@ -57,7 +58,7 @@ QString K518grid::FindJob(const jet::RecordsetPtr& rs)
         const QString position = text(rs, "Position");
         const QString committee = text(rs, "Committee");
         const auto title = [](const char* sql, const QString& code, const char* column) {
-            jet::RecordsetPtr found = gSquadDB->OpenRecordset(QLatin1String(sql));
+            jet::RecordsetPtr found = SquadDB().OpenRecordset(QLatin1String(sql));
             found->FindFirst(QLatin1String(column) + QStringLiteral(" = ?"), {code});
             QString value;
             const bool none = found->NoMatch();
@@ -81,7 +82,10 @@ QString K518grid::FindJob(const jet::RecordsetPtr& rs)
 void K518grid::FindDNOffices(const QString& level)
 {
     const int category = level == QLatin1String("D") ? 1 : 2;
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM MemberCom"));
+    // Without the members' view every row would be skipped after the list
+    // was emptied.
+    MembersRS();
+    jet::RecordsetPtr rs = SquadDB().OpenRecordset(QStringLiteral("SELECT * FROM MemberCom"));
     rs->FindFirst(QStringLiteral("SDN = ?"), {level});
     if (rs->NoMatch()) {
         rs->Close();
@@ -115,6 +119,7 @@ int K518grid::FindNewSen()
     const std::vector<long> ids = NewSeniorIds();
     if (ids.empty())
         return 0;
+    MembersRS();
     for (int r = 1; r <= kPlaces; ++r)
         gRecognized[7][size_t(r)] = RecognizedEntry {};
     for (int row = 1; row < kPlaces && size_t(row) <= ids.size(); ++row) {

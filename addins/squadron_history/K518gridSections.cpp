@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <map>
 
 namespace kbaddin {
 
@@ -48,10 +49,12 @@ void K518grid::OptGrid_Click(int Index)
 {
     for (int i = 0; i < 8; ++i) {
         QPalette pal = OptGrid[size_t(i)]->palette();
-        pal.setColor(QPalette::Window,
-            i == Index                                   ? QColor(255, 128, 128)
-                : gColorScheme == QLatin1String("color") ? QColor(133, 213, 222)
-                                                         : QPalette().color(QPalette::Window));
+        const QColor back = i == Index               ? QColor(255, 128, 128)
+            : gColorScheme == QLatin1String("color") ? QColor(133, 213, 222)
+                                                     : QPalette().color(QPalette::Window);
+        // A button fills its background with the Button colour.
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::Button, back);
         OptGrid[size_t(i)]->setPalette(pal);
         OptGrid[size_t(i)]->setAutoFillBackground(true);
     }
@@ -190,6 +193,15 @@ void K518grid::RemoveFromSection(int row)
 bool K518grid::CellEditable(int row, int col) const
 {
     return !(mSection == 0 && gOfficerList(row).Heading) && col != 2 && row != 0;
+}
+
+int K518grid::CellLimit(int col) const
+{
+    // Cert, Last, First, Rank and Office of Officers and Recognized; the
+    // grade column's completion keeps it to a grade already.
+    static const std::map<int, int> limits {{1, 7}, {3, 25}, {4, 16}, {5, 8}, {7, 75}};
+    const auto it = limits.find(col);
+    return it == limits.end() ? 32767 : it->second;
 }
 
 void K518grid::EditKey(int& KeyAscii)

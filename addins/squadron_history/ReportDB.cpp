@@ -19,13 +19,13 @@ namespace {
 
 void makeSquadronReport()
 {
-    jet::DatabasePtr db = jet::CreateDatabase(gReportDBPath, jet::dbLangGeneral);
+    jet::DatabasePtr db = CreateReportFile();
     MakeMiscTable(db, db->CreateTableDef(QStringLiteral("Misc")));
     MakeEducationTable(db, db->CreateTableDef(QStringLiteral("Education")));
     MakeOfficersTable(db, db->CreateTableDef(QStringLiteral("Officers")));
     MakeRecognizedTable(db, db->CreateTableDef(QStringLiteral("Recognized")));
     MakeActivitiesTable(db, db->CreateTableDef(QStringLiteral("Activities")));
-    db->Close();
+    CloseReportDB();
     AddDefaultOfficers({});
     AddMiscRow();
     AddEducationRow();
@@ -74,6 +74,8 @@ bool UpgradeReportDB()
         if (!jet::IsEmptyRS(rs)) {
             const QVariant url = HistorianUrlValue();
             kb::skipErrors([&] {
+                if (url.isNull())
+                    return;
                 rs->Edit();
                 rs->Fields(QStringLiteral("SubmitURL")) = url;
                 rs->Update();
@@ -159,7 +161,11 @@ void RebuildOfficers()
         return;
     }
     CloseReportDB();
-    CopyOver(gCurrentReportPath, gCurrentBakPath);
+    if (!CopyOver(gCurrentReportPath, gCurrentBakPath))
+        kb::MsgBox(QStringLiteral("The backup ") + gCurrentBakPath
+                + QStringLiteral(" could not be renewed after the officer list was rebuilt; it holds the report as it "
+                                 "was before."),
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
 }
 
 void MakeMiscTable(const jet::DatabasePtr& db, const jet::TableDefPtr& table)

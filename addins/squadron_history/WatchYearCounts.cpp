@@ -2,6 +2,7 @@
 #include "addins/squadron_history/WatchYearCounts.h"
 
 #include "addins/common/AddinGlobals.h"
+#include "addins/common/AddinStart.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
@@ -43,7 +44,7 @@ std::vector<long> countTogether(const QStringList& conditions)
     QStringList sums;
     for (const QString& condition : conditions)
         sums << QStringLiteral("Sum(IIf(%1, 1, 0))").arg(condition);
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + kMembersOnly);
+    jet::RecordsetPtr rs = SquadDB().OpenRecordset(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + kMembersOnly);
     std::vector<long> counts;
     for (int i = 0; i < conditions.size(); ++i)
         counts.push_back(long(NumberOf(rs->Fields(i).Value())));
@@ -104,7 +105,7 @@ std::vector<long> NewSeniorIds()
     if (From_Date.isEmpty())
         return ids;
     const QString year = ReadDate(From_Date).toString(QStringLiteral("yyyy"));
-    jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT Mem_ID") + kMembersOnly
+    jet::RecordsetPtr rs = SquadDB().OpenRecordset(QStringLiteral("SELECT Mem_ID") + kMembersOnly
         + QStringLiteral(" AND GH_Senior = '") + year + u'\'');
     for (; !rs->EOF_(); rs->MoveNext())
         ids.push_back(long(NumberOf(rs->Fields(0).Value())));

@@ -288,7 +288,9 @@ TEST_F(JobFilesTest, UnwantedFilesGoToTheTrash)
     writeAll(backup, "C100001,S1001,412,");
     JobGrid& grid = open();
     kbtest::DialogScript script;
-    script.file(QStringLiteral("job backup (*jobs*.bak)"), {old, backup});
+    script.file(QStringLiteral("job backup (*jobs*.bak)"), {old, backup})
+        .msgBox(QStringLiteral("move GWS_squadjobs_010109.org to the Recycle Bin?"), kb::vbOK)
+        .msgBox(QStringLiteral("move GWS_alljobs_010109.bak to the Recycle Bin?"), kb::vbOK);
     grid.mnuAssignDelete_Click();
     EXPECT_FALSE(QFile::exists(old));
     EXPECT_FALSE(QFile::exists(backup));

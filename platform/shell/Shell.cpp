@@ -1,6 +1,7 @@
 #include "platform/shell/Shell.h"
 
 #include "platform/Error.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -166,9 +167,24 @@ QString ShellErrorText(long code)
     }
 }
 
+bool ConfirmRecycle(const QString& path)
+{
+    return MsgBox(QStringLiteral("Are you sure you want to move ") + QFileInfo(path).fileName()
+               + QStringLiteral(" to the Recycle Bin?"),
+               vbOKCancel | vbQuestion, QStringLiteral("Delete File"))
+        == vbOK;
+}
+
 bool MoveToRecycleBin(const QString& path)
 {
-    return QFileInfo(path).isFile() && QFile::moveToTrash(path);
+    if (!QFileInfo(path).isFile())
+        return false;
+    // Without the data home's trash folder the move would make its files
+    // and info folders in the working directory.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    if (!QDir().mkpath(trash))
+        return false;
+    return QFile::moveToTrash(path);
 }
 
 QString SpecialFolder(int folder)

@@ -27,8 +27,13 @@ void RemoveLeftoverPages(int keepMs = 60000);
 // The text of an error code of ShellOpen; "Unknown error" for any other.
 QString ShellErrorText(long code);
 
-// Moves a file to the desktop's recycle bin. True when it was moved.
+// Moves a file to the user's trash. The trash folder of the user's data home
+// is made first where it is missing, so that the file never lands in folders
+// beside the working directory. True when it was moved.
 bool MoveToRecycleBin(const QString& path);
+// Asks whether the file goes to the trash (the desktop's trash asks nothing
+// itself); true on OK.
+bool ConfirmRecycle(const QString& path);
 
 // Special folders by their shell number: 5 the documents folder, 16 the
 // desktop, 26 the application data folder, 17 the computer (no file-system

@@ -1,7 +1,9 @@
 // Tabulo's application object (see TabuloApp.h).
 #include "tabulo/app/TabuloApp.h"
 
+#include "platform/Error.h"
 #include "platform/help/HtmlHelp.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/jet/Dao.h"
 #include "platform/shell/FileLookup.h"
 #include "tabulo/app/MainFrame.h"
@@ -80,6 +82,19 @@ void CTabuloApp::WinHelp(long data, long command)
         kb::HtmlHelp(frame_, helpFile, kb::HH_HELP_CONTEXT, data);
     else
         kb::HtmlHelp(frame_, helpFile, kb::HH_DISPLAY_TOC, 0);
+}
+
+void ReportHandlerError()
+{
+    QString what;
+    try {
+        throw;
+    } catch (const kb::Error& e) {
+        what = QString::number(e.Number()) + QStringLiteral(": ") + e.Description();
+    }
+    kb::MsgBox(QStringLiteral("Tabulo could not finish the last command:\n") + what
+            + QStringLiteral("\nYour reports and queries stay open."),
+        kb::vbOKOnly | kb::vbExclamation, QStringLiteral("Tabulo"));
 }
 
 } // namespace tabulo

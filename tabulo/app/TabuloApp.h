@@ -44,4 +44,8 @@ private:
 // The one application object.
 CTabuloApp& theApp();
 
+// Tells an error raised in a window event's handler (the application's
+// dispatch calls it inside its catch); Tabulo goes on.
+void ReportHandlerError();
+
 } // namespace tabulo

@@ -75,6 +75,8 @@ struct Office {
 struct Reference {
     Unit unit;
     QList<Unit> others;
+    // A district sample: the district's squadrons, whose members it holds.
+    QList<Unit> squadrons;
     QStringList affiliations;
     QStringList courses;
     QList<Office> slate;
@@ -135,16 +137,31 @@ Reference readReference(const SampleRequest& request, const QString& connect)
         Unit unit {squadrons->Fields("Squad_No").Value().toLongLong(),
             text(squadrons->Fields("Squad_Code").Value()), text(squadrons->Fields("Squad_Name").Value()),
             squadrons->Fields("Squad_District").Value().toInt()};
-        if (unit.code.compare(request.unitCode.trimmed(), Qt::CaseInsensitive) == 0) {
+        if (request.district > 0) {
+            if (unit.district == request.district && !squadrons->Fields("Squad_Disbanded").Value().toBool())
+                ref.squadrons.append(unit);
+            else
+                ref.others.append(unit);
+        } else if (unit.code.compare(request.unitCode.trimmed(), Qt::CaseInsensitive) == 0) {
             ref.unit = unit;
             found = true;
         } else {
             ref.others.append(unit);
         }
     }
-    if (!found)
+    if (request.district > 0) {
+        if (ref.squadrons.isEmpty())
+            throw Failure(QStringLiteral("%1: district %2 has no squadrons")
+                              .arg(request.referencePath)
+                              .arg(request.district));
+        // The district database's own identity, as Keelbook's district
+        // databases carry it.
+        ref.unit = {request.district * 100LL, QStringLiteral("D%1").arg(request.district), QStringLiteral("District"),
+            request.district};
+    } else if (!found) {
         throw Failure(QStringLiteral("%1: no squadron has the unit code %2")
                           .arg(request.referencePath, request.unitCode));
+    }
     auto affiliates = db->OpenRecordset(QStringLiteral("SELECT AF_Desc FROM Affiliates ORDER BY AF_Ref"));
     for (; !affiliates->EOF_(); affiliates->MoveNext())
         ref.affiliations.append(text(affiliates->Fields(0).Value()));
@@ -152,8 +169,9 @@ Reference readReference(const SampleRequest& request, const QString& connect)
         = db->OpenRecordset(QStringLiteral("SELECT Course_Abrv FROM EdCourses ORDER BY Course_Name"));
     for (; !courses->EOF_(); courses->MoveNext())
         ref.courses.append(text(courses->Fields(0).Value()));
-    auto offices = db->OpenRecordset(
-        QStringLiteral("SELECT DBCode, Forder FROM Rosetta WHERE SDN = 'S' AND Forder > 0 ORDER BY Forder"));
+    auto offices = db->OpenRecordset(QStringLiteral("SELECT DBCode, Forder FROM Rosetta WHERE SDN = '")
+        + (request.district > 0 ? QStringLiteral("D") : QStringLiteral("S"))
+        + QStringLiteral("' AND Forder > 0 ORDER BY Forder"));
     for (; !offices->EOF_(); offices->MoveNext())
         ref.slate.append({text(offices->Fields(0).Value()), offices->Fields(1).Value().toInt()});
     db->Close();
@@ -166,9 +184,12 @@ Reference readReference(const SampleRequest& request, const QString& connect)
 // Draws the people of one unit.
 class PeopleMaker {
 public:
-    PeopleMaker(const Reference& ref, quint64 seed)
+    // `firstIndex` numbers the certificates of another unit's people on
+    // from those of the units made before.
+    PeopleMaker(const Reference& ref, quint64 seed, int firstIndex = 0)
         : ref_(ref)
         , dice_(seed)
+        , firstIndex_(firstIndex)
     {
         state_ = QStringList {QStringLiteral("ME"), QStringLiteral("MD"), QStringLiteral("NC"),
             QStringLiteral("MI"), QStringLiteral("WA"), QStringLiteral("OR")}[ref.unit.district % 6];
@@ -182,9 +203,9 @@ public:
     {
         int made = 0;
         while (made < count) {
-            Person primary = member(made, primaryType());
+            Person primary = member(firstIndex_ + made, primaryType());
             if (made + 1 < count && dice_.chance(30)) {
-                Person spouse = member(made + 1, spouseType());
+                Person spouse = member(firstIndex_ + made + 1, spouseType());
                 marry(primary, spouse);
                 take(primary);
                 take(spouse);
@@ -509,6 +530,7 @@ private:
 
     const Reference& ref_;
     Dice dice_;
+    int firstIndex_ = 0;
     QString state_;
     QString areaCode_;
     QStringList towns_;
@@ -656,7 +678,10 @@ public:
                 people_.append({p.type, p.affiliate});
                 members.add(p.row);
             };
-            maker_.members(memberCount, take);
+            if (ref_.squadrons.isEmpty())
+                maker_.members(memberCount, take);
+            else
+                districtMembers(memberCount, take);
             maker_.affiliates(memberCount > 0 ? qMax(1, memberCount / 25) : 0, take);
         }
         chooseHolders();
@@ -677,13 +702,39 @@ private:
         bool affiliate = false;
     };
 
+    // A district's members: the members spread over its squadrons, each
+    // squadron's people drawn as that squadron's, its first candidate its
+    // commander.
+    void districtMembers(int memberCount, const std::function<void(Person&)>& take)
+    {
+        const int units = static_cast<int>(ref_.squadrons.size());
+        int made = 0;
+        for (int i = 0; i < units; ++i) {
+            Reference squadron = ref_;
+            squadron.unit = ref_.squadrons[i];
+            PeopleMaker maker(squadron, maker_.dice().between(1, 1 << 30), made);
+            const int count = memberCount / units + (i < memberCount % units ? 1 : 0);
+            commanderDue_ = true;
+            maker.members(count, take);
+            made += count;
+        }
+        commanderDue_ = false;
+    }
+
     // The members who may hold an office, in the order drawn: the k-th of
     // them holds the k-th office of the slate and its rank; the next four
-    // are past commanders.
+    // are past commanders. In a district, each squadron's first candidate
+    // is its commander.
     void rankIfCandidate(Person& p)
     {
         if (!p.canHoldOffice())
             return;
+        if (commanderDue_) {
+            p.set(QStringLiteral("Rank"), QStringLiteral("Cdr"));
+            p.set(QStringLiteral("SquadRank"), QStringLiteral("Cdr"));
+            commanderDue_ = false;
+            return;
+        }
         const int k = static_cast<int>(candidates_.size());
         candidates_.append(static_cast<int>(people_.size()));
         const int offices = static_cast<int>(ref_.slate.size());
@@ -709,17 +760,18 @@ private:
     QList<Row> assignments()
     {
         QList<Row> rows;
+        const bool district = !ref_.squadrons.isEmpty();
+        const QString level = district ? QStringLiteral("D") : QStringLiteral("S");
         for (int k = 0; k < holders_.size(); ++k)
-            rows.append(
-                assignment(ids_[holders_[k]], ref_.unit, ref_.slate[k].dbCode, QStringLiteral("S"), false));
+            rows.append(assignment(ids_[holders_[k]], ref_.unit, ref_.slate[k].dbCode, level, false));
         for (int k = 0; k < 6 && k < ref_.slate.size() && !candidates_.isEmpty(); ++k) {
             const int holder = candidates_[(k + 1) % candidates_.size()];
-            rows.append(assignment(ids_[holder], ref_.unit, ref_.slate[k].dbCode, QStringLiteral("S"), true));
+            rows.append(assignment(ids_[holder], ref_.unit, ref_.slate[k].dbCode, level, true));
         }
         // Members of the standing committees, other than their chairs.
         static const QStringList committees {
             QStringLiteral("2301"), QStringLiteral("2302"), QStringLiteral("2303")};
-        for (int c = 0; c < committees.size() && candidates_.size() > 12; ++c) {
+        for (int c = 0; c < committees.size() && candidates_.size() > 12 && !district; ++c) {
             for (int m = 0; m < 2; ++m) {
                 const int holder = candidates_[(c * 2 + m + 11) % candidates_.size()];
                 rows.append(assignment(ids_[holder], ref_.unit, committees[c], QStringLiteral("S"), false));
@@ -786,6 +838,7 @@ private:
     QList<int> candidates_;
     QList<int> holders_;
     QList<qlonglong> ids_;
+    bool commanderDue_ = false;
 };
 
 } // namespace

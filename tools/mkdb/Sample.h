@@ -5,10 +5,13 @@
 namespace mkdb {
 
 // What a sample squadron database is made of: members of one unit of the
-// reference database, drawn repeatably from a seed.
+// reference database, drawn repeatably from a seed. With a district number
+// it is a district database instead: the members of the district's
+// squadrons (each with its commander) and the district's posts.
 struct SampleRequest {
     int members = 0;
     QString unitCode;
+    int district = 0;
     quint64 seed = 1;
     QString templatePath;
     QString referencePath;

@@ -7,6 +7,8 @@
 //   mkdb --reference DIR [--force] OUT     the reference database
 //   mkdb --sample N --unit CODE [--seed S] [--template FILE] [--hqref FILE]
 //        [--force] OUT                     a squadron database of N members
+//   mkdb --sample N --district D [...] OUT  a district database (DBD<D>.mdb)
+//                                          of N members over its squadrons
 
 #include "tools/mkdb/Builder.h"
 #include "tools/mkdb/Failure.h"
@@ -32,7 +34,8 @@ int usageError(const QString& text)
 }
 
 int run(const QCommandLineParser& args, const QCommandLineOption& schema, const QCommandLineOption& reference,
-    const QCommandLineOption& sample, const QCommandLineOption& unit, const QCommandLineOption& seed,
+    const QCommandLineOption& sample, const QCommandLineOption& unit, const QCommandLineOption& district,
+    const QCommandLineOption& seed,
     const QCommandLineOption& templateFile, const QCommandLineOption& hqref, const QCommandLineOption& force)
 {
     const int modes = int(args.isSet(schema)) + int(args.isSet(reference)) + int(args.isSet(sample));
@@ -57,9 +60,14 @@ int run(const QCommandLineParser& args, const QCommandLineOption& schema, const 
         return usageError(QStringLiteral("--sample: \"%1\" is not a number of members from 0 to %2")
                               .arg(args.value(sample))
                               .arg(mkdb::kMaxSampleMembers));
-    if (!args.isSet(unit))
-        return usageError(QStringLiteral("--sample needs --unit CODE"));
+    if (args.isSet(unit) == args.isSet(district))
+        return usageError(QStringLiteral("--sample needs --unit CODE or --district D"));
     request.unitCode = args.value(unit);
+    if (args.isSet(district)) {
+        request.district = args.value(district).toInt(&ok);
+        if (!ok || request.district <= 0)
+            return usageError(QStringLiteral("--district: \"%1\" is not a district number").arg(args.value(district)));
+    }
     if (args.isSet(seed)) {
         request.seed = args.value(seed).toULongLong(&ok);
         if (!ok)
@@ -92,6 +100,8 @@ int main(int argc, char** argv)
         QStringLiteral("Make a squadron database of N members."), QStringLiteral("N"));
     const QCommandLineOption unit(
         QStringLiteral("unit"), QStringLiteral("The sample's unit code."), QStringLiteral("CODE"));
+    const QCommandLineOption district(QStringLiteral("district"),
+        QStringLiteral("Make a district database of the district's squadrons."), QStringLiteral("D"));
     const QCommandLineOption seed(
         QStringLiteral("seed"), QStringLiteral("The sample's seed (default 1)."), QStringLiteral("S"));
     const QCommandLineOption templateFile(QStringLiteral("template"),
@@ -101,14 +111,14 @@ int main(int argc, char** argv)
         QStringLiteral("FILE"));
     const QCommandLineOption force(
         QStringLiteral("force"), QStringLiteral("Replace an existing output file."));
-    args.addOptions({schema, reference, sample, unit, seed, templateFile, hqref, force});
+    args.addOptions({schema, reference, sample, unit, district, seed, templateFile, hqref, force});
     args.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The database file to make."));
     if (!args.parse(app.arguments()))
         return usageError(args.errorText());
     if (args.isSet(QStringLiteral("help")))
         args.showHelp(0);
     try {
-        return run(args, schema, reference, sample, unit, seed, templateFile, hqref, force);
+        return run(args, schema, reference, sample, unit, district, seed, templateFile, hqref, force);
     } catch (const mkdb::Failure& failure) {
         say(failure.message());
         return 1;

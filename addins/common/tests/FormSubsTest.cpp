@@ -69,22 +69,33 @@ TEST_F(DataFolderTest, GetDataFolderCompletesThePathsOnlyWithADataPath)
 
 TEST_F(DataFolderTest, RegisterAddinMakesItsRowOnceAndLeavesOthers)
 {
+    const auto exe = [&](const char* name) {
+        return scalar(squadPath(), QStringLiteral("SELECT COUNT(*) FROM FormsAddin WHERE Addinexe = '%1'").arg(QLatin1String(name))).toInt();
+    };
     gSquadDB = OpenSystemDatabase(squadPath());
-    ASSERT_TRUE(RegisterAddin(QStringLiteral("k518form")));
-    ASSERT_TRUE(RegisterAddin(QStringLiteral("k518form")));
+    ASSERT_TRUE(RegisterAddin(QStringLiteral("k518form.exe")));
+    ASSERT_TRUE(RegisterAddin(QStringLiteral("k518form.exe")));
     gSquadDB->Close();
     EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT COUNT(*) FROM FormsAddIn")).toInt(), 1);
-    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k518form'")).toString(),
+    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k518form.exe'")).toString(),
         QStringLiteral("2,4,18,22"));
 
-    exec(squadPath(), QStringLiteral("UPDATE FormsAddin SET Addinexe = 'k539form', ComLine = 'x'"));
+    // A row the older add-in wrote without ".exe" is found and renamed.
+    exec(squadPath(), QStringLiteral("UPDATE FormsAddin SET Addinexe = 'k518form'"));
     gSquadDB = OpenSystemDatabase(squadPath());
-    ASSERT_TRUE(RegisterAddin(QStringLiteral("k518form")));
+    ASSERT_TRUE(RegisterAddin(QStringLiteral("k518form.exe")));
+    gSquadDB->Close();
+    EXPECT_EQ(exe("k518form.exe"), 1);
+    EXPECT_EQ(exe("k518form"), 0);
+
+    exec(squadPath(), QStringLiteral("UPDATE FormsAddin SET Addinexe = 'k539form.exe', ComLine = 'x'"));
+    gSquadDB = OpenSystemDatabase(squadPath());
+    ASSERT_TRUE(RegisterAddin(QStringLiteral("k518form.exe")));
     gSquadDB->Close();
     EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT COUNT(*) FROM FormsAddin")).toInt(), 2);
-    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k539form'")).toString(),
+    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k539form.exe'")).toString(),
         QStringLiteral("x"));
-    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT MenuName FROM FormsAddin WHERE Addinexe = 'k518form'")).toString(),
+    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT MenuName FROM FormsAddin WHERE Addinexe = 'k518form.exe'")).toString(),
         QStringLiteral("Historian Form"));
 }
 

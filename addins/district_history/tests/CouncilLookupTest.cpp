@@ -4,7 +4,10 @@
 #include "addins/district_history/DistrictData.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
+#include "addins/common/AddinStart.h"
 #include "testsupport/ui/DialogScript.h"
+
+#include <QFile>
 
 namespace {
 
@@ -69,6 +72,23 @@ TEST_F(CouncilLookupTest, EachSquadronGetsItsActiveCountAndItsCommander)
     EXPECT_EQ(briarport.Grade, QStringLiteral("AP"));
     EXPECT_EQ(gCouncilList(empty).ActMem, QStringLiteral("7"));
     EXPECT_TRUE(gCouncilList(empty).Last.isEmpty());
+}
+
+// A refresh that cannot open the district database keeps the one read
+// before: the council look-up still answers.
+TEST_F(CouncilLookupTest, ARefusedRefreshLeavesTheLookUpWorking)
+{
+    const QString aside = districtPath() + QStringLiteral(".away");
+    ASSERT_TRUE(QFile::rename(districtPath(), aside));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Cannot open the district database"));
+        EXPECT_FALSE(LoadSquadronData(true));
+    }
+    ASSERT_TRUE(gSquadDB);
+    LookUpCouncil();
+    EXPECT_EQ(gCouncilList(row(QStringLiteral("Briarport"))).Last, QStringLiteral("Adams"));
+    ASSERT_TRUE(QFile::rename(aside, districtPath()));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ protected:
     }
 };
 
-TEST_F(DistrictReportTest, MissingOrDamagedFilesAreRestoredOrMadeAgainSilently)
+// Both files damaged is told (they are kept aside); the rest is silent.
+TEST_F(DistrictReportTest, MissingOrDamagedFilesAreRestoredOrMadeAgain)
 {
     storeSql(QStringLiteral("UPDATE Misc SET PubName = 'Kept'"));
     ASSERT_TRUE(CopyOver(districtReport(), districtBak()));
@@ -43,7 +44,9 @@ TEST_F(DistrictReportTest, MissingOrDamagedFilesAreRestoredOrMadeAgainSilently)
             damage(districtReport());
         if (c.damageBackup)
             damage(districtBak());
-        kbtest::DialogScript silent;
+        kbtest::DialogScript script;
+        if (c.damageBackup)
+            script.msgBox(QStringLiteral("both damaged. The damaged files were kept as"));
         ASSERT_TRUE(CreateDistrictReportDB({})) << c.what;
         EXPECT_EQ(stored(QStringLiteral("SELECT PubName FROM Misc")).toString(), QLatin1String(c.pubName)) << c.what;
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM SqdCdr")).toInt(), 5) << c.what;
@@ -89,7 +92,11 @@ TEST_F(DistrictReportTest, SaveAndLoadRoundTrip)
     DistrictActivityText[0] = QStringLiteral("Dinner\r\n\r\n");
     PubName = QStringLiteral("Signal");
     Incorp = true;
-    ASSERT_TRUE(SaveDistrictReport());
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Last: A name longer than the twenty-five letters"));
+        ASSERT_TRUE(SaveDistrictReport());
+    }
     EXPECT_EQ(stored(QStringLiteral("SELECT SqdNo FROM SqdCdr WHERE Squadron = 'Heron Quay'")).toString(),
         QStringLiteral("0123"));
     EXPECT_EQ(stored(QStringLiteral("SELECT Squadron FROM Misc")).toString(), QStringLiteral("District"));

@@ -9,11 +9,13 @@
 #include "addins/common/tests/WindowFixture.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
+#include "addins/common/AddinErrors.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/HandlerErrors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -109,6 +111,16 @@ protected:
         window->Grid_KeyPress(enter);
     }
 };
+
+// An error raised in a handler, ours or any other, is told in the add-in's
+// words and the window stays.
+TEST_F(K536gridTest, AHandlerThatRaisesIsToldAndTheWindowStays)
+{
+    auto& w = open();
+    kbtest::expectHandlerErrorsTold(ReportHandlerError, QStringLiteral("3021: No current record.\nIn: a window event"),
+        QStringLiteral("51: Unexpected error: map::at"));
+    EXPECT_TRUE(w.isVisible());
+}
 
 TEST_F(K536gridTest, LoadShowsTheReportWithNoSectionChosen)
 {

@@ -84,7 +84,7 @@ TEST_F(K539MainTest, RefusalsEndSilentlyAndAnUnreadableDistrictIsTold)
 TEST_F(K539MainTest, RegistrationWritesTheDistrictRow)
 {
     EXPECT_FALSE(K539Main(QStringLiteral("Keelbookv3")));
-    EXPECT_EQ(scalar(districtPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k539form'")),
+    EXPECT_EQ(scalar(districtPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k539form.exe'")),
         QVariant(QStringLiteral("2,4,18,22")));
 }
 

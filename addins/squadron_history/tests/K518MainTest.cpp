@@ -124,7 +124,7 @@ TEST_F(K518MainTest, TheBuiltProgramRegistersItself)
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT COUNT(*) FROM FormsAddin")).toInt(), 2);
-    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k518form'")).toString(),
+    EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k518form.exe'")).toString(),
         QStringLiteral("2,4,18,22"));
     EXPECT_EQ(scalar(squadPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k539form'")).toString(),
         QStringLiteral("x"));

@@ -7,18 +7,24 @@
 #include "addins/common/ChangeDB.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/common/tests/WindowFixture.h"
+#include "addins/common/MemberLookups.h"
 #include "addins/squadron_history/ReportDB.h"
+#include "addins/squadron_history/WatchYearCounts.h"
+#include "platform/Clock.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
+#include "addins/common/AddinErrors.h"
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/HandlerErrors.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +35,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -158,6 +165,10 @@ TEST_F(K518gridTest, DateEntryTakesDigitsAndShowsDates)
         {"Sep 1, 2016", "9117", true, "Sep 1, 2017", "2018"}, {"Sep 1, 2016", "9117", false, "Sep 1, 2016", "2017"},
         {"Sep 1, 2016", "133416", true, "Sep 1, 2016", "2017"}, {"Aug 1, 2016", "123", true, "", "2017"}};
     for (const Case& c : cases) {
+        // Digits that name no date are told; the date stays as it was.
+        kbtest::DialogScript script;
+        if (QLatin1String(c.typed) == QLatin1String("133416"))
+            script.msgBox(QStringLiteral("133416 is not a date"));
         From_Date = QLatin1String(c.before);
         w.txtFrom->setText(From_Date);
         w.txtActMem->setFocus();
@@ -181,6 +192,65 @@ TEST_F(K518gridTest, DateEntryTakesDigitsAndShowsDates)
     EXPECT_EQ(w.txtTo->text().size(), 6);
     QTest::keyClick(w.txtTo, Qt::Key_Escape);
     EXPECT_TRUE(w.txtFind->hasFocus());
+}
+
+// The 2029-30 watch year is typed as it is written: a two-digit year lies
+// within fifty years of today's, for typed and stored dates alike.
+TEST_F(K518gridTest, TheWatchYear2029To30)
+{
+    kb::Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(12, 0)));
+    K518grid& w = open();
+    for (const auto& [box, digits, shown] : {std::tuple {w.txtFrom, "090129", "Sep 1, 2029"},
+             std::tuple {w.txtTo, "083130", "Aug 31, 2030"}}) {
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, QLatin1String(digits));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->text(), QLatin1String(shown));
+    }
+    w.txtActMem->setFocus();
+    EXPECT_EQ(From_Date, QStringLiteral("Sep 1, 2029"));
+    EXPECT_EQ(To_Date, QStringLiteral("Aug 31, 2030"));
+    EXPECT_EQ(Year, QStringLiteral("2030"));
+    EXPECT_EQ(ReadDate(QStringLiteral("8/31/30")), QDate(2030, 8, 31));
+    EXPECT_EQ(ReadDate(QStringLiteral("9/1/76")), QDate(1976, 9, 1));
+    EXPECT_EQ(ReadDate(QStringLiteral("9/1/75")), QDate(2075, 9, 1));
+    EXPECT_EQ(ReadDate(QStringLiteral("2/29/00")), QDate(2000, 2, 29));
+}
+
+// Each box and the grid's edit box take no more than their columns hold; a
+// longer value from the squadron database is told when it is stored cut.
+TEST_F(K518gridTest, TextsStopAtWhatTheirColumnsHold)
+{
+    K518grid& w = open();
+    for (const auto& [box, limit] : {std::pair {w.txtPub, 30}, std::pair {w.txtTitle, 25}, std::pair {w.txtEmail, 40}}) {
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, QString(limit + 5, u'a'));
+        EXPECT_EQ(box->text().size(), limit);
+    }
+    w.OptGrid[0]->setChecked(true);
+    w.Grid->setRow(2);
+    w.Grid->setCol(3);
+    int enter = 13;
+    w.Grid_KeyPress(enter);
+    ASSERT_TRUE(w.Edittext->isVisible());
+    w.Edittext->clear();
+    QTest::keyClicks(w.Edittext, QString(30, u'z'));
+    EXPECT_EQ(w.Edittext->text().size(), 25);
+    QTest::keyClick(w.Edittext, Qt::Key_Escape);
+
+    // Two full address lines make one of 61 characters; the report keeps 60.
+    exec(squadPath(), QStringLiteral("UPDATE Members SET Address = '%1', Address2 = '%2' WHERE Mem_ID = 1")
+                          .arg(QString(30, u'a'), QString(29, u'b') + u'Z'));
+    ASSERT_TRUE(LoadSquadronData(false));
+    ASSERT_TRUE(TakeMemberAsSubO(1));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("SubO_Address: ") + QString(30, u'a') + u' ' + QString(29, u'b') + u'Z');
+    ASSERT_TRUE(SaveReport());
+    EXPECT_EQ(SubO_Address, QString(30, u'a') + u' ' + QString(29, u'b'));
+    // Stored cut once, it is not told again.
+    ASSERT_TRUE(SaveReport());
 }
 
 TEST_F(K518gridTest, CountBoxesTakeDigitsAndRefuseWhatLongCannotHold)
@@ -253,9 +323,11 @@ TEST_F(K518gridTest, AFailedArchiveCopyIsToldNotReportedAsSaved)
     w.mnuFileAchive_Click();
 }
 
-TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
+namespace {
+
+// "Archive", then "Open Archive" on the one archive of 2016-17.
+void archiveAndOpen(K518grid& w, const std::function<void(ChangeDB&)>& look = {})
 {
-    K518grid& w = open();
     From_Date = QStringLiteral("Sep 1, 2016");
     To_Date = QStringLiteral("Aug 31, 2017");
     PubName = QStringLiteral("Old year");
@@ -265,18 +337,29 @@ TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
         w.mnuFileAchive_Click();
     }
     PubName = QStringLiteral("This year");
-    {
-        kbtest::DialogScript script;
-        script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
-            auto* chooser = static_cast<ChangeDB*>(dialog);
-            ASSERT_EQ(chooser->List1->count(), 1);
-            EXPECT_EQ(chooser->List1->item(0)->text(), QStringLiteral("k518_GWS_1617A.mdb"));
-            chooser->List1->setCurrentRow(0);
-            kbtest::grabShot(*chooser, QStringLiteral("k518_chooser_open"));
-            chooser->cmdOpen_Click();
-        });
-        w.mnuFileOpen_Click();
-    }
+    w.mnuFileSave_Click();
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("ChangeDB"), [&](QWidget* dialog) {
+        auto* chooser = static_cast<ChangeDB*>(dialog);
+        chooser->List1->setCurrentRow(0);
+        if (look)
+            look(*chooser);
+        chooser->cmdOpen_Click();
+    });
+    w.mnuFileOpen_Click();
+    ASSERT_TRUE(w.ArchiveOpen());
+}
+
+} // namespace
+
+TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
+{
+    K518grid& w = open();
+    archiveAndOpen(w, [](ChangeDB& chooser) {
+        ASSERT_EQ(chooser.List1->count(), 1);
+        EXPECT_EQ(chooser.List1->item(0)->text(), QStringLiteral("k518_GWS_1617A.mdb"));
+        kbtest::grabShot(chooser, QStringLiteral("k518_chooser_open"));
+    });
     EXPECT_TRUE(w.ArchiveOpen());
     EXPECT_EQ(w.txtPub->text(), QStringLiteral("Old year"));
     EXPECT_TRUE(w.mnuFileCloseArchive->isEnabled());
@@ -288,6 +371,139 @@ TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
     deleteTheArchive(QStringLiteral("k518_chooser_delete"));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k518_GWS_1617A.mdb")));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k518_GWS_1617A.bak")));
+}
+
+
+// Replace keeps this year's report and its backup until the new pair is in
+// place: a backup that cannot be replaced leaves both as they were.
+TEST_F(K518gridTest, AFailedReplaceLeavesTheCurrentPairAsItWas)
+{
+    K518grid& w = open();
+    archiveAndOpen(w);
+    const QString pub = QStringLiteral("SELECT PubName FROM Misc");
+    // A folder in the backup's place cannot be replaced by a file.
+    QFile::remove(bakPath());
+    QDir().mkpath(bakPath() + QStringLiteral("/kept"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("the current report and its backup were left as they are"));
+        w.mnuFileSaveAs_Click();
+    }
+    EXPECT_TRUE(w.ArchiveOpen());
+    EXPECT_EQ(scalar(reportPath(), pub, false).toString(), QStringLiteral("This year"));
+    EXPECT_TRUE(QFileInfo::exists(bakPath() + QStringLiteral("/kept")));
+    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("*.old"), QStringLiteral(".k518*")}, QDir::Files | QDir::Hidden),
+        QStringList());
+
+    // An archive without a backup brings a backup of itself: Abandon then
+    // never brings back the report it replaced.
+    QDir(bakPath()).removeRecursively();
+    QFile::remove(gReportBakPath);
+    w.mnuFileSaveAs_Click();
+    EXPECT_FALSE(w.ArchiveOpen());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Form ") + reportPath());
+    EXPECT_EQ(scalar(reportPath(), pub, false).toString(), QStringLiteral("Old year"));
+    EXPECT_EQ(scalar(bakPath(), pub, false).toString(), QStringLiteral("Old year"));
+}
+
+TEST_F(K518gridTest, CloseArchiveAfterAFailedSaveOffersToStay)
+{
+    K518grid& w = open();
+    archiveAndOpen(w);
+    const QString archiveBak = gReportBakPath;
+    jet::DatabasePtr other = jet::OpenDatabase(gReportDBPath, true, false);
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("could not be saved")).msgBox(QStringLiteral("Close the archive all the same?"), kb::vbNo);
+        w.mnuFileCloseArchive->trigger();
+    }
+    other->Close();
+    EXPECT_TRUE(w.ArchiveOpen());
+    EXPECT_TRUE(QFile::exists(archiveBak));
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("Old year"));
+    w.mnuFileCloseArchive->trigger();
+    EXPECT_FALSE(w.ArchiveOpen());
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("This year"));
+}
+
+// A refresh that cannot open the squadron database is told and keeps the
+// one read before: every look-up still answers. A view that is missing is
+// told by the look-up, never reached.
+TEST_F(K518gridTest, ARefusedRefreshLeavesEveryLookUpWorking)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Jul 1, 2016");
+    To_Date = QStringLiteral("Jun 30, 2017");
+    const QString aside = squadPath() + QStringLiteral(".away");
+    ASSERT_TRUE(QFile::rename(squadPath(), aside));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("DBGWS.mdb"));
+        w.mnuFileRefresh->trigger();
+    }
+    ASSERT_TRUE(gSquadDB && gMembersRS && gMemberComRS);
+    w.FindMM();
+    EXPECT_EQ(No_MM, 1);
+    w.FindDNOffices(QStringLiteral("D"));
+    EXPECT_EQ(gRecognized[1][1].Last, QStringLiteral("Adams"));
+    EXPECT_EQ(w.FindNewSen(), 2);
+    EXPECT_EQ(w.FindCourseCompletion(QStringLiteral("GH_P")), 1);
+    EXPECT_EQ(ActiveMemberCount(), 2);
+    EXPECT_TRUE(TakeMemberAsSubO(1));
+    EXPECT_EQ(SubO_Title, QStringLiteral("Historian"));
+    QString title = QStringLiteral("Historian");
+    int position = 0;
+    EXPECT_TRUE(FindOfficeHolder(title, QStringLiteral("S"), position));
+    ASSERT_TRUE(QFile::rename(aside, squadPath()));
+
+    // Views that are missing: each look-up raises, the window tells it.
+    for (jet::RecordsetPtr* view : {&gMembersRS, &gMemberComRS})
+        view->reset();
+    EXPECT_THROW(TakeMemberAsSubO(1), kb::Error);
+    EXPECT_THROW(FindOfficeHolder(title, QStringLiteral("S"), position), kb::Error);
+    EXPECT_THROW(w.FindDNOffices(QStringLiteral("D")), kb::Error);
+    EXPECT_EQ(gRecognized[1][1].Last, QStringLiteral("Adams"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("is not open for this look-up"));
+    w.cmdSubOSearch_Click();
+    EXPECT_TRUE(w.isVisible());
+}
+
+// "Recycle Bin" asks first unless "No Confirmation Necessary" is ticked, and
+// the archive lands in the user's trash even where the data home is
+// missing. The chooser names the file as it stands.
+TEST_F(K518gridTest, DeletingToTheRecycleBinAsksAndReachesTheUsersTrash)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("File saved as "));
+        w.mnuFileAchive_Click();
+    }
+    QDir(path(QStringLiteral(".local/share"))).removeRecursively();
+    const QString archive = dataFolder() + QStringLiteral("k518_GWS_1617A.mdb");
+    kbtest::DialogScript script;
+    script
+        .modal(QStringLiteral("ChangeDB"),
+            [&](QWidget* dialog) {
+                auto* chooser = static_cast<ChangeDB*>(dialog);
+                chooser->List1->setCurrentRow(0);
+                EXPECT_TRUE(chooser->Label1->text().startsWith(archive + QStringLiteral("\r\n")))
+                    << chooser->Label1->text().toStdString();
+                chooser->cmdOpen_Click();
+                EXPECT_EQ(chooser->List1->count(), 1);
+                chooser->List1->setCurrentRow(0);
+                chooser->cmdOpen_Click();
+                EXPECT_EQ(chooser->List1->count(), 0);
+                chooser->cmdExit_Click();
+            })
+        .msgBox(QStringLiteral("move k518_GWS_1617A.mdb to the Recycle Bin?"), kb::vbCancel)
+        .msgBox(QStringLiteral("move k518_GWS_1617A.mdb to the Recycle Bin?"), kb::vbOK);
+    w.mnuFileDelete->trigger();
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral(".local/share/Trash/files/k518_GWS_1617A.mdb"))));
 }
 
 TEST_F(K518gridTest, SectionsAddRemAndEditTheLists)
@@ -490,7 +706,7 @@ TEST_F(K518gridTest, SubmissionRefusals)
     {
         // The tests' keyring is in memory only, as without a keyring.
         kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("no password store is running"));
+        script.msgBox(QStringLiteral("Start the desktop keyring"));
         w.mnuSubmit_Click();
     }
     EXPECT_FALSE(QFile::exists(gUploadPath));
@@ -554,6 +770,16 @@ TEST_F(K518gridTest, ClosingSavesOrOffersToStayWhenTheSaveFails)
     w.close();
     EXPECT_EQ(
         scalar(reportPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Typed"));
+}
+
+// An error raised in a handler, ours or any other, is told in the add-in's
+// words and the window stays.
+TEST_F(K518gridTest, AHandlerThatRaisesIsToldAndTheWindowStays)
+{
+    auto& w = open();
+    kbtest::expectHandlerErrorsTold(ReportHandlerError, QStringLiteral("3021: No current record.\nIn: a window event"),
+        QStringLiteral("51: Unexpected error: map::at"));
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(K518gridTest, TheAboutBoxShowsTheVersionAndClosesOnAClick)

@@ -9,9 +9,12 @@
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrinterTarget.h"
 #include "platform/print/SurfaceRecording.h"
+#include "platform/ui/PrintDialog.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QPageSize>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace {
@@ -269,6 +272,23 @@ TEST_F(PreviewTest, PrintAllToPdf)
         kbtest::keepShot(image, QStringLiteral("k518_page%1").arg(page));
     }
     EXPECT_EQ(form.CurPage, 1);
+}
+
+// The forms are Letter, as the preview draws them: a system whose paper is
+// A4 still gets them on Letter.
+TEST_F(PreviewTest, TheReportPrintsOnThePaperItsPreviewShows)
+{
+    kb::programPrinter().setPageSize(QPageSize(QPageSize::A4));
+    SquadronPreview form;
+    form.show();
+    const QString pdf = dataFolder() + QStringLiteral("letter.pdf");
+    {
+        kbtest::PdfPrinter printer(pdf);
+        printAll(form);
+    }
+    const QString info = kbtest::runTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792"))) << info.toStdString();
+    kb::programPrinter().setPageSize(QPageSize(QPageSize::Letter));
 }
 
 TEST_F(PreviewTest, PrintFailuresAreToldAndTheJobAbandoned)

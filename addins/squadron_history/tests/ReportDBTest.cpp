@@ -4,6 +4,7 @@
 #include "addins/squadron_history/tests/ReportFixture.h"
 #include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
+#include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QFile>
@@ -48,8 +49,7 @@ TEST_F(ReportDBTest, FileStatesAtOpen)
         const char* what;
         bool removeFile, damageFile, damageBackup;
         const char* commander; // after the open: restored holder or a new report
-    } cases[] = {{"backup only", true, false, false, "Keeper"}, {"damaged, good backup", false, true, false, "Keeper"},
-        {"both damaged", false, true, true, ""}};
+    } cases[] = {{"backup only", true, false, false, "Keeper"}, {"damaged, good backup", false, true, false, "Keeper"}};
     const QString good = dataFolder() + QStringLiteral("good.bak");
     ASSERT_TRUE(QFile::copy(bakPath(), good));
     for (const Case& c : cases) {
@@ -67,6 +67,70 @@ TEST_F(ReportDBTest, FileStatesAtOpen)
         CopyOver(good, reportPath());
         CopyOver(good, bakPath());
     }
+}
+
+// Both files damaged: they are kept aside, the user is told which files,
+// and an empty report starts.
+TEST_F(ReportDBTest, BothFilesDamagedAreKeptAsideAndTold)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    damage(reportPath());
+    damage(bakPath());
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("kept as\n") + reportPath() + QStringLiteral(".bad\n") + bakPath()
+            + QStringLiteral(".bad"));
+        ASSERT_TRUE(CreateReportDB({}));
+    }
+    for (const QString& kept : {reportPath() + QStringLiteral(".bad"), bakPath() + QStringLiteral(".bad")}) {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kept.toStdString();
+        EXPECT_EQ(file.readAll(), QByteArray(4096, 'x'));
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Officers")).toInt(), 100);
+    EXPECT_TRUE(QFile::exists(bakPath()));
+}
+
+// A damaged report whose good backup cannot be copied back (a full disk)
+// stops with a message; the backup stays as it is.
+TEST_F(ReportDBTest, ARestoreThatFailsKeepsTheBackup)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    hold(2, QStringLiteral("Keeper"));
+    ASSERT_TRUE(CopyOver(reportPath(), bakPath()));
+    damage(reportPath());
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("could not be copied back"));
+        kbtest::FullDisk full;
+        EXPECT_FALSE(CreateReportDB({}));
+    }
+    EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT Last FROM Officers WHERE Forder = 2"), false).toString(),
+        QStringLiteral("Keeper"));
+    EXPECT_EQ(QFileInfo(reportPath()).size(), 4096);
+    kbtest::DialogScript silent;
+    ASSERT_TRUE(CreateReportDB({}));
+    EXPECT_EQ(holderOf(2), QStringLiteral("Keeper"));
+}
+
+// An open keeps the address the report stored when the reference database
+// has none, or one too long for the report; the long one is told once.
+TEST_F(ReportDBTest, AnOpenKeepsTheStoredSubmissionAddress)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    const QString first = gHistorianURL;
+    gHistorianURL.clear();
+    ASSERT_TRUE(CreateReportDB({}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT SubmitURL FROM Misc")).toString(), first);
+    gHistorianURL = QStringLiteral("http://") + QString(120, u'x');
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("longer than 100 characters"));
+        ASSERT_TRUE(CreateReportDB({}));
+    }
+    kbtest::DialogScript silent;
+    ASSERT_TRUE(CreateReportDB({}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT SubmitURL FROM Misc")).toString(), first);
 }
 
 TEST_F(ReportDBTest, AReportInUseIsToldAndKept)

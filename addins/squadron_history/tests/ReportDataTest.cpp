@@ -47,7 +47,12 @@ TEST_F(ReportDataTest, ASavedReportComesBackAsStored)
     district[5].Last = QStringLiteral("Marsh");
     district[5].Office = QStringLiteral("D/Lt/C");
 
-    ASSERT_TRUE(SaveReport());
+    {
+        // Cut to the column, and told.
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("SubO_City: A town whose name runs past thirty letters"));
+        ASSERT_TRUE(SaveReport());
+    }
     EXPECT_EQ(SubO_City, QStringLiteral("A town whose name runs past th"));
     EXPECT_TRUE(stored(QStringLiteral("SELECT SubO_State FROM Misc")).isNull());
     EXPECT_TRUE(stored(QStringLiteral("SELECT VSC FROM Activities")).isNull());

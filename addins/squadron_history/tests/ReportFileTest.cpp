@@ -57,6 +57,10 @@ TEST_F(ReportFileTest, TheRecordsOfAReport)
     ASSERT_TRUE(WriteUploadFile());
 
     const QByteArray file = upload();
+    // The file carries members' names: its owner's alone.
+    EXPECT_EQ(QFile::permissions(dataFolder() + QStringLiteral("K518_Upload.txt"))
+            & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QFileDevice::Permissions());
     const QStringList expected = {
         QStringLiteral("\"I\",\"S\",\"Gull Wing Sound\",0042,5,\"10022014\",\"09012013\",\"08312014\",\"False\"\r\n"),
         QStringLiteral("\"I\",\"A\",\"Commander\",\"E123456\",\"O\"Hara\",\"Ann\",\"Lt\",\"AP\"\r\n"),

@@ -2,7 +2,9 @@
 #include "platform/Error.h"
 #include "platform/shell/FileLookup.h"
 #include "testsupport/KbTest.h"
+#include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/OpenedUrls.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -112,6 +114,29 @@ TEST(ShellErrorText, KnownAndUnknownCodes)
     EXPECT_EQ(kb::ShellErrorText(32), QStringLiteral("DLL not found"));
     for (long code : {0L, 4L, 33L, 42L})
         EXPECT_EQ(kb::ShellErrorText(code), QStringLiteral("Unknown error")) << code;
+}
+
+// A home without its data folder: the file goes to the user's trash, not to
+// folders beside the working directory; the question is asked when wanted.
+TEST_F(ShellTest, RecycleBinWithoutADataHomeIsTheUsersTrash)
+{
+    QDir(path(QStringLiteral(".local/share"))).removeRecursively();
+    const QString work = path(QStringLiteral("work"));
+    QDir().mkpath(work);
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(work);
+    const QString kept = path(QStringLiteral("kept.mdb"));
+    const QString file = writeFile(QStringLiteral("old.mdb"));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("move kept.mdb to the Recycle Bin?"), kb::vbCancel)
+        .msgBox(QStringLiteral("move old.mdb to the Recycle Bin?"), kb::vbOK);
+    EXPECT_FALSE(kb::ConfirmRecycle(kept));
+    EXPECT_TRUE(kb::ConfirmRecycle(file));
+    EXPECT_TRUE(kb::MoveToRecycleBin(file));
+    QDir::setCurrent(saved);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral(".local/share/Trash/files/old.mdb"))));
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(ShellTest, RecycleBinAndDocumentsFolder)

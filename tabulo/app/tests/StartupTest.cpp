@@ -3,11 +3,13 @@
 // box and the shortcut list; and the program itself started as Keelbook
 // starts it.
 #include "tabulo/app/AboutDlg.h"
+#include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/app/ShortcutKeysDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
 #include "testsupport/DatabaseHolder.h"
+#include "testsupport/ui/HandlerErrors.h"
 #include "testsupport/ui/OpenedUrls.h"
 
 #include <QAction>
@@ -98,6 +100,19 @@ TEST_F(Startup, TheFileMenuEndsWithTheMemberItemsBeforeExit)
     file->hide();
     frame.SetStatusText(QStringLiteral("Area: Page Header"));
     EXPECT_EQ(frame.StatusText(), QStringLiteral("Area: Page Header"));
+}
+
+// An error raised in a handler, Tabulo's own or any other, is told in
+// Tabulo's words and the main frame stays.
+TEST_F(Startup, AHandlerThatRaisesIsToldAndTabuloGoesOn)
+{
+    start({dbPath});
+    CMainFrame& frame = *theApp().MainFrame();
+    frame.show();
+    kbtest::expectHandlerErrorsTold(ReportHandlerError,
+        QStringLiteral("Tabulo could not finish the last command:\n3021: No current record."),
+        QStringLiteral("51: Unexpected error: map::at"));
+    EXPECT_TRUE(frame.isVisible());
 }
 
 // The lock file left by a session that ended badly is deleted; one that an

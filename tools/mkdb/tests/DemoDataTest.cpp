@@ -47,6 +47,7 @@ TEST_F(DemoDataTest, FirstRunMakesTheDataFolderAndRecordsIt)
     ASSERT_EQ(run(), 0);
     EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("hqref.mdb")));
     EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.mdb")));
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("DBD4.mdb")));
     QSettings settings(ini(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("startup"));
     EXPECT_EQ(settings.value(QStringLiteral("DataPath")).toString(), documents());

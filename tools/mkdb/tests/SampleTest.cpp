@@ -168,4 +168,33 @@ TEST_F(SampleTest, ASeedGivesTheSameDatabase)
         db->Close();
 }
 
+// A district sample: the district's squadrons' members, each squadron with
+// its commander, and the district posts of the current watch, under the
+// district's own identity.
+TEST_F(SampleTest, ADistrictSampleHoldsItsSquadronsCommandersAndPosts)
+{
+    mkdb::SampleRequest request;
+    request.members = 120;
+    request.district = 4;
+    request.templatePath = kbtest::binDir() + QStringLiteral("/KeelbookMT.mdb");
+    request.referencePath = kbtest::binDir() + QStringLiteral("/hqref.mdb");
+    const QString file = path(QStringLiteral("DBD4.mdb"));
+    mkdb::buildSample(request, file, false);
+    auto db = open(file);
+    EXPECT_EQ(dump(*db, QStringLiteral("SELECT * FROM HomeSquad"), {"Home_Name", "Home_Code", "Home_Dist"}),
+        QStringLiteral("District|D4|4"));
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM Members WHERE District <> '4'")), 0);
+    const auto lines = [&](const char* sql) {
+        return dump(*db, QLatin1String(sql), {QStringLiteral("Squadron")}).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QStringList squadrons = lines("SELECT DISTINCT Squadron FROM Members WHERE OtherMember IS NULL ORDER BY Squadron");
+    EXPECT_EQ(squadrons.size(), 6);
+    EXPECT_EQ(lines("SELECT DISTINCT Squadron FROM Members WHERE SquadRank = 'Cdr' ORDER BY Squadron"), squadrons);
+    EXPECT_GT(count(*db, QStringLiteral("SELECT COUNT(*) FROM MemberCom WHERE SDN = 'D' AND NewOD = False")), 10);
+    EXPECT_EQ(dump(*db, QStringLiteral("SELECT Cert FROM Members WHERE Cert IS NOT NULL GROUP BY Cert HAVING COUNT(*) > 1"),
+                  {QStringLiteral("Cert")}),
+        QString());
+    db->Close();
+}
+
 } // namespace
