@@ -98,7 +98,13 @@ bool runJob(QKeychain::Job& job, bool* missing = nullptr)
         finished = true;
         loop.quit();
     });
-    QTimer::singleShot(keyringTimeoutMs, &loop, &QEventLoop::quit);
+    // A timer of this call's own, not a single shot: a pending single shot
+    // outlives the call, and libpostline.so, which holds a copy of this code,
+    // may be unloaded before it fires.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(keyringTimeoutMs);
     job.start();
     if (!finished)
         loop.exec();
