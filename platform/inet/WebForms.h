@@ -14,7 +14,8 @@ namespace kb {
 // other address comes back as it is.
 QString SiteAddress(const QString& address);
 
-// Whether an address may carry a password: an https address with a host.
+// Whether an address may carry a password: an https address with a host,
+// or an http address of a loopback address, written as an address.
 bool SecureAddress(const QString& address);
 
 // What the user is told when a page that would receive a password has an

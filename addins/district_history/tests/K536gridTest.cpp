@@ -444,10 +444,18 @@ TEST_F(K536gridTest, SubmissionRefusals)
     EXPECT_FALSE(QFile::exists(gUploadPath));
     type(w.txtEmail, QStringLiteral("eve@example.org"));
     // No address, or one the browser may not be given: nothing is opened.
-    for (const char* url : {"", "file:///etc/passwd?"}) {
-        SubmitURL = QLatin1String(url);
+    const struct {
+        const char* url;
+        const char* told;
+    } refusals[] = {
+        {"", "Unable to log on to website"},
+        {"file:///etc/passwd?", "Your password is sent only to a secure web address"},
+        {"http://hq.example.test/historian/submit.cgi?", "Your password is sent only to a secure web address"},
+    };
+    for (const auto& r : refusals) {
+        SubmitURL = QLatin1String(r.url);
         kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("Unable to log on to website"));
+        script.msgBox(QString::fromLatin1(r.told));
         w.mnuSubmit->trigger();
     }
     EXPECT_TRUE(opened.urls().isEmpty());

@@ -720,7 +720,7 @@ TEST_F(K518gridTest, SubmissionRefusals)
     // The page would receive the password: an address that is not https
     // is refused and told before anything is written.
     QFile::remove(gUploadPath);
-    for (const char* page : {"http://127.0.0.1:9/historian/submit.cgi?", "hq.example.test/submit.cgi?"}) {
+    for (const char* page : {"http://hq.example.test/historian/submit.cgi?", "hq.example.test/submit.cgi?"}) {
         SubmitURL = QString::fromLatin1(page);
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("Your password is sent only to a secure web address"));

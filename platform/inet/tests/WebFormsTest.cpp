@@ -27,7 +27,7 @@ TEST(URLEncode, EveryValueComesBackWholeFromTheQuery)
     EXPECT_EQ(kb::URLEncode(QStringLiteral("Az09-._~")), QStringLiteral("Az09-._~"));
 }
 
-TEST(SecureAddress, OnlyHttpsWithAHost)
+TEST(SecureAddress, OnlyHttpsWithAHostOrHttpOnLoopback)
 {
     const struct {
         const char* address;
@@ -37,7 +37,10 @@ TEST(SecureAddress, OnlyHttpsWithAHost)
         {"HTTPS://hq.example.test/roster/request.cgi", true},
         {" https://127.0.0.1:8443/historian/submit.cgi?", true},
         {"http://hq.example.test/mm/submit.cgi?", false},
-        {"http://127.0.0.1:8765/roster/request.cgi", false},
+        {"http://127.0.0.1:8765/roster/request.cgi", true},
+        {"http://[::1]:8765/roster/request.cgi", true},
+        {"http://localhost:8765/roster/request.cgi", false},
+        {"http://10.0.0.1:8765/roster/request.cgi", false},
         {"hq.example.test/mm/submit.cgi?", false},
         {"https:///mm/submit.cgi", false},
         {"/mm/submit.cgi?", false},
