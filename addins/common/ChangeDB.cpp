@@ -160,11 +160,9 @@ void ChangeDB::List1_Click()
 void ChangeDB::ShowFileInfo(const QString& path)
 {
     // The file's name as it stands on disk, whatever case the list gave.
-    const QString file = kb::ResolveFileName(path);
-    const QString text = kb::FileInfoText(file);
-    // The path as it stands: an upper-cased one names no file here.
+    const QString text = kb::FileInfoText(kb::ResolveFileName(path));
     if (!text.isEmpty())
-        Label1->setText(file + text.mid(text.indexOf(u'\r')));
+        Label1->setText(text);
 }
 
 void ChangeDB::deleteFile(const QString& full, const QString& companion)
