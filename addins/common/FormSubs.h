@@ -66,8 +66,8 @@ bool IsWord();
 // digits and "-._~" percent-encoded, blanks as "+".
 QString QueryValue(const QString& value);
 
-// A numeric value of a column as the runtime reads it: Null and text that
-// is not a number give 0.
+// A numeric value of a column as the runtime reads it: a text by its
+// leading number (kb::Val), Null and text that begins with none give 0.
 double NumberOf(const QVariant& value);
 
 // A column's value as trimmed text; Null gives empty text.
