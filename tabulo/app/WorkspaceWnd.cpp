@@ -80,7 +80,7 @@ bool CWorkspaceWnd::EnsureDatabaseOpen()
         Database.reset();
         QString message = QStringLiteral("Open for database '") + app_.DatabasePath + QStringLiteral("' failed");
         if (!e.Description().isEmpty())
-            message += QStringLiteral(", Reason:\n") + e.Description().left(127);
+            message += QStringLiteral(", Reason:\n") + e.Description();
         MsgBox(message, kb::vbCritical);
         return false;
     }
@@ -96,8 +96,7 @@ bool CWorkspaceWnd::PickDatabaseFile()
     if (!dialog.ShowOpen())
         return false;
     app_.DatabasePath = dialog.FileName;
-    if (auto* frame = qobject_cast<QWidget*>(parent()))
-        frame->setWindowTitle(QStringLiteral("Tabulo ") + afterLastSlash(dialog.FileName));
+    UpdateTitle();
     return true;
 }
 
@@ -114,6 +113,21 @@ void CWorkspaceWnd::CloseDatabase()
     Database->Close();
     Database.reset();
     app_.DatabasePath.clear();
+}
+
+bool CWorkspaceWnd::ReopenDatabase(const QString& done)
+{
+    Database->Close();
+    try {
+        Database = jet::OpenDatabase(app_.DatabasePath, false, false, connectString());
+        return true;
+    } catch (const kb::Error& e) {
+        const QString path = app_.DatabasePath;
+        CloseDatabase();
+        app_.DatabasePath = path;
+        MsgBox(done + QStringLiteral("\nThe database could not be opened again:\n") + e.Description(), kb::vbCritical);
+        return false;
+    }
 }
 
 void CWorkspaceWnd::CloseAll()
@@ -141,17 +155,16 @@ bool CWorkspaceWnd::SaveQueryDef(const QString& sql, const QString& name, const 
             workspace.Rollback();
             throw;
         }
-        Database->Close();
-        Database = jet::OpenDatabase(app_.DatabasePath, false, false, connectString());
-        QApplication::beep();
-        return true;
     } catch (const kb::Error& e) {
-        if (Database)
-            Database->QueryDefs().Refresh();
+        Database->QueryDefs().Refresh();
         MsgBox(QStringLiteral("Unable to save query definition - SQL error Follows:\n") + e.Description(),
             kb::vbCritical);
         return false;
     }
+    // Stored: a failed reopen is told as such, never as a failed save.
+    ReopenDatabase(QStringLiteral("The query '%1' has been saved.").arg(name));
+    QApplication::beep();
+    return true;
 }
 
 jet::RecordsetPtr CWorkspaceWnd::OpenSqlRecordset(const QString& sql, jet::RecordsetPtr previous)
@@ -175,7 +188,8 @@ jet::RecordsetPtr CWorkspaceWnd::OpenSqlRecordset(const QString& sql, jet::Recor
 
 void CWorkspaceWnd::UpdateTitle()
 {
-    QString title = QStringLiteral("Tabulo ") + afterLastSlash(app_.DatabasePath);
+    QString title = app_.DatabasePath.isEmpty() ? QStringLiteral("Tabulo")
+                                                : QStringLiteral("Tabulo ") + afterLastSlash(app_.DatabasePath);
     if (!ReportFileName.isEmpty()) {
         title += QStringLiteral(" - Report: ") + afterLastSlash(ReportFileName);
         if (title.size() >= 4 && title.at(title.size() - 4) == QLatin1Char('.'))

@@ -120,6 +120,11 @@ public:
     bool EnsureDatabaseOpen();
     bool PickDatabaseFile();
     void CloseDatabase();
+    // Closes the database and opens it again, so that every collection read
+    // after sees what was just stored. When it cannot be opened again the
+    // user is told (after `done`, what was stored) and no connection is
+    // left, the path kept: the next command that needs one opens it.
+    bool ReopenDatabase(const QString& done);
     // Stores a named query; replacing names a saved query deleted in the
     // same transaction, so a refused text keeps the old query.
     bool SaveQueryDef(const QString& sql, const QString& name, const QString& replacing = {});
@@ -214,6 +219,9 @@ public:
     void OpenReport();
     bool OpenReportSource();
     void BuildSourceFieldList();
+    // The current report's field objects checked against SourceFields, a
+    // field gone offered for substitution (ValidateFields' result).
+    int ValidateReportFields(CReport& report);
     void MeasureSourceFields();
     // Entry points of the designer and of the label wizard's loop.
     void SetUpDesigner(const QString& path);

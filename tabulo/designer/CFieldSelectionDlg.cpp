@@ -194,7 +194,7 @@ bool CFieldSelectionDlg::RunMakeTable()
         if (!(t->Attributes() & 0x80000002) && t->Name().compare(table, Qt::CaseInsensitive) == 0)
             exists = true;
     const auto failed = [&](const QString& message) {
-        MsgBox(QStringLiteral("Error deleting and recreating table'%1'\nError reported: %2").arg(table, message.left(255)),
+        MsgBox(QStringLiteral("Error deleting and recreating table '%1'\nError reported: %2").arg(table, message.left(255)),
             kb::vbCritical);
         QueryDef.reset();
         return false;
@@ -227,12 +227,11 @@ bool CFieldSelectionDlg::RunMakeTable()
         workspace_.MakeTableQuery = true;
         QueryDef->Close();
         QueryDef.reset();
-        workspace_.Database->Close();
-        workspace_.Database = jet::OpenDatabase(DatabasePath, false, false,
-            QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword")));
     } catch (const kb::Error& e) {
         return failed(e.Description());
     }
+    if (!workspace_.ReopenDatabase(QStringLiteral("The table '%1' has been built.").arg(table)))
+        return false;
     SourceIsQuery = false;
     return true;
 }

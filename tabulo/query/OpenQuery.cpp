@@ -10,7 +10,6 @@
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/query/QueryDesignerDlg.h"
 
-#include <QCoreApplication>
 
 namespace tabulo {
 
@@ -140,8 +139,10 @@ QString CWorkspaceWnd::ExpandStar()
 
 bool CWorkspaceWnd::IsTemplateTable(const QString& name) const
 {
+    // The template beside the installation's settings, where every program
+    // of the system finds it.
     const QString path = TemplateDatabasePath.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/KeelbookMT.mdb")
+        ? QFileInfo(kb::installSettingsPath()).absolutePath() + QStringLiteral("/KeelbookMT.mdb")
         : TemplateDatabasePath;
     for (const QString& table : templateTables(path))
         if (table.compare(name, Qt::CaseInsensitive) == 0)

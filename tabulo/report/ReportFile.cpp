@@ -6,12 +6,12 @@
 // fields, and handing the report to the designer or the label wizard.
 #include "platform/Error.h"
 #include "platform/Installation.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/designer/CFieldSubstitutionDlg.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportSnapshot.h"
 
@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <new>
 
@@ -34,22 +33,6 @@ const QString reportFilter = QStringLiteral("Tabulo Report Files{*.tbr}|*.tbr");
 QString passwordConnect()
 {
     return QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword"));
-}
-
-// The tables of the template database: a make-table source may not replace
-// one of them (they are Keelbook's own).
-QStringList templateTables()
-{
-    QStringList names = {QStringLiteral("Members"), QStringLiteral("UserFields")};
-    const QString path = QFileInfo(kb::installSettingsPath()).absolutePath() + QStringLiteral("/KeelbookMT.mdb");
-    kb::skipErrors([&] {
-        jet::DatabasePtr db = jet::OpenDatabase(path, false, true, passwordConnect());
-        for (const jet::TableDefPtr& table : db->TableDefs())
-            if (!(table->Attributes() & jet::dbSystemObject))
-                names << table->Name();
-        db->Close();
-    });
-    return names;
 }
 
 // The table a make-table text names after " INTO ", or "".
@@ -113,15 +96,19 @@ bool CWorkspaceWnd::SaveReport(bool askName)
     }
     // Written to a temporary file in the same folder that takes the name
     // only when whole: a failed write leaves the saved report as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    kb::WholeFile file(path, kb::OwnerOnly, QStringLiteral("SaveReport"));
+    try {
+        file.create();
+    } catch (const kb::Error&) {
         MsgBox(QStringLiteral("Unable to save:\n") + path, kb::vbCritical);
         return false;
     }
-    const bool written = file.write(snapshot.RecordBlock) == snapshot.RecordBlock.size()
-        && file.write(snapshot.TextBlock) == snapshot.TextBlock.size() && file.flush();
-    if (!written || !file.commit()) {
-        file.cancelWriting();
+    try {
+        file.put(snapshot.RecordBlock);
+        file.put(snapshot.TextBlock);
+        file.commit();
+    } catch (const kb::Error&) {
+        file.discard();
         MsgBox(QStringLiteral("Write error saving ") + path, kb::vbCritical);
         return false;
     }
@@ -171,10 +158,6 @@ void CWorkspaceWnd::OpenReport()
     CurrentReport = std::make_unique<CReport>();
     CReport& report = *CurrentReport;
     report.DatabasePath = App().DatabasePath;
-    report.SubstituteField = [this](CReportObject& object, const FieldList& fields) {
-        CFieldSubstitutionDlg substitution(object, fields, window());
-        return substitution.Run() == 1;
-    };
     WriteInt32(buffer, HeaderAreaCount, StoredAreaCount(buffer));
     report.AddStoredAreas(buffer);
     const qint32 storedX = ReadInt32(buffer, HeaderDpiX);
@@ -208,7 +191,7 @@ void CWorkspaceWnd::OpenReport()
         return;
     }
     BuildSourceFieldList();
-    const int validated = report.ValidateFields(SourceFields);
+    const int validated = ValidateReportFields(report);
     if (validated > 0)
         MsgBox(QStringLiteral("A change in the layout of the data source\nhas been detected. A resolution has been "
                               "attempted"),
@@ -235,7 +218,7 @@ bool CWorkspaceWnd::OpenReportSource()
                     DeleteCurrentReport();
                     return false;
                 }
-                if (templateTables().contains(table, Qt::CaseInsensitive))
+                if (IsTemplateTable(table))
                     throw kb::Error(3010, QStringLiteral("The table '") + table
                             + QStringLiteral("' belongs to Keelbook and is not replaced by a query."),
                         QStringLiteral("Tabulo"));
@@ -270,9 +253,10 @@ bool CWorkspaceWnd::OpenReportSource()
                 MakeTableName = report.DataSourceName;
                 def->Close();
                 def.reset();
-                const QString databasePath = App().DatabasePath;
-                Database->Close();
-                Database = jet::OpenDatabase(databasePath, false, false, passwordConnect());
+                if (!ReopenDatabase(QStringLiteral("The table '%1' has been built.").arg(table))) {
+                    DeleteCurrentReport();
+                    return false;
+                }
                 report.SetDataSource(table, 0);
             }
         }

@@ -274,14 +274,14 @@ TEST_F(FieldSelection, MakeTableReplacesTheTableOnlyWhenTheRunSucceeds)
     {
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("will recreate the table 'Roster'"), kb::vbYes);
-        script.msgBox(QStringLiteral("Error deleting and recreating table'Roster'\nError reported: "));
+        script.msgBox(QStringLiteral("Error deleting and recreating table 'Roster'\nError reported: "));
         openStep(QStringLiteral("BrokenRoster"), true);
         EXPECT_FALSE(initialised);
     }
     EXPECT_EQ(rosterRows(), QStringList({QStringLiteral("kept")}));
     {
         kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("Error deleting and recreating table'Members'"));
+        script.msgBox(QStringLiteral("Error deleting and recreating table 'Members'"));
         openStep(QStringLiteral("MakeMembers"), true);
         EXPECT_FALSE(initialised);
     }
