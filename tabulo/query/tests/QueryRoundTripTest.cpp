@@ -62,7 +62,7 @@ std::vector<Design> designs()
                     q.column("TD", "Slip")};
             },
             {}, {"Ann|P|North 4", "Bob|AP|East 9"}},
-        {"StarAndChain", {"TA", "TB", "TC", "TD"},
+        {"StarAndChain", {"TC", "TB", "TD", "TA"},
             [](QueryTest& t) {
                 auto& q = static_cast<QueryRoundTrip&>(t);
                 return std::vector {q.column("TD", "Slip", SortDescending), q.column("TC", "Boat"),
