@@ -265,6 +265,7 @@ TEST_F(DesignerColumn, ANewReportsFieldGoneFromItsNewSourceIsOfferedForSubstitut
         dialog->SubstituteButton->click();
     };
     script.modal(QStringLiteral("Data Source Field Substitution"), substitute);
+    script.msgBox(QStringLiteral("A change in the structure of the data source"));
     w.OnCommand(ID_FILE_CHANGE_SOURCE);
     EXPECT_EQ(offered, 1);
     int firsts = 0;

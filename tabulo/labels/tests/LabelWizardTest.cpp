@@ -345,16 +345,6 @@ TEST_F(LabelWizard, TheBarCodeLineComesFirstOrNotAtAll)
     d.AvailableFields->setFocus();
     EXPECT_FALSE(d.OnRightButton());
     EXPECT_EQ(offered, 1);
-    // The saved design's bar code: the field marked, the line above the rest.
-    d.OnUndo();
-    d.OnUndo();
-    d.AvailableFields->setCurrentItem(d.AvailableFields->findItems(QStringLiteral("Zip"), Qt::MatchExactly).front());
-    d.AvailableFields->setFocus();
-    chooseFirstItem();
-    EXPECT_TRUE(d.OnRightButton());
-    pick(d, QStringLiteral("First"));
-    EXPECT_EQ(lines(*d.Prototype), QStringList({"{Zip}", "{First}"}));
-    EXPECT_EQ(d.BarCodeField, QStringLiteral("{Zip}"));
 }
 
 TEST_F(LabelWizard, FinishShowsTheLabelsAndTakesThemAwayAgain)

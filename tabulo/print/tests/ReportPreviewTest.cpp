@@ -325,7 +325,6 @@ TEST_F(ReportPreview, FooterFieldsShowTheLastRecordAndAFailedPrintEndsItsDocumen
     EXPECT_TRUE(footer.contains(QStringLiteral("Member 005"))) << footer.join(u'|').toStdString();
     EXPECT_EQ(recorder->recording().documentsEnded(), 1);
 
-    recorder.emplace();
     rs->MoveFirst();
     auto failing = open();
     script.printer(QStringLiteral("Print")).msgBox(QStringLiteral("Spool error"));
