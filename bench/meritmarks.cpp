@@ -12,7 +12,7 @@
 #include "core/TextHelpers.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/MeritMarkRecord.h"
 #include "platform/Installation.h"
 #include "platform/WholeFile.h"

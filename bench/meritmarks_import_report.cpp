@@ -12,12 +12,12 @@
 // tree (build everything first).
 #include "bench/BenchSample.h"
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMimport.h"
 #include "meritmarks/MMprint.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Codepage.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"

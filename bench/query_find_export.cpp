@@ -7,13 +7,13 @@
 
 #include "bench/BenchSample.h"
 #include "core/DBcommon.h"
+#include "core/QuerySelection.h"
 #include "platform/Codepage.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MsgBox.h"
 #include "query/ExportCSV.h"
 #include "query/QueryDB.h"
-#include "query/QuerySelection.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -15,6 +15,7 @@
 
 #include "bench/BenchSample.h"
 #include "core/DBcommon.h"
+#include "core/QuerySelection.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PrintDialog.h"
 #include "printing/PrintRoster.h"
-#include "query/QuerySelection.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -15,9 +15,9 @@
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
-#include "tabulo/labels/CLabelType.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

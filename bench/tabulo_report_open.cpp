@@ -10,8 +10,8 @@
 #include "platform/jet/Dao.h"
 #include "platform/ui/DialogService.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
-#include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/ReportSnapshot.h"
 
 #include <QFile>

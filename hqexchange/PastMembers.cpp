@@ -7,9 +7,9 @@
 
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 

@@ -9,7 +9,7 @@
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/SubmitOfficer.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"

@@ -1,10 +1,10 @@
 // The committee of a merit-mark-only database: choosing it (with its
 // submitting officer) and loading its members into the worksheet.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMsubO.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/SubmitOfficer.h"
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"

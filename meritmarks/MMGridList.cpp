@@ -3,6 +3,7 @@
 // status pop-up's items and the squadron-name error report.
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
@@ -10,7 +11,6 @@
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMSubmit.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/SubmitOfficer.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"

@@ -2,12 +2,12 @@
 // changes and removals, the sort toggle, import, save, exit and the find box.
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "core/Transactions.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMimport.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/FlexGrid.h"

@@ -2,10 +2,10 @@
 // working copy (NewMM), writing the copy's changes back, the status words
 // and counts, and the widening of the table's text columns at load.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/DropDownCombo.h"

@@ -1,11 +1,11 @@
 // Spell check of the worksheet's service memos: the memo in the edit box,
 // or every memo on the worksheet in turn, through the spelling dialog.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/spell/Spelling.h"
 #include "platform/ui/FlexGrid.h"

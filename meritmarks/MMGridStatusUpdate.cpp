@@ -2,10 +2,10 @@
 // status letter, written into the members' worksheet rows. The whole file
 // is checked before anything is written, and written in one transaction.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/Transactions.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"

@@ -6,12 +6,12 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMAppend.h"
 #include "meritmarks/MMapendBC.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/ui/FileDialog.h"

@@ -4,8 +4,8 @@
 #include "meritmarks/MMprint.h"
 
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/TextHelpers.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/print/DrawingBox.h"

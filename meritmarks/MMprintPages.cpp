@@ -4,9 +4,9 @@
 #include "meritmarks/MMprint.h"
 
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"

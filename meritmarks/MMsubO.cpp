@@ -5,7 +5,7 @@
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "meritmarks/MMDialog.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DropDownCombo.h"

@@ -3,9 +3,9 @@
 #include "meritmarks/MeritMarkFile.h"
 
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Codepage.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"

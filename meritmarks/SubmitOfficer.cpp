@@ -2,9 +2,9 @@
 #include "meritmarks/SubmitOfficer.h"
 
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
 

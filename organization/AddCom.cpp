@@ -5,7 +5,7 @@
 #include "core/HelpSupport.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "organization/OrgPaint.h"
+#include "core/OrgPaint.h"
 #include "organization/OrgRules.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"

@@ -6,7 +6,7 @@
 #include "core/GridCommon.h"
 #include "core/HelpSupport.h"
 #include "core/SharedHelpers.h"
-#include "organization/OrgPaint.h"
+#include "core/OrgPaint.h"
 #include "organization/OrgRules.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"

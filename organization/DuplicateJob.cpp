@@ -3,8 +3,8 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/OrgPaint.h"
 #include "core/SharedHelpers.h"
-#include "organization/OrgPaint.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/ui/Hourglass.h"

@@ -8,7 +8,7 @@
 #include "core/MouseWheel.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "organization/OrgPaint.h"
+#include "core/OrgPaint.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"

@@ -4,6 +4,7 @@
 
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
+#include "core/QuerySelection.h"
 #include "core/SharedHelpers.h"
 #include "organization/CSVorg.h"
 #include "platform/Error.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/ShowModal.h"
 #include "printing/PrintRoster.h"
 #include "query/ExportCSV.h"
-#include "query/QuerySelection.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
-#include "organization/OrgPaint.h"
+#include "core/OrgPaint.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/Twips.h"
 

@@ -17,7 +17,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
-#include "query/QuerySelection.h"
+#include "core/QuerySelection.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

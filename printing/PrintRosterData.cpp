@@ -6,13 +6,13 @@
 
 #include "core/DBcommon.h"
 #include "core/FieldNameList.h"
+#include "core/OrgSetup.h"
+#include "core/QuerySelection.h"
 #include "core/TextHelpers.h"
-#include "organization/OrgSetup.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "query/QuerySelection.h"
 #include "userfields/ListUserField.h"
 
 #include <QCheckBox>

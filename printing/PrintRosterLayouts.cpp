@@ -5,7 +5,7 @@
 
 #include "core/DBcommon.h"
 #include "core/MemberRecord.h"
-#include "organization/OrgSetup.h"
+#include "core/OrgSetup.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/MsgBox.h"

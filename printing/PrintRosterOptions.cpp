@@ -6,8 +6,8 @@
 #include "printing/PrintRoster.h"
 
 #include "core/DBcommon.h"
+#include "core/OrgSetup.h"
 #include "core/ProgramPaths.h"
-#include "organization/OrgSetup.h"
 #include "platform/Error.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"

@@ -8,6 +8,7 @@
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
 #include "core/HelpSupport.h"
+#include "core/QuerySelection.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "query/DataHelpers.h"
-#include "query/QuerySelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,6 +8,7 @@
 #include "core/DBcommon.h"
 #include "core/GridCommon.h"
 #include "core/HelpSupport.h"
+#include "core/QuerySelection.h"
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DropDownCombo.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "query/DataHelpers.h"
-#include "query/QuerySelection.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -5,6 +5,7 @@
 #include "query/QueryDB.h"
 
 #include "core/DBcommon.h"
+#include "core/QuerySelection.h"
 #include "core/SharedHelpers.h"
 #include "core/Transactions.h"
 #include "platform/Error.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Twips.h"
 #include "printing/PrintRoster.h"
 #include "query/ExportCSV.h"
-#include "query/QuerySelection.h"
 
 #include <QPushButton>
 

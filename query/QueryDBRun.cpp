@@ -6,11 +6,11 @@
 #include "query/QueryDB.h"
 
 #include "core/DBcommon.h"
+#include "core/QuerySelection.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/ui/DropDownCombo.h"
 #include "query/DataHelpers.h"
-#include "query/QuerySelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "query/QueryOp.h"
 
 #include "core/DBcommon.h"
+#include "core/QuerySelection.h"
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
-#include "query/QuerySelection.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

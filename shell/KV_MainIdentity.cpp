@@ -2,9 +2,9 @@
 
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"

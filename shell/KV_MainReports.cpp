@@ -1,10 +1,11 @@
 #include "shell/KV_Main.h"
 
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/ProgramPaths.h"
+#include "core/QuerySelection.h"
 #include "core/SharedHelpers.h"
 #include "meritmarks/MMprint.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/SubmitOfficer.h"
 #include "organization/CSVorg.h"
 #include "platform/Error.h"
@@ -16,7 +17,6 @@
 #include "query/ExportCSV.h"
 #include "query/QueryDB.h"
 #include "query/QueryOp.h"
-#include "query/QuerySelection.h"
 #include "watch/PrintODform.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/ProgramPaths.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/Shell.h"

@@ -2,9 +2,9 @@
 
 #include "core/DBcommon.h"
 #include "core/DatabaseFiles.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/SharedHelpers.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/Hourglass.h"

@@ -4,7 +4,7 @@
 #include "members/AffilList.h"
 #include "members/MemberFlags.h"
 #include "members/tests/MembersFixture.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"

@@ -3,7 +3,7 @@
 #include "core/DBcommon.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMsubO.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/DropDownCombo.h"

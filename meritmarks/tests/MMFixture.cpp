@@ -5,7 +5,7 @@
 #include "core/MemberRecord.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Colors.h"

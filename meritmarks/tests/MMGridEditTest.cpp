@@ -1,8 +1,8 @@
 // Editing the worksheet in place: keys and the editors they open, what an
 // accepted edit stores, and a failed write.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"

@@ -1,7 +1,7 @@
 // The worksheet's list commands: add, remove, tag, save and review.
 #include "core/DBcommon.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/Clock.h"

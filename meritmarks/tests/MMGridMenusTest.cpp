@@ -2,7 +2,7 @@
 // headquarters' status file.
 #include "core/DBcommon.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/DropDownCombo.h"

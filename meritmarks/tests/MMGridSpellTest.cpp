@@ -1,9 +1,9 @@
 // Spell check of the worksheet's memos: the memo in the edit box and every
 // memo in turn, stored by the worksheet's own rules.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/ProgramPaths.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/spell/Spelling.h"
 #include "platform/ui/FlexGrid.h"

@@ -1,8 +1,8 @@
 // The worksheet window: which rows it shows, what its fill deletes and
 // reports, its layout, and opening it on the three kinds of database.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"

@@ -1,12 +1,12 @@
 // The submission dialog: year lists by month, added retroactive years, the
 // content of each type, and the hand-over to the web pages with its checks.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/ProgramPaths.h"
 #include "core/WebLinks.h"
 #include "hqexchange/ExchangeState.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMSubmit.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/Clock.h"
 #include "platform/settings/Keyring.h"

@@ -7,7 +7,7 @@
 #include "meritmarks/MMapendBC.h"
 #include "meritmarks/MMimport.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "platform/ui/FlexGrid.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/Clock.h"

@@ -2,9 +2,9 @@
 // through the preview, the pages' texts, and the print job to a recording
 // printer and to a PDF file.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMprint.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/Clock.h"
 #include "platform/print/DrawingBox.h"

@@ -1,9 +1,9 @@
 // The merit-mark file and the submission file: record layout, rotation of
 // the unit's file and its backup, and what a failure leaves behind.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MeritMarkFile.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/tests/MMFixture.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"

@@ -1,8 +1,8 @@
 // How merit-mark values are stored, the status words, the widening of the
 // text columns, and the submitting officer.
 #include "core/DBcommon.h"
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/MMGrid.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "meritmarks/MeritMarkRecord.h"
 #include "meritmarks/SubmitOfficer.h"
 #include "meritmarks/tests/MMFixture.h"

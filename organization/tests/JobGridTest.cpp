@@ -9,7 +9,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "printing/PrintRoster.h"
-#include "query/QuerySelection.h"
+#include "core/QuerySelection.h"
 #include "core/ProgramPaths.h"
 #include "testsupport/ui/DialogScript.h"
 

@@ -1,8 +1,8 @@
 // The organization list options: the lists, the SELECT they make, and the
 // choices remembered between openings.
 #include "core/DBcommon.h"
+#include "core/OrgSetup.h"
 #include "core/ProgramPaths.h"
-#include "organization/OrgSetup.h"
 #include "organization/tests/OrgFixture.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/DropDownCombo.h"

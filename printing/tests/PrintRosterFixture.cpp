@@ -2,13 +2,13 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
-#include "organization/OrgSetup.h"
+#include "core/OrgSetup.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DropDownCombo.h"
-#include "query/QuerySelection.h"
+#include "core/QuerySelection.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -3,7 +3,7 @@
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
-#include "organization/OrgSetup.h"
+#include "core/OrgSetup.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/MsgBox.h"

@@ -4,7 +4,7 @@
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
-#include "organization/OrgSetup.h"
+#include "core/OrgSetup.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"

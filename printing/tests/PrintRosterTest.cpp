@@ -3,6 +3,7 @@
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/QuerySelection.h"
 #include "platform/Error.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/ShowModal.h"
-#include "query/QuerySelection.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 #include "query/ExportCSV.h"
 
 #include "core/DBcommon.h"
+#include "core/QuerySelection.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
 #include "query/QueryCompose.h"
-#include "query/QuerySelection.h"
 #include "query/tests/QueryFixture.h"
 #include "testsupport/ui/DialogScript.h"
 

@@ -5,6 +5,7 @@
 
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
+#include "core/QuerySelection.h"
 #include "core/tests/HelpCatcher.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/DropDownCombo.h"
@@ -12,7 +13,6 @@
 #include "printing/PrintRoster.h"
 #include "query/ExportCSV.h"
 #include "query/QueryOp.h"
-#include "query/QuerySelection.h"
 #include "query/tests/QueryFixture.h"
 #include "testsupport/ui/DialogScript.h"
 

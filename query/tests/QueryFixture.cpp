@@ -2,11 +2,11 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/QuerySelection.h"
 #include "core/tests/MemberRows.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/Colors.h"
 #include "printing/PrintRoster.h"
-#include "query/QuerySelection.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "core/DBcommon.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/ShowModal.h"
-#include "query/QuerySelection.h"
+#include "core/QuerySelection.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/ui/DialogScript.h"
 

@@ -1,8 +1,8 @@
 // The main window's "MM" button opens the merit-mark worksheet, and the
 // set-up that follows writes the merit-mark file with its backup.
+#include "core/MeritMarkGlobals.h"
 #include "meritmarks/MMGrid.h"
 #include "meritmarks/MMsubO.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/tests/ShellFixture.h"
 #include "testsupport/ui/DialogScript.h"

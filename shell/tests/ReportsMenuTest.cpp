@@ -9,7 +9,7 @@
 #include "query/ExportCSV.h"
 #include "query/QueryDB.h"
 #include "query/QueryOp.h"
-#include "query/QuerySelection.h"
+#include "core/QuerySelection.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/PrintODform.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
+#include "core/MeritMarkGlobals.h"
 #include "core/ProgramPaths.h"
 #include "members/MemberFlags.h"
-#include "meritmarks/MeritMarkGlobals.h"
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"

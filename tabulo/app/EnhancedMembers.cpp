@@ -8,6 +8,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/ProgressDlg.h"
 #include "tabulo/app/TabuloApp.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QCoreApplication>
 #include <QDate>

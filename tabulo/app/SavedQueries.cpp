@@ -3,17 +3,17 @@
 // Query up to the query designer.
 #include "tabulo/app/WorkspaceWnd.h"
 
-#include "platform/Codepage.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/QueryInfoDlg.h"
-#include "tabulo/app/SaveAsDlg.h"
 #include "tabulo/app/SelectDataSourcesDlg.h"
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/TabuloApp.h"
+#include "tabulo/query/SaveAsDlg.h"
+#include "tabulo/querytext/SavedQueryStore.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -28,18 +28,12 @@ const QString kQueryFilter = QStringLiteral("Tabulo Query Files{*.tbq}|*.tbq");
 
 } // namespace
 
-bool CWorkspaceWnd::ReadSavedQuery(const QString& name, QString& text, bool* makesTable)
+bool CWorkspaceWnd::ChooseSavedQuery(QString& text, bool* makesTable)
 {
-    try {
-        const jet::QueryDefPtr query = Database->QueryDefs(name);
-        text = query->SQL();
-        if (makesTable)
-            *makesTable = query->Type() == jet::dbQMakeTable;
-        return true;
-    } catch (const kb::Error& e) {
-        MsgBox(e.Description(), kb::vbCritical);
+    if (!EnsureDatabaseOpen())
         return false;
-    }
+    CSelectQueryDlg select(*this, window());
+    return select.Run() == QDialog::Accepted && ReadSavedQuery(SourceQueryName, text, makesTable);
 }
 
 void CWorkspaceWnd::OnDeleteQuery()
@@ -69,13 +63,8 @@ void CWorkspaceWnd::OnDeleteQuery()
 // the database's folder: there are no client drives to keep to.
 void CWorkspaceWnd::OnExportQuery()
 {
-    if (!EnsureDatabaseOpen())
-        return;
-    CSelectQueryDlg select(*this, window());
-    if (select.Run() != QDialog::Accepted)
-        return;
     QString text;
-    if (!ReadSavedQuery(SourceQueryName, text))
+    if (!ChooseSavedQuery(text))
         return;
     kb::FileDialog dialog;
     dialog.DialogTitle = QStringLiteral("Export Query - Specify external file.");
@@ -96,7 +85,7 @@ void CWorkspaceWnd::OnExportQuery()
         return;
     }
     try {
-        file.put(kb::encodeWindows1252(text));
+        file.put(QueryFileBytes(text));
         file.commit();
     } catch (const kb::Error&) {
         file.discard();
@@ -122,20 +111,18 @@ void CWorkspaceWnd::OnImportQuery()
         MsgBox(QStringLiteral("Unable to open:\n") + dialog.FileName, kb::vbCritical);
         return;
     }
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         MsgBox(QStringLiteral("Error reading ") + dialog.FileName, kb::vbCritical);
         return;
     }
     file.close();
-    if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0)
-        bytes.truncate(zero);
     const QString title = QFileInfo(dialog.FileName).completeBaseName();
     CSaveAsDlg name(SaveQuery, *this, title, window());
     kb::showModal(&name);
     if (name.result() != QDialog::Accepted)
         return;
-    if (!SaveQueryDef(kb::decodeWindows1252(bytes), name.Name(), name.Overlaid()))
+    if (!SaveQueryDef(QueryFileText(bytes), name.Name(), name.Overlaid()))
         return;
     QString message = title + QStringLiteral(" successfully imported");
     if (name.Name() != title)

@@ -4,8 +4,8 @@
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/RelationshipsDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/query/RelationshipsDlg.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -14,13 +14,6 @@
 
 namespace tabulo {
 
-bool CTabuloApp::HidesField(const QString& source, bool sourceIsQuery, const QString& field) const
-{
-    return MainProgramMode() && !sourceIsQuery && source == QLatin1String("EnhancedMembers")
-        && (field == QLatin1String("PinNumber") || field == QLatin1String("PinQuest")
-            || field == QLatin1String("PinAns"));
-}
-
 CTabuloApp& theApp()
 {
     static CTabuloApp app;

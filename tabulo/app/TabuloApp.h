@@ -4,6 +4,8 @@
 // (database path, CURE mode), the discovery of a database in the current
 // folder, and help.
 
+#include "tabulo/workspace/LaunchFlags.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,20 +23,11 @@ constexpr long HELP_FINDER = 11;
 constexpr long HelpMainFrame = 131200;
 constexpr long HelpDesigner = 98362;
 
-class CTabuloApp {
+class CTabuloApp : public CLaunchFlags {
 public:
-    QString DatabasePath;
-    bool DatabasePathGiven = false;
-    bool CureMode = false;
-
     // Reads the arguments after the program's name and makes the main frame;
     // false when it cannot be made.
     bool InitInstance(const QStringList& arguments);
-    // Main-program mode: started by Keelbook with a database path.
-    bool MainProgramMode() const { return DatabasePathGiven && !CureMode; }
-    // Whether the field lists of a data source leave out `field`: started
-    // from Keelbook, the members' PIN fields never reach a report or a query.
-    bool HidesField(const QString& source, bool sourceIsQuery, const QString& field) const;
     // Opens the help at a topic (HELP_CONTEXT) or at its contents.
     void WinHelp(long data, long command);
     CMainFrame* MainFrame() const { return frame_; }

@@ -3,10 +3,9 @@
 // Delete, and sizing the area itself when nothing is selected.
 #include "platform/print/DeviceContext.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/MainFrame.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaDesignWnd.h"
 #include "tabulo/designer/DesignerMenus.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include <QApplication>

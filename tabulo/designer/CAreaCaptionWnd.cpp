@@ -4,10 +4,10 @@
 
 #include "platform/print/DeviceContext.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaDesignWnd.h"
 #include "tabulo/designer/CNewObjectDlg.h"
 #include "tabulo/designer/DesignerMenus.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include <QMenu>
@@ -38,7 +38,7 @@ const QPixmap& barBitmap()
 
 } // namespace
 
-CAreaCaptionWnd::CAreaCaptionWnd(int key, int barKind, CWorkspaceWnd& workspace)
+CAreaCaptionWnd::CAreaCaptionWnd(int key, int barKind, CDesignerWorkspace& workspace)
     : BarKey(key)
     , BarKind(barKind)
     , Workspace(workspace)
@@ -178,7 +178,7 @@ void CAreaCaptionWnd::ShowMenu(const QPoint& screen)
 
 void CAreaCaptionWnd::OnCommand(int command)
 {
-    CWorkspaceWnd& w = Workspace;
+    CDesignerWorkspace& w = Workspace;
     CReport& report = *w.CurrentReport;
     w.SaveUndoState(false);
     switch (command) {

@@ -10,7 +10,7 @@ class QMenu;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CDesignerWorkspace;
 
 // Commands of the caption bar's menu.
 enum CaptionCommand : int {
@@ -31,11 +31,11 @@ enum CaptionCommand : int {
 class CAreaCaptionWnd : public CDesignerWindow {
     Q_OBJECT
 public:
-    CAreaCaptionWnd(int key, int barKind, CWorkspaceWnd& workspace);
+    CAreaCaptionWnd(int key, int barKind, CDesignerWorkspace& workspace);
 
     int BarKey = 0;
     int BarKind = 0;
-    CWorkspaceWnd& Workspace;
+    CDesignerWorkspace& Workspace;
     int AreaType = 0;
     QString Caption;
     bool Highlighted = false;

@@ -6,10 +6,9 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
 #include "platform/ui/Colors.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaCaptionWnd.h"
 #include "tabulo/designer/DesignerMenus.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/print/ObjectRenderer.h"
 #include "tabulo/report/CReport.h"
 
@@ -97,7 +96,7 @@ QString designText(CReportObject& o)
 
 } // namespace
 
-CAreaDesignWnd::CAreaDesignWnd(int areaType, CWorkspaceWnd& workspace, bool newArea)
+CAreaDesignWnd::CAreaDesignWnd(int areaType, CDesignerWorkspace& workspace, bool newArea)
     : Workspace(workspace)
     , AreaType(areaType)
     , NewArea(newArea)
@@ -429,7 +428,7 @@ bool CAreaDesignWnd::event(QEvent* event)
         return true;
     }
     if (event->type() == QEvent::WhatsThis || f1) {
-        theApp().WinHelp(HelpAreaWindow, HELP_CONTEXT);
+        Workspace.ShowHelp(HelpAreaWindow);
         return true;
     }
     return CDesignerWindow::event(event);

@@ -13,7 +13,7 @@
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CDesignerWorkspace;
 class CReport;
 class CReportArea;
 
@@ -47,9 +47,9 @@ enum HandleCodes : int {
 class CAreaDesignWnd : public CDesignerWindow {
     Q_OBJECT
 public:
-    CAreaDesignWnd(int areaType, CWorkspaceWnd& workspace, bool newArea);
+    CAreaDesignWnd(int areaType, CDesignerWorkspace& workspace, bool newArea);
 
-    CWorkspaceWnd& Workspace;
+    CDesignerWorkspace& Workspace;
     int AreaType = 0;
     bool NewArea = false;
     int KeyStep = 1;

@@ -7,8 +7,8 @@
 
 #include "platform/ui/ShowModal.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaCaptionWnd.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include <QDialogButtonBox>
@@ -22,7 +22,7 @@ const QString Yes = QStringLiteral("Yes"), No = QStringLiteral("No");
 
 } // namespace
 
-CAreaPropertiesDlg::CAreaPropertiesDlg(CWorkspaceWnd& workspace, CAreaCaptionWnd& bar, QWidget* parent)
+CAreaPropertiesDlg::CAreaPropertiesDlg(CDesignerWorkspace& workspace, CAreaCaptionWnd& bar, QWidget* parent)
     : QDialog(parent)
     , Grid(new kb::SpreadGrid(this))
     , report_(*workspace.CurrentReport)

@@ -18,7 +18,7 @@ namespace tabulo {
 class CAreaCaptionWnd;
 class CReportArea;
 class CReport;
-class CWorkspaceWnd;
+class CDesignerWorkspace;
 
 // Mask bits of this sheet beside the push-down bits.
 constexpr quint32 ChangedAreaSize = 0x200;
@@ -27,7 +27,7 @@ constexpr quint32 ChangedSectionTitle = 0x800;
 class CAreaPropertiesDlg : public QDialog {
     Q_OBJECT
 public:
-    CAreaPropertiesDlg(CWorkspaceWnd& workspace, CAreaCaptionWnd& bar, QWidget* parent = nullptr);
+    CAreaPropertiesDlg(CDesignerWorkspace& workspace, CAreaCaptionWnd& bar, QWidget* parent = nullptr);
     int Run();
 
     void OnButtonClicked(int col, int row, int state);

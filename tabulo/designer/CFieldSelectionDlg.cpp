@@ -5,12 +5,11 @@
 #include "platform/Installation.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/WizardLayout.h"
 #include "tabulo/print/CAutoColumnarDlg.h"
 #include "tabulo/print/CAutoTabularDlg.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -48,7 +47,7 @@ int validationDecimals(const QString& text)
 
 } // namespace
 
-CFieldSelectionDlg::CFieldSelectionDlg(CWorkspaceWnd& workspace, const QString& databasePath, const QString& sourceName,
+CFieldSelectionDlg::CFieldSelectionDlg(CWorkspace& workspace, const QString& databasePath, const QString& sourceName,
     bool isQuery, int reportKind, QWidget* parent)
     : QDialog(parent)
     , ReportKind(reportKind)

@@ -7,6 +7,7 @@
 // objects and opens the report's recordset.
 
 #include "platform/jet/Dao.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QDialog>
 
@@ -16,15 +17,12 @@ class QPushButton;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
-
-// Dialog end code of "< Back".
-constexpr int IDBACK = 1161;
+class CWorkspace;
 
 class CFieldSelectionDlg : public QDialog {
     Q_OBJECT
 public:
-    CFieldSelectionDlg(CWorkspaceWnd& workspace, const QString& databasePath, const QString& sourceName, bool isQuery,
+    CFieldSelectionDlg(CWorkspace& workspace, const QString& databasePath, const QString& sourceName, bool isQuery,
         int reportKind, QWidget* parent = nullptr);
     ~CFieldSelectionDlg() override;
 
@@ -72,7 +70,7 @@ private:
     void returnEntry(QListWidgetItem* item);
     void closeSource();
     void endWith(int code);
-    CWorkspaceWnd& workspace_;
+    CWorkspace& workspace_;
 };
 
 } // namespace tabulo

@@ -4,9 +4,9 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaCaptionWnd.h"
 #include "tabulo/designer/CModifyTextDlg.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include <QButtonGroup>
@@ -82,7 +82,7 @@ int NewObjectTop(const CReport& report, int areaType)
     return lowest + 5;
 }
 
-CNewObjectDlg::CNewObjectDlg(CAreaCaptionWnd& bar, CWorkspaceWnd& workspace, int top, QWidget* parent)
+CNewObjectDlg::CNewObjectDlg(CAreaCaptionWnd& bar, CDesignerWorkspace& workspace, int top, QWidget* parent)
     : QDialog(parent)
     , Top(top)
     , bar_(bar)

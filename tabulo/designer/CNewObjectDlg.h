@@ -20,7 +20,7 @@ namespace tabulo {
 class CAreaCaptionWnd;
 class CReport;
 class CReportObject;
-class CWorkspaceWnd;
+class CDesignerWorkspace;
 
 // The top proposed for a new object in an area: below its lowest object.
 int NewObjectTop(const CReport& report, int areaType);
@@ -28,7 +28,7 @@ int NewObjectTop(const CReport& report, int areaType);
 class CNewObjectDlg : public QDialog {
     Q_OBJECT
 public:
-    CNewObjectDlg(CAreaCaptionWnd& bar, CWorkspaceWnd& workspace, int top, QWidget* parent = nullptr);
+    CNewObjectDlg(CAreaCaptionWnd& bar, CDesignerWorkspace& workspace, int top, QWidget* parent = nullptr);
     // Shows the dialog: 1 after the object was added (Created), or 2.
     int Run();
 
@@ -56,7 +56,7 @@ private:
     bool totalArea() const;
     bool pageArea() const;
     CAreaCaptionWnd& bar_;
-    CWorkspaceWnd& workspace_;
+    CDesignerWorkspace& workspace_;
     QButtonGroup* group_;
 };
 

@@ -4,8 +4,7 @@
 #include "platform/jet/Dao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -56,7 +55,7 @@ QIcon sourceIcon(bool table)
 
 } // namespace
 
-CNewReportDlg::CNewReportDlg(CWorkspaceWnd& workspace, bool allSources, QWidget* parent)
+CNewReportDlg::CNewReportDlg(CDesignerWorkspace& workspace, bool allSources, QWidget* parent)
     : QDialog(parent)
     , workspace_(workspace)
     , allSources_(allSources)

@@ -15,12 +15,12 @@ class QSpinBox;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CDesignerWorkspace;
 
 class CNewReportDlg : public QDialog {
     Q_OBJECT
 public:
-    CNewReportDlg(CWorkspaceWnd& workspace, bool allSources, QWidget* parent = nullptr);
+    CNewReportDlg(CDesignerWorkspace& workspace, bool allSources, QWidget* parent = nullptr);
     // Fills the lists (OnInitDialog); false when the dialog ended at once.
     bool Init();
     // Fills and shows the dialog: 1 (Next), 2 (Cancel) or IDNOQUERIES.
@@ -48,7 +48,7 @@ public:
     QPushButton* CancelButton;
 
 private:
-    CWorkspaceWnd& workspace_;
+    CDesignerWorkspace& workspace_;
     bool allSources_;
     bool membersFound_ = false;
     bool userFieldsFound_ = false;

@@ -7,8 +7,8 @@
 
 #include "platform/ui/ShowModal.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CModifyTextDlg.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/print/CPropertyPreviewDlg.h"
 #include "tabulo/report/CReport.h"
 
@@ -79,7 +79,7 @@ QString ObjectSheetCaption(const CReportObject& o)
 }
 
 CObjectPropertiesDlg::CObjectPropertiesDlg(
-    CWorkspaceWnd& workspace, CReportObject& object, int areaType, QWidget* parent)
+    CDesignerWorkspace& workspace, CReportObject& object, int areaType, QWidget* parent)
     : QDialog(parent)
     , Grid(new kb::SpreadGrid(this))
     , PreviewButton(new QPushButton(QStringLiteral("Preview"), this))

@@ -24,14 +24,14 @@ namespace tabulo {
 class CPropertyPreviewDlg;
 class CReport;
 class CReportObject;
-class CWorkspaceWnd;
+class CDesignerWorkspace;
 
 class CObjectPropertiesDlg : public QDialog {
     Q_OBJECT
 public:
     // `object` is the group head for a member of a linked group.
     CObjectPropertiesDlg(
-        CWorkspaceWnd& workspace, CReportObject& object, int areaType, QWidget* parent = nullptr);
+        CDesignerWorkspace& workspace, CReportObject& object, int areaType, QWidget* parent = nullptr);
     ~CObjectPropertiesDlg() override;
     // Shows the sheet: 1 (OK) or 2 (Cancel).
     int Run();
@@ -78,7 +78,7 @@ private:
     bool isGroup() const;
     bool isFieldLike() const;
     bool isNumeric() const;
-    CWorkspaceWnd& workspace_;
+    CDesignerWorkspace& workspace_;
     CReport& report_;
     CReportObject& object_;
     int areaType_;

@@ -3,7 +3,7 @@
 
 #include "platform/ui/ShowModal.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include <QDialogButtonBox>
@@ -27,7 +27,7 @@ bool yesNoRow(int row)
 
 } // namespace
 
-CReportPropertiesDlg::CReportPropertiesDlg(CWorkspaceWnd& workspace, QWidget* parent)
+CReportPropertiesDlg::CReportPropertiesDlg(CDesignerWorkspace& workspace, QWidget* parent)
     : QDialog(parent)
     , Grid(new kb::SpreadGrid(this))
     , report_(*workspace.CurrentReport)

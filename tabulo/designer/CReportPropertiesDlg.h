@@ -16,7 +16,7 @@ class SpreadGrid;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CDesignerWorkspace;
 class CReport;
 
 // Mask bits of this dialog beside the push-down bits.
@@ -26,7 +26,7 @@ constexpr quint32 ChangedOrientation = 0x100000;
 class CReportPropertiesDlg : public QDialog {
     Q_OBJECT
 public:
-    CReportPropertiesDlg(CWorkspaceWnd& workspace, QWidget* parent = nullptr);
+    CReportPropertiesDlg(CDesignerWorkspace& workspace, QWidget* parent = nullptr);
     // Shows the dialog: 1 (OK, ChangeMask set) or 2.
     int Run();
 
@@ -46,7 +46,7 @@ public:
 private:
     void fill();
     CReport& report_;
-    CWorkspaceWnd& workspace_;
+    CDesignerWorkspace& workspace_;
     PropertyGrid sheet_;
 };
 

@@ -3,8 +3,8 @@
 // red mark of the current selection's extent.
 #include "tabulo/designer/CRulerWnd.h"
 
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaCaptionWnd.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include <QMouseEvent>
@@ -84,7 +84,7 @@ template<class Draw> void scale(RulerUnits units, int dpi, int extent, Draw draw
 
 } // namespace
 
-CRulerWnd::CRulerWnd(CWorkspaceWnd& workspace)
+CRulerWnd::CRulerWnd(CDesignerWorkspace& workspace)
     : Workspace(workspace)
 {
     setObjectName(QStringLiteral("CRulerWnd"));
@@ -163,7 +163,7 @@ void CRulerWnd::OnClick(QPoint point, bool left)
         }
 }
 
-CHorizontalRulerWnd::CHorizontalRulerWnd(CWorkspaceWnd& workspace)
+CHorizontalRulerWnd::CHorizontalRulerWnd(CDesignerWorkspace& workspace)
     : Workspace(workspace)
 {
     setObjectName(QStringLiteral("CHorizontalRulerWnd"));

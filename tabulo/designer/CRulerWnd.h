@@ -11,14 +11,14 @@
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CDesignerWorkspace;
 
 class CRulerWnd : public CDesignerWindow {
     Q_OBJECT
 public:
-    explicit CRulerWnd(CWorkspaceWnd& workspace);
+    explicit CRulerWnd(CDesignerWorkspace& workspace);
     void SetKey(int) override {}
-    CWorkspaceWnd& Workspace;
+    CDesignerWorkspace& Workspace;
     // The caption bars' bands (top, bottom) after the last paint, closed by
     // the ruler's bottom.
     std::vector<std::pair<int, int>> Bands;
@@ -33,9 +33,9 @@ protected:
 class CHorizontalRulerWnd : public CDesignerWindow {
     Q_OBJECT
 public:
-    explicit CHorizontalRulerWnd(CWorkspaceWnd& workspace);
+    explicit CHorizontalRulerWnd(CDesignerWorkspace& workspace);
     void SetKey(int) override {}
-    CWorkspaceWnd& Workspace;
+    CDesignerWorkspace& Workspace;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,11 +5,11 @@
 // column is mirrored in the model (area sizes, types and names).
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaCaptionWnd.h"
 #include "tabulo/designer/CAreaDesignWnd.h"
 #include "tabulo/designer/CRulerWnd.h"
 #include "tabulo/designer/DesignerPane.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include <QScrollBar>
@@ -45,7 +45,7 @@ void WithScreenDC(QWidget* window, const std::function<void(kb::DeviceContext&)>
     use(dc);
 }
 
-int CWorkspaceWnd::BarKindOfKey(int key) const
+int CDesignerWorkspace::BarKindOfKey(int key) const
 {
     if (key < 14)
         return key;
@@ -56,7 +56,7 @@ int CWorkspaceWnd::BarKindOfKey(int key) const
     return key < count - pageBars + CurrentReport->CoverPageSlots ? BarCoverPage : BarTrailerPage;
 }
 
-void CWorkspaceWnd::BuildLayout(std::vector<PaneLayoutEntry>& entries)
+void CDesignerWorkspace::BuildLayout(std::vector<PaneLayoutEntry>& entries)
 {
     WorkspaceWidthPixels = int(std::trunc(22.125 * logicalDpiX()));
     const int eight = 8 * logicalDpiX();
@@ -108,7 +108,7 @@ void CWorkspaceWnd::BuildLayout(std::vector<PaneLayoutEntry>& entries)
             pane->Window->raise();
 }
 
-void CWorkspaceWnd::LayoutNewReport()
+void CDesignerWorkspace::LayoutNewReport()
 {
     static const int rows[][3] = {
         {2, 18, 36}, {3, 36, 76}, {4, 77, 95}, {5, 95, 95}, {6, 96, 114}, {7, 114, 154},
@@ -122,7 +122,7 @@ void CWorkspaceWnd::LayoutNewReport()
     BuildLayout(entries);
 }
 
-void CWorkspaceWnd::LayoutFromReport(const QString& fileName, bool noBinding)
+void CDesignerWorkspace::LayoutFromReport(const QString& fileName, bool noBinding)
 {
     CReport& report = *CurrentReport;
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
@@ -161,7 +161,7 @@ void CWorkspaceWnd::LayoutFromReport(const QString& fileName, bool noBinding)
     ReportFileName = fileName;
 }
 
-void CWorkspaceWnd::DestroyPanes()
+void CDesignerWorkspace::DestroyPanes()
 {
     CurrentAreaWnd = nullptr;
     PainterSource = nullptr;
@@ -171,7 +171,7 @@ void CWorkspaceWnd::DestroyPanes()
     }
 }
 
-CDesignerPane* CWorkspaceWnd::FindPane(int key, int* index) const
+CDesignerPane* CDesignerWorkspace::FindPane(int key, int* index) const
 {
     for (size_t i = 0; i < Panes.size(); ++i)
         if (Panes[i]->Key == key) {
@@ -182,12 +182,12 @@ CDesignerPane* CWorkspaceWnd::FindPane(int key, int* index) const
     return nullptr;
 }
 
-CDesignerPane* CWorkspaceWnd::GetPane(int index) const
+CDesignerPane* CDesignerWorkspace::GetPane(int index) const
 {
     return index >= 0 && index < int(Panes.size()) ? Panes[size_t(index)].get() : nullptr;
 }
 
-CDesignerPane* CWorkspaceWnd::NthPaneOfKind(int kind, int n) const
+CDesignerPane* CDesignerWorkspace::NthPaneOfKind(int kind, int n) const
 {
     for (const auto& pane : Panes)
         if (pane->Kind == kind && --n == 0)
@@ -195,24 +195,24 @@ CDesignerPane* CWorkspaceWnd::NthPaneOfKind(int kind, int n) const
     return nullptr;
 }
 
-CAreaDesignWnd* CWorkspaceWnd::GetAreaWnd(int barKey) const
+CAreaDesignWnd* CDesignerWorkspace::GetAreaWnd(int barKey) const
 {
     CDesignerPane* pane = FindPane(barKey + 1);
     return pane ? static_cast<CAreaDesignWnd*>(pane->Window.get()) : nullptr;
 }
 
-CAreaCaptionWnd* CWorkspaceWnd::GetPrevPaneWnd(int areaKey) const
+CAreaCaptionWnd* CDesignerWorkspace::GetPrevPaneWnd(int areaKey) const
 {
     return CaptionBar(areaKey - 1);
 }
 
-CAreaCaptionWnd* CWorkspaceWnd::CaptionBar(int barKey) const
+CAreaCaptionWnd* CDesignerWorkspace::CaptionBar(int barKey) const
 {
     CDesignerPane* pane = FindPane(barKey);
     return pane && pane->IsCaptionBar() ? static_cast<CAreaCaptionWnd*>(pane->Window.get()) : nullptr;
 }
 
-void CWorkspaceWnd::SelectArea(int barKey, CAreaDesignWnd* area)
+void CDesignerWorkspace::SelectArea(int barKey, CAreaDesignWnd* area)
 {
     CurrentAreaWnd = area;
     for (auto& pane : Panes) {
@@ -226,12 +226,12 @@ void CWorkspaceWnd::SelectArea(int barKey, CAreaDesignWnd* area)
     }
 }
 
-void CWorkspaceWnd::SetCurrentAreaWnd(int barKey)
+void CDesignerWorkspace::SetCurrentAreaWnd(int barKey)
 {
     CurrentAreaWnd = GetAreaWnd(barKey);
 }
 
-void CWorkspaceWnd::DeselectOtherAreas(int areaKey)
+void CDesignerWorkspace::DeselectOtherAreas(int areaKey)
 {
     for (auto& pane : Panes)
         if (pane->IsAreaWindow() && pane->Key != areaKey)
@@ -252,7 +252,7 @@ static void restack(std::vector<std::unique_ptr<CDesignerPane>>& panes)
     }
 }
 
-void CWorkspaceWnd::PlacePanes()
+void CDesignerWorkspace::PlacePanes()
 {
     for (auto& pane : Panes) {
         const bool followsX = pane->Key == 1 || pane->IsAreaWindow();
@@ -265,13 +265,13 @@ void CWorkspaceWnd::PlacePanes()
             pane->Window->raise();
 }
 
-static void storeSize(CWorkspaceWnd& w, const CDesignerPane& pane)
+static void storeSize(CDesignerWorkspace& w, const CDesignerPane& pane)
 {
     w.CurrentReport->SetAreaHeightFromPixels(
         pane.Key, QSize(pane.Rect.width(), pane.Rect.height()), w.logicalDpiX(), w.logicalDpiY());
 }
 
-void CWorkspaceWnd::ResizeArea(int dx, int dy, int areaKey, bool grow)
+void CDesignerWorkspace::ResizeArea(int dx, int dy, int areaKey, bool grow)
 {
     if ((dx == 0 && dy == 0) || !CurrentReport)
         return;
@@ -310,7 +310,7 @@ void CWorkspaceWnd::ResizeArea(int dx, int dy, int areaKey, bool grow)
     RepaintDesigner();
 }
 
-bool CWorkspaceWnd::SetAreaWidth(int dx, bool apply, int areaKey)
+bool CDesignerWorkspace::SetAreaWidth(int dx, bool apply, int areaKey)
 {
     const bool split = CurrentReport->IsMultiColumn() && isColumnOuter(areaKey);
     for (auto& pane : Panes) {
@@ -324,7 +324,7 @@ bool CWorkspaceWnd::SetAreaWidth(int dx, bool apply, int areaKey)
     return true;
 }
 
-bool CWorkspaceWnd::EnsureAreaHeight(int barKey, int minimum)
+bool CDesignerWorkspace::EnsureAreaHeight(int barKey, int minimum)
 {
     CDesignerPane* area = FindPane(barKey + 1);
     if (!area || area->Height() >= minimum)
@@ -333,14 +333,14 @@ bool CWorkspaceWnd::EnsureAreaHeight(int barKey, int minimum)
     return true;
 }
 
-void CWorkspaceWnd::RemoveAllObjects(int barKey)
+void CDesignerWorkspace::RemoveAllObjects(int barKey)
 {
     if (CDesignerPane* area = FindPane(barKey + 1))
         ResizeArea(0, area->Rect.top - area->Rect.bottom, barKey + 1, true);
 }
 
 // Renumbers a pane and its window (and, for an area, the model's area).
-static void renumber(CWorkspaceWnd& w, CDesignerPane& pane, int shift)
+static void renumber(CDesignerWorkspace& w, CDesignerPane& pane, int shift)
 {
     if (pane.IsAreaWindow())
         w.CurrentReport->SetAreaType(pane.Key, pane.Key + shift);
@@ -348,7 +348,7 @@ static void renumber(CWorkspaceWnd& w, CDesignerPane& pane, int shift)
     pane.Window->SetKey(pane.Key);
 }
 
-static std::unique_ptr<CDesignerPane> makePane(CWorkspaceWnd& w, int key, int barKind, ObjRect rect)
+static std::unique_ptr<CDesignerPane> makePane(CDesignerWorkspace& w, int key, int barKind, ObjRect rect)
 {
     auto pane = std::make_unique<CDesignerPane>();
     pane->Key = key;
@@ -371,7 +371,7 @@ static int indexOfKey(const std::vector<std::unique_ptr<CDesignerPane>>& panes, 
 }
 
 // Shows new panes, lays out their (empty) areas and stores their sizes.
-static void showNew(CWorkspaceWnd& w, const std::vector<CDesignerPane*>& added)
+static void showNew(CDesignerWorkspace& w, const std::vector<CDesignerPane*>& added)
 {
     restack(w.Panes);
     w.PlacePanes();
@@ -388,7 +388,7 @@ static void showNew(CWorkspaceWnd& w, const std::vector<CDesignerPane*>& added)
     w.RepaintDesigner();
 }
 
-void CWorkspaceWnd::InsertSection(int barKey)
+void CDesignerWorkspace::InsertSection(int barKey)
 {
     CReport& report = *CurrentReport;
     const int pagePanes = report.CoverPageSlots + report.TrailerPageSlots;
@@ -444,7 +444,7 @@ void CWorkspaceWnd::InsertSection(int barKey)
     showNew(*this, added);
 }
 
-void CWorkspaceWnd::DeleteSection(int barKey)
+void CDesignerWorkspace::DeleteSection(int barKey)
 {
     for (int key = barKey; key < barKey + 4; ++key) {
         int index = 0;
@@ -463,7 +463,7 @@ void CWorkspaceWnd::DeleteSection(int barKey)
     showNew(*this, {});
 }
 
-void CWorkspaceWnd::InsertPage(int barKey, bool after, int barKind)
+void CDesignerWorkspace::InsertPage(int barKey, bool after, int barKind)
 {
     CReport& report = *CurrentReport;
     const int reference = FindPane(barKey + 1)->Rect.width();
@@ -500,7 +500,7 @@ void CWorkspaceWnd::InsertPage(int barKey, bool after, int barKind)
     showNew(*this, shown);
 }
 
-void CWorkspaceWnd::DeletePage(int barKey)
+void CDesignerWorkspace::DeletePage(int barKey)
 {
     CReport& report = *CurrentReport;
     const int kind = BarKindOfKey(barKey);
@@ -523,7 +523,7 @@ void CWorkspaceWnd::DeletePage(int barKey)
     showNew(*this, {});
 }
 
-void CWorkspaceWnd::NarrowColumnAreas()
+void CDesignerWorkspace::NarrowColumnAreas()
 {
     int limit = 0;
     for (int type : {AreaPageHeader, AreaDetail, AreaPageFooter}) {
@@ -541,7 +541,7 @@ void CWorkspaceWnd::NarrowColumnAreas()
     PlacePanes();
 }
 
-void CWorkspaceWnd::WidenAreas()
+void CDesignerWorkspace::WidenAreas()
 {
     const int header = FindPane(AreaReportHeader)->Rect.right;
     const int detail = FindPane(AreaDetail)->Rect.right;
@@ -557,7 +557,7 @@ void CWorkspaceWnd::WidenAreas()
     PlacePanes();
 }
 
-bool CWorkspaceWnd::GetSelectionExtent(ObjRect& rect) const
+bool CDesignerWorkspace::GetSelectionExtent(ObjRect& rect) const
 {
     if (!CurrentReport)
         return false;
@@ -575,14 +575,14 @@ bool CWorkspaceWnd::GetSelectionExtent(ObjRect& rect) const
     return false;
 }
 
-void CWorkspaceWnd::InvalidateRulers()
+void CDesignerWorkspace::InvalidateRulers()
 {
     for (auto& pane : Panes)
         if (pane->Key <= 1)
             pane->Window->update();
 }
 
-void CWorkspaceWnd::RepaintDesigner()
+void CDesignerWorkspace::RepaintDesigner()
 {
     for (auto& pane : Panes)
         pane->Window->update();
@@ -590,7 +590,7 @@ void CWorkspaceWnd::RepaintDesigner()
 
 // ---------------------------------------------------------------- scrolling
 
-void CWorkspaceWnd::SetScrollRanges()
+void CDesignerWorkspace::SetScrollRanges()
 {
     if (!HorzScrollBar) {
         HorzScrollBar = new QScrollBar(Qt::Horizontal, this);
@@ -625,7 +625,7 @@ void CWorkspaceWnd::SetScrollRanges()
     VertScrollBar->raise();
 }
 
-void CWorkspaceWnd::ResetScrolling()
+void CDesignerWorkspace::ResetScrolling()
 {
     ScrollOffsetX = ScrollOffsetY = 0;
     if (HorzScrollBar) {
@@ -654,7 +654,7 @@ static int scrolledPosition(int code, int old, int position, int line, int page,
     return std::clamp(value, 0, limit);
 }
 
-void CWorkspaceWnd::OnHScroll(int code, int position)
+void CDesignerWorkspace::OnHScroll(int code, int position)
 {
     if (!HorzScrollBar || !HorzScrollBar->isEnabled())
         return;
@@ -666,7 +666,7 @@ void CWorkspaceWnd::OnHScroll(int code, int position)
     InvalidateRulers();
 }
 
-void CWorkspaceWnd::OnVScroll(int code, int position)
+void CDesignerWorkspace::OnVScroll(int code, int position)
 {
     if (!VertScrollBar || !VertScrollBar->isEnabled())
         return;

@@ -1,13 +1,14 @@
-// The workspace's designer keys and the property sheets it opens for the
-// report (F2, the ruler's corner) and for an area (F3, menu 164), with
-// their undo steps and the size changes an area sheet asks for.
+// The workspace's designer side (see DesignerWorkspace.h): its keys and the
+// property sheets it opens for the report (F2, the ruler's corner) and for
+// an area (F3, menu 164), with their undo steps and the size changes an
+// area sheet asks for.
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaCaptionWnd.h"
 #include "tabulo/designer/CAreaDesignWnd.h"
 #include "tabulo/designer/CAreaPropertiesDlg.h"
 #include "tabulo/designer/CReportPropertiesDlg.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include <QKeyEvent>
@@ -16,20 +17,28 @@
 
 namespace tabulo {
 
-void CWorkspaceWnd::keyPressEvent(QKeyEvent* event)
+CDesignerWorkspace::CDesignerWorkspace(CLaunchFlags& launch, QWidget* parent)
+    : QWidget(parent)
+    , CWorkspace(launch)
+{
+}
+
+CDesignerWorkspace::~CDesignerWorkspace() = default;
+
+void CDesignerWorkspace::keyPressEvent(QKeyEvent* event)
 {
     if (!HandleDesignerKey(event->key(), event->modifiers()))
         QWidget::keyPressEvent(event);
 }
 
-void CWorkspaceWnd::mousePressEvent(QMouseEvent* event)
+void CDesignerWorkspace::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         CurrentAreaWnd = nullptr;
     QWidget::mousePressEvent(event);
 }
 
-void CWorkspaceWnd::resizeEvent(QResizeEvent* event)
+void CDesignerWorkspace::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (LayoutBuilt && ScrollOffsetX == 0 && ScrollOffsetY == 0)
@@ -38,18 +47,18 @@ void CWorkspaceWnd::resizeEvent(QResizeEvent* event)
 
 // While a report is open, Tab moves through the report's objects, not
 // through the windows.
-bool CWorkspaceWnd::focusNextPrevChild(bool next)
+bool CDesignerWorkspace::focusNextPrevChild(bool next)
 {
     return ReportOpen ? false : QWidget::focusNextPrevChild(next);
 }
 
-bool CWorkspaceWnd::HandleAltArrow(int key, Qt::KeyboardModifiers modifiers)
+bool CDesignerWorkspace::HandleAltArrow(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     return arrow && ReportOpen && CurrentAreaWnd && CurrentAreaWnd->HandleKey(key, modifiers);
 }
 
-bool CWorkspaceWnd::HandleDesignerKey(int key, Qt::KeyboardModifiers modifiers)
+bool CDesignerWorkspace::HandleDesignerKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (!ReportOpen || !CurrentReport)
         return false;
@@ -102,7 +111,7 @@ bool CWorkspaceWnd::HandleDesignerKey(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
-void CWorkspaceWnd::OpenReportProperties()
+void CDesignerWorkspace::OpenReportProperties()
 {
     if (!CurrentReport)
         return;
@@ -125,7 +134,7 @@ void CWorkspaceWnd::OpenReportProperties()
 
 // The area sheet's size changes are made here, where the layout can refuse
 // them; its other changes apply whatever happens to the size.
-void CWorkspaceWnd::OpenAreaProperties(int barKey)
+void CDesignerWorkspace::OpenAreaProperties(int barKey)
 {
     CAreaCaptionWnd* bar = CaptionBar(barKey);
     CAreaDesignWnd* area = GetAreaWnd(barKey);

@@ -2,11 +2,11 @@
 // reference object's sheet, then its changes handed to the other selected
 // objects, objects refitted to a changed font, and the area grown to hold
 // them. Cancel puts the reference back as it was.
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CAreaDesignWnd.h"
 #include "tabulo/designer/CGraphicPropertiesDlg.h"
 #include "tabulo/designer/CObjectPropertiesDlg.h"
 #include "tabulo/designer/DesignerPane.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
 
 #include "platform/print/DeviceContext.h"
@@ -49,7 +49,7 @@ bool liesFlat(const ObjRect& r)
 
 } // namespace
 
-void CWorkspaceWnd::OpenObjectProperties(int areaKey)
+void CDesignerWorkspace::OpenObjectProperties(int areaKey)
 {
     CAreaDesignWnd* window = GetAreaWnd(areaKey - 1);
     CReportArea* area = CurrentReport ? CurrentReport->GetArea(areaKey) : nullptr;

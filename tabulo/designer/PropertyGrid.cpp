@@ -4,7 +4,8 @@
 #include "platform/print/PrintFonts.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/designer/DesignerWorkspace.h"
+#include "tabulo/print/FontDiagnostic.h"
 #include "tabulo/report/CReport.h"
 
 #include <QDialog>

@@ -2,9 +2,9 @@
 // change (at most eleven kept), and one checkpoint the user sets. Undoing
 // rebuilds the report from a snapshot and the designer's panes from it;
 // the rebuilt report counts as changed, so closing it still asks to save.
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/designer/DesignerWorkspace.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/ReportFile.h"
 #include "tabulo/report/ReportSnapshot.h"
 
 namespace tabulo {
@@ -15,7 +15,15 @@ constexpr size_t kMaxUndo = 11;
 
 } // namespace
 
-bool CWorkspaceWnd::SaveUndoState(bool checkpoint)
+bool CDesignerWorkspace::BuildSnapshot(ReportSnapshot& snapshot)
+{
+    if (!CurrentReport)
+        return false;
+    CurrentReport->DatabasePath = App().DatabasePath;
+    return MakeSnapshot(*CurrentReport, snapshot, logicalDpiX(), logicalDpiY());
+}
+
+bool CDesignerWorkspace::SaveUndoState(bool checkpoint)
 {
     ReportSnapshot snapshot;
     if (!BuildSnapshot(snapshot))
@@ -34,26 +42,26 @@ bool CWorkspaceWnd::SaveUndoState(bool checkpoint)
     return true;
 }
 
-void CWorkspaceWnd::DiscardLastUndo()
+void CDesignerWorkspace::DiscardLastUndo()
 {
     if (!UndoList.empty())
         UndoList.pop_back();
     UpdateCommandUI();
 }
 
-void CWorkspaceWnd::ClearUndoList()
+void CDesignerWorkspace::ClearUndoList()
 {
     UndoList.clear();
 }
 
-void CWorkspaceWnd::DiscardCheckpoint()
+void CDesignerWorkspace::DiscardCheckpoint()
 {
     Checkpoint.reset();
 }
 
 // The report read back from a snapshot, with the section and page areas
 // its record block holds, and the panes built anew without binding again.
-void CWorkspaceWnd::RebuildFromEntry(const CUndoEntry& entry)
+void CDesignerWorkspace::RebuildFromEntry(const CUndoEntry& entry)
 {
     DestroyPanes();
     const QString path = CurrentReport ? CurrentReport->DatabasePath : App().DatabasePath;
@@ -66,7 +74,7 @@ void CWorkspaceWnd::RebuildFromEntry(const CUndoEntry& entry)
     CurrentReport->SetModified(true);
 }
 
-void CWorkspaceWnd::OnUndo()
+void CDesignerWorkspace::OnUndo()
 {
     if (UndoList.empty())
         return;
@@ -75,13 +83,13 @@ void CWorkspaceWnd::OnUndo()
     RebuildFromEntry(*entry);
 }
 
-void CWorkspaceWnd::OnCheckpoint()
+void CDesignerWorkspace::OnCheckpoint()
 {
     ClearUndoList();
     SaveUndoState(true);
 }
 
-void CWorkspaceWnd::OnRestoreCheckpoint()
+void CDesignerWorkspace::OnRestoreCheckpoint()
 {
     if (!Checkpoint)
         return;

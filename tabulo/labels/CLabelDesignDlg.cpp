@@ -6,15 +6,14 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/designer/DesignerMenus.h"
 #include "tabulo/designer/WizardLayout.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -29,7 +28,7 @@
 
 namespace tabulo {
 
-CLabelDesignDlg::CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent)
+CLabelDesignDlg::CLabelDesignDlg(CWorkspace& workspace, QWidget* parent)
     : QDialog(parent)
     , workspace_(workspace)
 {

@@ -23,12 +23,12 @@ class QPushButton;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CWorkspace;
 
 class CLabelDesignDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CLabelDesignDlg(CWorkspaceWnd& workspace, QWidget* parent = nullptr);
+    explicit CLabelDesignDlg(CWorkspace& workspace, QWidget* parent = nullptr);
     ~CLabelDesignDlg() override;
 
     // OnInitDialog: the lines a label holds, the source's fields. False when
@@ -96,7 +96,7 @@ protected:
 private:
     void makeLabelObjects();
     void endSteps();
-    CWorkspaceWnd& workspace_;
+    CWorkspace& workspace_;
 };
 
 // The undo list's mark of a line started.

@@ -13,15 +13,14 @@
 #include "platform/print/PrinterSettings.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/CLabelOffsetDlg.h"
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QTimer>
 #include <cmath>
 
 namespace tabulo {
@@ -35,7 +34,7 @@ int trunc(double value)
 
 } // namespace
 
-CLabelPreviewDlg::CLabelPreviewDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset,
+CLabelPreviewDlg::CLabelPreviewDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset,
     bool savedReportMode, bool barCode, QWidget* parent)
     : PreviewWindow(workspace, parent)
     , Workspace(workspace)
@@ -151,9 +150,7 @@ void CLabelPreviewDlg::OnPaint()
 {
     if (Busy || closing_ || !Report || !Stock)
         return;
-    kb::PrintSurface& surface = PicPage->surface();
-    surface.BackColor = 0x808080;
-    surface.Cls();
+    kb::PrintSurface& surface = ClearPage();
     const int dpx = screenDpiX_;
     const int dpy = screenDpiY_;
     if (FirstPaint && !PageChange) {
@@ -163,21 +160,16 @@ void CLabelPreviewDlg::OnPaint()
         HScroll->setRange(0, maxX <= 0 ? 1 : maxX);
         VScroll->setRange(0, maxY <= 0 ? 1 : maxY);
     }
-    if (FirstPaint) {
-        // The printer takes the stock's paper, upright, before the set-up.
-        Busy = true;
+    // The printer takes the stock's paper, upright, before the set-up.
+    const auto setUp = [&] {
         if (Workspace->PrintSetupDialog) {
             ReportPrinter().target().setOrientation(kb::vbPRORPortrait);
             Workspace->SetPrinterPaper(Stock->PaperSize);
         }
-        const bool setUp = Workspace->EnsurePrintSetup(Stock->PaperSize, kb::vbPRORPortrait);
-        Busy = false;
-        if (!setUp) {
-            closing_ = true;
-            QTimer::singleShot(0, this, [this] { done(2); });
-            return;
-        }
-    }
+        return Workspace->EnsurePrintSetup(Stock->PaperSize, kb::vbPRORPortrait);
+    };
+    if (FirstPaint && !FirstLayout(Busy, setUp, 2))
+        return;
     try {
         kb::DeviceContext dc(surface);
         dc.SelectFont(LabelFont(*Report, -kb::MulDiv(Report->FontSizePoints, dpy, 72)));

@@ -27,12 +27,12 @@ namespace tabulo {
 
 class CLabelType;
 class CReport;
-class CWorkspaceWnd;
+class CWorkspace;
 
 class CLabelPreviewDlg : public PreviewWindow {
     Q_OBJECT
 public:
-    CLabelPreviewDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, bool savedReportMode,
+    CLabelPreviewDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset, bool savedReportMode,
         bool barCode, QWidget* parent = nullptr);
     ~CLabelPreviewDlg() override;
 
@@ -66,7 +66,7 @@ public:
     // Prints pages first to last; false when the printer refused.
     bool PrintLabels(kb::DeviceContext& dc, int firstPage, int lastPage);
 
-    CWorkspaceWnd* Workspace;
+    CWorkspace* Workspace;
     CReport* Report;
     jet::Recordset* Recordset;
     const CLabelType* Stock;

@@ -7,10 +7,11 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/print/FontDiagnostic.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -245,7 +246,8 @@ void CLabelTypeDlg::Init()
 
     const QSignalBlocker quietStocks(StockList);
     StockList->clear();
-    LoadLabelTypes(StockList);
+    for (int index = 1; index <= LabelStockCount; ++index)
+        StockList->addItem(MakeLabelType(index)->GetDisplayName(), index);
     StockList->model()->sort(0);
     const QString maker = preset ? preset->Maker : QStringLiteral("Avery");
     const QString name = preset ? preset->Name : QStringLiteral("5160");

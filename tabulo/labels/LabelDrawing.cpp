@@ -7,12 +7,12 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
-#include "tabulo/labels/CLabelType.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <cmath>
 

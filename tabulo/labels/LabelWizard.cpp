@@ -2,20 +2,21 @@
 // (LabelWizard.h), and the stock-and-preview loop of a saved one.
 #include "tabulo/labels/LabelWizard.h"
 
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/labels/CLabelDesignDlg.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/labels/CLabelTypeDlg.h"
+#include "tabulo/print/FontDiagnostic.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 namespace tabulo {
 
-int RunLabelWizard(CWorkspaceWnd& workspace)
+int RunLabelWizard(CWorkspace& workspace)
 {
     CReport& report = *workspace.CurrentReport;
     for (;;) {
-        CLabelTypeDlg stock(workspace.window());
+        CLabelTypeDlg stock(workspace.DialogParent());
         stock.Report = &report;
         stock.Mode = CLabelTypeDlg::WizardMode;
         const int chosen = stock.Run();
@@ -24,7 +25,7 @@ int RunLabelWizard(CWorkspaceWnd& workspace)
         stock.ApplyTo(report);
         workspace.ReportFileName.clear();
         const bool query = workspace.SourceTableName.isEmpty();
-        CLabelDesignDlg design(workspace, workspace.window());
+        CLabelDesignDlg design(workspace, workspace.DialogParent());
         design.SourceName = query ? workspace.SourceQueryName : workspace.SourceTableName;
         design.SourceIsQuery = query;
         if (design.Run() != IDBACK) {
@@ -37,18 +38,19 @@ int RunLabelWizard(CWorkspaceWnd& workspace)
 
 // The saved report's stock and font step and its sheet preview take turns
 // until the preview closes or the step is cancelled.
-void CWorkspaceWnd::RunLabelLoop()
+void RunLabelLoop(CWorkspace& workspace)
 {
-    CReport& report = *CurrentReport;
+    CReport& report = *workspace.CurrentReport;
     for (;;) {
-        CLabelTypeDlg stock(window());
+        CLabelTypeDlg stock(workspace.DialogParent());
         stock.Report = &report;
         stock.Mode = CLabelTypeDlg::PreviewMode;
         if (stock.Run() != 1)
             return;
         stock.ApplyTo(report);
-        report.FontCharSet = IsFontInstalled(this, report.FontName);
-        CLabelPreviewDlg preview(this, &report, ReportRecordset.get(), true, report.HasBarCodeFont(), window());
+        report.FontCharSet = IsFontInstalled(workspace.DialogParent(), report.FontName);
+        CLabelPreviewDlg preview(
+            &workspace, &report, workspace.ReportRecordset.get(), true, report.HasBarCodeFont(), workspace.DialogParent());
         if (preview.Run() != 1)
             return;
     }

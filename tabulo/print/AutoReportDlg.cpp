@@ -8,15 +8,14 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/designer/CAutoTabPropertiesDlg.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/print/CAutoTabPropertiesDlg.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QDateTime>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace tabulo {
 
@@ -34,7 +33,7 @@ QString rightTrimmed(QString text)
 } // namespace
 
 AutoReportDlg::AutoReportDlg(
-    CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
+    CWorkspace* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
     : PreviewWindow(workspace, parent)
     , Workspace(workspace)
     , Report(report)
@@ -65,21 +64,15 @@ void AutoReportDlg::OnPaint()
 {
     if (PaintSuppressed || closing_ || !Report)
         return;
-    kb::PrintSurface& surface = PicPage->surface();
-    surface.BackColor = 0x808080;
-    surface.Cls();
-    kb::DeviceContext dc(surface);
+    kb::DeviceContext dc(ClearPage());
     if (FirstPaint) {
         FirstPaint = false;
-        PaintSuppressed = true;
-        AskReportProperties();
-        const bool laidOut = Workspace->EnsurePrintSetup() && Layout(dc);
-        PaintSuppressed = false;
-        if (!laidOut) {
-            closing_ = true;
-            QTimer::singleShot(0, this, [this] { done(IDBACK); });
+        const auto layOut = [&] {
+            AskReportProperties();
+            return Workspace->EnsurePrintSetup() && Layout(dc);
+        };
+        if (!FirstLayout(PaintSuppressed, layOut, IDBACK))
             return;
-        }
     }
     DrawPreviewPage(dc);
 }

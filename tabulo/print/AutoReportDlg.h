@@ -7,7 +7,6 @@
 // and the printer dialog with its range, copies and collation. Each report
 // lays out and draws its own pages.
 
-#include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/print/PreviewWindow.h"
 
 #include <QString>
@@ -27,15 +26,15 @@ namespace tabulo {
 
 class CReport;
 class CReportObject;
-class CWorkspaceWnd;
+class CWorkspace;
 
 class AutoReportDlg : public PreviewWindow {
     Q_OBJECT
 public:
-    AutoReportDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent);
+    AutoReportDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent);
     ~AutoReportDlg() override;
 
-    CWorkspaceWnd* Workspace;
+    CWorkspace* Workspace;
     CReport* Report;
     jet::Recordset* Recordset;
     // The New Report dialog's choices.

@@ -6,14 +6,14 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
+#include "tabulo/workspace/Workspace.h"
 
 namespace tabulo {
 
 CAutoColumnarDlg::CAutoColumnarDlg(
-    CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
+    CWorkspace* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
     : AutoReportDlg(workspace, report, recordset, parent)
 {
     setObjectName(QStringLiteral("CAutoColumnarDlg"));

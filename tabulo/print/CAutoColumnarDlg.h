@@ -14,7 +14,7 @@ namespace tabulo {
 class CAutoColumnarDlg : public AutoReportDlg {
     Q_OBJECT
 public:
-    CAutoColumnarDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent = nullptr);
+    CAutoColumnarDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent = nullptr);
 
     // The New Report dialog's choices: block columns (1 to 4) and whether
     // they fill down each column first.

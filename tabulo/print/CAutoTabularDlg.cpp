@@ -5,9 +5,9 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
-#include "tabulo/designer/CPageOverflowDlg.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/print/CPageOverflowDlg.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <cmath>
 
@@ -22,7 +22,7 @@ bool isInteger(int type)
 
 } // namespace
 
-CAutoTabularDlg::CAutoTabularDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
+CAutoTabularDlg::CAutoTabularDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent)
     : AutoReportDlg(workspace, report, recordset, parent)
 {
     setObjectName(QStringLiteral("CAutoTabularDlg"));

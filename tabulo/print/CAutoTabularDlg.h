@@ -15,7 +15,7 @@ constexpr int MaxTabularColumns = 99;
 class CAutoTabularDlg : public AutoReportDlg {
     Q_OBJECT
 public:
-    CAutoTabularDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent = nullptr);
+    CAutoTabularDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset, QWidget* parent = nullptr);
 
     std::vector<int> X; // left edge of each column; X[n] the total width
     std::vector<int> Width;

@@ -6,16 +6,15 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/ShowModal.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace tabulo {
 
-CReportPreviewDlg::CReportPreviewDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset,
+CReportPreviewDlg::CReportPreviewDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset,
     bool showPrintableArea, QWidget* parent)
     : PreviewWindow(workspace, parent)
     , Workspace(workspace)
@@ -61,24 +60,13 @@ BookletPages CReportPreviewDlg::Booklet() const
 
 void CReportPreviewDlg::OnPaint()
 {
-    kb::PrintSurface& surface = PicPage->surface();
     if (PaintSuppressed || closing_ || !Report)
         return;
-    surface.BackColor = 0x808080;
-    surface.Cls();
-    kb::DeviceContext dc(surface);
+    kb::DeviceContext dc(ClearPage());
     if (FirstPaint) {
         FirstPaint = false;
-        // The set-up dialog and messages of the layout run inside this
-        // paint; paints meanwhile do nothing.
-        PaintSuppressed = true;
-        const bool laidOut = ComputeLayout(dc);
-        PaintSuppressed = false;
-        if (!laidOut) {
-            closing_ = true;
-            QTimer::singleShot(0, this, &QDialog::reject);
+        if (!FirstLayout(PaintSuppressed, [&] { return ComputeLayout(dc); }, QDialog::Rejected))
             return;
-        }
     } else {
         Workspace->MatchPrinterToReport(*Report);
     }
@@ -216,12 +204,12 @@ RenderContext CReportPreviewDlg::context(int originX)
     return ctx;
 }
 
-void OpenReportPreview(CWorkspaceWnd& workspace)
+void OpenReportPreview(CWorkspace& workspace, QWidget* window)
 {
     if (!workspace.CurrentReport)
         return;
     CReportPreviewDlg preview(&workspace, workspace.CurrentReport.get(), workspace.ReportRecordset.get(),
-        workspace.PreviewLines, &workspace);
+        workspace.PreviewLines, window);
     kb::showModal(&preview);
 }
 

@@ -28,7 +28,7 @@ class DrawingBox;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CWorkspace;
 
 
 // One body page of section mode.
@@ -68,11 +68,11 @@ class CReportPreviewDlg : public PreviewWindow {
     Q_OBJECT
 public:
     // The workspace may be left out (then no font diagnostic is drawn).
-    CReportPreviewDlg(CWorkspaceWnd* workspace, CReport* report, jet::Recordset* recordset, bool showPrintableArea,
+    CReportPreviewDlg(CWorkspace* workspace, CReport* report, jet::Recordset* recordset, bool showPrintableArea,
         QWidget* parent = nullptr);
     ~CReportPreviewDlg() override;
 
-    CWorkspaceWnd* Workspace;
+    CWorkspace* Workspace;
     jet::Recordset* Recordset;
     CReport* Report;
     bool ShowPrintableArea;
@@ -212,7 +212,8 @@ private:
     int dpiY_ = 96;
 };
 
-// Opens the preview of the workspace's report (File > Print > Preview).
-void OpenReportPreview(CWorkspaceWnd& workspace);
+// Opens the preview of the workspace's report (File > Print > Preview) over
+// the workspace's window.
+void OpenReportPreview(CWorkspace& workspace, QWidget* window);
 
 } // namespace tabulo

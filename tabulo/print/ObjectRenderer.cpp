@@ -6,10 +6,10 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/designer/FontDiagnostic.h"
+#include "tabulo/print/FontDiagnostic.h"
 #include "tabulo/print/TextFormats.h"
-#include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -6,10 +6,10 @@
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
-#include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +141,7 @@ bool CReportPreviewDlg::ComputeLayout(kb::DeviceContext& dc)
     Workspace->MatchPrinterToReport(r);
     const kb::PageGeometry printer = ReportPrinter().Geometry();
     const int orientation = r.Landscape() ? 2 : 1;
-    CWorkspaceWnd::GetPaperSize(r.PaperSize, orientation, screenDpiX_, screenDpiY_, SheetWidth, SheetHeight);
+    CWorkspace::GetPaperSize(r.PaperSize, orientation, screenDpiX_, screenDpiY_, SheetWidth, SheetHeight);
     r.ResetSectionAccumulators();
     setScrollRanges();
     RatioX = double(printer.DpiX) / screenDpiX_;

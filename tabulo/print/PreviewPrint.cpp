@@ -7,9 +7,9 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ void CReportPreviewDlg::SetUpPrinterPositions(kb::DeviceContext& dc)
     PrintableHeight = dc.GetDeviceCaps(kb::VERTRES);
     RatioX = double(dpiX) / screenDpiX_;
     RatioY = double(dpiY) / screenDpiY_;
-    CWorkspaceWnd::GetPaperSize(r.PaperSize, r.Landscape() ? 2 : 1, dpiX, dpiY, SheetWidth, SheetHeight);
+    CWorkspace::GetPaperSize(r.PaperSize, r.Landscape() ? 2 : 1, dpiX, dpiY, SheetWidth, SheetHeight);
     ReadBandHeights(dpiY);
     ComputeHorizontal(dpiX, SheetWidth, 0, physX);
     OriginY = std::max(0, int(std::trunc(r.PageVerticalOffset * dpiY)) - PhysicalOffsetY);

@@ -6,7 +6,7 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/Twips.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QAbstractSlider>
 #include <QCloseEvent>
@@ -14,10 +14,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace tabulo {
 
-PreviewWindow::PreviewWindow(CWorkspaceWnd* workspace, QWidget* parent)
+PreviewWindow::PreviewWindow(CWorkspace* workspace, QWidget* parent)
     : QDialog(parent)
     , workspace_(workspace)
 {
@@ -138,6 +139,26 @@ int CountRecords(jet::Recordset* recordset)
     const int count = int(recordset->RecordCount());
     recordset->MoveFirst();
     return count;
+}
+
+kb::PrintSurface& PreviewWindow::ClearPage()
+{
+    kb::PrintSurface& surface = PicPage->surface();
+    surface.BackColor = 0x808080;
+    surface.Cls();
+    return surface;
+}
+
+bool PreviewWindow::FirstLayout(bool& held, const std::function<bool()>& layOut, int code)
+{
+    held = true;
+    const bool laidOut = layOut();
+    held = false;
+    if (!laidOut) {
+        closing_ = true;
+        QTimer::singleShot(0, this, [this, code] { done(code); });
+    }
+    return laidOut;
 }
 
 kb::PrintSurface& PreviewWindow::ReportPrinter() const

@@ -6,6 +6,7 @@
 // the white sheet with its shadow half an inch in from the corner.
 
 #include <QDialog>
+#include <functional>
 
 class QMenuBar;
 class QScrollBar;
@@ -29,13 +30,13 @@ void DrawPreviewSheet(kb::DeviceContext& dc, int x, int y, int width, int height
 // its last record and back to its first; 0 for none or an empty one.
 int CountRecords(jet::Recordset* recordset);
 
-class CWorkspaceWnd;
+class CWorkspace;
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     // The workspace keeps where the last preview stood (none: maximized).
-    PreviewWindow(CWorkspaceWnd* workspace, QWidget* parent);
+    PreviewWindow(CWorkspace* workspace, QWidget* parent);
     ~PreviewWindow() override;
 
     kb::DrawingBox* PicPage;
@@ -62,11 +63,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The page cleared to the grey around the sheet, ready to draw on.
+    kb::PrintSurface& ClearPage();
+    // A preview's first layout, run from inside its first paint: `layOut`
+    // runs with `held` set, so that the paints its set-up dialog and
+    // messages cause meanwhile do nothing; when it fails, the window closes
+    // with `code` once the paint has returned. Whether it laid out.
+    bool FirstLayout(bool& held, const std::function<bool()>& layOut, int code);
     // The sheet, `width` x `height` screen pixels, half an inch in.
     void DrawSheetAt(kb::DeviceContext& dc, int width, int height) const;
     // The printer of the workspace's print set-up, once it is made.
     kb::PrintSurface& ReportPrinter() const;
-    CWorkspaceWnd* workspace_;
+    CWorkspace* workspace_;
     int screenDpiX_ = 96;
     int screenDpiY_ = 96;
     bool closing_ = false;

@@ -2,8 +2,8 @@
 #include "tabulo/print/TextFormats.h"
 
 #include "platform/print/DeviceContext.h"
-#include "tabulo/query/FormatValue.h"
 #include "tabulo/report/CReportObject.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QStringList>
 #include <algorithm>

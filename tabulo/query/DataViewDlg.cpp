@@ -8,10 +8,10 @@
 #include "platform/ui/ShowModal.h"
 #include "platform/ui/SpreadGrid.h"
 #include "platform/ui/Twips.h"
-#include "tabulo/app/SaveAsDlg.h"
-#include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/query/FormatValue.h"
-#include "tabulo/query/QuerySql.h"
+#include "tabulo/query/SaveAsDlg.h"
+#include "tabulo/querytext/QuerySql.h"
+#include "tabulo/report/FormatValue.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -44,7 +44,7 @@ QString trimBlanksAndCommas(const QString& text)
 
 } // namespace
 
-CDataViewDlg::CDataViewDlg(CWorkspaceWnd& workspace, const QString& sourceText, QWidget* parent)
+CDataViewDlg::CDataViewDlg(CWorkspace& workspace, const QString& sourceText, QWidget* parent)
     : QDialog(parent)
     , SourceText(sourceText)
     , PrintButton(new QPushButton(QStringLiteral("Print"), this))

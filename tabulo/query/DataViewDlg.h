@@ -14,12 +14,12 @@ class SpreadGrid;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CWorkspace;
 
 class CDataViewDlg : public QDialog {
     Q_OBJECT
 public:
-    CDataViewDlg(CWorkspaceWnd& workspace, const QString& sourceText, QWidget* parent = nullptr);
+    CDataViewDlg(CWorkspace& workspace, const QString& sourceText, QWidget* parent = nullptr);
     ~CDataViewDlg() override;
 
     bool OnInitDialog();
@@ -43,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CWorkspaceWnd& workspace_;
+    CWorkspace& workspace_;
 };
 
 } // namespace tabulo

@@ -7,9 +7,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/query/QueryBuilderDlg.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -38,7 +37,7 @@ template<class F> auto guarded(F handler)
         try {
             handler();
         } catch (const std::exception& e) {
-            kb::MsgBox(CWorkspaceWnd::EngineText(e), kb::vbCritical);
+            kb::MsgBox(CWorkspace::EngineText(e), kb::vbCritical);
         }
     };
 }
@@ -53,7 +52,7 @@ bool isNumericType(int type)
 
 } // namespace
 
-CQueryDesignerDlg::CQueryDesignerDlg(CWorkspaceWnd& workspace, QWidget* parent)
+CQueryDesignerDlg::CQueryDesignerDlg(CWorkspace& workspace, QWidget* parent)
     : QDialog(parent)
     , Grid(new kb::SpreadGrid(this))
     , DefaultShowCheck(new QCheckBox(QStringLiteral("Set Default Status 'Show'"), this))

@@ -5,7 +5,7 @@
 // buttons that run the query into the data view, export its result, save it
 // and make it a make-table query.
 
-#include "tabulo/query/QuerySql.h"
+#include "tabulo/querytext/QuerySql.h"
 
 #include <QDialog>
 #include <array>
@@ -23,7 +23,7 @@ class SpreadGrid;
 namespace tabulo {
 
 class CQueryBuilderDlg;
-class CWorkspaceWnd;
+class CWorkspace;
 class DataSourceEntry;
 
 constexpr int kMaxDesignerSources = 6;
@@ -31,7 +31,7 @@ constexpr int kMaxDesignerSources = 6;
 class CQueryDesignerDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CQueryDesignerDlg(CWorkspaceWnd& workspace, QWidget* parent = nullptr);
+    explicit CQueryDesignerDlg(CWorkspace& workspace, QWidget* parent = nullptr);
     ~CQueryDesignerDlg() override;
 
     // Sets up the lists and the grid and loads an opened design; false when
@@ -136,7 +136,7 @@ private:
     QueryTextInput TextInput() const;
     bool WriteExport(const QString& path);
     bool NothingShown() const;
-    CWorkspaceWnd& workspace_;
+    CWorkspace& workspace_;
 };
 
 } // namespace tabulo

@@ -10,14 +10,16 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/RelationshipsDlg.h"
-#include "tabulo/app/SaveAsDlg.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/query/DataViewDlg.h"
-#include "tabulo/query/QueryDecompose.h"
+#include "tabulo/query/RelationshipsDlg.h"
+#include "tabulo/query/SaveAsDlg.h"
+#include "tabulo/querytext/QueryDecompose.h"
+#include "tabulo/report/FormatValue.h"
+#include "tabulo/workspace/Workspace.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>

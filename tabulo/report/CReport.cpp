@@ -3,7 +3,7 @@
 // properties down, colours and the database name suffix.
 #include "tabulo/report/CReport.h"
 
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 
 #include <QFileInfo>
 #include <algorithm>

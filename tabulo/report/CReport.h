@@ -175,4 +175,9 @@ QString FieldValueText(jet::Recordset& recordset, int fieldIndex, int decimals);
 void MeasureFieldValues(
     jet::Recordset& recordset, const std::vector<std::unique_ptr<CReportObject>>& fields, int dpiX, int dpiY);
 
+// Whether the Detail rows of `report` may shrink where their marked text
+// fields are empty (single column or down-then-across, no sections, pages or
+// control totals, footers on every page), marking the objects that may.
+bool CanCompressDetail(CReport& report);
+
 } // namespace tabulo

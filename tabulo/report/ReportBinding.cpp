@@ -9,7 +9,7 @@
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -423,6 +423,42 @@ QString CReport::FormatNow(int key, bool suppressZeros)
         if (p.key == key)
             return FormatMoment(now, QString::fromLatin1(suppressZeros ? p.suppressed : p.plain));
     return FormatMoment(now, QStringLiteral("%c"));
+}
+
+bool CanCompressDetail(CReport& report)
+{
+    const auto unevenFooter = [&](int type) {
+        const CReportArea* area = report.GetArea(type);
+        return area && area->Height > 0 && !area->EveryPage;
+    };
+    if (report.RulesOutCompress() || report.GetObjectCount(AreaControlTotal) > 0 || report.HasExtraAreas()
+        || report.PageCount() > 0 || unevenFooter(AreaPageFooter) || unevenFooter(AreaReportFooter))
+        return false;
+    auto* objects = report.GetAreaObjects(AreaDetail);
+    if (!objects)
+        return false;
+    bool any = false;
+    for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
+        CReportObject& o = **it;
+        o.ShiftUp = 0;
+        if (!(o.DesignFlags & DF_CompressIfEmpty))
+            continue;
+        o.DesignFlags &= ~DF_CanCompress;
+        bool overlapped = false;
+        for (const auto& other : *objects) {
+            if (other.get() == &o)
+                continue;
+            const ObjRect a = o.Rect, b = other->Rect;
+            const bool inside = (b.top > a.top && b.top < a.bottom) || (a.top > b.top && a.top < b.bottom);
+            const bool same = a.top == b.top && a.bottom == b.bottom && !(other->DesignFlags & DF_CompressIfEmpty);
+            overlapped = overlapped || inside || same;
+        }
+        if (!overlapped) {
+            o.DesignFlags |= DF_CanCompress;
+            any = true;
+        }
+    }
+    return any;
 }
 
 } // namespace tabulo

@@ -1,107 +1,39 @@
-// The report file on the workspace window: the snapshot of the current
-// report, File > Save (written beside the database through a temporary
-// file, so a failed write keeps the saved report), and File > Open > Report:
-// checking and reading the file, opening its data source (running a
-// make-table source after its question), validating and measuring the
-// fields, and handing the report to the designer or the label wizard.
+// The report file (see ReportFile.h).
+#include "tabulo/report/ReportFile.h"
+
 #include "platform/Error.h"
-#include "platform/Installation.h"
 #include "platform/WholeFile.h"
-#include "platform/ui/FileDialog.h"
-#include "platform/ui/Hourglass.h"
-#include "platform/ui/MsgBox.h"
-#include "tabulo/app/TabuloApp.h"
-#include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportSnapshot.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QScopeGuard>
 #include <new>
 
 namespace tabulo {
 
-using kb::MsgBox;
-
-namespace {
-
-const QString reportFilter = QStringLiteral("Tabulo Report Files{*.tbr}|*.tbr");
-
-QString passwordConnect()
+bool MakeSnapshot(CReport& report, ReportSnapshot& snapshot, int dpiX, int dpiY)
 {
-    return QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword"));
-}
-
-// The table a make-table text names after " INTO ", or "".
-QString makeTableTarget(QString sql)
-{
-    while (!sql.isEmpty() && sql.back().isSpace())
-        sql.chop(1);
-    const qsizetype into = sql.indexOf(QStringLiteral(" INTO "));
-    if (into < 0)
-        return {};
-    static const QRegularExpression name(QStringLiteral("^[ \\r\\n]*([^ \\r\\n]+)"));
-    const QRegularExpressionMatch m = name.match(sql.mid(into + 6));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-} // namespace
-
-bool CWorkspaceWnd::BuildSnapshot(ReportSnapshot& snapshot)
-{
-    if (!CurrentReport)
-        return false;
     qsizetype records = 0, texts = 0;
-    CurrentReport->DatabasePath = App().DatabasePath;
-    CurrentReport->GetBlockSizes(records, texts);
+    report.GetBlockSizes(records, texts);
     try {
         snapshot.RecordBlock = QByteArray(records, '\0');
         snapshot.TextBlock = QByteArray(texts, '\0');
     } catch (const std::bad_alloc&) {
         return false;
     }
-    CurrentReport->WriteBlocks(snapshot.RecordBlock, snapshot.TextBlock);
-    WriteInt32(snapshot.RecordBlock, HeaderDpiX, logicalDpiX());
-    WriteInt32(snapshot.RecordBlock, HeaderDpiY, logicalDpiY());
+    report.WriteBlocks(snapshot.RecordBlock, snapshot.TextBlock);
+    WriteInt32(snapshot.RecordBlock, HeaderDpiX, dpiX);
+    WriteInt32(snapshot.RecordBlock, HeaderDpiY, dpiY);
     return true;
 }
 
-bool CWorkspaceWnd::SaveReport(bool askName)
+ReportFileResult WriteReportFile(const QString& path, const ReportSnapshot& snapshot)
 {
-    // A label report is saved from its sheet preview, with no designer open.
-    if (!CurrentReport || (!ReportOpen && !CurrentReport->LabelReport()))
-        return false;
-    QString path = ReportFileName;
-    if (askName || CurrentReport->AskNameOnSave || path.isEmpty()) {
-        kb::FileDialog dialog;
-        dialog.DialogTitle = QStringLiteral("Save Tabulo report");
-        dialog.Filter = reportFilter;
-        dialog.InitDir = DatabaseFolder;
-        dialog.FileName = ReportFileName;
-        dialog.Flags = kb::cdlOFNOverwritePrompt | kb::cdlOFNHideReadOnly | kb::cdlOFNNoChangeDir;
-        if (!dialog.ShowSave())
-            return false;
-        // Reports live beside their database, whatever folder was chosen.
-        path = DatabaseFolder + QFileInfo(dialog.FileName).completeBaseName() + QStringLiteral(".tbr");
-    }
-    if (MakeTableQuery)
-        CurrentReport->SetDataSource(MakeTableName, 1);
-    ReportSnapshot snapshot;
-    if (!BuildSnapshot(snapshot)) {
-        MsgBox(QStringLiteral("Unable to save:\n") + path + QStringLiteral("\nMemory Allocation Error"), kb::vbCritical);
-        return false;
-    }
-    // Written to a temporary file in the same folder that takes the name
-    // only when whole: a failed write leaves the saved report as it was.
     kb::WholeFile file(path, kb::OwnerOnly, QStringLiteral("SaveReport"));
     try {
         file.create();
     } catch (const kb::Error&) {
-        MsgBox(QStringLiteral("Unable to save:\n") + path, kb::vbCritical);
-        return false;
+        return ReportFileResult::CannotOpen;
     }
     try {
         file.put(snapshot.RecordBlock);
@@ -109,245 +41,37 @@ bool CWorkspaceWnd::SaveReport(bool askName)
         file.commit();
     } catch (const kb::Error&) {
         file.discard();
-        MsgBox(QStringLiteral("Write error saving ") + path, kb::vbCritical);
-        return false;
+        return ReportFileResult::Damaged;
     }
-    QApplication::beep();
-    ReportFileName = path;
-    MsgBox(path + QStringLiteral(" has been saved."), kb::vbInformation);
-    CurrentReport->SetModified(false);
-    CurrentReport->AskNameOnSave = 0;
-    UpdateTitle();
-    UpdateCommandUI();
-    return true;
+    return ReportFileResult::Done;
 }
 
-void CWorkspaceWnd::OpenReport()
+ReportFileResult ReadReportFile(const QString& path, QByteArray& file, qsizetype& textStart)
 {
-    MakeTableQuery = false;
-    MakeTableName.clear();
-    if (!EnsureDatabaseOpen())
-        return;
-    kb::FileDialog dialog;
-    dialog.DialogTitle = QStringLiteral("Open Tabulo report");
-    dialog.Filter = reportFilter;
-    dialog.InitDir = DatabaseFolder;
-    dialog.Flags = kb::cdlOFNNoChangeDir | kb::cdlOFNFileMustExist | kb::cdlOFNHideReadOnly;
-    if (!dialog.ShowOpen() || dialog.FileName.isEmpty())
-        return;
-    const QString path = dialog.FileName;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MsgBox(QStringLiteral("Unable to open:\n") + path, kb::vbCritical);
-        return;
-    }
-    QByteArray buffer = file.readAll();
-    qsizetype textStart = 0;
-    // Every count, record and text offset is checked before the open
-    // report is given up.
-    if (file.error() != QFileDevice::NoError || !CheckReportFile(buffer, textStart)) {
-        MsgBox(QStringLiteral("Error reading ") + path, kb::vbCritical);
-        return;
-    }
-    file.close();
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return ReportFileResult::CannotOpen;
+    file = in.readAll();
+    textStart = 0;
+    if (in.error() != QFileDevice::NoError || !CheckReportFile(file, textStart))
+        return ReportFileResult::Damaged;
+    return ReportFileResult::Done;
+}
 
-    DeleteCurrentReport();
-    ReportOpen = false;
-    ReportFileName.clear();
-    SourceFields.clear();
-    CurrentReport = std::make_unique<CReport>();
-    CReport& report = *CurrentReport;
-    report.DatabasePath = App().DatabasePath;
-    WriteInt32(buffer, HeaderAreaCount, StoredAreaCount(buffer));
-    report.AddStoredAreas(buffer);
-    const qint32 storedX = ReadInt32(buffer, HeaderDpiX);
-    const qint32 storedY = ReadInt32(buffer, HeaderDpiY);
+void LoadReport(CReport& report, QByteArray file, qsizetype textStart, int dpiX, int dpiY)
+{
+    WriteInt32(file, HeaderAreaCount, StoredAreaCount(file));
+    report.AddStoredAreas(file);
+    const qint32 storedX = ReadInt32(file, HeaderDpiX);
+    const qint32 storedY = ReadInt32(file, HeaderDpiY);
     double scaleX = 0, scaleY = 0;
     if (storedX != 0 && storedX != qint32(AbsentField)) {
-        if (logicalDpiX() != storedX)
-            scaleX = double(logicalDpiX()) / storedX;
-        if (storedY > 0 && storedY != qint32(AbsentField) && logicalDpiY() != storedY)
-            scaleY = double(logicalDpiY()) / storedY;
+        if (dpiX != storedX)
+            scaleX = double(dpiX) / storedX;
+        if (storedY > 0 && storedY != qint32(AbsentField) && dpiY != storedY)
+            scaleY = double(dpiY) / storedY;
     }
-    report.ReadBlocks(buffer.left(textStart), buffer.mid(textStart), scaleX, scaleY);
-    buffer.clear();
-
-    if (App().MainProgramMode() && CreateJoinQuery() && OpenJoinRecordset()) {
-        kb::setHourglass(true);
-        RebuildEnhancedMembers();
-        kb::setHourglass(false);
-    }
-    if (!OpenReportSource())
-        return;
-    if (report.LabelReport()) {
-        // The label wizard's loop (tabulo/labels) saves it under its own name.
-        ReportFileName = path;
-        RunLabelLoop();
-        SourceTableDef.reset();
-        SourceQueryDef.reset();
-        ReportRecordset.reset();
-        DeleteCurrentReport();
-        ReportFileName.clear();
-        return;
-    }
-    BuildSourceFieldList();
-    const int validated = ValidateReportFields(report);
-    if (validated > 0)
-        MsgBox(QStringLiteral("A change in the layout of the data source\nhas been detected. A resolution has been "
-                              "attempted"),
-            kb::vbInformation);
-    if (validated != 0)
-        report.SetModified(true);
-    MeasureSourceFields();
-    SetUpDesigner(path);
-}
-
-// Opens the report's table or saved query and the recordset on it; false
-// (with the report given up) when it cannot.
-bool CWorkspaceWnd::OpenReportSource()
-{
-    CReport& report = *CurrentReport;
-    const bool query = report.DataSourceKind == 1;
-    try {
-        if (query) {
-            jet::QueryDefPtr def = Database->QueryDefs(report.DataSourceName);
-            if (def->Type() == jet::dbQMakeTable) {
-                const QString table = makeTableTarget(def->SQL());
-                if (table.isEmpty()) {
-                    // Nothing to open: the new report counts as none.
-                    DeleteCurrentReport();
-                    return false;
-                }
-                if (IsTemplateTable(table))
-                    throw kb::Error(3010, QStringLiteral("The table '") + table
-                            + QStringLiteral("' belongs to Keelbook and is not replaced by a query."),
-                        QStringLiteral("Tabulo"));
-                bool exists = false;
-                for (const jet::TableDefPtr& t : Database->TableDefs())
-                    exists = exists
-                        || (!(t->Attributes() & jet::dbSystemObject)
-                            && t->Name().compare(table, Qt::CaseInsensitive) == 0);
-                if (exists
-                    && MsgBox(QStringLiteral("The data source of this report will recreate the table '%1'\nwhich "
-                                             "first has to be deleted.\n\nDo you want to delete '%1'?")
-                                  .arg(table),
-                           kb::vbYesNo | kb::vbQuestion)
-                        != kb::vbYes) {
-                    DeleteCurrentReport();
-                    return false;
-                }
-                // The old table goes only with a run that succeeds.
-                jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
-                workspace.BeginTrans();
-                try {
-                    if (exists)
-                        Database->TableDefs().Delete(table);
-                    def->Execute(jet::dbFailOnError);
-                    workspace.CommitTrans();
-                } catch (...) {
-                    workspace.Rollback();
-                    Database->TableDefs().Refresh();
-                    throw;
-                }
-                MakeTableQuery = true;
-                MakeTableName = report.DataSourceName;
-                def->Close();
-                def.reset();
-                if (!ReopenDatabase(QStringLiteral("The table '%1' has been built.").arg(table))) {
-                    DeleteCurrentReport();
-                    return false;
-                }
-                report.SetDataSource(table, 0);
-            }
-        }
-        if (report.DataSourceKind == 1) {
-            SourceQueryDef = Database->QueryDefs(report.DataSourceName);
-            ReportRecordset = SourceQueryDef->OpenRecordset(jet::dbOpenDynaset);
-        } else {
-            SourceTableDef = Database->TableDefs(report.DataSourceName);
-            ReportRecordset = SourceTableDef->OpenRecordset(jet::dbOpenTable);
-        }
-        return true;
-    } catch (const kb::Error& e) {
-        QString message = QStringLiteral("Unable to create record set from the ")
-            + (query ? QStringLiteral("query '") : QStringLiteral("table '")) + report.DataSourceName
-            + QStringLiteral("'\n");
-        if (e.Number() == 3011 || e.Number() == 3265)
-            message += (query ? QStringLiteral("The query: ") : QStringLiteral("The table: ")) + report.DataSourceName
-                + QStringLiteral(" no longer exists.");
-        else
-            message += QStringLiteral("Database engine error message follows:\n") + e.Description().left(255);
-        MsgBox(message, kb::vbCritical);
-        SourceTableDef.reset();
-        SourceQueryDef.reset();
-        ReportRecordset.reset();
-        DeleteCurrentReport();
-        return false;
-    }
-}
-
-void CWorkspaceWnd::BuildSourceFieldList()
-{
-    SourceFields.clear();
-    jet::FieldCollection& fields = ReportRecordset->Fields();
-    for (int i = 0; i < fields.Count(); ++i) {
-        const jet::FieldPtr field = fields(i);
-        auto object = std::make_unique<CReportObject>(KindField, field->Name());
-        object->FieldIndex = i;
-        object->FieldType = field->Type();
-        object->DecimalPlaces = 0;
-        switch (field->Type()) {
-        case 3:
-        case 4:
-            object->SetNumberFormat(NF_General);
-            break;
-        case 5:
-        case 6:
-        case 7:
-        case 19:
-        case 20: {
-            object->SetNumberFormat(NF_General);
-            object->DecimalPlaces = 2;
-            if (const int declared = DeclaredDecimals(field->ValidationText()); declared >= 0) {
-                object->DecimalPlaces = declared;
-                object->SourceDecimalPlaces = declared;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        object->TextLength = 2;
-        SourceFields.push_back(std::move(object));
-    }
-    SourceTableDef.reset();
-    SourceQueryDef.reset();
-}
-
-// The widest value of every field, in characters and in pixels of Arial
-// 10 points on this window's screen.
-void CWorkspaceWnd::MeasureSourceFields()
-{
-    if (!ReportRecordset)
-        return;
-    jet::Recordset& rs = *ReportRecordset;
-    if (rs.EOF_() && rs.BOF())
-        return;
-    rs.MoveLast();
-    rs.MoveFirst();
-    MeasureFieldValues(rs, SourceFields, logicalDpiX(), logicalDpiY());
-    rs.MoveFirst();
-}
-
-// The opened report goes into the designer; it starts with a checkpoint.
-void CWorkspaceWnd::SetUpDesigner(const QString& path)
-{
-    DestroyPanes();
-    ClearUndoList();
-    LayoutFromReport(path, false);
-    SaveUndoState(true);
-    UpdateTitle();
-    UpdateCommandUI();
+    report.ReadBlocks(file.left(textStart), file.mid(textStart), scaleX, scaleY);
 }
 
 } // namespace tabulo

@@ -5,7 +5,7 @@
 #include "platform/Codepage.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
 
 #include <QStandardPaths>

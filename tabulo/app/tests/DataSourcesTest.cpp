@@ -1,10 +1,10 @@
 // Choosing a new query's tables along the relations, and the window that
 // lists every relation.
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/RelationshipsDlg.h"
 #include "tabulo/app/SelectDataSourcesDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
+#include "tabulo/query/RelationshipsDlg.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "platform/Codepage.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/QueryInfoDlg.h"
-#include "tabulo/app/SaveAsDlg.h"
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
+#include "tabulo/query/SaveAsDlg.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QDate>

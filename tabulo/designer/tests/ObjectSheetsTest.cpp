@@ -4,10 +4,10 @@
 // turned lines and bounded widths.
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/designer/CAutoTabPropertiesDlg.h"
 #include "tabulo/designer/CGraphicPropertiesDlg.h"
 #include "tabulo/designer/CObjectPropertiesDlg.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
+#include "tabulo/print/CAutoTabPropertiesDlg.h"
 #include "tabulo/print/CPropertyPreviewDlg.h"
 #include "testsupport/ui/DialogScript.h"
 

@@ -9,9 +9,9 @@
 #include "tabulo/designer/CAreaPropertiesDlg.h"
 #include "tabulo/designer/CModifyTextDlg.h"
 #include "tabulo/designer/CNewObjectDlg.h"
-#include "tabulo/designer/CPageOverflowDlg.h"
 #include "tabulo/designer/CReportPropertiesDlg.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
+#include "tabulo/print/CPageOverflowDlg.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QListWidget>

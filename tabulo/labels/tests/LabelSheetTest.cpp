@@ -12,7 +12,7 @@
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelOffsetDlg.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/print/BarReader.h"

@@ -14,8 +14,8 @@
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelDesignDlg.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
-#include "tabulo/labels/CLabelType.h"
 #include "tabulo/labels/CLabelTypeDlg.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/ui/DialogScript.h"
 

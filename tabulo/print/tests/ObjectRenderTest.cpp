@@ -11,7 +11,7 @@
 #include "platform/print/SurfaceRecording.h"
 #include "tabulo/print/ObjectRenderer.h"
 #include "tabulo/print/TextFormats.h"
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/print/PdfTools.h"

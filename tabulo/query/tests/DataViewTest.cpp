@@ -3,8 +3,8 @@
 
 #include "platform/print/SpreadPrint.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/SaveAsDlg.h"
 #include "tabulo/query/DataViewDlg.h"
+#include "tabulo/query/SaveAsDlg.h"
 #include "testsupport/print/PdfTools.h"
 
 #include <QLineEdit>

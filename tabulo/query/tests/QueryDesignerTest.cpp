@@ -5,10 +5,10 @@
 
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/SaveAsDlg.h"
 #include "tabulo/app/SelectDataSourcesDlg.h"
 #include "tabulo/query/DataViewDlg.h"
 #include "tabulo/query/QueryBuilderDlg.h"
+#include "tabulo/query/SaveAsDlg.h"
 #include "testsupport/FullDisk.h"
 
 #include <QCheckBox>

@@ -1,8 +1,9 @@
 // The query tests' fixture (see QueryFixture.h).
 #include "tabulo/query/tests/QueryFixture.h"
 
-#include "tabulo/app/SaveAsDlg.h"
 #include "tabulo/app/SelectQueryDlg.h"
+#include "tabulo/query/SaveAsDlg.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -3,7 +3,7 @@
 // operations of the designer (aligning, abutting, linking, fitting, texts).
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // reading files of every version (made here byte by byte from that layout),
 // rescaling to the screen, linked groups, and the structural check that
 // refuses a truncated, damaged or foreign file before anything changes.
-#include "tabulo/labels/CLabelType.h"
+#include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportSnapshot.h"
 #include "platform/ui/MsgBox.h"

@@ -1,5 +1,5 @@
 // A Tabulo query's SQL text from its design (see QuerySql.h).
-#include "tabulo/query/QuerySql.h"
+#include "tabulo/querytext/QuerySql.h"
 
 #include "platform/jet/JetTypes.h"
 

@@ -8,8 +8,6 @@
 #include <QString>
 #include <memory>
 
-class QComboBox;
-
 namespace tabulo {
 
 class CLabelType {
@@ -44,7 +42,5 @@ constexpr int DefaultLabelStock = 32;
 
 // The stock of row `index` (1..68); none for any other number.
 std::unique_ptr<CLabelType> MakeLabelType(int index);
-// Fills a list with every stock in row order, each entry's data its row.
-void LoadLabelTypes(QComboBox* comboBox);
 
 } // namespace tabulo

@@ -2,9 +2,12 @@
 
 // The font diagnostic: whether the font system drew the font an object
 // asked for, and the report of the requested and the drawn font that the
-// object drawing shows for a selected object while the diagnostic is on.
+// object drawing shows for a selected object while the diagnostic is on;
+// and whether a font face is installed.
 
 #include <QString>
+
+class QWidget;
 
 namespace kb {
 class DeviceContext;
@@ -22,5 +25,9 @@ bool FontMapperTest(kb::DeviceContext& dc);
 // The report text on the requested and the drawn font of an object whose
 // font is selected into dc.
 QString FontDiagnosticReport(kb::DeviceContext& dc, const CReportObject& object);
+
+// The character set of an installed font face: 2 for a symbol face, 0 for
+// any other face and for a face that is not installed.
+int IsFontInstalled(QWidget* window, const QString& faceName);
 
 } // namespace tabulo

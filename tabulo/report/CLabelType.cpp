@@ -1,8 +1,5 @@
 // The label stock table and the label type records made from it.
-#include "tabulo/labels/CLabelType.h"
-
-#include <QComboBox>
-#include <QVariant>
+#include "tabulo/report/CLabelType.h"
 
 namespace tabulo {
 
@@ -116,12 +113,6 @@ std::unique_ptr<CLabelType> MakeLabelType(int index)
     const StockRow& r = stockTable[index - 1];
     return std::make_unique<CLabelType>(QString::fromLatin1(r.maker), QString::fromLatin1(r.name), index, r.across,
         r.perPage, r.height, r.width, r.leftMargin, r.topMargin, r.horizontalSpacing, r.verticalSpacing, r.paper);
-}
-
-void LoadLabelTypes(QComboBox* comboBox)
-{
-    for (int index = 1; index <= LabelStockCount; ++index)
-        comboBox->addItem(MakeLabelType(index)->GetDisplayName(), index);
 }
 
 } // namespace tabulo

@@ -2,7 +2,7 @@
 // installed, character sets and italics, and the report's text.
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
-#include "tabulo/designer/FontDiagnostic.h"
+#include "tabulo/print/FontDiagnostic.h"
 #include "tabulo/report/CReportObject.h"
 
 #include <gtest/gtest.h>

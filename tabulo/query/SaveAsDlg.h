@@ -9,14 +9,14 @@ class QLineEdit;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CWorkspace;
 
 enum SaveAsKind { SaveReport = 1, SaveQuery = 2, SaveGridTitle = 3, SaveTable = 4 };
 
 class CSaveAsDlg : public QDialog {
     Q_OBJECT
 public:
-    CSaveAsDlg(SaveAsKind kind, CWorkspaceWnd& workspace, const QString& proposed, QWidget* parent = nullptr);
+    CSaveAsDlg(SaveAsKind kind, CWorkspace& workspace, const QString& proposed, QWidget* parent = nullptr);
     void OnOK();
     QString Name() const { return name_; }
     // The saved query a confirmed overlay replaces ("" for none); the caller
@@ -29,7 +29,7 @@ private:
     // Keeps the dialog open with the name selected, after the message if any.
     void Refuse(const QString& message, int icon);
     SaveAsKind kind_;
-    CWorkspaceWnd& workspace_;
+    CWorkspace& workspace_;
     QString name_;
     QString overlaid_;
 };

@@ -1,5 +1,5 @@
 // The Horizontal Page Overflow dialog (see CPageOverflowDlg.h).
-#include "tabulo/designer/CPageOverflowDlg.h"
+#include "tabulo/print/CPageOverflowDlg.h"
 
 #include "platform/ui/ShowModal.h"
 

@@ -6,7 +6,7 @@
 // that Tabulo's own text takes once the database has stored it; any other
 // text ends with a message, never a loop or a read past its end.
 
-#include "tabulo/query/QuerySql.h"
+#include "tabulo/querytext/QuerySql.h"
 
 #include <QString>
 #include <functional>

@@ -2,7 +2,7 @@
 // the placing of its columns on two small sources, and the text built again
 // from the design it gives. Any crash, hang or read past the text is a
 // fault; a refused text is not.
-#include "tabulo/query/QueryDecompose.h"
+#include "tabulo/querytext/QueryDecompose.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Display texts of database values and digit grouping of number texts.
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QDate>
 #include <QDateTime>

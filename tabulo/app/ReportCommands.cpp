@@ -1,7 +1,6 @@
 // The File menu's report commands on the workspace window: New Report
 // through its dialogs into the designer, Close Report, Save and Save As,
-// Print Setup with the paper table, Preview, Change Report Data Source, and
-// the Detail compression test the preview asks.
+// Print Setup, Preview and Change Report Data Source.
 #include "platform/Error.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrinterSettings.h"
@@ -27,17 +26,6 @@
 namespace tabulo {
 
 using kb::MsgBox;
-
-// The paper table is the print layer's: metric sizes are their millimetres
-// over 25, as the printers' tables have them.
-void CWorkspaceWnd::GetPaperSize(int paperCode, int orientation, int dpiX, int dpiY, int& width, int& height)
-{
-    const QSizeF paper = kb::paperCodeInches(paperCode);
-    const double w = orientation == 1 ? paper.width() : paper.height();
-    const double h = orientation == 1 ? paper.height() : paper.width();
-    width = int(std::trunc(w * dpiX));
-    height = int(std::trunc(h * dpiY));
-}
 
 // ---------------------------------------------------------------- New Report
 
@@ -158,35 +146,6 @@ void CWorkspaceWnd::OnSaveReportAs()
 
 // ---------------------------------------------------------------- printer
 
-void CWorkspaceWnd::FreePrintSetup()
-{
-    PrinterDC.reset();
-    PrintSetupDialog.reset();
-}
-
-// The set-up dialog keeps its printer apart from the program's, and the
-// surface on that printer lives as long as the dialog.
-void CWorkspaceWnd::MakePrintSetup()
-{
-    if (PrintSetupDialog)
-        return;
-    PrintSetupDialog = std::make_unique<kb::PrintDialog>();
-    PrintSetupDialog->PrinterDefault = false;
-    PrintSetupDialog->DialogTitle = QStringLiteral("Print Setup");
-    PrintSetupDialog->Flags = kb::cdlPDNoSelection | kb::cdlPDNoPageNums | kb::cdlPDPrintSetup
-        | kb::cdlPDReturnDC | kb::cdlPDHidePrintToFile | kb::cdlPDNoNetworkButton;
-    PrinterDC = std::make_unique<kb::PrintSurface>(kb::printerTarget(PrintSetupDialog->printer()));
-}
-
-bool CWorkspaceWnd::ShowPrintSetup()
-{
-    MakePrintSetup();
-    if (PrintSetupDialog->ShowPrinter())
-        return true;
-    FreePrintSetup();
-    return false;
-}
-
 void CWorkspaceWnd::OnPrintSetup()
 {
     if (!ShowPrintSetup())
@@ -201,85 +160,9 @@ void CWorkspaceWnd::OnPrintSetup()
     }
 }
 
-bool CWorkspaceWnd::EnsurePrintSetup(int paper, int orientation, int duplex)
-{
-    if (PrintSetupDialog)
-        return true;
-    MakePrintSetup();
-    if (duplex != 0)
-        PrinterDC->target().setDuplex(duplex);
-    if (orientation != 0)
-        PrinterDC->target().setOrientation(orientation);
-    if (paper != 0)
-        SetPrinterPaper(paper);
-    return ShowPrintSetup();
-}
-
-void CWorkspaceWnd::SetPrinterPaper(int paper)
-{
-    MakePrintSetup();
-    kb::setPrinterPaperCode(PrintSetupDialog->printer(), paper);
-}
-
-void CWorkspaceWnd::MatchPrinterToReport(CReport& report)
-{
-    MakePrintSetup();
-    const int paper = kb::printerPaperCode(PrintSetupDialog->printer());
-    if (paper != report.PaperSize) {
-        report.PaperSize = qint16(paper);
-        report.SetModified(true);
-    }
-    kb::SurfaceTarget& printer = PrinterDC->target();
-    const int orientation = report.Landscape() ? kb::vbPRORLandscape : kb::vbPRORPortrait;
-    if (printer.orientation() != orientation)
-        printer.setOrientation(orientation);
-    if (report.Duplex())
-        printer.setDuplex(kb::DMDUP_HORIZONTAL);
-    else if (printer.duplex() == kb::DMDUP_HORIZONTAL)
-        printer.setDuplex(kb::DMDUP_SIMPLEX);
-}
-
-// The printer dialog opens on the set-up's printer and leaves its choice
-// there; the set-up dialog is itself again afterwards.
-bool CWorkspaceWnd::AskPrintRequest(int pages, int allLast, PrintRequest& request)
-{
-    MakePrintSetup();
-    kb::PrintDialog& dialog = *PrintSetupDialog;
-    const int setUpFlags = dialog.Flags;
-    const QString setUpTitle = dialog.DialogTitle;
-    dialog.DialogTitle.clear();
-    dialog.Flags = kb::cdlPDReturnDC | kb::cdlPDNoSelection | kb::cdlPDHidePrintToFile | kb::cdlPDCollate;
-    dialog.Copies = 1;
-    dialog.Min = 1;
-    dialog.Max = 65535;
-    dialog.FromPage = 1;
-    dialog.ToPage = std::max(1, pages);
-    const bool accepted = dialog.ShowPrinter();
-    const int chosen = dialog.Flags;
-    dialog.Flags = setUpFlags;
-    dialog.DialogTitle = setUpTitle;
-    if (!accepted)
-        return false;
-    request.First = 1;
-    request.Last = allLast;
-    if (chosen & kb::cdlPDPageNums) {
-        request.First = std::max(1, dialog.FromPage);
-        request.Last = std::min(allLast, dialog.ToPage);
-    }
-    request.Collate = chosen & kb::cdlPDCollate;
-    request.Copies = std::max(1, dialog.Copies);
-    dialog.printer().setCopyCount(request.Collate ? 1 : request.Copies);
-    return true;
-}
-
-bool CWorkspaceWnd::PrintsDuplex(const CReport& report) const
-{
-    return report.Duplex() || (PrinterDC && PrinterDC->target().duplex() != kb::DMDUP_SIMPLEX);
-}
-
 void CWorkspaceWnd::OnPrintPreview()
 {
-    OpenReportPreview(*this);
+    OpenReportPreview(*this, this);
 }
 
 // ---------------------------------------------------------------- data source
@@ -356,44 +239,6 @@ int CWorkspaceWnd::ValidateReportFields(CReport& report)
         return substitution.Run() == 1;
     };
     return report.ValidateFields(SourceFields);
-}
-
-// ---------------------------------------------------------------- compress
-
-bool CanCompressDetail(CReport& report)
-{
-    const auto unevenFooter = [&](int type) {
-        const CReportArea* area = report.GetArea(type);
-        return area && area->Height > 0 && !area->EveryPage;
-    };
-    if (report.RulesOutCompress() || report.GetObjectCount(AreaControlTotal) > 0 || report.HasExtraAreas()
-        || report.PageCount() > 0 || unevenFooter(AreaPageFooter) || unevenFooter(AreaReportFooter))
-        return false;
-    auto* objects = report.GetAreaObjects(AreaDetail);
-    if (!objects)
-        return false;
-    bool any = false;
-    for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
-        CReportObject& o = **it;
-        o.ShiftUp = 0;
-        if (!(o.DesignFlags & DF_CompressIfEmpty))
-            continue;
-        o.DesignFlags &= ~DF_CanCompress;
-        bool overlapped = false;
-        for (const auto& other : *objects) {
-            if (other.get() == &o)
-                continue;
-            const ObjRect a = o.Rect, b = other->Rect;
-            const bool inside = (b.top > a.top && b.top < a.bottom) || (a.top > b.top && a.top < b.bottom);
-            const bool same = a.top == b.top && a.bottom == b.bottom && !(other->DesignFlags & DF_CompressIfEmpty);
-            overlapped = overlapped || inside || same;
-        }
-        if (!overlapped) {
-            o.DesignFlags |= DF_CanCompress;
-            any = true;
-        }
-    }
-    return any;
 }
 
 } // namespace tabulo

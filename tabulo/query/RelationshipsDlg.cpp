@@ -1,17 +1,17 @@
 // The list of the database's relations (see RelationshipsDlg.h).
-#include "tabulo/app/RelationshipsDlg.h"
+#include "tabulo/query/RelationshipsDlg.h"
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SpreadGrid.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace tabulo {
 
-CRelationshipsDlg::CRelationshipsDlg(CWorkspaceWnd& workspace)
+CRelationshipsDlg::CRelationshipsDlg(CWorkspace& workspace)
     : QWidget(nullptr, Qt::Window)
     , Grid(new kb::SpreadGrid(this))
     , workspace_(workspace)

@@ -1,6 +1,6 @@
 // The query text from a design: the clauses in both forms, aliases,
 // aggregates, sort keys, criteria groups and the nested INNER JOINs.
-#include "tabulo/query/QuerySql.h"
+#include "tabulo/querytext/QuerySql.h"
 
 #include <gtest/gtest.h>
 

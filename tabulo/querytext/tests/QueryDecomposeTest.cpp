@@ -1,7 +1,7 @@
 // Reading stored query texts back into query columns: the scanners' own
 // examples, the texts the decomposer refuses, the OR groups' rows and the
 // columns placed on the sources' fields.
-#include "tabulo/query/QueryDecompose.h"
+#include "tabulo/querytext/QueryDecompose.h"
 
 #include <gtest/gtest.h>
 

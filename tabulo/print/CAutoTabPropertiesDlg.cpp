@@ -1,5 +1,5 @@
 // The automatic reports' title and font (see CAutoTabPropertiesDlg.h).
-#include "tabulo/designer/CAutoTabPropertiesDlg.h"
+#include "tabulo/print/CAutoTabPropertiesDlg.h"
 
 #include "platform/print/PrintFonts.h"
 #include "platform/ui/MsgBox.h"

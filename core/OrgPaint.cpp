@@ -1,5 +1,5 @@
 // Colouring of the organization forms' controls.
-#include "organization/OrgPaint.h"
+#include "core/OrgPaint.h"
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"

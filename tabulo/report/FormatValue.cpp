@@ -1,5 +1,5 @@
 // Tabulo's shared value formatting (see FormatValue.h).
-#include "tabulo/query/FormatValue.h"
+#include "tabulo/report/FormatValue.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -109,15 +109,6 @@ void FormatNumberString(QString& text, int impliedDecimals, bool withDollarSign)
     // A negative amount reads -$1,234.50, the sign before the dollar.
     if (negative)
         text.insert(0, QLatin1Char('-'));
-}
-
-DataSourceEntry::DataSourceEntry(
-    const QString& name, bool isTable, jet::TableDefPtr table, jet::QueryDefPtr query)
-    : IsTable(isTable ? 1 : 0)
-    , Name(name)
-    , table_(std::move(table))
-    , query_(std::move(query))
-{
 }
 
 } // namespace tabulo

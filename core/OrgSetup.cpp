@@ -1,13 +1,13 @@
 // The organization list options of the roster printer.
-#include "organization/OrgSetup.h"
+#include "core/OrgSetup.h"
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
 #include "core/HelpSupport.h"
+#include "core/OrgPaint.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
-#include "organization/OrgPaint.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/DropDownCombo.h"

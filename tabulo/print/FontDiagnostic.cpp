@@ -1,10 +1,12 @@
-// The font diagnostic's mapping test and report (see FontDiagnostic.h).
-#include "tabulo/designer/FontDiagnostic.h"
+// The font diagnostic's mapping test and report, and the installed-font
+// test (see FontDiagnostic.h).
+#include "tabulo/print/FontDiagnostic.h"
 
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PrintFonts.h"
 #include "tabulo/report/CReportObject.h"
 
+#include <QFontDatabase>
 #include <cstdlib>
 
 namespace tabulo {
@@ -103,6 +105,16 @@ QString FontDiagnosticReport(kb::DeviceContext& dc, const CReportObject& object)
                                               : QStringLiteral("DEFAULT_PITCH, "));
     text += QStringLiteral("Font Quality: ") + qualityName(f.Quality);
     return text;
+}
+
+int IsFontInstalled(QWidget*, const QString& faceName)
+{
+    QString face = faceName;
+    if (!QFontDatabase::hasFamily(face))
+        face = kb::resolveFontFamily(faceName);
+    if (!QFontDatabase::hasFamily(face))
+        return 0;
+    return QFontDatabase::writingSystems(face).contains(QFontDatabase::Symbol) ? 2 : 0;
 }
 
 } // namespace tabulo

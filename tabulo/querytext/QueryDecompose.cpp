@@ -1,5 +1,5 @@
 // Reading a saved query's text back into design columns (see QueryDecompose.h).
-#include "tabulo/query/QueryDecompose.h"
+#include "tabulo/querytext/QueryDecompose.h"
 
 #include <QRegularExpression>
 #include <map>

@@ -1,8 +1,8 @@
 // Naming something to be saved (see SaveAsDlg.h).
-#include "tabulo/app/SaveAsDlg.h"
+#include "tabulo/query/SaveAsDlg.h"
 
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/workspace/Workspace.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -18,7 +18,7 @@ const char* const kWords[] = {"", "report", "query", "grid title", "table"};
 
 } // namespace
 
-CSaveAsDlg::CSaveAsDlg(SaveAsKind kind, CWorkspaceWnd& workspace, const QString& proposed, QWidget* parent)
+CSaveAsDlg::CSaveAsDlg(SaveAsKind kind, CWorkspace& workspace, const QString& proposed, QWidget* parent)
     : QDialog(parent)
     , Edit(new QLineEdit(proposed, this))
     , kind_(kind)

@@ -12,12 +12,12 @@ class SpreadGrid;
 
 namespace tabulo {
 
-class CWorkspaceWnd;
+class CWorkspace;
 
 class CRelationshipsDlg : public QWidget {
     Q_OBJECT
 public:
-    explicit CRelationshipsDlg(CWorkspaceWnd& workspace);
+    explicit CRelationshipsDlg(CWorkspace& workspace);
     // Fills the grid; false (after a message) when there is no relation.
     bool Fill();
 
@@ -27,7 +27,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CWorkspaceWnd& workspace_;
+    CWorkspace& workspace_;
 };
 
 } // namespace tabulo
