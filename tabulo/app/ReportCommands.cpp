@@ -72,8 +72,8 @@ void CWorkspaceWnd::OnNewReport()
             break;
         }
         const bool query = SourceTableName.isEmpty();
-        CFieldSelectionDlg fields(*this, App().DatabasePath, query ? SourceQueryName : SourceTableName, query,
-            NewReportKind, window());
+        CFieldSelectionDlg fields(
+            *this, query ? SourceQueryName : SourceTableName, query, NewReportKind, window());
         const int chosen = fields.Run();
         FreePrintSetup();
         if (chosen == 2)

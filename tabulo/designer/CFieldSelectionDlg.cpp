@@ -2,7 +2,6 @@
 #include "tabulo/designer/CFieldSelectionDlg.h"
 
 #include "platform/Error.h"
-#include "platform/Installation.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "tabulo/designer/WizardLayout.h"
@@ -47,13 +46,12 @@ int validationDecimals(const QString& text)
 
 } // namespace
 
-CFieldSelectionDlg::CFieldSelectionDlg(CWorkspace& workspace, const QString& databasePath, const QString& sourceName,
-    bool isQuery, int reportKind, QWidget* parent)
+CFieldSelectionDlg::CFieldSelectionDlg(
+    CWorkspace& workspace, const QString& sourceName, bool isQuery, int reportKind, QWidget* parent)
     : QDialog(parent)
     , ReportKind(reportKind)
     , Automatic(reportKind == 1 || reportKind == 2)
     , SourceIsQuery(isQuery)
-    , DatabasePath(databasePath)
     , SourceName(sourceName)
     , workspace_(workspace)
 {

@@ -76,9 +76,10 @@ TEST_F(Workspace, AnUnopenableDatabaseIsReportedAndLeftAlone)
         script.msgBox(QStringLiteral("' failed"));
         EXPECT_FALSE(workspace().EnsureDatabaseOpen());
         // The engine's reason whole, however long the path before it.
-        if (path != foreign)
+        if (path != foreign) {
             EXPECT_TRUE(script.seen().back().text.endsWith(QStringLiteral("or the file may be corrupt.")))
                 << script.seen().back().text.toStdString();
+        }
         EXPECT_EQ(theApp().DatabasePath, path);
         EXPECT_FALSE(workspace().EnsureDatabaseOpen()) << "the same path is tried again";
         QFile f(path);

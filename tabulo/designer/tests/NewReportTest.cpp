@@ -39,7 +39,7 @@ protected:
     {
         EXPECT_TRUE(workspace().EnsureDatabaseOpen());
         workspace().CurrentReport = std::make_unique<CReport>();
-        auto dialog = std::make_unique<CFieldSelectionDlg>(workspace(), dbPath, source, query, kind);
+        auto dialog = std::make_unique<CFieldSelectionDlg>(workspace(), source, query, kind);
         initialised = dialog->Init();
         return dialog;
     }
