@@ -3,8 +3,6 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QDateTime>
-#include <algorithm>
-#include <cmath>
 
 namespace kb {
 
@@ -203,57 +201,6 @@ bool IsEmailValid(const QString& address)
 {
     const qsizetype at = address.indexOf(u'@');
     return at >= 0 && address.indexOf(u'.', at + 1) > at;
-}
-
-double Val(const QString& text)
-{
-    // Most texts read as numbers are a few plain digits (member and
-    // squadron numbers): those are read without the copies the general
-    // rule below makes.
-    if (!text.isEmpty() && text.size() <= 9
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        long number = 0;
-        for (QChar c : text)
-            number = number * 10 + (c.unicode() - u'0');
-        return double(number);
-    }
-    QString t;
-    for (QChar c : text) {
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
-            t += c;
-    }
-    qsizetype i = 0;
-    QString number;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        number += t[i++];
-    bool seenDigit = false;
-    bool seenPoint = false;
-    for (; i < t.size(); ++i) {
-        if (t[i].isDigit() && t[i].unicode() < 128) {
-            number += t[i];
-            seenDigit = true;
-        } else if (t[i] == u'.' && !seenPoint) {
-            number += t[i];
-            seenPoint = true;
-        } else {
-            break;
-        }
-    }
-    if (!seenDigit)
-        return 0;
-    if (i < t.size() && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
-        QString exponent;
-        qsizetype j = i + 1;
-        if (j < t.size() && (t[j] == u'-' || t[j] == u'+'))
-            exponent += t[j++];
-        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128)
-            exponent += t[j++];
-        bool ok = false;
-        const int e = exponent.toInt(&ok);
-        if (ok)
-            return number.toDouble() * std::pow(10.0, e);
-    }
-    return number.toDouble();
 }
 
 void BadEmailMsg()

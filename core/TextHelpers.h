@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Val.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -65,9 +67,5 @@ QString CsvValueText(const QVariant& value);
 // The telephone rules of the CSV exports, in place: "000 000-0000" is no
 // number, and an area code "000" goes.
 void CsvPhoneRules(QString& value);
-
-// The leading number of a text, as the database engine's Val reads it:
-// blanks are ignored, no number gives 0.
-double Val(const QString& text);
 
 } // namespace kb

@@ -5,6 +5,7 @@
 
 #include "addins/common/AddinGlobals.h"
 #include "platform/Error.h"
+#include "platform/Val.h"
 #include "platform/settings/Settings.h"
 #include "platform/spell/Spelling.h"
 
@@ -194,11 +195,9 @@ double NumberOf(const QVariant& value)
 {
     if (value.isNull())
         return 0;
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    if (ok)
-        return number;
-    return value.typeId() == QMetaType::Bool ? (value.toBool() ? -1 : 0) : 0;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? -1 : 0;
+    return kb::Val(value.toString());
 }
 
 QString TextOf(const QVariant& value)

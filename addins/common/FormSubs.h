@@ -62,8 +62,8 @@ void DigitsToDate(QString& text);
 // windows disable "Spell Check" without it.
 bool IsWord();
 
-// A numeric value of a column as the runtime reads it: Null and text that
-// is not a number give 0.
+// A numeric value of a column as the runtime reads it: a text by its
+// leading number (kb::Val), Null and text that begins with none give 0.
 double NumberOf(const QVariant& value);
 
 // A column's value as trimmed text; Null gives empty text.

@@ -75,6 +75,22 @@ void checkHeader(const QString& path)
         raiseNotDatabase(path);
 }
 
+// Only a file this layer made is opened: it holds the layer's own tables,
+// or, made and not yet given a table, carries the layer's layout number.
+// Anything else (another program's SQLite file) is looked at and never
+// written to, not even to add those tables.
+bool isKeelbookFile(DatabaseCore& core)
+{
+    const qint64 ownTables = core.scalar(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'MSysKb%'")).toLongLong();
+    if (ownTables > 0)
+        return true;
+    const qint64 tables = core.scalar(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"))
+                              .toLongLong();
+    return tables == 0 && core.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= 1;
+}
+
 } // namespace
 
 void recoverInterruptedCommit(const QString& path)
@@ -126,6 +142,8 @@ std::shared_ptr<DatabaseCore> openCore(
     sqlite3_exec(core->db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     try {
         core->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!isKeelbookFile(*core))
+            raiseNotDatabase(path);
         if (!readOnly)
             core->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
     } catch (const kb::Error& e) {

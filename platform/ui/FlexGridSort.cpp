@@ -2,42 +2,13 @@
 #include "platform/ui/FlexGrid.h"
 
 #include "platform/Error.h"
+#include "platform/Val.h"
 
 #include <algorithm>
 
 namespace kb {
 
 namespace {
-
-// The number at the start of a text, read as the forms' numeric value of a
-// text: blanks are skipped, reading stops at the first character that
-// cannot continue the number, and a text without one (or empty) is 0.
-double leadingNumber(const QString& text)
-{
-    QString digits;
-    bool seenDigit = false;
-    bool seenPoint = false;
-    bool seenExponent = false;
-    for (QChar ch : text) {
-        if (ch == u' ' || ch == u'\t')
-            continue;
-        if (ch.isDigit() && ch.unicode() < 128) {
-            seenDigit = true;
-        } else if ((ch == u'-' || ch == u'+') && (digits.isEmpty() || digits.back() == u'e')) {
-        } else if (ch == u'.' && !seenPoint && !seenExponent) {
-            seenPoint = true;
-        } else if ((ch == u'e' || ch == u'E') && seenDigit && !seenExponent) {
-            seenExponent = true;
-            ch = u'e';
-        } else {
-            break;
-        }
-        digits.append(ch);
-    }
-    while (!digits.isEmpty() && !digits.back().isDigit())
-        digits.chop(1);
-    return digits.toDouble();
-}
 
 int compareNumbers(double a, double b)
 {
@@ -63,7 +34,7 @@ SortKey sortKey(int setting, const QString& text)
         break;
     case flexSortNumericAscending:
     case flexSortNumericDescending:
-        key.number = leadingNumber(text);
+        key.number = Val(text);
         key.isNumber = true;
         break;
     default:

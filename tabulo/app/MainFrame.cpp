@@ -28,8 +28,8 @@ CMainFrame::CMainFrame(CTabuloApp& app)
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, [this] { app_.WinHelp(HelpMainFrame, HELP_CONTEXT); });
     addAction(help);
-    setWindowTitle(app.DatabasePath.isEmpty() ? QStringLiteral("Tabulo")
-                                              : QStringLiteral("Tabulo ") + app.DatabasePath);
+    // Named as every later title names the database: by its file name.
+    workspace_->UpdateTitle();
     ClearStatusText(1);
     resize(900, 650);
 }

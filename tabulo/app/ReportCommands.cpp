@@ -13,6 +13,7 @@
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
+#include "tabulo/designer/CFieldSubstitutionDlg.h"
 #include "tabulo/designer/CNewReportDlg.h"
 #include "tabulo/labels/LabelWizard.h"
 #include "tabulo/print/CReportPreviewDlg.h"
@@ -71,8 +72,8 @@ void CWorkspaceWnd::OnNewReport()
             break;
         }
         const bool query = SourceTableName.isEmpty();
-        CFieldSelectionDlg fields(*this, App().DatabasePath, query ? SourceQueryName : SourceTableName, query,
-            NewReportKind, window());
+        CFieldSelectionDlg fields(
+            *this, query ? SourceQueryName : SourceTableName, query, NewReportKind, window());
         const int chosen = fields.Run();
         FreePrintSetup();
         if (chosen == 2)
@@ -208,11 +209,12 @@ void CWorkspaceWnd::OnChangeReportSource()
             MsgBox(message, kb::vbCritical);
             return;
         }
+        SaveUndoState(false);
         std::swap(ReportRecordset, recordset);
         BuildSourceFieldList();
         if (recordset)
             recordset->Close();
-        const int validated = report.ValidateFields(SourceFields);
+        const int validated = ValidateReportFields(report);
         if (validated > 0)
             MsgBox(QStringLiteral("A change in the structure of the data source\nhas been detected. A resolution has "
                                   "been attempted"),
@@ -225,6 +227,18 @@ void CWorkspaceWnd::OnChangeReportSource()
         RepaintDesigner();
         return;
     }
+}
+
+// Whatever made the report (a file, New Report, an undo step, a
+// checkpoint), a field that its source no longer has is offered for
+// substitution before its objects go.
+int CWorkspaceWnd::ValidateReportFields(CReport& report)
+{
+    report.SubstituteField = [this](CReportObject& object, const FieldList& fields) {
+        CFieldSubstitutionDlg substitution(object, fields, window());
+        return substitution.Run() == 1;
+    };
+    return report.ValidateFields(SourceFields);
 }
 
 } // namespace tabulo

@@ -4,13 +4,11 @@
 // make-table source after its question), validating and measuring the
 // fields, and handing the report to the designer or the label wizard.
 #include "platform/Error.h"
-#include "platform/Installation.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
-#include "tabulo/designer/CFieldSubstitutionDlg.h"
 #include "tabulo/labels/LabelWizard.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportFile.h"
@@ -28,22 +26,6 @@ using kb::MsgBox;
 namespace {
 
 const QString reportFilter = QStringLiteral("Tabulo Report Files{*.tbr}|*.tbr");
-
-// The tables of the template database: a make-table source may not replace
-// one of them (they are Keelbook's own).
-QStringList templateTables()
-{
-    QStringList names = {QStringLiteral("Members"), QStringLiteral("UserFields")};
-    const QString path = QFileInfo(kb::installSettingsPath()).absolutePath() + QStringLiteral("/KeelbookMT.mdb");
-    kb::skipErrors([&] {
-        jet::DatabasePtr db = jet::OpenDatabase(path, false, true, CWorkspace::ConnectString());
-        for (const jet::TableDefPtr& table : db->TableDefs())
-            if (!(table->Attributes() & jet::dbSystemObject))
-                names << table->Name();
-        db->Close();
-    });
-    return names;
-}
 
 // The table a make-table text names after " INTO ", or "".
 QString makeTableTarget(QString sql)
@@ -139,10 +121,6 @@ void CWorkspaceWnd::OpenReport()
     CurrentReport = std::make_unique<CReport>();
     CReport& report = *CurrentReport;
     report.DatabasePath = App().DatabasePath;
-    report.SubstituteField = [this](CReportObject& object, const FieldList& fields) {
-        CFieldSubstitutionDlg substitution(object, fields, window());
-        return substitution.Run() == 1;
-    };
     LoadReport(report, std::move(buffer), textStart, logicalDpiX(), logicalDpiY());
 
     if (App().MainProgramMode() && CreateJoinQuery() && OpenJoinRecordset()) {
@@ -164,7 +142,7 @@ void CWorkspaceWnd::OpenReport()
         return;
     }
     BuildSourceFieldList();
-    const int validated = report.ValidateFields(SourceFields);
+    const int validated = ValidateReportFields(report);
     if (validated > 0)
         MsgBox(QStringLiteral("A change in the layout of the data source\nhas been detected. A resolution has been "
                               "attempted"),
@@ -191,7 +169,7 @@ bool CWorkspaceWnd::OpenReportSource()
                     DeleteCurrentReport();
                     return false;
                 }
-                if (templateTables().contains(table, Qt::CaseInsensitive))
+                if (IsTemplateTable(table))
                     throw kb::Error(3010, QStringLiteral("The table '") + table
                             + QStringLiteral("' belongs to Keelbook and is not replaced by a query."),
                         QStringLiteral("Tabulo"));
@@ -210,9 +188,10 @@ bool CWorkspaceWnd::OpenReportSource()
                 MakeTableName = report.DataSourceName;
                 def->Close();
                 def.reset();
-                const QString databasePath = App().DatabasePath;
-                Database->Close();
-                Database = jet::OpenDatabase(databasePath, false, false, ConnectString());
+                if (!ReopenDatabase(QStringLiteral("The table '%1' has been built.").arg(table))) {
+                    DeleteCurrentReport();
+                    return false;
+                }
                 report.SetDataSource(table, 0);
             }
         }

@@ -4,6 +4,7 @@
 #include "tabulo/app/WorkspaceWnd.h"
 
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tabulo {
 
@@ -77,13 +77,18 @@ void CWorkspaceWnd::OnExportQuery()
     QString path = dialog.FileName;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".tbq");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    kb::WholeFile file(path, kb::OwnerOnly, QStringLiteral("OnExportQuery"));
+    try {
+        file.create();
+    } catch (const kb::Error&) {
         MsgBox(QStringLiteral("Unable to create:\n") + path, kb::vbCritical);
         return;
     }
-    const QByteArray bytes = QueryFileBytes(text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    try {
+        file.put(QueryFileBytes(text));
+        file.commit();
+    } catch (const kb::Error&) {
+        file.discard();
         MsgBox(QStringLiteral("Write error creating ") + path, kb::vbCritical);
         return;
     }

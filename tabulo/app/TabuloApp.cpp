@@ -5,6 +5,7 @@
 #include "platform/help/HtmlHelp.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/jet/Dao.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/shell/FileLookup.h"
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/app/WorkspaceWnd.h"
@@ -78,10 +79,16 @@ void CTabuloApp::WinHelp(long data, long command)
     if (documents.isEmpty())
         return;
     const QString helpFile = documents + QStringLiteral("/Keelbookv3/Tabulo.chm");
-    if (command == HELP_CONTEXT)
-        kb::HtmlHelp(frame_, helpFile, kb::HH_HELP_CONTEXT, data);
-    else
-        kb::HtmlHelp(frame_, helpFile, kb::HH_DISPLAY_TOC, 0);
+    const long viewerCommand = command == HELP_CONTEXT ? kb::HH_HELP_CONTEXT : kb::HH_DISPLAY_TOC;
+    const long context = command == HELP_CONTEXT ? data : 0;
+    if (kb::HtmlHelp(frame_, helpFile, viewerCommand, context) != 0)
+        return;
+    // A page that is there but that no browser shows: the user is told, as
+    // Keelbook tells, with the page to open by hand.
+    const QString page = kb::HelpPage(helpFile, viewerCommand, context);
+    if (!page.isEmpty())
+        kb::MsgBox(QStringLiteral("No web browser could be started.\nOpen this address in your browser:\n\n") + page,
+            kb::vbExclamation, QStringLiteral("Cannot open browser"));
 }
 
 void ReportHandlerError()

@@ -64,7 +64,7 @@ bool CWorkspaceWnd::EnsureDatabaseOpen()
         Database.reset();
         QString message = QStringLiteral("Open for database '") + app_.DatabasePath + QStringLiteral("' failed");
         if (!e.Description().isEmpty())
-            message += QStringLiteral(", Reason:\n") + e.Description().left(127);
+            message += QStringLiteral(", Reason:\n") + e.Description();
         MsgBox(message, kb::vbCritical);
         return false;
     }
@@ -80,8 +80,7 @@ bool CWorkspaceWnd::PickDatabaseFile()
     if (!dialog.ShowOpen())
         return false;
     app_.DatabasePath = dialog.FileName;
-    if (auto* frame = qobject_cast<QWidget*>(parent()))
-        frame->setWindowTitle(QStringLiteral("Tabulo ") + afterLastSlash(dialog.FileName));
+    UpdateTitle();
     return true;
 }
 
@@ -96,7 +95,8 @@ void CWorkspaceWnd::CloseAll()
 
 void CWorkspaceWnd::UpdateTitle()
 {
-    QString title = QStringLiteral("Tabulo ") + afterLastSlash(app_.DatabasePath);
+    QString title = app_.DatabasePath.isEmpty() ? QStringLiteral("Tabulo")
+                                                : QStringLiteral("Tabulo ") + afterLastSlash(app_.DatabasePath);
     if (!ReportFileName.isEmpty()) {
         title += QStringLiteral(" - Report: ") + afterLastSlash(ReportFileName);
         if (title.size() >= 4 && title.at(title.size() - 4) == QLatin1Char('.'))

@@ -132,6 +132,9 @@ public:
     void OpenReport();
     bool OpenReportSource();
     void BuildSourceFieldList();
+    // The current report's field objects checked against SourceFields, a
+    // field gone offered for substitution (ValidateFields' result).
+    int ValidateReportFields(CReport& report);
     void MeasureSourceFields();
     // Entry point of the designer.
     void SetUpDesigner(const QString& path);

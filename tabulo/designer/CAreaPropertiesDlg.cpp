@@ -159,10 +159,12 @@ void CAreaPropertiesDlg::OnOK()
                 if (ticked)
                     a.SetFlag(FF_MustFit, false);
                 report_.SetModified(true);
+                PageFlagsChanged = true;
             }
         } else if (a.EveryPage != ticked) {
             a.EveryPage = ticked;
             report_.SetModified(true);
+            PageFlagsChanged = true;
         }
     }
     if (IsSectionHeader() && a.HasFlag(FF_MustFit) != g.Ticked(27)) {
@@ -170,6 +172,7 @@ void CAreaPropertiesDlg::OnOK()
         if (g.Ticked(27))
             a.ForceNewPage = 0;
         report_.SetModified(true);
+        PageFlagsChanged = true;
     }
     if (IsSection() && g.Text(26) != OldName) {
         a.Name = g.Text(26);

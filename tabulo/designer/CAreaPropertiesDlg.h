@@ -42,6 +42,8 @@ public:
 
     kb::SpreadGrid* Grid;
     quint32 ChangeMask = 0;
+    // Every Page, Force new page or Must Fit changed (they have no mask bit).
+    bool PageFlagsChanged = false;
     double OldWidth = 0, OldHeight = 0;
     double NewWidth = 0, NewHeight = 0;
     QString OldName;

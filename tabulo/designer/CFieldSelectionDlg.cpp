@@ -2,7 +2,6 @@
 #include "tabulo/designer/CFieldSelectionDlg.h"
 
 #include "platform/Error.h"
-#include "platform/Installation.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "tabulo/designer/WizardLayout.h"
@@ -47,13 +46,12 @@ int validationDecimals(const QString& text)
 
 } // namespace
 
-CFieldSelectionDlg::CFieldSelectionDlg(CWorkspace& workspace, const QString& databasePath, const QString& sourceName,
-    bool isQuery, int reportKind, QWidget* parent)
+CFieldSelectionDlg::CFieldSelectionDlg(
+    CWorkspace& workspace, const QString& sourceName, bool isQuery, int reportKind, QWidget* parent)
     : QDialog(parent)
     , ReportKind(reportKind)
     , Automatic(reportKind == 1 || reportKind == 2)
     , SourceIsQuery(isQuery)
-    , DatabasePath(databasePath)
     , SourceName(sourceName)
     , workspace_(workspace)
 {
@@ -193,7 +191,7 @@ bool CFieldSelectionDlg::RunMakeTable()
         if (!(t->Attributes() & 0x80000002) && t->Name().compare(table, Qt::CaseInsensitive) == 0)
             exists = true;
     const auto failed = [&](const QString& message) {
-        MsgBox(QStringLiteral("Error deleting and recreating table'%1'\nError reported: %2").arg(table, message.left(255)),
+        MsgBox(QStringLiteral("Error deleting and recreating table '%1'\nError reported: %2").arg(table, message.left(255)),
             kb::vbCritical);
         QueryDef.reset();
         return false;
@@ -226,12 +224,11 @@ bool CFieldSelectionDlg::RunMakeTable()
         workspace_.MakeTableQuery = true;
         QueryDef->Close();
         QueryDef.reset();
-        workspace_.Database->Close();
-        workspace_.Database = jet::OpenDatabase(DatabasePath, false, false,
-            QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword")));
     } catch (const kb::Error& e) {
         return failed(e.Description());
     }
+    if (!workspace_.ReopenDatabase(QStringLiteral("The table '%1' has been built.").arg(table)))
+        return false;
     SourceIsQuery = false;
     return true;
 }

@@ -22,8 +22,8 @@ class CWorkspace;
 class CFieldSelectionDlg : public QDialog {
     Q_OBJECT
 public:
-    CFieldSelectionDlg(CWorkspace& workspace, const QString& databasePath, const QString& sourceName, bool isQuery,
-        int reportKind, QWidget* parent = nullptr);
+    CFieldSelectionDlg(CWorkspace& workspace, const QString& sourceName, bool isQuery, int reportKind,
+        QWidget* parent = nullptr);
     ~CFieldSelectionDlg() override;
 
     // OnInitDialog: false when the dialog ended (a make-table source that
@@ -48,7 +48,6 @@ public:
     int ReportKind = 0;
     bool Automatic = false;
     bool SourceIsQuery = false;
-    QString DatabasePath;
     QString SourceName;
     int SelectedCount = 0;
     jet::TableDefPtr TableDef;

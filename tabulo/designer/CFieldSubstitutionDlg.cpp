@@ -27,8 +27,11 @@ CFieldSubstitutionDlg::CFieldSubstitutionDlg(CReportObject& object, const FieldL
     SubstituteButton->setDefault(true);
     SubstituteButton->setEnabled(false);
     RemoveButton = new QPushButton(QStringLiteral("Remove"));
+    // The source's fields are field objects; a database image takes one of
+    // them as its picture's path.
+    const int kind = object.Kind == KindDatabaseImage ? KindField : object.Kind;
     for (const auto& field : fields) {
-        if (field->Kind != object.Kind)
+        if (field->Kind != kind)
             continue;
         Fields->addItem(field->FieldName);
         candidates_.push_back(field.get());

@@ -142,7 +142,7 @@ void CDesignerWorkspace::OpenAreaProperties(int barKey)
         return;
     SaveUndoState(false);
     CAreaPropertiesDlg dialog(*this, *bar, window());
-    if (dialog.Run() != 1 || dialog.ChangeMask == 0) {
+    if (dialog.Run() != 1 || (dialog.ChangeMask == 0 && !dialog.PageFlagsChanged)) {
         DiscardLastUndo();
         return;
     }

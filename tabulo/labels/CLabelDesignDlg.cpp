@@ -72,7 +72,8 @@ CLabelDesignDlg::CLabelDesignDlg(CWorkspace& workspace, QWidget* parent)
         this);
     note->setWordWrap(true);
     BarCodeMenu = new QMenu(this);
-    BarCodeMenu->addAction(QStringLiteral("Bar code this field"), this, &CLabelDesignDlg::OnBarCodeField);
+    // The menu's choice is acted on where the menu runs, once.
+    BarCodeAction = BarCodeMenu->addAction(QStringLiteral("Bar code this field"));
 
     auto* pieces = new QHBoxLayout;
     for (QPushButton* b : {PeriodButton, CommaButton, SpaceButton, NewlineButton, TextButton, UndoButton})
@@ -257,10 +258,10 @@ bool CLabelDesignDlg::OnRightButton()
 {
     if (!AvailableFields->hasFocus() || !UndoList.isEmpty() || BarCodeLineMade || NewlineButton->isEnabled())
         return false;
-    const QRect list = AvailableFields->geometry();
-    const QPoint at(list.right() - BarCodeMenu->sizeHint().width(), list.center().y());
-    if (QAction* chosen = RunMenu(*BarCodeMenu, mapToGlobal(at)))
-        chosen->trigger();
+    // The menu's right edge at the list's right edge, at its middle.
+    const QPoint at(AvailableFields->width() - BarCodeMenu->sizeHint().width(), AvailableFields->height() / 2);
+    if (RunMenu(*BarCodeMenu, AvailableFields->mapToGlobal(at)) == BarCodeAction)
+        OnBarCodeField();
     return true;
 }
 

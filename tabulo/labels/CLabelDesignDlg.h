@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -84,6 +85,7 @@ public:
     QPushButton* CancelButton;
     QPushButton* BackButton;
     QMenu* BarCodeMenu;
+    QAction* BarCodeAction; // "Bar code this field", run by OnRightButton
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

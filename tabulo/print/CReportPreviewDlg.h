@@ -163,6 +163,9 @@ public:
     void DrawDetailRows(kb::DeviceContext& dc, int y);
     void DrawCompressedRows(kb::DeviceContext& dc, int page, int y, int freeHeight);
     void DrawTotalsPage(kb::DeviceContext& dc);
+    // The control totals where the next detail row would go, below the
+    // rows drawn from `top`.
+    void DrawControlTotals(kb::DeviceContext& dc, int top);
     // The bands of a body page: report header, page header, page footer,
     // report footer and control totals shown, and the bottom of the page.
     struct PageBands {
@@ -189,6 +192,8 @@ public:
 
     // Printing (PreviewPrint.cpp).
     bool PrintRun(kb::DeviceContext& dc, int firstPage, int lastPage);
+    // The pages of one run between StartDoc and EndDoc.
+    void PrintPages(kb::DeviceContext& dc, int firstPage, int lastPage);
     void SetUpPrinterPositions(kb::DeviceContext& dc);
 
     // Booklet order of this preview.

@@ -1,6 +1,7 @@
 // Drawing report objects on a device context (see ObjectRenderer.h).
 #include "tabulo/print/ObjectRenderer.h"
 
+#include "platform/Val.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
@@ -41,11 +42,32 @@ kb::DeviceContext& screenDc()
     return dc;
 }
 
+// A numeric piece reads as its leading number, so "21st" is 21.
 bool readsAsNonZero(const QString& text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && value != 0;
+    return kb::Val(text) != 0;
+}
+
+// A field of the current record. Past the last record (a footer drawn after
+// the rows, a header of the page after them) it is the last record's; with
+// no record at all, nothing.
+QVariant fieldValue(jet::Recordset& recordset, int index)
+{
+    if (!recordset.EOF_() && !recordset.BOF())
+        return recordset.Fields(index).Value();
+    if (recordset.RecordCount() == 0)
+        return {};
+    const bool past = recordset.EOF_();
+    if (past)
+        recordset.MoveLast();
+    else
+        recordset.MoveFirst();
+    const QVariant value = recordset.Fields(index).Value();
+    if (past)
+        recordset.MoveNext();
+    else
+        recordset.MovePrevious();
+    return value;
 }
 
 } // namespace
@@ -73,6 +95,7 @@ void ObjectRenderer::DrawArea(int type, int areaTop, int areaLeft)
     if (!objects)
         return;
     const bool detail = type == AreaDetail && ctx_.CompressMode;
+    area_ = type;
     for (auto it = objects->rbegin(); it != objects->rend(); ++it) {
         CReportObject& o = **it;
         if ((o.HasFlag(FF_BreakField) && !o.HasFlag(FF_ShowBreakField)) || o.PrevLinked)
@@ -219,7 +242,7 @@ void ObjectRenderer::DrawDatabaseImage(const CReportObject& o, int areaTop, int 
 {
     if (!ctx_.Recordset)
         return;
-    const QString path = FormatVariant(ctx_.Recordset->Fields(o.FieldIndex).Value(), -1);
+    const QString path = FormatVariant(fieldValue(*ctx_.Recordset, o.FieldIndex), -1);
     if (path.isEmpty())
         return;
     const ObjRect r = MapRect(o.Rect, areaTop, areaLeft);
@@ -242,6 +265,13 @@ void ObjectRenderer::selectObjectFont(const CReportObject& o)
     kb::LogFont font;
     font.FaceName = o.FontName.isEmpty() ? QStringLiteral("Arial") : o.FontName;
     font.Height = -trunc(dc_.GetDeviceCaps(kb::LOGPIXELSY) * o.FontSize * (1.0 / 72));
+    if (ctx_.Printing && o.FontWidth <= 0 && ctx_.RatioY > 0) {
+        // With no width of its own the face keeps its proportions: the
+        // printer's font is the screen's scaled, whole screen pixels and
+        // all, so that a text the preview shows whole prints whole.
+        const int screenDpi = int(std::lround(dc_.GetDeviceCaps(kb::LOGPIXELSY) / ctx_.RatioY));
+        font.Height = -trunc(trunc(screenDpi * o.FontSize * (1.0 / 72)) * ctx_.RatioY);
+    }
     // The property preview measures the face afresh (below).
     font.Width = ctx_.Printing
         ? trunc(o.FontWidth * ctx_.RatioX) - trunc(dc_.GetDeviceCaps(kb::LOGPIXELSY) / 200.0)
@@ -271,8 +301,8 @@ QString ObjectRenderer::paginationText(const CReportObject& o) const
 }
 
 // The value of a field or counter: its remembered text, its total (reset
-// after use unless the break field is shown or nothing is remembered), or
-// the field of the current record.
+// after use unless the break field is shown, or outside a section trailer
+// nothing is remembered), or the field of the current record.
 QString ObjectRenderer::valueText(CReportObject& o, bool& red, QVariant* valueOut)
 {
     QVariant value;
@@ -280,10 +310,14 @@ QString ObjectRenderer::valueText(CReportObject& o, bool& red, QVariant* valueOu
         return o.ValueText;
     } else if (o.IsTotal()) {
         value = o.FieldType == 7 ? QVariant(o.Accumulator) : QVariant(qint32(std::lround(std::trunc(o.Accumulator))));
-        if (!o.HasFlag(FF_ShowBreakField) && !o.ValueText.isEmpty() && !ctx_.PropertyPreview)
+        // A section's total starts again after its trailer, whatever value
+        // its last record left (none, when that record's field was empty).
+        const bool sectionTotal
+            = area_ >= AreaFirstSectionTrailer && (area_ - AreaFirstSectionTrailer) % 4 == 0;
+        if (!o.HasFlag(FF_ShowBreakField) && (sectionTotal || !o.ValueText.isEmpty()) && !ctx_.PropertyPreview)
             o.Accumulator = 0;
     } else if (ctx_.Recordset) {
-        value = ctx_.Recordset->Fields(o.FieldIndex).Value();
+        value = fieldValue(*ctx_.Recordset, o.FieldIndex);
     }
     if (valueOut)
         *valueOut = value;
@@ -328,7 +362,7 @@ bool ObjectRenderer::BuildLinkedText(CReportObject& head)
                     if (!head.HasFlag(FF_ShowBreakField) && !ctx_.PropertyPreview)
                         o->Accumulator = 0;
                 } else if (ctx_.Recordset) {
-                    value = ctx_.Recordset->Fields(o->FieldIndex).Value();
+                    value = fieldValue(*ctx_.Recordset, o->FieldIndex);
                 }
                 piece = FormatVariant(value, o->IsNumericField() ? o->DecimalPlaces : -1).trimmed();
             }

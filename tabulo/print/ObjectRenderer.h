@@ -80,6 +80,7 @@ private:
 
     kb::DeviceContext& dc_;
     RenderContext& ctx_;
+    int area_ = -1; // the area DrawArea is drawing
 };
 
 } // namespace tabulo

@@ -150,6 +150,19 @@ void CReportPreviewDlg::DrawDetailRows(kb::DeviceContext& dc, int y)
     }
 }
 
+void CReportPreviewDlg::DrawControlTotals(kb::DeviceContext& dc, int top)
+{
+    const int columns = MultiColumn ? Report->Columns : 1;
+    int column = ColumnNumber, row = RowInColumn;
+    if (column > columns) {
+        // Every column is full: each kept the totals' room below its rows,
+        // and the last column's is used.
+        column = columns;
+        row = std::max(1, RowsThisPage / columns);
+    }
+    DrawColumnBand(dc, AreaControlTotal, top + row * DetailHeight, MultiColumn ? column : 0);
+}
+
 void CReportPreviewDlg::DrawHeaders(kb::DeviceContext& dc, const PageBands& b)
 {
     if (b.ReportHeader)
@@ -210,11 +223,15 @@ void CReportPreviewDlg::DrawBodyPage(kb::DeviceContext& dc, int k)
         DrawCompressedRows(dc, k, top, footerTop - top - (b.Totals ? ControlTotalHeight : 0));
     } else {
         PositionRecord(k == 1 ? 0 : FirstPageRows + MiddlePageRows * (k - 2));
-        RowsThisPage = k == 1 ? FirstPageRows : k == BodyPages ? LastPageRows : MiddlePageRows;
+        // The only page was found to hold its rows beside the last page's
+        // bands: its columns are as long as that allows.
+        RowsThisPage = k == 1 ? (BodyPages == 1 ? SinglePageRows : FirstPageRows)
+            : k == BodyPages  ? LastPageRows
+                              : MiddlePageRows;
         DrawDetailRows(dc, top);
     }
-    if (b.Totals && ColumnNumber <= std::max(1, Report->Columns))
-        DrawColumnBand(dc, AreaControlTotal, top + RowInColumn * DetailHeight, MultiColumn ? ColumnNumber : 0);
+    if (b.Totals)
+        DrawControlTotals(dc, top);
     DrawFooters(dc, b);
 }
 

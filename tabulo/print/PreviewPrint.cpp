@@ -44,6 +44,21 @@ bool CReportPreviewDlg::PrintRun(kb::DeviceContext& dc, int firstPage, int lastP
         kb::MsgBox(QStringLiteral("Spool error"), kb::vbCritical);
         return false;
     }
+    try {
+        PrintPages(dc, firstPage, lastPage);
+    } catch (const kb::Error& e) {
+        // Nothing half-printed stays queued: the document ends unprinted.
+        dc.AbortDoc();
+        kb::MsgBox(QStringLiteral("Spool error\n") + e.Description(), kb::vbCritical);
+        return false;
+    }
+    dc.EndDoc();
+    return true;
+}
+
+void CReportPreviewDlg::PrintPages(kb::DeviceContext& dc, int firstPage, int lastPage)
+{
+    CReport& r = *Report;
     const bool oneSide = FirstPageRows == 0 && MiddlePageRows == 0 && LastPageRows == 0 && !SectionMode;
     if (!r.Booklet()) {
         for (int page = firstPage; page <= lastPage; ++page) {
@@ -54,8 +69,7 @@ bool CReportPreviewDlg::PrintRun(kb::DeviceContext& dc, int firstPage, int lastP
             if (oneSide)
                 break;
         }
-        dc.EndDoc();
-        return true;
+        return;
     }
     const BookletPages b = Booklet();
     int count = lastPage - firstPage + 1;
@@ -99,8 +113,6 @@ bool CReportPreviewDlg::PrintRun(kb::DeviceContext& dc, int firstPage, int lastP
             break;
         page = b.Next(next);
     }
-    dc.EndDoc();
-    return true;
 }
 
 void CReportPreviewDlg::Print()
@@ -116,8 +128,13 @@ void CReportPreviewDlg::Print()
         return;
     }
     kb::PrintSurface& printer = ReportPrinter();
-    // The report takes what was chosen: paper and orientation.
-    r.SetFlag(FF_Landscape, printer.target().orientation() == 2);
+    // The report takes what was chosen: paper and orientation, a change of
+    // either to be saved.
+    const bool landscape = printer.target().orientation() == 2;
+    if (landscape != r.Landscape()) {
+        r.SetFlag(FF_Landscape, landscape);
+        r.SetModified(true);
+    }
     Workspace->MatchPrinterToReport(r);
     kb::DeviceContext dc(printer);
     for (int run = 0; run < request.Runs(); ++run)

@@ -144,6 +144,10 @@ CQueryBuilderDlg::CQueryBuilderDlg(QWidget* parent)
         grid->addWidget(button, 1, column++);
     }
     layout->addLayout(grid);
+    // Enter belongs to the argument box alone (it applies the argument):
+    // no button of the dialog is its default, to be clicked by it as well.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
     auto* argument = new QHBoxLayout;
     argument->addWidget(ArgumentLabel);
     argument->addWidget(ArgumentBox, 1);

@@ -25,6 +25,8 @@ namespace tabulo {
 namespace {
 
 constexpr int kMaxVisibleColumns = 8;
+// The window's width at its default size, in pixels (555 dialog units).
+constexpr int kMinimumWidth = 833;
 const char* const kRowLabels[] = {"Field:", "Table:", "Sort:", "Total:", "Show:", "Criteria:"};
 
 // A handler whose database error is told, never let out into the event
@@ -132,6 +134,9 @@ void CQueryDesignerDlg::BuildLayout()
     SqlBox->setFixedHeight(96);
     SqlBox->hide();
     layout->addWidget(SqlBox);
+    // Height the window gains goes below what it shows, never between the
+    // field lists and the grid.
+    layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b :
@@ -140,7 +145,7 @@ void CQueryDesignerDlg::BuildLayout()
     layout->addLayout(buttons);
     for (QPushButton* b : {ShowRelationsButton, DataViewButton, CreateFileButton, SaveQueryButton})
         b->setEnabled(false);
-    setMinimumWidth(833);
+    setMinimumWidth(kMinimumWidth);
 }
 
 void CQueryDesignerDlg::SetUpGrid()
@@ -373,6 +378,15 @@ void CQueryDesignerDlg::AddDesignColumn(const DesignColumn& column)
 void CQueryDesignerDlg::UpdateVisibleColumns()
 {
     Grid->setVisibleCols(std::min(Grid->MaxCols(), kMaxVisibleColumns));
+    FitToGrid();
+}
+
+// The window is at least as wide as its grid shows its columns, so that no
+// column is cut.
+void CQueryDesignerDlg::FitToGrid()
+{
+    layout()->activate();
+    setMinimumWidth(std::max(kMinimumWidth, layout()->totalMinimumSize().width()));
 }
 
 void CQueryDesignerDlg::SetChanged()
@@ -655,6 +669,7 @@ void CQueryDesignerDlg::OnDeleteColumn()
     }
     if (Grid->MaxCols() <= kMaxVisibleColumns)
         Grid->setVisibleCols(Grid->MaxCols());
+    FitToGrid();
     int active = MenuCol - 1;
     if (MenuCol == 2)
         active = DesignColumnCount > 0 ? LastDesignColumn() : NextFreeColumn;

@@ -127,6 +127,7 @@ private:
     void SetUpGrid();
     void SetChanged();
     void UpdateVisibleColumns();
+    void FitToGrid();
     void ClearTotals();
     void ClearSorts();
     void OpenSortBuilder(int col);

@@ -3,7 +3,9 @@
 // the make-table choice and closing (see QueryDesignerDlg.h).
 #include "tabulo/query/QueryDesignerDlg.h"
 
+#include "platform/Codepage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
@@ -22,7 +24,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace tabulo {
 
@@ -221,58 +222,57 @@ void CQueryDesignerDlg::OnCreateFile()
     finish();
 }
 
+// Written whole or not at all, in the code page of every export (a
+// character it lacks becomes "?").
 bool CQueryDesignerDlg::WriteExport(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    kb::WholeFile file(path, kb::OwnerOnly, QStringLiteral("WriteExport"));
+    try {
+        file.create();
+    } catch (const kb::Error&) {
         MsgBox(QStringLiteral("Unable to create:\n") + path, kb::vbCritical);
         return false;
     }
-    const auto write = [&](const QString& record) {
-        // Flushed record by record, so a full disk shows at the record that
-        // meets it.
-        const QByteArray bytes = record.toLocal8Bit() + '\n';
-        return file.write(bytes) == bytes.size() && file.flush();
-    };
-    bool written = true;
-    if (MsgBox(
-            QStringLiteral("Create column header record\nusing field names?"), kb::vbYesNo | kb::vbQuestion)
-        == kb::vbYes) {
-        QStringList names;
-        for (const ResultColumn& column : Results) {
-            QString name = column.alias.isEmpty() ? column.outputName : column.alias;
-            while (name.startsWith(u'"'))
-                name.remove(0, 1);
-            while (name.endsWith(u'"'))
-                name.chop(1);
-            names << u'"' + name + u'"';
+    const auto write = [&](const QString& record) { file.put(kb::encodeWindows1252(record) + '\n'); };
+    try {
+        if (MsgBox(QStringLiteral("Create column header record\nusing field names?"), kb::vbYesNo | kb::vbQuestion)
+            == kb::vbYes) {
+            QStringList names;
+            for (const ResultColumn& column : Results) {
+                QString name = column.alias.isEmpty() ? column.outputName : column.alias;
+                while (name.startsWith(u'"'))
+                    name.remove(0, 1);
+                while (name.endsWith(u'"'))
+                    name.chop(1);
+                names << u'"' + name + u'"';
+            }
+            write(names.join(u','));
         }
-        written = write(names.join(u','));
-    }
-    jet::Recordset& rs = *workspace_.QueryRecordset;
-    if (written && !(rs.BOF() && rs.EOF_()))
-        rs.MoveFirst();
-    while (written && !rs.EOF_()) {
-        QString record;
-        for (size_t n = 0; n < Results.size(); ++n) {
-            const ResultColumn& column = Results[n];
-            QString value = FormatVariant(
-                rs.Fields(int(n)).Value(), ColumnDecimals(column.fieldType, column.validationText));
-            while (value.endsWith(u' '))
-                value.chop(1);
-            if (!value.isEmpty())
-                record += u'"' + value + u'"';
-            record += u',';
+        jet::Recordset& rs = *workspace_.QueryRecordset;
+        if (!(rs.BOF() && rs.EOF_()))
+            rs.MoveFirst();
+        while (!rs.EOF_()) {
+            QString record;
+            for (size_t n = 0; n < Results.size(); ++n) {
+                const ResultColumn& column = Results[n];
+                QString value = FormatVariant(
+                    rs.Fields(int(n)).Value(), ColumnDecimals(column.fieldType, column.validationText));
+                while (value.endsWith(u' '))
+                    value.chop(1);
+                if (!value.isEmpty())
+                    record += u'"' + value + u'"';
+                record += u',';
+            }
+            // An empty record of one column stays a lone comma.
+            if (record != QLatin1String(","))
+                while (record.endsWith(u','))
+                    record.chop(1);
+            write(record);
+            rs.MoveNext();
         }
-        // An empty record of one column stays a lone comma.
-        if (record != QLatin1String(","))
-            while (record.endsWith(u','))
-                record.chop(1);
-        written = write(record);
-        rs.MoveNext();
-    }
-    if (!written || !file.commit()) {
-        file.cancelWriting();
+        file.commit();
+    } catch (const kb::Error&) {
+        file.discard();
         MsgBox(QStringLiteral("Write error creating ") + path, kb::vbCritical);
         return false;
     }

@@ -67,6 +67,12 @@ void CSaveAsDlg::OnOK()
         Refuse(QStringLiteral("Table '%1' already exists!").arg(name), kb::vbCritical);
         return;
     }
+    // The stored member join that EnhancedMembers is copied from is Tabulo's
+    // own, as the template's tables are Keelbook's: never overlaid.
+    if (kind_ == SaveQuery && name.compare(QLatin1String("Join_Members_UserFields"), Qt::CaseInsensitive) == 0) {
+        Refuse(QStringLiteral("'%1' is a query of Tabulo and is never replaced.").arg(name), kb::vbCritical);
+        return;
+    }
     if (kind_ == SaveQuery) {
         for (const jet::QueryDefPtr& query : workspace_.Database->QueryDefs()) {
             const int type = query->Type();

@@ -81,9 +81,55 @@ void narrowCallReference(QString& reference)
         reference = reference.mid(open + 2, close - open - 2);
 }
 
+// Whether a scan stands in quoted text ('...' or "..."): a quote of the
+// other kind inside is plain text, and a doubled quote closes and opens
+// again, so it stays inside.
+class QuoteScan {
+public:
+    // True when c is a quote or stands inside quoted text.
+    bool quoted(QChar c)
+    {
+        if (c == u'"' || c == u'\'') {
+            if (quote_.isNull())
+                quote_ = c;
+            else if (quote_ == c)
+                quote_ = QChar();
+            return true;
+        }
+        return !quote_.isNull();
+    }
+
+private:
+    QChar quote_;
+};
+
+// The ';' that ends the criteria entry at from, or -1: a ';' inside a
+// quoted value («[Note] = 'a;b'») is part of the entry.
+qsizetype entryEnd(const QString& criteria, qsizetype from = 0)
+{
+    QuoteScan quotes;
+    for (qsizetype i = from; i < criteria.size(); ++i)
+        if (!quotes.quoted(criteria.at(i)) && criteria.at(i) == u';')
+            return i;
+    return -1;
+}
+
+// A name without blanks around it and without the brackets that may
+// enclose it («[Members]» is Members).
+QString bareName(const QString& name)
+{
+    const QString bare = name.trimmed();
+    if (bare.size() >= 2 && bare.startsWith(u'[') && bare.endsWith(u']'))
+        return bare.mid(1, bare.size() - 2);
+    return bare;
+}
+
 int entryCount(const QString& criteria)
 {
-    return int(criteria.count(u';'));
+    int count = 0;
+    for (qsizetype end = entryEnd(criteria); end >= 0; end = entryEnd(criteria, end + 1))
+        ++count;
+    return count;
 }
 
 CQueryColumn newColumn(const QString& reference, int show)
@@ -277,19 +323,25 @@ QString FieldOfTerm(const QString& text)
 
 QString NextGroup(QString& text)
 {
-    const qsizetype open = text.indexOf(u'(');
-    if (open >= 0) {
-        int opened = 0, closed = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i) == u'(')
-                ++opened;
-            else if (text.at(i) == u')')
-                ++closed;
-            if (i >= open && opened > 0 && opened == closed) {
-                const QString group = text.mid(open + 1, i - open - 1);
-                text.remove(0, i + 1);
-                return group;
-            }
+    // Quoted text is one piece: a parenthesis in a value («'a(b'») is
+    // neither counted nor taken as the group's start.
+    QuoteScan quotes;
+    qsizetype open = -1;
+    int opened = 0, closed = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (quotes.quoted(text.at(i)))
+            continue;
+        if (text.at(i) == u'(') {
+            if (open < 0)
+                open = i;
+            ++opened;
+        } else if (text.at(i) == u')') {
+            ++closed;
+        }
+        if (open >= 0 && opened == closed) {
+            const QString group = text.mid(open + 1, i - open - 1);
+            text.remove(0, i + 1);
+            return group;
         }
     }
     QString group = text;
@@ -431,8 +483,8 @@ QStringList SourceNamesOfFrom(const QString& from)
         if (text.contains(QLatin1String("FROM ")))
             text.remove(0, 5);
         for (const QString& name : text.trimmed().split(u','))
-            if (!name.trimmed().isEmpty())
-                found << name.trimmed();
+            if (!bareName(name).isEmpty())
+                found << bareName(name);
     }
     std::reverse(found.begin(), found.end());
     return found;
@@ -501,6 +553,9 @@ DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const 
             if (converted < 0)
                 return fail({});
             result.converted = result.converted || converted == 1;
+            // «[EnhancedMembers]» names the table as «EnhancedMembers» does.
+            if (!clause.contains(u',') && !clause.contains(u' '))
+                clause = bareName(clause);
             result.from = clause;
         }
         clauseTexts[code] = clause;
@@ -693,7 +748,7 @@ bool LoadDesignColumns(QueryColumns& columns, const std::vector<QuerySource>& so
         const QString reference = column.fieldRef;
         QString rest = column.criteria;
         for (int row = 0; row < kCriteriaRows; ++row) {
-            const qsizetype end = rest.indexOf(u';');
+            const qsizetype end = entryEnd(rest);
             if (end < 0)
                 break;
             const QString entry = rest.left(end);

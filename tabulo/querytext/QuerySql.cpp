@@ -24,21 +24,6 @@ void chopTrailing(QString& text, QChar c)
         text.chop(1);
 }
 
-// The name of the first "[...]" after "INNER JOIN " of a piece, brackets
-// included; its position in pos.
-QString joinedTable(const QString& piece, qsizetype& pos)
-{
-    static const QString join = QStringLiteral("INNER JOIN ");
-    pos = piece.indexOf(join);
-    if (pos < 0)
-        return {};
-    pos += join.size();
-    const qsizetype close = piece.indexOf(u']', pos);
-    if (piece.mid(pos, 1) != QLatin1String("[") || close < 0)
-        return {};
-    return piece.mid(pos, close - pos + 1);
-}
-
 // The source a Table row names, or none.
 const QuerySource* sourceNamed(const QueryTextInput& input, const QString& name)
 {
@@ -154,9 +139,57 @@ int ColumnDecimals(int fieldType, const QString& validationText)
 // Pieces «[Ni] INNER JOIN [Nj] ON [Ni].[Fi]=[Nj].[Fj]» nested into each
 // other. A piece that starts with the table its outer piece joins takes
 // that table's place, so a chain A-B-C names B once.
+namespace {
+
+// One relation between two sources, as the FROM text writes it.
+struct JoinLink {
+    QString table, foreignTable, condition;
+};
+
+// The join of the sources that a tree of relations connects. The first
+// relation splits the tree in two: the side of its table and the side of
+// its foreign table, each joined the same way, then the two joined on it.
+// A chain A-B, B-C gives «[A] INNER JOIN ([B] INNER JOIN [C] ON ..) ON ..»,
+// two relations to one foreign table nest it the same way, and a star
+// A-B, A-C gives «([A] INNER JOIN [C] ON ..) INNER JOIN [B] ON ..»: every
+// table is named once, whatever the shape.
+QString joinTree(const std::vector<JoinLink>& links)
+{
+    const JoinLink& first = links.front();
+    QStringList tableSide {first.table};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = links.begin() + 1; it != links.end(); ++it)
+            if (tableSide.contains(it->table) != tableSide.contains(it->foreignTable)) {
+                tableSide << (tableSide.contains(it->table) ? it->foreignTable : it->table);
+                grew = true;
+            }
+    }
+    std::vector<JoinLink> tableLinks, foreignLinks;
+    for (auto it = links.begin() + 1; it != links.end(); ++it)
+        (tableSide.contains(it->table) ? tableLinks : foreignLinks).push_back(*it);
+    const auto side = [](const std::vector<JoinLink>& part, const QString& alone) {
+        return part.empty() ? u'[' + alone + u']' : u'(' + joinTree(part) + u')';
+    };
+    return side(tableLinks, first.table) + QStringLiteral(" INNER JOIN ") + side(foreignLinks, first.foreignTable)
+        + QStringLiteral(" ON ") + first.condition;
+}
+
+} // namespace
+
 QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLink>& relations)
 {
-    QStringList pieces;
+    // The relations between the sources, each ordered pair once, in the
+    // order of the source list; a relation that closes a ring (its two
+    // tables already joined through others) adds nothing.
+    std::vector<JoinLink> links;
+    QList<QStringList> groups;
+    const auto groupOf = [&groups](const QString& name) {
+        for (qsizetype g = 0; g < groups.size(); ++g)
+            if (groups[g].contains(name))
+                return g;
+        return qsizetype(-1);
+    };
     for (const QString& a : sources) {
         for (const QString& b : sources) {
             if (a == b)
@@ -164,36 +197,38 @@ QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLi
             for (const RelationLink& r : relations) {
                 if (r.table != a || r.foreignTable != b)
                     continue;
-                pieces << QStringLiteral("[%1] INNER JOIN [%2] ON [%1].[%3]=[%2].[%4]")
-                              .arg(a, b, r.field, r.foreignField);
+                const qsizetype ga = groupOf(a), gb = groupOf(b);
+                if (ga >= 0 && ga == gb)
+                    break;
+                if (ga >= 0 && gb >= 0) {
+                    groups[ga] += groups[gb];
+                    groups.removeAt(gb);
+                } else if (ga >= 0 || gb >= 0) {
+                    groups[std::max(ga, gb)] << (ga >= 0 ? b : a);
+                } else {
+                    groups.append({a, b});
+                }
+                links.push_back({a, b, QStringLiteral("[%1].[%3]=[%2].[%4]").arg(a, b, r.field, r.foreignField)});
                 break;
             }
         }
     }
-    if (pieces.isEmpty())
-        return {};
-    QStringList joined;
-    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
-        qsizetype pos = 0;
-        const QString name = joinedTable(pieces[i], pos);
-        if (name.isEmpty())
-            continue;
-        if (joined.contains(name))
-            pieces[i].remove(pos, name.size());
-        else
-            joined << name;
+    // Sources related among themselves but not to the others form joins of
+    // their own, listed side by side.
+    QStringList joins;
+    while (!links.empty()) {
+        const qsizetype g = groupOf(links.front().table);
+        std::vector<JoinLink> tree;
+        for (auto it = links.begin(); it != links.end();)
+            if (groups[g].contains(it->table)) {
+                tree.push_back(*it);
+                it = links.erase(it);
+            } else {
+                ++it;
+            }
+        joins << joinTree(tree);
     }
-    QString result = pieces.first();
-    qsizetype point = result.indexOf(QLatin1String(" JOIN ")) + 6;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const QString& piece = pieces[i];
-        const QString leading = piece.left(piece.indexOf(u']') + 1);
-        if (!leading.isEmpty() && result.mid(point).startsWith(leading))
-            result.remove(point, leading.size());
-        result.insert(point, u'(' + piece + u')');
-        point += piece.indexOf(QLatin1String(" JOIN ")) + 7;
-    }
-    return result;
+    return joins.join(QStringLiteral(", "));
 }
 
 bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInput& input, bool displayForm,

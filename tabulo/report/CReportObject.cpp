@@ -95,8 +95,10 @@ void CReportObject::SetFieldName(const QString& name)
     FieldName = name;
     if (Kind != KindField)
         return;
-    if (const qsizetype dot = name.indexOf(QLatin1Char('.')); dot >= 0)
-        FieldName = name.mid(dot + 1);
+    // A table prefix goes, and only a prefix: no field name of the engine
+    // holds a ".", so the name is what follows the last one, and a name
+    // set again (a report file opened again) stays as it is.
+    FieldName = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
     Text = FieldName;
 }
 

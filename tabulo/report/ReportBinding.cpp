@@ -5,6 +5,7 @@
 #include "tabulo/report/CReport.h"
 
 #include "platform/Error.h"
+#include "platform/Val.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
@@ -13,7 +14,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
-#include <cstdlib>
 
 namespace tabulo {
 
@@ -54,19 +54,11 @@ void MeasureFieldValues(
 
 namespace {
 
-// The number a text begins with; 0 when it begins with none.
-double leadingNumber(const QString& text)
+// A source's field name without its table prefix ("Members.Cert" is Cert):
+// the part after the last ".", as a field object keeps it.
+QString withoutPrefix(const QString& name)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    char* end = nullptr;
-    const double value = std::strtod(bytes.constData(), &end);
-    return end == bytes.constData() ? 0 : value;
-}
-
-QString afterFirstDot(const QString& name)
-{
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.mid(dot + 1);
+    return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
 }
 
 } // namespace
@@ -92,13 +84,17 @@ int CReportArea::ValidateFields(const FieldList& fields)
     int result = 0;
     for (size_t i = 0; i < Objects.size();) {
         CReportObject* object = Objects[i].get();
-        if (object->Kind != KindField) {
+        // A database image reads its picture's path from a field as a field
+        // object reads its value: a field gone from the source is gone for both.
+        if (object->Kind != KindField && object->Kind != KindDatabaseImage) {
             ++i;
             continue;
         }
+        const QString name
+            = object->Kind == KindDatabaseImage ? withoutPrefix(object->FieldName) : object->FieldName;
         const CReportObject* match = nullptr;
         for (const auto& field : fields)
-            if (afterFirstDot(field->FieldName) == object->FieldName) {
+            if (withoutPrefix(field->FieldName) == name) {
                 match = field.get();
                 break;
             }
@@ -272,7 +268,7 @@ void CReportArea::AccumulateTotals(jet::Recordset& recordset)
         try {
             const QString text = FieldValueText(recordset, object->FieldIndex, object->DecimalPlaces);
             if (!text.isEmpty())
-                object->AddToAccumulator(leadingNumber(text));
+                object->AddToAccumulator(kb::Val(text));
         } catch (const kb::Error&) {
             // A value the engine cannot read adds nothing.
         }

@@ -1,11 +1,12 @@
 // The report file (see ReportFile.h).
 #include "tabulo/report/ReportFile.h"
 
+#include "platform/Error.h"
+#include "platform/WholeFile.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportSnapshot.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <new>
 
 namespace tabulo {
@@ -28,13 +29,18 @@ bool MakeSnapshot(CReport& report, ReportSnapshot& snapshot, int dpiX, int dpiY)
 
 ReportFileResult WriteReportFile(const QString& path, const ReportSnapshot& snapshot)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    kb::WholeFile file(path, kb::OwnerOnly, QStringLiteral("SaveReport"));
+    try {
+        file.create();
+    } catch (const kb::Error&) {
         return ReportFileResult::CannotOpen;
-    const bool written = file.write(snapshot.RecordBlock) == snapshot.RecordBlock.size()
-        && file.write(snapshot.TextBlock) == snapshot.TextBlock.size() && file.flush();
-    if (!written || !file.commit()) {
-        file.cancelWriting();
+    }
+    try {
+        file.put(snapshot.RecordBlock);
+        file.put(snapshot.TextBlock);
+        file.commit();
+    } catch (const kb::Error&) {
+        file.discard();
         return ReportFileResult::Damaged;
     }
     return ReportFileResult::Done;

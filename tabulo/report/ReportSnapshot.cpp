@@ -508,14 +508,19 @@ void readAreaRecord(RecordReader& in, CReportArea& area, int version, double sca
     readTextRun(in, 24, area);
     area.FontName = in.text(60);
     area.FontSize = version >= 3 ? in.f64(64) : area.FontSizePoints;
+    // A word that is both header and trailer loses the trailer bit before
+    // the repair, so that what is left (0xCDCDCDCD, say) is repaired now
+    // and not read as absent the next time the file is opened.
     area.FormatFlags = quint32(in.i32(104));
-    modified |= RepairFormatFlags(area.FormatFlags);
     if ((area.FormatFlags & 0x3) == 0x3)
         area.FormatFlags &= ~quint32(FF_SectionTrailer);
+    modified |= RepairFormatFlags(area.FormatFlags);
     const qint32 name = in.i32(108);
     if (name == absent)
         modified = true;
-    else if (name != 0)
+    else if (name == 0)
+        area.Name.clear(); // the user cleared it: it stays cleared
+    else
         area.Name = in.text(108);
     area.PageKind = orDefault(in.i32(112), 0);
     area.DateFormat = orDefault(in.i32(128), 0);

@@ -12,7 +12,6 @@
 #include "tabulo/report/CReport.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tabulo {
@@ -76,23 +75,38 @@ void CWorkspace::CloseDatabase()
     launch_.DatabasePath.clear();
 }
 
+bool CWorkspace::ReopenDatabase(const QString& done)
+{
+    Database->Close();
+    try {
+        Database = jet::OpenDatabase(launch_.DatabasePath, false, false, ConnectString());
+        return true;
+    } catch (const kb::Error& e) {
+        const QString path = launch_.DatabasePath;
+        CloseDatabase();
+        launch_.DatabasePath = path;
+        MsgBox(done + QStringLiteral("\nThe database could not be opened again:\n") + e.Description(),
+            kb::vbCritical);
+        return false;
+    }
+}
+
 // The database is opened again at once, so every collection read after
 // sees the new query.
 bool CWorkspace::SaveQueryDef(const QString& sql, const QString& name, const QString& replacing)
 {
     try {
         StoreQueryText(*Database, sql, name, replacing);
-        Database->Close();
-        Database = jet::OpenDatabase(launch_.DatabasePath, false, false, ConnectString());
-        QApplication::beep();
-        return true;
     } catch (const kb::Error& e) {
-        if (Database)
-            Database->QueryDefs().Refresh();
+        Database->QueryDefs().Refresh();
         MsgBox(QStringLiteral("Unable to save query definition - SQL error Follows:\n") + e.Description(),
             kb::vbCritical);
         return false;
     }
+    // Stored: a failed reopen is told as such, never as a failed save.
+    ReopenDatabase(QStringLiteral("The query '%1' has been saved.").arg(name));
+    QApplication::beep();
+    return true;
 }
 
 jet::RecordsetPtr CWorkspace::OpenSqlRecordset(const QString& sql, jet::RecordsetPtr previous)
@@ -256,8 +270,10 @@ QString CWorkspace::ExpandStar()
 
 bool CWorkspace::IsTemplateTable(const QString& name) const
 {
+    // The template beside the installation's settings, where every program
+    // of the system finds it.
     const QString path = TemplateDatabasePath.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/KeelbookMT.mdb")
+        ? QFileInfo(kb::installSettingsPath()).absolutePath() + QStringLiteral("/KeelbookMT.mdb")
         : TemplateDatabasePath;
     for (const QString& table : templateTables(path))
         if (table.compare(name, Qt::CaseInsensitive) == 0)

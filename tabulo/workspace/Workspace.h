@@ -65,6 +65,11 @@ public:
 
     // The connection.
     void CloseDatabase();
+    // Closes the database and opens it again, so that every collection read
+    // after sees what was just stored. When it cannot be opened again the
+    // user is told (after `done`, what was stored) and no connection is
+    // left, the path kept: the next command that needs one opens it.
+    bool ReopenDatabase(const QString& done);
     // Stores a named query; replacing names a saved query deleted in the
     // same transaction, so a refused text keeps the old query.
     bool SaveQueryDef(const QString& sql, const QString& name, const QString& replacing = {});

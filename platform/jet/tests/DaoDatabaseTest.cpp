@@ -81,6 +81,38 @@ TEST_F(DaoDatabase, ForeignAndTruncatedFilesAreNotDatabases)
     }
 }
 
+// Another program's SQLite file, whatever its layout number, is refused as
+// not a database, read-only or not, and left byte for byte as it was.
+TEST_F(DaoDatabase, AnotherProgramsSqliteFileIsRefusedAndLeftUnchanged)
+{
+    for (const char* version : {"0", "2", "7"}) {
+        const QString file = path(QStringLiteral("boats%1.mdb").arg(QLatin1String(version)));
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+        const QByteArray sql = QByteArray("CREATE TABLE Boats (Name TEXT, Berths INTEGER);"
+                                          "INSERT INTO Boats VALUES ('Spindrift', 4);"
+                                          "PRAGMA user_version = ")
+            + version + ";";
+        ASSERT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        EXPECT_EQ(errorOf([&] { jet::OpenDatabase(file); }), 3049) << version;
+        EXPECT_EQ(errorOf([&] { jet::OpenDatabase(file, false, true); }), 3049) << version;
+        EXPECT_EQ(errorOf([&] { jet::OpenDatabase(file, true, false, QStringLiteral(";PWD=x")); }), 3049);
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << version;
+    }
+    // A database made here and not yet given a table still opens.
+    jet::CreateDatabase(dbPath())->Close();
+    EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath())->Close(); }), 0);
+    EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath(), false, true)->Close(); }), 0);
+}
+
 TEST_F(DaoDatabase, FileNamesMatchWhateverTheirCase)
 {
     makeDatabase()->Close();
@@ -320,6 +352,8 @@ TEST_F(DaoDatabase, NamesSortInJetsOrderAlsoInIndexesOfOlderFiles)
                         QString::fromUtf8(static_cast<const char*>(b), lb).trimmed(), Qt::CaseInsensitive);
             });
         ASSERT_EQ(sqlite3_exec(old,
+                      "CREATE TABLE MSysKbObjects (Name TEXT NOT NULL COLLATE NOCASE, Kind TEXT NOT NULL, "
+                      "Seq INTEGER, DateCreated TEXT, LastUpdated TEXT, SQL TEXT, PRIMARY KEY (Name, Kind));"
                       "CREATE TABLE P (ID INTEGER PRIMARY KEY, Name TEXT(12) COLLATE JETTEXT);"
                       "CREATE INDEX PName ON P (Name);"
                       "INSERT INTO P (Name) VALUES ('Zed'), ('Émile'), ('O''Brien'), ('Oakley'), "

@@ -88,6 +88,8 @@ TEST_F(SavedQueries, NamesAreCheckedAsTheirKindRequires)
         {SaveTable, QStringLiteral("members"), "Table 'members' already exists!"},
         {SaveTable, QStringLiteral("Certs"), ""},
         {SaveReport, QStringLiteral("Members"), ""},
+        {SaveQuery, QStringLiteral("join_members_userfields"),
+            "'join_members_userfields' is a query of Tabulo and is never replaced."},
     };
     for (const auto& c : cases) {
         CSaveAsDlg dlg(c.kind, workspace(), c.name);

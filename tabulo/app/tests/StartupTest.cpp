@@ -9,12 +9,15 @@
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
 #include "testsupport/DatabaseHolder.h"
+#include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/HandlerErrors.h"
 #include "testsupport/ui/OpenedUrls.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHelpEvent>
 #include <QMenu>
@@ -70,8 +73,9 @@ TEST_F(Startup, LaunchFlagsComeFromTheArgumentsOrTheOneDatabaseOfTheFolder)
         EXPECT_EQ(app.DatabasePath, c.path) << where.toStdString();
         EXPECT_EQ(app.DatabasePathGiven, c.given) << where.toStdString();
         EXPECT_EQ(app.CureMode, c.cure) << where.toStdString();
+        // The database by its file name, as every later title names it.
         EXPECT_EQ(app.MainFrame()->windowTitle(),
-            c.path.isEmpty() ? QStringLiteral("Tabulo") : QStringLiteral("Tabulo ") + c.path);
+            c.path.isEmpty() ? QStringLiteral("Tabulo") : QStringLiteral("Tabulo ") + QFileInfo(c.path).fileName());
         EXPECT_EQ(workspace().Action(ID_FILE_UPDATE_MEMBERS) != nullptr, c.memberItems) << where.toStdString();
         EXPECT_EQ(workspace().Action(ID_FILE_REBUILD_ENHANCED) != nullptr, c.memberItems);
         EXPECT_FALSE(workspace().Database) << "no database is opened at start";
@@ -157,6 +161,15 @@ TEST_F(Startup, HelpOpensTheTopicOfTheFrameOrOfTheDesigner)
     for (const QUrl& url : urls.urls())
         pages << url.fileName();
     EXPECT_EQ(pages, (QStringList {"MainFrame.html", "Designer.html", "index.html", "MainFrame.html", "MainFrame.html"}));
+
+    // Without a browser the user is told so, with the page.
+    QObject nothing;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &nothing, "noSuchSlot");
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("No web browser could be started"));
+    theApp().WinHelp(HelpMainFrame, HELP_CONTEXT);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(script.seen().back().text.endsWith(QStringLiteral("MainFrame.html")));
 }
 
 TEST_F(Startup, TheAboutBoxShowsTheLogoAndPlaysItsSoundOnEveryPaint)

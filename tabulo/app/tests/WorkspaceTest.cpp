@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <sqlite3.h>
 #include <tuple>
 
 namespace {
@@ -53,7 +54,17 @@ TEST_F(Workspace, AnUnopenableDatabaseIsReportedAndLeftAlone)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
-    for (const QString& path : {foreign, damaged}) {
+    // Another program's SQLite file: refused, and not given a table.
+    const QString sqlite = dataFolder() + QStringLiteral("boats.mdb");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(sqlite).constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE Boats (Name TEXT); INSERT INTO Boats VALUES ('Gull');", nullptr,
+                      nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    for (const QString& path : {foreign, damaged, sqlite}) {
         const QByteArray before = [&] {
             QFile f(path);
             f.open(QIODevice::ReadOnly);
@@ -64,6 +75,11 @@ TEST_F(Workspace, AnUnopenableDatabaseIsReportedAndLeftAlone)
         script.msgBox(QStringLiteral("Open for database '") + path + QStringLiteral("' failed, Reason:\n"));
         script.msgBox(QStringLiteral("' failed"));
         EXPECT_FALSE(workspace().EnsureDatabaseOpen());
+        // The engine's reason whole, however long the path before it.
+        if (path != foreign) {
+            EXPECT_TRUE(script.seen().back().text.endsWith(QStringLiteral("or the file may be corrupt.")))
+                << script.seen().back().text.toStdString();
+        }
         EXPECT_EQ(theApp().DatabasePath, path);
         EXPECT_FALSE(workspace().EnsureDatabaseOpen()) << "the same path is tried again";
         QFile f(path);
@@ -89,6 +105,31 @@ TEST_F(Workspace, SavingAQueryReopensTheDatabase)
     ASSERT_TRUE(rs);
     script.msgBox(QStringLiteral("Unable to create record set - SQL error Follows:\n"));
     EXPECT_FALSE(workspace().OpenSqlRecordset(QStringLiteral("SELECT Nothing FROM Nowhere"), rs));
+}
+
+// A query stored and a database that then cannot be opened again: the user
+// is told the query was saved, and no closed connection is left behind.
+TEST_F(Workspace, AQuerySavedBeforeAFailedReopenIsToldAsSaved)
+{
+    start({dbPath});
+    ASSERT_TRUE(workspace().EnsureDatabaseOpen());
+    const QString conf = dataFolder() + QStringLiteral("wrong.conf");
+    {
+        QFile file(conf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Keelbook]\nDatabasePassword=not-the-password\n");
+    }
+    const QByteArray kept = qgetenv("KEELBOOK_CONF");
+    qputenv("KEELBOOK_CONF", QFile::encodeName(conf));
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("The query 'Names' has been saved.\nThe database could not be opened again:\n"));
+    const bool saved = workspace().SaveQueryDef(QStringLiteral("SELECT Last FROM Members"), QStringLiteral("Names"));
+    qputenv("KEELBOOK_CONF", kept);
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(workspace().Database) << "no closed connection is left";
+    EXPECT_EQ(theApp().DatabasePath, dbPath);
+    ASSERT_TRUE(workspace().EnsureDatabaseOpen());
+    EXPECT_TRUE(workspace().Database->QueryDefs().Contains(QStringLiteral("Names")));
 }
 
 TEST_F(Workspace, TheTitleNamesDatabaseReportAndSource)

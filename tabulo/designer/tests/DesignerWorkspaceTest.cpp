@@ -6,6 +6,7 @@
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/designer/CAreaCaptionWnd.h"
+#include "tabulo/designer/CFieldSubstitutionDlg.h"
 #include "tabulo/designer/CRulerWnd.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
 #include "tabulo/report/ReportSnapshot.h"
@@ -241,6 +242,38 @@ TEST_F(DesignerColumn, ChangeDataSourceRefusesItsOwnAndAVanishedQuery)
     EXPECT_EQ(report().DataSourceName, QStringLiteral("Crew"));
     EXPECT_EQ(report().AskNameOnSave, 1);
     EXPECT_NE(w.ReportRecordset.get(), kept);
+}
+
+// A report made by New Report (not opened from its file) offers each field
+// its new source lacks for substitution, and the change is one undo step.
+TEST_F(DesignerColumn, ANewReportsFieldGoneFromItsNewSourceIsOfferedForSubstitution)
+{
+    CWorkspaceWnd& w = workspace();
+    w.Database->CreateQueryDef(QStringLiteral("Surnames"), QStringLiteral("SELECT Last, Cert FROM Members"));
+    const size_t undo = w.UndoList.size();
+    int offered = 0;
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("Select Query"), [](QWidget* form) {
+        auto* dialog = static_cast<CSelectQueryDlg*>(form);
+        dialog->List->setCurrentItem(dialog->List->findItems(QStringLiteral("Surnames"), Qt::MatchExactly).front());
+        dialog->OnOK();
+    });
+    const auto substitute = [&](QWidget* form) {
+        auto* dialog = static_cast<CFieldSubstitutionDlg*>(form);
+        ++offered;
+        dialog->Fields->setCurrentItem(dialog->Fields->findItems(QStringLiteral("Cert"), Qt::MatchExactly).front());
+        dialog->SubstituteButton->click();
+    };
+    script.modal(QStringLiteral("Data Source Field Substitution"), substitute);
+    script.msgBox(QStringLiteral("A change in the structure of the data source"));
+    w.OnCommand(ID_FILE_CHANGE_SOURCE);
+    EXPECT_EQ(offered, 1);
+    int firsts = 0;
+    for (const auto& area : report().Areas)
+        for (const auto& o : area->Objects)
+            firsts += o->Kind == KindField && o->FieldName == QLatin1String("First");
+    EXPECT_EQ(firsts, 0);
+    EXPECT_EQ(w.UndoList.size(), undo + 1);
 }
 
 TEST_F(DesignerColumn, TheRulerCornerOpensTheReportPropertiesAndCancelLeavesNoUndo)

@@ -39,7 +39,7 @@ protected:
     {
         EXPECT_TRUE(workspace().EnsureDatabaseOpen());
         workspace().CurrentReport = std::make_unique<CReport>();
-        auto dialog = std::make_unique<CFieldSelectionDlg>(workspace(), dbPath, source, query, kind);
+        auto dialog = std::make_unique<CFieldSelectionDlg>(workspace(), source, query, kind);
         initialised = dialog->Init();
         return dialog;
     }
@@ -274,14 +274,14 @@ TEST_F(FieldSelection, MakeTableReplacesTheTableOnlyWhenTheRunSucceeds)
     {
         kbtest::DialogScript script;
         script.msgBox(QStringLiteral("will recreate the table 'Roster'"), kb::vbYes);
-        script.msgBox(QStringLiteral("Error deleting and recreating table'Roster'\nError reported: "));
+        script.msgBox(QStringLiteral("Error deleting and recreating table 'Roster'\nError reported: "));
         openStep(QStringLiteral("BrokenRoster"), true);
         EXPECT_FALSE(initialised);
     }
     EXPECT_EQ(rosterRows(), QStringList({QStringLiteral("kept")}));
     {
         kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("Error deleting and recreating table'Members'"));
+        script.msgBox(QStringLiteral("Error deleting and recreating table 'Members'"));
         openStep(QStringLiteral("MakeMembers"), true);
         EXPECT_FALSE(initialised);
     }

@@ -319,6 +319,23 @@ TEST_F(Sheets, AFontColourChangeReachesTheAreasTexts)
     EXPECT_TRUE(report().IsModified());
 }
 
+// Every Page alone changed (it has no bit in the mask) still leaves its
+// undo step; a cancelled sheet leaves none.
+TEST_F(Sheets, APageFlagAloneKeepsItsUndoStep)
+{
+    const size_t undo = workspace().UndoList.size();
+    const int every = report().GetArea(AreaPageFooter)->EveryPage;
+    areaProperties(10, [](CAreaPropertiesDlg& sheet) {
+        sheet.Grid->userClick(2, 3);
+        sheet.OnOK();
+        EXPECT_EQ(sheet.ChangeMask, 0u);
+    });
+    EXPECT_NE(report().GetArea(AreaPageFooter)->EveryPage, every);
+    EXPECT_EQ(workspace().UndoList.size(), undo + 1);
+    areaProperties(10, [](CAreaPropertiesDlg& sheet) { sheet.reject(); });
+    EXPECT_EQ(workspace().UndoList.size(), undo + 1);
+}
+
 TEST_F(Sheets, AShrinkThroughObjectsIsRefusedAndTheRestStillApplies)
 {
     const int height = area(AreaDetail).height();

@@ -27,6 +27,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace tabulo;
 
@@ -308,14 +310,27 @@ TEST_F(LabelWizard, TheBarCodeLineComesFirstOrNotAtAll)
     d.AvailableFields->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(d.AvailableFields->hasFocus());
+    // The real menu, its item chosen with the keys a user presses.
     int offered = 0;
-    MenuChooser = [&](QMenu& menu, QPoint) {
-        ++offered;
-        return menu.actions().value(0);
+    QRect shownAt;
+    const auto chooseFirstItem = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            ++offered;
+            shownAt = menu->geometry();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
     };
     d.AvailableFields->setCurrentItem(d.AvailableFields->findItems(QStringLiteral("Zip"), Qt::MatchExactly).front());
+    chooseFirstItem();
     EXPECT_TRUE(d.OnRightButton());
     EXPECT_EQ(offered, 1);
+    // At the list's right edge and its middle.
+    const QRect list(d.AvailableFields->mapToGlobal(QPoint(0, 0)), d.AvailableFields->size());
+    EXPECT_NEAR(shownAt.right(), list.right(), 2);
+    EXPECT_NEAR(shownAt.top(), list.center().y(), 2);
     EXPECT_TRUE(d.BarCodeLineMade);
     EXPECT_EQ(d.BarCodeField, QStringLiteral("{Zip}"));
     EXPECT_EQ(lines(*d.Prototype), QStringList({"{Zip}"}));
@@ -420,6 +435,33 @@ TEST_F(LabelWizard, PinFieldsAreOfferedOnlyOutsideKeelbook)
         workspace().FreePrintSetup();
         workspace().CurrentReport.reset();
     }
+}
+
+// The printer chosen in File > Print Setup serves every sheet preview: none
+// of them asks for the set-up again.
+TEST_F(LabelWizard, ThePreviewAsksForPrintSetupOnlyWhenNoneWasChosen)
+{
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup"));
+    workspace().OnPrintSetup();
+    labelReport();
+    auto step = designStep();
+    pick(*step, QStringLiteral("First"));
+    int previews = 0;
+    for (int run = 0; run < 2; ++run) {
+        script.modal(QStringLiteral("Label Wizard Print Preview"), [&](QWidget* form) {
+            auto* preview = static_cast<CLabelPreviewDlg*>(form);
+            preview->show();
+            preview->PicPage->grab();
+            ++previews;
+            preview->Back();
+        });
+        step->OnFinish();
+    }
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(script.pending(), 0u);
+    workspace().FreePrintSetup();
+    workspace().CurrentReport.reset();
 }
 
 TEST_F(LabelWizard, BackGoesOneStepBackEachTime)

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 
 using namespace tabulo;
 
@@ -390,6 +391,73 @@ TEST_F(ObjectRender, LinkedRunsJoinTheirMembers)
     const QStringList drawn = texts(draw(*head));
     EXPECT_EQ(drawn, QStringList{QStringLiteral("o'brien 123\u201345\u20136789")});
     EXPECT_EQ(head->LinkedRect, linked);
+}
+
+// A numeric piece with its ordinal suffix is a number other than 0 when its
+// head suppresses zeros: it reads as its leading number.
+TEST_F(ObjectRender, AnOrdinalPieceOfALinkedRunKeepsItsNumber)
+{
+    CReport& r = report;
+    auto name = std::make_unique<CReportObject>(KindField, QStringLiteral("Name"));
+    name->FieldType = 10;
+    name->Rect = {0, 0, 60, 16};
+    auto boats = std::make_unique<CReportObject>(KindField, QStringLiteral("Boats"));
+    boats->FieldIndex = 2;
+    boats->FieldType = 4;
+    boats->DecimalPlaces = 0;
+    boats->SetNumberFormat(NF_General);
+    boats->OrdinalSuffix = 1;
+    boats->Rect = {70, 0, 160, 16};
+    r.AddObject(AreaDetail, std::move(name));
+    r.AddObject(AreaDetail, std::move(boats));
+    r.SelectAll(AreaDetail);
+    r.LinkSelected(AreaDetail);
+    CReportObject* head = r.GetObject(AreaDetail, 1);
+    ASSERT_TRUE(head->IsGroupHead());
+    head->SetFlag(FF_SuppressZeroNumbers);
+    EXPECT_EQ(texts(draw(*head)), QStringList{QStringLiteral("o'brien 21st")});
+}
+
+// A field drawn where no record is current (a footer after the last row, a
+// header of the page after them) shows the last record's value; with no
+// record at all, nothing.
+TEST_F(ObjectRender, AFieldPastTheLastRecordShowsTheLastRecords)
+{
+    CReportObject name(KindField, QStringLiteral("Name"));
+    name.FieldType = 10;
+    name.Rect = {0, 0, 120, 20};
+    rs->MoveLast();
+    rs->MoveNext();
+    ASSERT_TRUE(rs->EOF_());
+    EXPECT_EQ(texts(draw(name)), QStringList{QStringLiteral("o'brien")});
+    EXPECT_TRUE(rs->EOF_());
+    auto none = db->OpenRecordset(QStringLiteral("SELECT * FROM Dues WHERE Boats < 0"), jet::dbOpenDynaset);
+    context.Recordset = none.get();
+    EXPECT_TRUE(texts(draw(name)).isEmpty());
+    context.Recordset = rs.get();
+    none->Close();
+}
+
+// A text laid out as wide as the preview shows it prints whole: the
+// printer measures it as the screen does.
+TEST_F(ObjectRender, ATextThePreviewShowsWholePrintsWhole)
+{
+    rs->Edit();
+    rs->Fields(0) = QStringLiteral("Spindrift Village");
+    rs->Update();
+    rs->MoveFirst();
+    for (const double size : {8.0, 10.0, 11.0, 14.0}) {
+        CReportObject city(KindField, QStringLiteral("Name"));
+        city.FieldType = 10;
+        city.FontSize = size;
+        city.Rect = {0, 0, 400, 30};
+        const auto shown = draw(city);
+        ASSERT_EQ(texts(shown), QStringList{QStringLiteral("Spindrift Village")});
+        city.Rect.right = int(std::ceil(shown.back().Box.width()));
+        const auto printed = draw(city, true);
+        ASSERT_EQ(texts(printed), QStringList{QStringLiteral("Spindrift Village")});
+        EXPECT_LE(printed.back().Box.width(), city.Rect.right * 600.0 / 96) << size;
+    }
 }
 
 TEST_F(ObjectRender, EveryKindOnAScreenPageAndAPrintedPage)

@@ -230,6 +230,112 @@ TEST_F(ReportPreview, ControlTotalsFollowTheRowsOfASinglePage)
     EXPECT_NEAR(recorder->recording().inchesY(total - lastRow), 0.25, 0.02);
 }
 
+// Two columns, down then across, on a page footer printed on the last page
+// only: a report that fits one page stops each column above the footer.
+TEST_F(ReportPreview, OnePageOfColumnsDownThenAcrossStopsAboveTheFooter)
+{
+    report.Columns = 2;
+    report.ColumnOrientation = 1;
+    report.GetArea(AreaPageFooter)->EveryPage = 0;
+    for (int type : {AreaReportHeader, AreaPageHeader, AreaDetail, AreaPageFooter})
+        report.GetArea(type)->Width = 3.5;
+    fill(76);
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = open();
+    ASSERT_EQ(preview->BodyPages, 1);
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-one-page-columns"));
+    preview->Print();
+    double footer = 0, lowest = 0;
+    int rows = 0;
+    for (const auto& op : recorder->recording().texts(1)) {
+        if (op.Text == QLatin1String("Page 1 of 1"))
+            footer = op.Box.top();
+        if (op.Text.startsWith(QLatin1String("Member"))) {
+            lowest = std::max(lowest, op.Box.bottom());
+            ++rows;
+        }
+    }
+    EXPECT_EQ(rows, 76);
+    ASSERT_GT(footer, 0);
+    EXPECT_LE(lowest, footer);
+}
+
+// The last page's columns all full: the control totals, whose room every
+// column keeps, go under the last column.
+TEST_F(ReportPreview, ControlTotalsGoUnderTheLastOfFullColumns)
+{
+    report.Columns = 2;
+    report.ColumnOrientation = 1;
+    for (int type : {AreaReportHeader, AreaPageHeader, AreaDetail, AreaPageFooter})
+        report.GetArea(type)->Width = 3.5;
+    area(AreaControlTotal, 0.25)->Width = 3.5;
+    CReportObject* sum = field(AreaControlTotal, 2, {10, 2, 200, 22});
+    sum->SetFlag(FF_TotalSum);
+    sum->DecimalPlaces = 2;
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup"));
+    fill(1);
+    int first = 0, last = 0;
+    {
+        auto probe = open();
+        first = probe->FirstPageRows;
+        last = probe->LastPageRows;
+    }
+    rs->Close();
+    fill(first + last - 1);
+    script.printer(QStringLiteral("Print"));
+    auto preview = open();
+    ASSERT_EQ(preview->BodyPages, 2);
+    preview->Print();
+    double lowestRow = 0, totalTop = 0, totalLeft = 0, rightColumn = 0;
+    for (const auto& op : recorder->recording().texts(2)) {
+        if (op.Text.startsWith(QLatin1String("Member"))) {
+            lowestRow = std::max(lowestRow, op.Box.bottom());
+            rightColumn = std::max(rightColumn, op.Box.left());
+        }
+        if (op.Text.endsWith(QLatin1String(".00"))) {
+            totalTop = op.Box.top();
+            totalLeft = op.Box.left();
+        }
+    }
+    ASSERT_GT(totalTop, 0) << "no control total on the last page";
+    EXPECT_GE(totalTop, lowestRow);
+    EXPECT_GE(totalLeft, rightColumn);
+}
+
+// A field in the page footer is drawn after the last row: it shows the last
+// record's value. A print that fails part way ends its document unprinted.
+TEST_F(ReportPreview, FooterFieldsShowTheLastRecordAndAFailedPrintEndsItsDocument)
+{
+    fill(5);
+    field(AreaPageFooter, 0, {210, 2, 400, 22});
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = open();
+    preview->Print();
+    QStringList footer;
+    double footerTop = 0;
+    for (const auto& op : recorder->recording().texts(1))
+        if (op.Text == QLatin1String("Page 1 of 1"))
+            footerTop = op.Box.top();
+    for (const auto& op : recorder->recording().texts(1))
+        if (std::abs(op.Box.top() - footerTop) < 1)
+            footer << op.Text;
+    EXPECT_TRUE(footer.contains(QStringLiteral("Member 005"))) << footer.join(u'|').toStdString();
+    EXPECT_EQ(recorder->recording().documentsEnded(), 1);
+
+    rs->MoveFirst();
+    auto failing = open();
+    script.printer(QStringLiteral("Print")).msgBox(QStringLiteral("Spool error"));
+    rs->Close();
+    failing->Print();
+    EXPECT_FALSE(recorder->recording().inDocument());
+    EXPECT_EQ(recorder->recording().documentsKilled(), 1);
+    failing.reset();
+    rs.reset();
+}
+
 TEST_F(ReportPreview, BindingOffsetsShiftPagesAsThePrinterPrints)
 {
     fill(100);
@@ -369,6 +475,41 @@ TEST_F(SectionPreview, GroupsBreakWithTheirTotalsOnEveryPageShownInAnyOrder)
             members << t;
     EXPECT_EQ(members.size(), 100);
     EXPECT_EQ(members.removeDuplicates(), 0);
+}
+
+// Squadrons of 3, 1, 1 and 2 members, the last of the first without dues:
+// each trailer totals its own section, and a section of one record that
+// record alone, whatever the record before it held.
+TEST_F(SectionPreview, ASectionOfOneRecordTotalsItsOwnRecord)
+{
+    auto add = db->OpenRecordset(QStringLiteral("Roster"), jet::dbOpenTable);
+    const struct {
+        const char* squadron;
+        QVariant dues;
+    } members[] = {{"Bay", 100}, {"Bay", 200}, {"Bay", QVariant()}, {"Cove", 7}, {"Delta", 11}, {"Ebb", 1},
+        {"Ebb", 2}};
+    int n = 0;
+    for (const auto& m : members) {
+        add->AddNew();
+        add->Fields(0) = QStringLiteral("Member %1").arg(++n, 3, 10, QLatin1Char('0'));
+        add->Fields(1) = QString::fromLatin1(m.squadron);
+        add->Fields(2) = 1000;
+        add->Fields(3) = m.dues;
+        add->Update();
+    }
+    add->Close();
+    rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Roster ORDER BY Squadron, Name"), jet::dbOpenDynaset);
+    sections();
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = open();
+    kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-one-record-sections"));
+    preview->Print();
+    QStringList totals;
+    for (const auto& op : recorder->recording().texts(1))
+        if (op.Text.endsWith(QLatin1String(".00")))
+            totals << op.Text;
+    EXPECT_EQ(totals, (QStringList {"300.00", "7.00", "11.00", "3.00"}));
 }
 
 TEST_F(SectionPreview, AGroupThatMustFitMovesWholeToTheNextPage)

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -85,6 +87,33 @@ TEST(QueryBuilder, CriteriaFromButtonsAndArguments)
     EXPECT_FALSE(flag.dlg.Button(IDC_YEAR)->isEnabled());
     flag.dlg.OnFieldFunction(IDC_TRUE);
     EXPECT_EQ(flag.dlg.Expression, " [Field]  = TRUE");
+}
+
+// Enter in the argument box applies the argument and does nothing more: no
+// button of the dialog is clicked by it, in criteria or expression mode.
+TEST(QueryBuilder, EnterInTheArgumentBoxOnlyApplies)
+{
+    const struct {
+        int mode;
+        std::function<void(CQueryBuilderDlg&)> step;
+        const char* typed;
+        Qt::Key key;
+        const char* expression;
+    } cases[] = {
+        {0, [](CQueryBuilderDlg& d) { d.OnOperator(IDC_GREATER); }, "#1/1/1970#", Qt::Key_Return,
+            " [DOB]  > #1/1/1970#"},
+        {2, [](CQueryBuilderDlg& d) { d.OnDateFunction(IDC_YEAR); }, "Born", Qt::Key_Enter, "Year( [DOB] ) AS Born"},
+    };
+    for (const auto& c : cases) {
+        Builder b(8, "DOB", c.mode);
+        b.dlg.show();
+        c.step(b.dlg);
+        b.dlg.ArgumentBox->setFocus();
+        b.dlg.ArgumentBox->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(b.dlg.ArgumentBox, c.key);
+        EXPECT_EQ(b.dlg.Expression, c.expression) << c.typed;
+        EXPECT_TRUE(b.dlg.isVisible()) << c.typed;
+    }
 }
 
 TEST(QueryBuilder, TextFunctionsAskForStartAndLength)

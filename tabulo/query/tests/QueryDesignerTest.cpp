@@ -88,6 +88,26 @@ TEST_F(QueryDesigner, FieldListsAndAddingColumns)
     EXPECT_EQ(dlg->Grid->VisibleCols(), 7) << "five design columns, the labels and the trailing column";
 }
 
+// Eight columns shown whole at the window's default size, and a window
+// made taller keeps its field lists right above the grid.
+TEST_F(QueryDesigner, TheGridIsShownWholeAndTheListsStayAboveIt)
+{
+    auto dlg = designer({"TA", "TB"});
+    add(*dlg, 0, "*");
+    ASSERT_EQ(dlg->Grid->VisibleCols(), 8);
+    dlg->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(dlg->Grid->geometry().right(), dlg->rect().right());
+    kbtest::grabShot(*dlg, QStringLiteral("tabulo-query-designer-eight-columns"));
+    const int gap = dlg->Grid->geometry().top() - dlg->FieldLists[0]->geometry().bottom();
+    const int listTop = dlg->FieldLists[0]->geometry().top();
+    dlg->resize(dlg->width(), dlg->height() + 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->FieldLists[0]->geometry().top(), listTop);
+    EXPECT_EQ(dlg->Grid->geometry().top() - dlg->FieldLists[0]->geometry().bottom(), gap);
+    kbtest::grabShot(*dlg, QStringLiteral("tabulo-query-designer-taller"));
+}
+
 TEST_F(QueryDesigner, TheMemberViewHidesTheStarAndThePinFields)
 {
     start({dbPath});
@@ -323,6 +343,27 @@ TEST_F(QueryDesigner, ExportsCsvAndTextFiles)
     script.file(QString(), {path(QStringLiteral("no/such/folder/x.csv"))});
     script.msgBox(QStringLiteral("Unable to create:\n"));
     dlg->OnCreateFile();
+}
+
+// The rows go out in Windows-1252, as every other export does.
+TEST_F(QueryDesigner, ExportedRowsAreInTheCodePageOfEveryExport)
+{
+    {
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("INSERT INTO TA (K, Name) VALUES (9, 'Zo\u00EB \u0141')"));
+        db->Close();
+    }
+    auto dlg = designer({"TA"});
+    add(*dlg, 0, QStringLiteral("Name"));
+    const QString csv = path(QStringLiteral("names.csv"));
+    kbtest::DialogScript script;
+    script.file(QString(), {csv});
+    script.msgBox(QStringLiteral("Create column header record"), kb::vbNo);
+    dlg->OnCreateFile();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(QByteArray("\"Zo\xEB ?\"\n"))) << bytes.toStdString();
 }
 
 TEST_F(QueryDesigner, MakeTableQueriesBuildTheirTableOnClosing)

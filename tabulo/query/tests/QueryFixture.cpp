@@ -34,6 +34,7 @@ void QueryTest::SetUp()
                                "DOUBLE, Visits INTEGER)"));
     db->Execute(QStringLiteral("CREATE TABLE TB (K LONG, M LONG, Rank TEXT(10))"));
     db->Execute(QStringLiteral("CREATE TABLE TC (M LONG, Boat TEXT(20))"));
+    db->Execute(QStringLiteral("CREATE TABLE TD (K LONG, Slip TEXT(10))"));
     const char* const rowsA[] = {"1, 'Ann', 120, #1970-03-04#, 1.5, 3", "2, 'Bob', 80, #1981-06-07#, 2.25, 4",
         "3, 'Cy', 100, #1970-11-12#, 0.5, 5"};
     for (const char* values : rowsA)
@@ -42,8 +43,11 @@ void QueryTest::SetUp()
         db->Execute(QStringLiteral("INSERT INTO TB VALUES (%1)").arg(QLatin1String(values)));
     for (const char* values : {"10, 'Gull'", "20, 'Tern'"})
         db->Execute(QStringLiteral("INSERT INTO TC VALUES (%1)").arg(QLatin1String(values)));
+    for (const char* values : {"1, 'North 4'", "2, 'East 9'"})
+        db->Execute(QStringLiteral("INSERT INTO TD VALUES (%1)").arg(QLatin1String(values)));
     relate(*db, QStringLiteral("TA"), QStringLiteral("TB"), QStringLiteral("K"));
     relate(*db, QStringLiteral("TB"), QStringLiteral("TC"), QStringLiteral("M"));
+    relate(*db, QStringLiteral("TA"), QStringLiteral("TD"), QStringLiteral("K"));
     db->Close();
 }
 

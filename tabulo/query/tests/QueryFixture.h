@@ -1,7 +1,7 @@
 #pragma once
 
-// The query tests' fixture: Tabulo on a squadron database with three small
-// related tables (TA -> TB -> TC), a designer over chosen tables, and the
+// The query tests' fixture: Tabulo on a squadron database with four small
+// related tables (TA -> TB -> TC, TA -> TD), a designer over chosen tables, and the
 // steps of saving a design and opening a saved query.
 
 #include "tabulo/app/tests/TabuloFixture.h"

@@ -55,6 +55,20 @@ std::vector<Design> designs()
                     q.column("TB", "Rank", SortAscending), q.column("TC", "Boat")};
             },
             {}, {"Ann|P|Gull", "Bob|AP|Tern", "Cy|P|Gull"}},
+        {"StarJoin", {"TA", "TB", "TD"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TA", "Name", SortAscending), q.column("TB", "Rank"),
+                    q.column("TD", "Slip")};
+            },
+            {}, {"Ann|P|North 4", "Bob|AP|East 9"}},
+        {"StarAndChain", {"TC", "TB", "TD", "TA"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TD", "Slip", SortDescending), q.column("TC", "Boat"),
+                    q.column("TA", "Name")};
+            },
+            {}, {"East 9|Tern|Bob", "North 4|Gull|Ann"}},
         {"HiddenJoinedSort", {"TA", "TB", "TC"},
             [](QueryTest& t) {
                 auto& q = static_cast<QueryRoundTrip&>(t);
@@ -107,6 +121,15 @@ std::vector<Design> designs()
                 return std::vector {name, q.column("TA", "Dues"), score, visits};
             },
             {}, {"Ann|120.000000", "Bob|80.000000", "Cy|100.000000"}},
+        {"QuotedCriteria", {"TA"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                DesignColumn name = q.column("TA", "Name");
+                name.criteria << criteria("[Name] = 'a;b'", "Name")
+                              << criteria("[Name] = 'Cy (x' OR [Name] = 'Ann'", "Name");
+                return std::vector {name, q.column("TA", "Dues")};
+            },
+            {}, {"Ann|120.000000"}},
         {"MakeTable", {"TA"},
             [](QueryTest& t) {
                 auto& q = static_cast<QueryRoundTrip&>(t);

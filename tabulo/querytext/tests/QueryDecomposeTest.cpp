@@ -82,6 +82,12 @@ TEST(QueryDecompose, ScannersReadTheirItems)
     EXPECT_EQ(SourceNamesOfFrom("[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[y]=[C].[w]) ON [A].[x]=[C].[z]"),
         (QStringList {"A", "C", "B"}));
     EXPECT_EQ(SourceNamesOfFrom("Members"), QStringList {"Members"});
+    // A bracketed name, as a query file may write it, is the name.
+    EXPECT_EQ(SourceNamesOfFrom("[EnhancedMembers]"), QStringList {"EnhancedMembers"});
+    EXPECT_EQ(SourceNamesOfFrom("[A], B"), (QStringList {"B", "A"}));
+    const DecomposedQuery q = read("SELECT Cert, Last\r\nFROM [EnhancedMembers]");
+    ASSERT_TRUE(q.read);
+    EXPECT_EQ(q.from, "EnhancedMembers");
 }
 
 // Every text another program may write ends with a message, never a
@@ -167,6 +173,32 @@ TEST(QueryDecompose, EveryTermKeepsItsOrGroup)
     EXPECT_EQ(q.columns[3].fieldRef, "A");
     EXPECT_EQ(q.columns[3].show, 0);
     EXPECT_EQ(q.columns[3].criteria, ";;[A] = 4;");
+}
+
+// Quoted text is one piece: a ";" or a parenthesis inside a value neither
+// ends a criteria entry nor opens or closes a group.
+TEST(QueryDecompose, QuotedValuesStayWholeInTheirTerms)
+{
+    QString where = "(([Note] = ')x(') AND ([N] = \"a)\")) OR (([Note] = 'it''s (b'))";
+    QString group = NextGroup(where);
+    EXPECT_EQ(group, "([Note] = ')x(') AND ([N] = \"a)\")");
+    EXPECT_EQ(NextGroup(group), "[Note] = ')x('");
+    EXPECT_EQ(NextGroup(group), "[N] = \"a)\"");
+    EXPECT_EQ(NextGroup(where), "([Note] = 'it''s (b')");
+
+    DecomposedQuery q = read("SELECT [Note],[N]\r\nFROM T\r\n"
+                             "WHERE (([Note] = 'a;b')) OR (([N] = 2)) OR (([Note] = ';(c'))");
+    ASSERT_TRUE(q.read);
+    ASSERT_EQ(q.columns.size(), 2u);
+    EXPECT_EQ(q.columns[0].criteria, "[Note] = 'a;b';;[Note] = ';(c';");
+    const std::vector<QuerySource> sources {{"T", {{"Note", 10, 20, {}}, {"N", 4, 4, {}}}}};
+    std::vector<DesignColumn> design;
+    QString error;
+    ASSERT_TRUE(LoadDesignColumns(q.columns, sources, "T", false, design, error)) << error.toStdString();
+    ASSERT_EQ(design[0].criteria.size(), 3);
+    EXPECT_EQ(CriteriaSql(design[0].criteria[0]), "[Note] = 'a;b'");
+    EXPECT_TRUE(design[0].criteria[1].isEmpty());
+    EXPECT_EQ(CriteriaSql(design[0].criteria[2]), "[Note] = ';(c'");
 }
 
 TEST(QueryDecompose, GroupByItemsFindTheirColumns)

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the report file reader as File > Open > Report
 // does: the structural check, then reading the blocks into a report and
 // writing it back. A crash, a hang or a read outside the buffer is a fault;
-// a refused file is not. Every box is answered No.
+// a refused file is not. What was written must open and write again to the
+// same bytes. Every box is answered No.
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/report/CReport.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -38,5 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     report.GetBlockSizes(records, texts);
     QByteArray r(records, '\0'), t(texts, '\0');
     report.WriteBlocks(r, t);
+
+    // What was written opens again and is written to the same bytes.
+    const QByteArray once = r + t;
+    qsizetype onceTexts = 0;
+    if (!tabulo::CheckReportFile(once, onceTexts))
+        std::abort();
+    tabulo::CReport reopened;
+    reopened.DatabasePath = report.DatabasePath;
+    reopened.AddStoredAreas(once);
+    reopened.ReadBlocks(once.left(onceTexts), once.mid(onceTexts), 0, 0);
+    reopened.GetBlockSizes(records, texts);
+    QByteArray r2(records, '\0'), t2(texts, '\0');
+    reopened.WriteBlocks(r2, t2);
+    if (r2 != r || t2 != t)
+        std::abort();
     return 0;
 }

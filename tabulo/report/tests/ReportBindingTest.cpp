@@ -4,6 +4,7 @@
 // date/time variables, Windows' "#" and "%z" included.
 #include "platform/jet/Dao.h"
 #include "tabulo/report/CReport.h"
+#include "testsupport/CommaLocale.h"
 #include "testsupport/KbTest.h"
 
 #include <QRegularExpression>
@@ -136,6 +137,63 @@ TEST_F(ReportBinding, SectionsBreakOnChangedValuesAndTotalsRunOverEveryRecord)
     report.ClearValues(AreaFirstSectionTrailer);
     EXPECT_EQ(report.GetObject(AreaControlTotal, 0)->Accumulator, 0);
     EXPECT_EQ(trailer(1), QString());
+}
+
+// Totals read each value's leading number, the same under every locale:
+// "12.500000" is 12.5 where the decimal mark is a comma, and "inf", "nan"
+// or "0x1A" are no numbers.
+TEST_F(ReportBinding, TotalsReadTheLeadingNumberWhateverTheLocale)
+{
+    kbtest::CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no comma-decimal locale could be made here";
+    db->Execute(QStringLiteral("CREATE TABLE Notes (N TEXT(12))"));
+    for (const char* text : {"12.500000", "inf", "nan", "0x1A", "3 boats", "-1e1", "21st"})
+        db->Execute(QStringLiteral("INSERT INTO Notes VALUES ('%1')").arg(QLatin1String(text)));
+    auto notes = db->OpenRecordset(QStringLiteral("SELECT N FROM Notes"), jet::dbOpenSnapshot);
+    CReport sums;
+    auto sum = field(QStringLiteral("N"), 0, 10);
+    sum->SetFlag(FF_TotalSum);
+    sums.AddObject(AreaControlTotal, std::move(sum));
+    for (; !notes->EOF_(); notes->MoveNext())
+        sums.AccumulateTotals(*notes, AreaControlTotal);
+    EXPECT_DOUBLE_EQ(sums.GetObject(AreaControlTotal, 0)->Accumulator, 12.5 + 3 - 10 + 21);
+    notes->Close();
+
+    for (; !rs->EOF_(); rs->MoveNext())
+        report.AccumulateTotals(*rs, AreaControlTotal);
+    EXPECT_DOUBLE_EQ(report.GetObject(AreaControlTotal, 0)->Accumulator, 23.5);
+}
+
+// The source's fields checked against the objects: a field that moved takes
+// its new place; a field gone, for a field object and for a database image
+// alike, takes its objects with it when nothing substitutes it.
+TEST(ReportFields, ObjectsOfAFieldGoneGoWhateverTheirKind)
+{
+    CReport report;
+    const auto add = [&](int kind, const QString& name, int index) {
+        auto o = std::make_unique<CReportObject>(KindField, name);
+        o->FieldIndex = index;
+        if (kind == KindDatabaseImage) {
+            o->FieldName = QStringLiteral("Boats.") + name;
+            o->MakeDatabaseImage();
+        }
+        report.AddObject(AreaDetail, std::move(o));
+    };
+    add(KindField, QStringLiteral("Cert"), 0);
+    add(KindDatabaseImage, QStringLiteral("Photo"), 1);
+    add(KindDatabaseImage, QStringLiteral("Plan"), 2);
+    FieldList fields;
+    for (const char* name : {"Members.Plan", "Cert"}) {
+        fields.push_back(std::make_unique<CReportObject>(KindField, QString::fromLatin1(name)));
+        fields.back()->FieldName = QString::fromLatin1(name);
+        fields.back()->FieldIndex = int(fields.size()) - 1;
+    }
+    EXPECT_EQ(report.ValidateFields(fields), -1);
+    ASSERT_EQ(report.GetObjectCount(AreaDetail), 2);
+    EXPECT_EQ(report.GetObject(AreaDetail, 0)->FieldIndex, 1) << "Cert moved";
+    EXPECT_EQ(report.GetObject(AreaDetail, 1)->Kind, int(KindDatabaseImage));
+    EXPECT_EQ(report.GetObject(AreaDetail, 1)->FieldIndex, 0) << "Plan moved";
 }
 
 } // namespace

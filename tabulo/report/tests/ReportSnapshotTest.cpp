@@ -231,6 +231,32 @@ TEST(ReportSnapshot, AVersionFourFileReadsAndWritesBackByteForByte)
     EXPECT_TRUE(again == written) << firstDifference(again, written);
 }
 
+// Saved, opened and saved again: the same bytes, for a section title the
+// user cleared, a field name with dots and an area word that is header and
+// trailer at once.
+TEST(ReportSnapshot, ASavedReportOpensAndSavesToTheSameBytes)
+{
+    FileBuilder b(4);
+    b.area(0);
+    b.area(0);
+    b.area(1);
+    b.object(KindField, "a.b.c", "a.b.c", {10, 2, 110, 18});
+    for (int i = 0; i < 3; ++i)
+        b.area(0);
+    b.area(0); // a section header whose title was cleared
+    b.put(104, 0x200841);
+    b.area(0, "Totals");
+    b.put(104, qint32(0xCDCDCDCF));
+    const QByteArray file = b.file();
+    auto opened = readFile(file);
+    ASSERT_EQ(opened->GetExtraAreaCount(), 2);
+    EXPECT_EQ(opened->GetArea(AreaFirstSectionHeader)->Name, QString());
+    EXPECT_EQ(opened->GetObject(AreaDetail, 0)->FieldName, QStringLiteral("c"));
+    const QByteArray saved = snapshot(*opened);
+    const QByteArray again = snapshot(*readFile(saved));
+    EXPECT_TRUE(again == saved) << firstDifference(again, saved);
+}
+
 TEST(ReportSnapshot, ALinkedGroupOfThreeTakesFourRecordsAndComesBackLinked)
 {
     CReport report;
