@@ -92,7 +92,7 @@ void FieldSelectionOverEnhancedMembers(benchmark::State& state)
     }
     workspace.CurrentReport = std::make_unique<tabulo::CReport>();
     for (auto _ : state) {
-        tabulo::CFieldSelectionDlg step(workspace, benchprogram::sampleFile(), QStringLiteral("EnhancedMembers"), false, 0);
+        tabulo::CFieldSelectionDlg step(workspace, QStringLiteral("EnhancedMembers"), false, 0);
         if (!step.Init()) {
             state.SkipWithError("the field selection did not open");
             break;
