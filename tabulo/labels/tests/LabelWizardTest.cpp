@@ -17,6 +17,8 @@
 #include "tabulo/labels/CLabelTypeDlg.h"
 #include "tabulo/report/CLabelType.h"
 #include "tabulo/report/CReport.h"
+#include "testsupport/print/BarReader.h"
+#include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -564,6 +567,118 @@ TEST_F(LabelWizard, NewReportMakesALabelReportThatReopensIntoItsLoop)
     EXPECT_FALSE(workspace().CurrentReport);
     EXPECT_TRUE(workspace().ReportFileName.isEmpty());
     EXPECT_FALSE(workspace().ReportOpen);
+}
+
+// The whole road a user takes: the wizard's bar-code line chosen from the
+// real menu, the report saved, reopened and printed; every code on the
+// paper reads back as its member's ZIP, label after label down the columns.
+TEST_F(LabelWizard, ASavedBarCodeLabelReportPrintsCodesThatReadBack)
+{
+    // Jane and Al (no ZIP) are members 1 and 2; twelve in all fill the
+    // first column and start the second.
+    QStringList zips = {QStringLiteral("12345-6789"), QString()};
+    for (int i = 3; i <= 12; ++i) {
+        // Five digits and nine, leading zeros among them.
+        const QString five = QStringLiteral("%1").arg(8537 * i % 100000, 5, 10, QLatin1Char('0'));
+        zips << (i % 2 ? five : five + QStringLiteral("-%1").arg(i * 11, 4, 10, QLatin1Char('0')));
+        addMember({{QStringLiteral("Last"), QStringLiteral("Member%1").arg(i)},
+            {QStringLiteral("First"), QStringLiteral("Ann")},
+            {QStringLiteral("City"), QStringLiteral("Annapolis")}, {QStringLiteral("State"), QStringLiteral("MD")},
+            {QStringLiteral("ZIP"), zips.back()}});
+    }
+    const QString pdf = path(QStringLiteral("labels.pdf"));
+    kbtest::PdfPrinter printer(pdf);
+    theApp().MainFrame()->resize(1000, 700);
+    theApp().MainFrame()->show();
+    const QString saved = dataFolder() + QStringLiteral("Zip labels.tbr");
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("New Report"), [](QWidget* form) {
+        auto* dialog = static_cast<CNewReportDlg*>(form);
+        dialog->KindList->setCurrentRow(3);
+        dialog->NextButton->click();
+    });
+    script.modal(QStringLiteral("Label Wizard Label And Font Selection"),
+        [](QWidget* form) { static_cast<CLabelTypeDlg*>(form)->NextButton->click(); });
+    script.modal(QStringLiteral("Label  Wizard Design Dialog"), [&](QWidget* form) {
+        auto* d = static_cast<CLabelDesignDlg*>(form);
+        d->activateWindow();
+        QListWidget* list = d->AvailableFields;
+        const QPoint zip
+            = list->visualItemRect(list->findItems(QStringLiteral("Zip"), Qt::MatchExactly).front()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, zip);
+        list->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(list->hasFocus());
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Bar code this field"));
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, zip);
+        pick(*d, QStringLiteral("First"));
+        pick(*d, QStringLiteral("Last"));
+        d->NewlineButton->click();
+        pick(*d, QStringLiteral("City"));
+        d->CommaButton->click();
+        d->SpaceButton->click();
+        pick(*d, QStringLiteral("State"));
+        EXPECT_EQ(lines(*d->Prototype), QStringList({"{Zip}", "{First}{Last}", "{City}, {State}"}));
+        kbtest::grabShot(*d, QStringLiteral("tabulo-label-design-barcode"));
+        script.modal(QStringLiteral("Label Wizard Print Preview"), [&](QWidget* previewForm) {
+            auto* preview = static_cast<CLabelPreviewDlg*>(previewForm);
+            script.printer(QStringLiteral("Print Setup"));
+            preview->PicPage->grab();
+            script.file(QStringLiteral("Save Tabulo report"), {saved});
+            script.msgBox(QStringLiteral("has been saved."));
+            preview->Save();
+            preview->Back();
+        });
+        d->FinishButton->click();
+        d->CancelButton->click();
+    });
+    workspace().OnCommand(ID_FILE_NEW_REPORT);
+    ASSERT_TRUE(QFile::exists(saved));
+
+    script.file(QStringLiteral("Tabulo Report Files"), {saved});
+    script.modal(QStringLiteral("Label Wizard Label And Font Selection"),
+        [](QWidget* form) { static_cast<CLabelTypeDlg*>(form)->NextButton->click(); });
+    script.modal(QStringLiteral("Label Wizard Print Preview"), [&](QWidget* form) {
+        auto* preview = static_cast<CLabelPreviewDlg*>(form);
+        EXPECT_TRUE(preview->BarCodeLabels);
+        preview->resize(900, 700);
+        preview->show();
+        preview->PicPage->grab();
+        kbtest::grabShot(*preview, QStringLiteral("tabulo-label-barcode-reopened"));
+        QAction* print = preview->MenuBar->actions().front();
+        ASSERT_EQ(print->text(), QStringLiteral("&Print"));
+        QTest::mouseClick(
+            preview->MenuBar, Qt::LeftButton, {}, preview->MenuBar->actionGeometry(print).center());
+        preview->Back();
+    });
+    script.printer(QStringLiteral("Print"));
+    script.modal(QStringLiteral("Label Wizard Label And Font Selection"),
+        [](QWidget* form) { static_cast<CLabelTypeDlg*>(form)->CancelButton->click(); });
+    workspace().OnCommand(ID_FILE_OPEN_REPORT);
+    EXPECT_EQ(script.pending(), 0u);
+
+    ASSERT_EQ(kbtest::pdfPages(pdf), 1);
+    const int dpi = 300;
+    const QImage page = kbtest::pdfPage(pdf, 1, dpi, path(QStringLiteral("labels")));
+    ASSERT_FALSE(page.isNull());
+    kbtest::keepShot(page, QStringLiteral("tabulo-label-barcode-page"));
+    // Avery 5160: three across, ten down, 2.63 by 1 inch from (0.19, 0.5),
+    // 0.12 between columns; a label's code stands at its top, above the
+    // name.
+    QStringList read, wanted;
+    for (int slot = 0; slot < 30; ++slot) {
+        const QRectF upper(0.19 + (slot / 10) * 2.75, 0.5 + slot % 10, 2.63, 0.35);
+        read << kbtest::readBars(page, upper, dpi, {0.042, 0.144, 0.066});
+        const QString digits = BarCodeDigits(zips.value(slot));
+        wanted << (digits.isEmpty() ? QStringLiteral("no bars") : WithCheckDigit(digits));
+    }
+    EXPECT_EQ(read, wanted);
 }
 
 } // namespace
