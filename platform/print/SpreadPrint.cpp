@@ -5,7 +5,6 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/SpreadGrid.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <map>
 
@@ -51,14 +50,8 @@ Cell readCell(SpreadGrid& grid, int col, int row)
     grid.setCol(col);
     grid.setRow(row);
     Cell cell;
-    cell.text = grid.Text();
-    const int kind = grid.CellType();
-    if ((kind == spreadCellNumber || kind == spreadCellFloat) && !cell.text.isEmpty()) {
-        bool ok = false;
-        const double value = cell.text.toDouble(&ok);
-        if (ok)
-            cell.text = QLocale::c().toString(value, 'f', std::max(0, grid.TypeNumberDecPlaces()));
-    }
+    // On paper as on the screen: a number with its decimals and separators.
+    cell.text = grid.shownText(col, row);
     cell.align = grid.TypeHAlign();
     cell.fore = grid.ForeColor();
     cell.back = grid.BackColor();

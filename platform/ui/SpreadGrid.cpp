@@ -203,9 +203,10 @@ void SpreadGrid::setAttr(int role, const QVariant& value)
     const Span s = addressed();
     cell(s.col1, s.row1, false);
     cell(s.col2, s.row2, false);
-    if (s.col1 == s.col2 && s.row1 == s.row2)
+    if (s.col1 == s.col2 && s.row1 == s.row2) {
         ownSetting(cell(s.col1, s.row1), role)->setData(role, value);
-    else
+        forgetWidths(s.col1, s.col1);
+    } else
         addBlockFormat(s, role, value);
 }
 
@@ -490,6 +491,7 @@ void SpreadGrid::recalc()
                         }
             }
             cell(ownCol, ownRow)->setText(QString::number(total, 'g', 15));
+            forgetWidths(ownCol, ownCol);
         }
     }
     calculating_ = false;

@@ -82,6 +82,7 @@ public:
     void setTypeNumberMax(double value) { setAttr(spread::Max, value); }
     int TypeNumberDecPlaces() const;
     void setTypeNumberDecPlaces(int places);
+    bool TypeNumberSeparator() const { return attr(spread::Separator).toBool(); }
     void setTypeNumberSeparator(bool on) { setAttr(spread::Separator, on); }
     void setTypeSpin(bool on) { setAttr(spread::Spin, on); }
     void setTypeSpinInc(double step) { setAttr(spread::SpinInc, step); }
@@ -123,6 +124,9 @@ public:
     // By column and row, without moving the addressed cell.
     QString TextAt(int col, int row) const;
     void setTextAt(int col, int row, const QString& text);
+    // The text a cell shows: a number or float cell's with its decimals and
+    // separators.
+    QString shownText(int col, int row) const;
     bool GetInteger(int col, int row, long& value) const;
     void SetInteger(int col, int row, long value);
     bool GetFloat(int col, int row, double& value) const;
@@ -220,9 +224,6 @@ private:
     int textWidth(const QString& text) const;
     void resizeToVisible();
     void recalc();
-    // The text a cell shows: a number or float cell's with its decimals and
-    // separators.
-    QString shownText(int col, int row) const;
     QString shownText(int col, int row, int kind, const QString& text) const;
 
     int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;

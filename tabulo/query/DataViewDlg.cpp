@@ -139,8 +139,10 @@ void CDataViewDlg::SetUpGrid()
             Grid->setCol2(c);
             Grid->setRow(2);
             Grid->setRow2(int(RecordCount) + 1);
-            if (type == jet::dbInteger || type == jet::dbLong || type == jet::dbDouble) {
+            if (isTotalled(type)) {
                 Grid->setCellType(kb::spreadCellNumber);
+                // Amounts group their thousands; counts and keys do not.
+                Grid->setTypeNumberSeparator(type == jet::dbDouble);
                 Grid->setTypeNumberDecPlaces(
                     type == jet::dbDouble ? ValidationDecimals(field.ValidationText()) : 0);
                 Grid->setTypeHAlign(kb::spreadAlignRight);
@@ -183,7 +185,12 @@ void CDataViewDlg::FillGrid()
         rs.MoveNext();
     }
     rs.MoveFirst();
-    for (int c = 1; c <= columns; ++c) {
+    FitColumns();
+}
+
+void CDataViewDlg::FitColumns()
+{
+    for (int c = 1; c <= Grid->MaxCols(); ++c) {
         const double need = Grid->MaxTextColWidth(c);
         if (Grid->ColWidth(c) < need) {
             Grid->setColWidth(c, need);
@@ -202,15 +209,21 @@ void CDataViewDlg::AddTotalsRow()
         Grid->setRow(2);
         if (Grid->CellType() != kb::spreadCellNumber)
             continue;
+        // The total reads as its column does: decimals, grouping, alignment.
         const int places = Grid->TypeNumberDecPlaces();
+        const bool grouped = Grid->TypeNumberSeparator();
+        const int align = Grid->TypeHAlign();
         Grid->setRow(last + 1);
         Grid->setCellType(kb::spreadCellNumber);
         Grid->setTypeNumberDecPlaces(places);
-        Grid->setTypeHAlign(kb::spreadAlignRight);
+        Grid->setTypeNumberSeparator(grouped);
+        Grid->setTypeHAlign(align);
         Grid->setLock(true);
         Grid->setForeColor(0x0000FF);
         Grid->setFormula(QString(pattern).replace(QLatin1String("$$"), QString::number(c)));
     }
+    // A total longer than every value of its column is not cut.
+    FitColumns();
 }
 
 void CDataViewDlg::resizeEvent(QResizeEvent* event)

@@ -27,6 +27,8 @@ public:
     void SetUpGrid();
     void FillGrid();
     void AddTotalsRow();
+    // Widens each column narrower than its longest text.
+    void FitColumns();
     void OnPrint();
     void OnClose();
     // The width of the columns in twips, as the layout and the margins use it.

@@ -76,6 +76,74 @@ TEST_F(DataView, PrintsTheGridWithItsTitle)
         kbtest::pdfPage(pdf, 1, 72, path(QStringLiteral("page"))), QStringLiteral("tabulo-dataview-page"));
 }
 
+// The totals row reads as its column does, on the screen and on paper: the
+// decimals, the grouping of thousands and the side the text stands on.
+TEST_F(DataView, TotalsReadAndStandAsTheirColumns)
+{
+    {
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("CREATE TABLE TN (Crew LONG, Miles DOUBLE, Fees CURRENCY)"));
+        for (const char* values : {"1200, 1234.5, 1500", "34500, 98765.432, 2250.5", "7, 0.25, 19.99"})
+            db->Execute(QStringLiteral("INSERT INTO TN VALUES (%1)").arg(QLatin1String(values)));
+        db->Close();
+    }
+    auto dlg = designer({"TN"});
+    for (const char* field : {"Crew", "Miles", "Fees"})
+        dlg->AddDesignColumn(column("TN", QString::fromLatin1(field)));
+    const QString pdf = path(QStringLiteral("totals.pdf"));
+    const struct {
+        const char* values[3];
+        const char* total;
+    } columns[] = {
+        {{"1200", "34500", "7"}, "35707"},
+        {{"1,234.50", "98,765.43", "0.25"}, "100,000.18"},
+        {{"1500.00", "2250.50", "19.99"}, ""}, // a currency is text: no total
+    };
+    view(
+        *dlg,
+        [&](CDataViewDlg& v) {
+            v.resize(v.width(), 300);
+            v.show();
+            const QImage shot = kbtest::grabShot(v, QStringLiteral("tabulo-dataview-totals"));
+            ASSERT_EQ(v.Grid->MaxRows(), 5);
+            for (int c = 1; c <= 3; ++c) {
+                const auto& column = columns[c - 1];
+                for (int row = 2; row <= 4; ++row)
+                    EXPECT_EQ(v.Grid->shownText(c, row), QString::fromLatin1(column.values[row - 2]))
+                        << c << "," << row;
+                EXPECT_EQ(v.Grid->shownText(c, 5), QString::fromLatin1(column.total)) << c;
+                // The total's last digit stands under the values' last digits,
+                // whole: the column is wide enough for it.
+                const auto rightInk = [&](int row) {
+                    const QRect cell = v.Grid->visualRect(v.Grid->model()->index(row, c))
+                                           .translated(v.Grid->viewport()->mapTo(&v, QPoint(0, 0)))
+                                           .adjusted(1, 1, -2, -2);
+                    const QRgb back = shot.pixel(cell.left(), cell.top());
+                    for (int x = cell.right(); x >= cell.left(); --x)
+                        for (int y = cell.top(); y <= cell.bottom(); ++y)
+                            if (shot.pixel(x, y) != back)
+                                return x - cell.right();
+                    return 1;
+                };
+                if (*column.total) {
+                    EXPECT_NEAR(rightInk(5), rightInk(2), 2) << c;
+                    EXPECT_LE(v.Grid->MaxTextColWidth(c), v.Grid->ColWidth(c)) << c;
+                }
+            }
+            kbtest::PdfPrinter printer(pdf);
+            v.OnPrint();
+        },
+        [](kbtest::DialogScript& script) {
+            script.modal(QStringLiteral("Grid Title ..."),
+                [](QWidget* form) { static_cast<CSaveAsDlg*>(form)->OnOK(); });
+        });
+    const QString text = kbtest::pdfText(pdf);
+    for (const char* shown : {"35707", "98,765.43", "100,000.18", "2250.50"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
+    kbtest::keepShot(
+        kbtest::pdfPage(pdf, 1, 72, path(QStringLiteral("totals"))), QStringLiteral("tabulo-dataview-totals-page"));
+}
+
 TEST(SpreadPrint, HeaderCodesChooseTheFont)
 {
     kb::SpreadHeaderFont font;
