@@ -203,10 +203,9 @@ void SpreadGrid::setAttr(int role, const QVariant& value)
     const Span s = addressed();
     cell(s.col1, s.row1, false);
     cell(s.col2, s.row2, false);
-    if (s.col1 == s.col2 && s.row1 == s.row2) {
+    if (s.col1 == s.col2 && s.row1 == s.row2)
         ownSetting(cell(s.col1, s.row1), role)->setData(role, value);
-        forgetWidths(s.col1, s.col1);
-    } else
+    else
         addBlockFormat(s, role, value);
 }
 
@@ -491,7 +490,6 @@ void SpreadGrid::recalc()
                         }
             }
             cell(ownCol, ownRow)->setText(QString::number(total, 'g', 15));
-            forgetWidths(ownCol, ownCol);
         }
     }
     calculating_ = false;

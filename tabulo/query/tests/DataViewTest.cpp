@@ -82,13 +82,13 @@ TEST_F(DataView, TotalsReadAndStandAsTheirColumns)
 {
     {
         const jet::DatabasePtr db = open();
-        db->Execute(QStringLiteral("CREATE TABLE TN (Crew LONG, Miles DOUBLE, Fees CURRENCY)"));
-        for (const char* values : {"1200, 1234.5, 1500", "34500, 98765.432, 2250.5", "7, 0.25, 19.99"})
+        db->Execute(QStringLiteral("CREATE TABLE TN (Crew LONG, Miles DOUBLE, Fees CURRENCY, N LONG)"));
+        for (const char* values : {"1200, 1234.5, 1500, 9", "34500, 98765.432, 2250.5, 9", "7, 0.25, 19.99, 9"})
             db->Execute(QStringLiteral("INSERT INTO TN VALUES (%1)").arg(QLatin1String(values)));
         db->Close();
     }
     auto dlg = designer({"TN"});
-    for (const char* field : {"Crew", "Miles", "Fees"})
+    for (const char* field : {"Crew", "Miles", "Fees", "N"})
         dlg->AddDesignColumn(column("TN", QString::fromLatin1(field)));
     const QString pdf = path(QStringLiteral("totals.pdf"));
     const struct {
@@ -98,6 +98,7 @@ TEST_F(DataView, TotalsReadAndStandAsTheirColumns)
         {{"1200", "34500", "7"}, "35707"},
         {{"1,234.50", "98,765.43", "0.25"}, "100,000.18"},
         {{"1500.00", "2250.50", "19.99"}, ""}, // a currency is text: no total
+        {{"9", "9", "9"}, "27"}, // wider than the column's values
     };
     view(
         *dlg,
@@ -106,7 +107,7 @@ TEST_F(DataView, TotalsReadAndStandAsTheirColumns)
             v.show();
             const QImage shot = kbtest::grabShot(v, QStringLiteral("tabulo-dataview-totals"));
             ASSERT_EQ(v.Grid->MaxRows(), 5);
-            for (int c = 1; c <= 3; ++c) {
+            for (int c = 1; c <= 4; ++c) {
                 const auto& column = columns[c - 1];
                 for (int row = 2; row <= 4; ++row)
                     EXPECT_EQ(v.Grid->shownText(c, row), QString::fromLatin1(column.values[row - 2]))
