@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <map>
 
 namespace kbaddin {
@@ -30,6 +32,18 @@ namespace kbaddin {
 namespace {
 
 const QColor kBlue(0, 0, 255);
+
+// What a course option needs for its indicator and its whole caption. The
+// style's size hint adds a margin on top, which the six options of the
+// elective row cannot spare without squeezing their scroll bar.
+int CourseOptionWidth(const QRadioButton* option)
+{
+    QStyleOptionButton style;
+    style.initFrom(option);
+    style.text = option->text();
+    const QRect caption = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+    return caption.left() + option->fontMetrics().size(Qt::TextShowMnemonic, option->text()).width() + 1;
+}
 
 const ReportWindowKind kSquadronWindow {"K518grid", "KORV K-518 Form", "Archive K-518 Form",
     "Replace Current With Archive", "Start a New K-518", "Refresh Keelbook Data", "Exit K-518", "Help", false, "k518_",
@@ -146,9 +160,10 @@ void K518grid::buildEducation(QWidget* client)
             QRadioButton* option
                 = Placed(new QRadioButton(QString::fromLatin1(c.caption), s.Frame), c.optLeft, 255, c.optWidth, 225);
             FitCaption(option);
+            option->resize(CourseOptionWidth(option), option->height());
             const int at = std::max(c.optLeft, next);
             option->move(kb::toPixelsX(at), option->y());
-            next = at + kb::toTwipsX(option->width()) + 30;
+            next = at + kb::toTwipsX(option->width()) + 15;
             if (*c.tip)
                 option->setToolTip(QString::fromLatin1(c.tip));
             s.Options.push_back(option);
@@ -158,6 +173,7 @@ void K518grid::buildEducation(QWidget* client)
         }
         const int bar = std::max(3420, next);
         s.Scroll = Placed(new QScrollBar(Qt::Horizontal, s.Frame), bar, 210, 4125 - bar, 195);
+        s.Scroll->resize(s.Scroll->width(), s.Scroll->sizeHint().height());
         s.Scroll->setRange(0, maximum);
         s.Scroll->setSingleStep(1);
         s.Scroll->setPageStep(10);

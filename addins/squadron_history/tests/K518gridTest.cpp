@@ -34,7 +34,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -131,6 +133,21 @@ TEST_F(K518gridTest, MonoKeepsTheDesignColours)
     w.OptActivities[12]->setChecked(true);
     EXPECT_EQ(kbtest::layoutFaults(w, {w.Edittext}), QStringList());
     kbtest::grabShot(w, QStringLiteral("k518grid_mono"));
+}
+
+// Each course row's scroll bar keeps the style's thickness, and the six
+// options of the elective row leave its bar room for both arrows and a
+// slider at least as long as the bar is thick.
+TEST_F(K518gridTest, CourseScrollBarsKeepTheStylesSize)
+{
+    K518grid& w = open();
+    for (CourseSection* s : {&w.AGsection, &w.EGsection, &w.BCsection, &w.OCsection}) {
+        const int extent = s->Scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, s->Scroll);
+        EXPECT_EQ(s->Scroll->height(), extent) << s->Frame->title().toStdString();
+        EXPECT_GE(s->Scroll->width(), 3 * extent) << s->Frame->title().toStdString();
+    }
+    EXPECT_EQ(kbtest::layoutFaults(w, {w.Edittext}), QStringList());
+    kbtest::grabShot(*w.Frame7, QStringLiteral("k518grid_courses"));
 }
 
 TEST_F(K518gridTest, EveryKeyInTheToBoxSetsTheArchiveMenus)
