@@ -119,16 +119,17 @@ void K518grid::buildSquadronData(QWidget* client)
     QFont note = Label12->font();
     note.setPixelSize(8);
     Label12->setFont(note);
-    // The three counts share one row, each caption beside its box.
+    // Each count's caption sits beside its box: the new seniors take the
+    // design's second row of counts, under the active members.
     Label6 = TwipsLabel(Frame1, "Active Mar 1:", 90, 1500, 1005);
-    txtActMem = TwipsBox(Frame1, 1095, 1470, 420);
-    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1530, 1485);
-    Label7 = TwipsLabel(Frame1, "MM's:", 1815, 1500, 480);
-    txtMM = TwipsBox(Frame1, 2295, 1470, 420);
-    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 2730, 1485);
-    Label11 = TwipsLabel(Frame1, "New Senior:", 3015, 1500, 915);
-    txtNewSenior = TwipsBox(Frame1, 3930, 1470, 420);
-    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 4365, 1485);
+    txtActMem = TwipsBox(Frame1, 1095, 1470, 540);
+    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1650, 1485);
+    Label7 = TwipsLabel(Frame1, "MM's:", 1965, 1500, 480);
+    txtMM = TwipsBox(Frame1, 2445, 1470, 540);
+    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 3000, 1485);
+    Label11 = TwipsLabel(Frame1, "New Senior:", 90, 1815, 1005);
+    txtNewSenior = TwipsBox(Frame1, 1095, 1785, 540);
+    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 1650, 1800);
     Label9 = TwipsLabel(Frame1, "Squadron Publication:", 90, 2130, 1680);
     txtPub = TwipsBox(Frame1, 1770, 2100, 2760);
     Label4 = TwipsLabel(Frame1, "Submitting Officer:", 90, 2490, 1500);

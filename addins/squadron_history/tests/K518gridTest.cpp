@@ -135,6 +135,30 @@ TEST_F(K518gridTest, MonoKeepsTheDesignColours)
     kbtest::grabShot(w, QStringLiteral("k518grid_mono"));
 }
 
+// The squadron data rows follow each other without an empty row between
+// them, and each count's caption sits on the line of its box, before it.
+TEST_F(K518gridTest, SquadronDataLeavesNoEmptyRow)
+{
+    K518grid& w = open();
+    QList<QRect> controls;
+    for (QWidget* child : w.Frame1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            controls << child->geometry();
+    std::sort(controls.begin(), controls.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    const int halfRow = w.txtPub->height() / 2;
+    int covered = controls.front().bottom();
+    for (const QRect& control : controls) {
+        EXPECT_LT(control.top() - covered, halfRow) << "empty band above " << control.top();
+        covered = std::max(covered, control.bottom());
+    }
+    for (const auto& [caption, box] : {std::pair {w.Label6, w.txtActMem}, std::pair {w.Label7, w.txtMM},
+             std::pair {w.Label11, w.txtNewSenior}}) {
+        EXPECT_NEAR(caption->geometry().center().y(), box->geometry().center().y(), 2) << caption->text().toStdString();
+        EXPECT_LE(caption->geometry().right(), box->x()) << caption->text().toStdString();
+    }
+    kbtest::grabShot(*w.Frame1, QStringLiteral("k518grid_squadron_data"));
+}
+
 // Each course row's scroll bar keeps the style's thickness, and the six
 // options of the elective row leave its bar room for both arrows and a
 // slider at least as long as the bar is thick.
