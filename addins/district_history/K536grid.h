@@ -54,6 +54,7 @@ protected:
 
 private:
     void buildControls(QWidget* client);
+    void fitGridToCells();
 };
 
 // The report window while the program runs.

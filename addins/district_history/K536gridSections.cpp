@@ -10,10 +10,10 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace kbaddin {
@@ -92,14 +92,33 @@ void K536grid::FillGrid()
                 Grid->setTextMatrix(i, c++, value);
         }
     }
-    fitGridHeight(kb::toTwipsY(Frame2->height()) - 400);
-    // The columns, the vertical scroll bar and the grid's frame: no band
-    // between the last column and the scroll bar.
-    int width = kb::toTwipsX(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * Grid->frameWidth());
-    for (int c = 0; c < Grid->Cols(); ++c)
-        width += Grid->ColWidth(c) + kb::toTwipsX(Grid->GridLineWidth());
-    Grid->setWidth(std::min(width, kb::toTwipsX(Frame2->width()) - 1236));
+    fitGridToCells();
     Grid->show();
+}
+
+// The grid takes the size of its cells (the grid lines lie inside them),
+// with a scroll bar only where its room in the frame cuts the cells off: no
+// empty band beside the last column or below the last row. The scroll area
+// would show or hide a bar only once the events queued by the change have
+// run, so the horizontal bar is switched off outright while every column
+// shows.
+void K536grid::fitGridToCells()
+{
+    int columns = 0;
+    for (int c = 0; c < Grid->Cols(); ++c)
+        columns += kb::toPixelsX(Grid->ColWidth(c));
+    int rows = 0;
+    for (int r = 0; r < Grid->Rows(); ++r)
+        rows += kb::toPixelsY(Grid->RowHeight(r));
+    const int frame = 2 * Grid->frameWidth();
+    const int bar = Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid->verticalScrollBar());
+    const int roomWidth = Frame2->width() - kb::toPixelsX(1236);
+    const int roomHeight = Frame2->height() - kb::toPixelsY(400);
+    const bool vertical = rows + frame > roomHeight;
+    const int width = std::min(columns + frame + (vertical ? bar : 0), roomWidth);
+    const bool horizontal = columns + frame + (vertical ? bar : 0) > roomWidth;
+    Grid->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    Grid->resize(width, std::min(rows + frame + (horizontal ? bar : 0), roomHeight));
 }
 
 // --- Add and Rem in the council

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <map>
 
 namespace kbaddin {
@@ -30,6 +32,18 @@ namespace kbaddin {
 namespace {
 
 const QColor kBlue(0, 0, 255);
+
+// What a course option needs for its indicator and its whole caption. The
+// style's size hint adds a margin on top, which the six options of the
+// elective row cannot spare without squeezing their scroll bar.
+int CourseOptionWidth(const QRadioButton* option)
+{
+    QStyleOptionButton style;
+    style.initFrom(option);
+    style.text = option->text();
+    const QRect caption = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+    return caption.left() + option->fontMetrics().size(Qt::TextShowMnemonic, option->text()).width() + 1;
+}
 
 const ReportWindowKind kSquadronWindow {"K518grid", "KORV K-518 Form", "Archive K-518 Form",
     "Replace Current With Archive", "Start a New K-518", "Refresh Keelbook Data", "Exit K-518", "Help", false, "k518_",
@@ -105,16 +119,17 @@ void K518grid::buildSquadronData(QWidget* client)
     QFont note = Label12->font();
     note.setPixelSize(8);
     Label12->setFont(note);
-    // The three counts share one row, each caption beside its box.
+    // Each count's caption sits beside its box: the new seniors take the
+    // design's second row of counts, under the active members.
     Label6 = TwipsLabel(Frame1, "Active Mar 1:", 90, 1500, 1005);
-    txtActMem = TwipsBox(Frame1, 1095, 1470, 420);
-    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1530, 1485);
-    Label7 = TwipsLabel(Frame1, "MM's:", 1815, 1500, 480);
-    txtMM = TwipsBox(Frame1, 2295, 1470, 420);
-    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 2730, 1485);
-    Label11 = TwipsLabel(Frame1, "New Senior:", 3015, 1500, 915);
-    txtNewSenior = TwipsBox(Frame1, 3930, 1470, 420);
-    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 4365, 1485);
+    txtActMem = TwipsBox(Frame1, 1095, 1470, 540);
+    cmdActive = CheckButton(Frame1, "Current Active Members from Keelbook", 1650, 1485);
+    Label7 = TwipsLabel(Frame1, "MM's:", 1965, 1500, 480);
+    txtMM = TwipsBox(Frame1, 2445, 1470, 540);
+    cmdUpdateMM = CheckButton(Frame1, "Update MM from Keelbook", 3000, 1485);
+    Label11 = TwipsLabel(Frame1, "New Senior:", 90, 1815, 1005);
+    txtNewSenior = TwipsBox(Frame1, 1095, 1785, 540);
+    cmdNewSen = CheckButton(Frame1, "Update from Keelbook", 1650, 1800);
     Label9 = TwipsLabel(Frame1, "Squadron Publication:", 90, 2130, 1680);
     txtPub = TwipsBox(Frame1, 1770, 2100, 2760);
     Label4 = TwipsLabel(Frame1, "Submitting Officer:", 90, 2490, 1500);
@@ -146,9 +161,10 @@ void K518grid::buildEducation(QWidget* client)
             QRadioButton* option
                 = Placed(new QRadioButton(QString::fromLatin1(c.caption), s.Frame), c.optLeft, 255, c.optWidth, 225);
             FitCaption(option);
+            option->resize(CourseOptionWidth(option), option->height());
             const int at = std::max(c.optLeft, next);
             option->move(kb::toPixelsX(at), option->y());
-            next = at + kb::toTwipsX(option->width()) + 30;
+            next = at + kb::toTwipsX(option->width()) + 15;
             if (*c.tip)
                 option->setToolTip(QString::fromLatin1(c.tip));
             s.Options.push_back(option);
@@ -158,6 +174,7 @@ void K518grid::buildEducation(QWidget* client)
         }
         const int bar = std::max(3420, next);
         s.Scroll = Placed(new QScrollBar(Qt::Horizontal, s.Frame), bar, 210, 4125 - bar, 195);
+        s.Scroll->resize(s.Scroll->width(), s.Scroll->sizeHint().height());
         s.Scroll->setRange(0, maximum);
         s.Scroll->setSingleStep(1);
         s.Scroll->setPageStep(10);

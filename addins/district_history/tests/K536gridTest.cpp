@@ -13,6 +13,7 @@
 #include "platform/settings/Keyring.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/HandlerErrors.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -151,6 +153,29 @@ TEST_F(K536gridTest, TheWindowInBothSchemesWithEachSection)
             kbtest::grabShot(w, QStringLiteral("k536grid_%1_%2").arg(QLatin1String(scheme)).arg(section));
         }
         closeWindow();
+    }
+}
+
+// The columns reach the vertical scroll bar (the officers) or the grid's
+// edge (the council, whose rows all show): no empty band at the right, and
+// no horizontal bar while every column shows, from the moment the section
+// is chosen.
+TEST_F(K536gridTest, TheColumnsFillTheGridUpToItsScrollBar)
+{
+    K536grid& w = open();
+    for (int section : {0, 1}) {
+        w.OptGrid[size_t(section)]->setChecked(true);
+        for (bool eventsRun : {false, true}) {
+            if (eventsRun)
+                QApplication::processEvents();
+            EXPECT_EQ(w.Grid->verticalScrollBar()->isVisible(), section == 0) << section << eventsRun;
+            EXPECT_FALSE(w.Grid->horizontalScrollBar()->isVisible()) << section << eventsRun;
+            int columns = 0;
+            for (int c = 0; c < w.Grid->Cols(); ++c)
+                columns += kb::toPixelsX(w.Grid->ColWidth(c));
+            EXPECT_EQ(columns, w.Grid->viewport()->width()) << section << eventsRun;
+        }
+        kbtest::grabShot(*w.Grid, QStringLiteral("k536grid_columns_%1").arg(section));
     }
 }
 

@@ -34,7 +34,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -131,6 +133,45 @@ TEST_F(K518gridTest, MonoKeepsTheDesignColours)
     w.OptActivities[12]->setChecked(true);
     EXPECT_EQ(kbtest::layoutFaults(w, {w.Edittext}), QStringList());
     kbtest::grabShot(w, QStringLiteral("k518grid_mono"));
+}
+
+// The squadron data rows follow each other without an empty row between
+// them, and each count's caption sits on the line of its box, before it.
+TEST_F(K518gridTest, SquadronDataLeavesNoEmptyRow)
+{
+    K518grid& w = open();
+    QList<QRect> controls;
+    for (QWidget* child : w.Frame1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            controls << child->geometry();
+    std::sort(controls.begin(), controls.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    const int halfRow = w.txtPub->height() / 2;
+    int covered = controls.front().bottom();
+    for (const QRect& control : controls) {
+        EXPECT_LT(control.top() - covered, halfRow) << "empty band above " << control.top();
+        covered = std::max(covered, control.bottom());
+    }
+    for (const auto& [caption, box] : {std::pair {w.Label6, w.txtActMem}, std::pair {w.Label7, w.txtMM},
+             std::pair {w.Label11, w.txtNewSenior}}) {
+        EXPECT_NEAR(caption->geometry().center().y(), box->geometry().center().y(), 2) << caption->text().toStdString();
+        EXPECT_LE(caption->geometry().right(), box->x()) << caption->text().toStdString();
+    }
+    kbtest::grabShot(*w.Frame1, QStringLiteral("k518grid_squadron_data"));
+}
+
+// Each course row's scroll bar keeps the style's thickness, and the six
+// options of the elective row leave its bar room for both arrows and a
+// slider at least as long as the bar is thick.
+TEST_F(K518gridTest, CourseScrollBarsKeepTheStylesSize)
+{
+    K518grid& w = open();
+    for (CourseSection* s : {&w.AGsection, &w.EGsection, &w.BCsection, &w.OCsection}) {
+        const int extent = s->Scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, s->Scroll);
+        EXPECT_EQ(s->Scroll->height(), extent) << s->Frame->title().toStdString();
+        EXPECT_GE(s->Scroll->width(), 3 * extent) << s->Frame->title().toStdString();
+    }
+    EXPECT_EQ(kbtest::layoutFaults(w, {w.Edittext}), QStringList());
+    kbtest::grabShot(*w.Frame7, QStringLiteral("k518grid_courses"));
 }
 
 TEST_F(K518gridTest, EveryKeyInTheToBoxSetsTheArchiveMenus)
