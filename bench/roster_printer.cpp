@@ -3,19 +3,23 @@
 // done without the window:
 // - "<<Print to end" of a three-column roster table with separators to a PDF,
 //   from the window hidden and from the window shown with its preview,
-//   against drawing the same texts and rules straight on the print surface;
-// - counting that table's pages, against one pass over the same rows through
-//   the database layer;
+//   against drawing the same texts and rules with plain QPainter into a PDF;
+// - counting that table's pages, against the same count over a walk of the
+//   rows' last names read once through SQLite (the window walks the set it
+//   holds open), the page counts checked equal;
 // - "<<Print to end" of the label sheets with bar codes to a PDF, against
-//   drawing the same texts and bars straight on the print surface;
+//   drawing the same texts and bars with plain QPainter into a PDF;
 // - building the organization page table of 2,000 assignments, against one
 //   pass over the same rows through the database layer.
 // The straight drawings replay what a recording printer kept of the
 // window's own job, so both draw the same texts at the same places.
 
 #include "bench/BenchSample.h"
+#include "bench/PlainReplay.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/QuerySelection.h"
+#include "core/TextHelpers.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
@@ -31,6 +35,7 @@
 #include <QRadioButton>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -129,15 +134,13 @@ void printToEnd(kb::PrintRoster& form)
     form.PrintBut_Click(1);
 }
 
-// What the window's job drew, page by page, in inches from the printable
+// What the window's job drew, page by page, in dots from the printable
 // corner, for drawing it again.
 struct Job {
     std::vector<kb::RecordedOp> ops;
     double dpiX = 600;
     double dpiY = 600;
     int pages = 0;
-    double inchesX(double dots) const { return dots / dpiX; }
-    double inchesY(double dots) const { return dots / dpiY; }
 };
 
 Job recordJob(kb::PrintRoster& form)
@@ -153,35 +156,22 @@ Job recordJob(kb::PrintRoster& form)
     return job;
 }
 
-// Draws the recorded texts and boxes straight on the printer into the PDF.
-long replay(const Job& job)
+// Draws the recorded job again with plain QPainter into a PDF beside the
+// window's; what it drew checked against the job: the same pages and texts.
+void replayStraight(benchmark::State& state, const Job& job)
 {
-    kb::PrintSurface& p = kb::Printer();
-    p.setScaleMode(kb::vbInches);
-    long drawn = 0;
-    int page = 1;
-    for (const kb::RecordedOp& op : job.ops) {
-        if (op.What != kb::Drawn::Text && op.What != kb::Drawn::Rect)
-            continue;
-        if (op.Page != page) {
-            p.NewPage();
-            page = op.Page;
-        }
-        if (op.What == kb::Drawn::Text) {
-            p.FontName = op.Font.Name;
-            p.FontSize = op.Font.Size;
-            p.FontBold = op.Font.Bold();
-            p.CurrentX = job.inchesX(op.Box.left());
-            p.CurrentY = job.inchesY(op.Box.top());
-            p.Print(op.Text);
-        } else {
-            p.Line(job.inchesX(op.Box.left()), job.inchesY(op.Box.top()), job.inchesX(op.Box.right()),
-                job.inchesY(op.Box.bottom()), 0, kb::BoxFilled);
-        }
-        ++drawn;
-    }
-    p.EndDoc();
-    return drawn;
+    const QString pdf = sample().filePath(QStringLiteral("plain.pdf"));
+    benchprogram::ReplayCount drawn;
+    for ([[maybe_unused]] auto _ : state)
+        drawn = benchprogram::replayWithQPainter(job.ops, int(job.dpiX), pdf);
+    state.counters["pages"] = drawn.pages;
+    state.counters["texts"] = double(drawn.texts);
+    if (drawn.pages != job.pages || drawn.texts != benchprogram::recordedTexts(job.ops))
+        state.SkipWithError(qPrintable(QStringLiteral("drew %1 pages and %2 texts of %3 and %4")
+                .arg(drawn.pages)
+                .arg(drawn.texts)
+                .arg(job.pages)
+                .arg(benchprogram::recordedTexts(job.ops))));
 }
 
 void RosterTablePrintToEnd(benchmark::State& state)
@@ -220,11 +210,7 @@ void RosterTableDrawnStraight(benchmark::State& state)
         const auto form = rosterTable();
         job = recordJob(*form);
     }
-    long drawn = 0;
-    for ([[maybe_unused]] auto _ : state)
-        drawn = replay(job);
-    state.counters["pages"] = job.pages;
-    state.counters["drawn"] = double(drawn);
+    replayStraight(state, job);
 }
 
 void RosterTableCountPages(benchmark::State& state)
@@ -237,24 +223,71 @@ void RosterTableCountPages(benchmark::State& state)
     state.counters["pages"] = double(form->PageCount);
 }
 
+// The rows' last names as the query gives them, read once through SQLite:
+// the open set the raw page count walks, as the window walks its own.
+std::vector<QString> rawLastNames()
+{
+    sqlite3* db = benchprogram::openRaw(kb::gCurDBPath);
+    QString sql = kb::gQuerySQL;
+    sql.replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT Members.Last"));
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, sql);
+    std::vector<QString> names;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return names;
+}
+
+// The roster table's pages over a walk of the open set: a slot for every
+// row and for every initial's separator, which never takes a column's
+// last slot, `columns` columns of nine slots a page.
+long rawTablePages(const std::vector<QString>& lastNames, int columns)
+{
+    constexpr int perColumn = 9;
+    long used = 0;
+    int position = 0;
+    QString previous;
+    const auto advance = [&] {
+        ++used;
+        position = position % perColumn + 1;
+    };
+    for (const QString& last : lastNames) {
+        const QString letter = kb::TrimBlanks(last).left(1).toUpper();
+        if (letter != previous) {
+            previous = letter;
+            if (position == perColumn - 1)
+                advance();
+            advance();
+        }
+        advance();
+    }
+    const long capacity = long(columns) * perColumn;
+    return (used + capacity - 1) / capacity;
+}
+
 void RosterRowsOnePass(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    long rows = 0;
-    // Opened once: the printer reads through the database the program holds open.
-    const jet::DatabasePtr db = jet::OpenDatabase(kb::gCurDBPath, false, false, kb::SystemConnect());
-    for ([[maybe_unused]] auto _ : state) {
-        const jet::RecordsetPtr rs = db->OpenRecordset(kb::gQuerySQL);
-        rows = 0;
-        QString letters;
-        for (; !rs->EOF_(); rs->MoveNext(), ++rows)
-            letters += kb::FieldText(rs, QStringLiteral("Last")).left(1);
-        benchmark::DoNotOptimize(letters);
-        rs->Close();
+    long programPages = 0;
+    int columns = 0;
+    {
+        const auto form = rosterTable();
+        form->CountPages();
+        programPages = form->PageCount;
+        columns = form->ColumnCount;
     }
-    db->Close();
-    state.counters["rows"] = double(rows);
+    const std::vector<QString> lastNames = rawLastNames();
+    long pages = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        pages = rawTablePages(lastNames, columns);
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["rows"] = double(lastNames.size());
+    state.counters["pages"] = double(pages);
+    if (pages != programPages)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 pages, the window counts %2").arg(pages).arg(programPages)));
 }
 
 void LabelsPrintToEnd(benchmark::State& state)
@@ -276,11 +309,7 @@ void LabelsDrawnStraight(benchmark::State& state)
         const auto form = labelSheets();
         job = recordJob(*form);
     }
-    long drawn = 0;
-    for ([[maybe_unused]] auto _ : state)
-        drawn = replay(job);
-    state.counters["sheets"] = job.pages;
-    state.counters["drawn"] = double(drawn);
+    replayStraight(state, job);
 }
 
 std::unique_ptr<kb::PrintRoster> organizationTable()
