@@ -1,6 +1,6 @@
 // Filling Tabulo's spreadsheet grid: 10,000 rows of 30 texts with redraw
-// off, against a plain QStandardItemModel filled with the same texts. The
-// grid should take at most three times as long.
+// off, against a plain table model (one array of texts) filled with the
+// same texts. The grid should take at most three times as long.
 #include "platform/ui/SpreadGrid.h"
 
 #include "bench/BenchProgram.h"
@@ -28,11 +28,17 @@ void SpreadGridFill(benchmark::State& state)
 }
 BENCHMARK(SpreadGridFill)->Unit(benchmark::kMillisecond);
 
-void StandardItemModelFill(benchmark::State& state)
+void PlainTableModelFill(benchmark::State& state)
 {
-    benchprogram::fillStandardItemModel(state, dataRows, cols, 1);
+    benchprogram::TextTable table;
+    benchprogram::fillTextTable(state, table, dataRows, cols, 1);
+    const std::vector<QString>& t = benchprogram::memberFieldTexts(dataRows, cols);
+    for (int r = 0; r < dataRows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (table.text(r + 1, c + 1) != t[size_t(r) * cols + c])
+                return state.SkipWithError("the table holds other texts");
 }
-BENCHMARK(StandardItemModelFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainTableModelFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
