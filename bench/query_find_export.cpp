@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 
@@ -172,6 +173,8 @@ void ExportThroughWindow(benchmark::State& state)
 struct ExportSet {
     std::vector<QStringList> rows;
     std::vector<bool> bare;
+    std::vector<bool> phone; // a phone column: "000" numbers lose the area code
+    std::vector<bool> zip; // a ZIP column: no empty extension, no placeholder
 };
 
 ExportSet rawExportSet()
@@ -179,12 +182,18 @@ ExportSet rawExportSet()
     sqlite3* db = benchprogram::openRaw(kb::gCurDBPath);
     QStringList columns;
     ExportSet set;
-    sqlite3_stmt* names = benchprogram::prepareRaw(db, "SELECT MyFieldName FROM FieldNames WHERE UserFieldName = ?");
+    sqlite3_stmt* names
+        = benchprogram::prepareRaw(db, "SELECT MyFieldName, BDUType FROM FieldNames WHERE UserFieldName = ?");
     for (const QString& caption : ExportCaptions) {
         const QByteArray utf8 = caption.toUtf8();
         sqlite3_bind_text(names, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(names) == SQLITE_ROW)
-            columns << u'[' + rawText(names, 0) + u']';
+        if (sqlite3_step(names) == SQLITE_ROW) {
+            const QString name = rawText(names, 0);
+            columns << u'[' + name + u']';
+            set.phone.push_back(rawText(names, 1) == QLatin1String("N"));
+            set.zip.push_back(name.compare(QLatin1String("Zip"), Qt::CaseInsensitive) == 0
+                || name.compare(QLatin1String("SB_Zip"), Qt::CaseInsensitive) == 0);
+        }
         sqlite3_reset(names);
     }
     sqlite3_finalize(names);
@@ -207,7 +216,8 @@ ExportSet rawExportSet()
 }
 
 // The export's raw work: every held row's fields written as a CSV line, the
-// numbers bare and the texts quoted, into the file.
+// numbers bare and the texts quoted, phones and ZIP codes as the export
+// writes them, into the file.
 void rawExport(const ExportSet& set, const QString& path)
 {
     QFile file(path);
@@ -215,7 +225,15 @@ void rawExport(const ExportSet& set, const QString& path)
     for (const QStringList& row : set.rows) {
         QString line;
         for (qsizetype k = 0; k < row.size(); ++k) {
-            const QString& value = row[k];
+            QString value = row[k];
+            if (set.phone[size_t(k)])
+                kb::CsvPhoneRules(value);
+            if (set.zip[size_t(k)]) {
+                if (value.endsWith(QLatin1String("0000")))
+                    value = value.left(5);
+                if (value.endsWith(QLatin1String("00000")) || value.endsWith(QLatin1String("99999")))
+                    value.clear();
+            }
             if (!value.isEmpty())
                 line += set.bare[size_t(k)] ? value : u'"' + QString(value).replace(u'"', u'\'') + u'"';
             line += u',';
@@ -241,8 +259,15 @@ void ExportRaw(benchmark::State& state)
         rawExport(set, path);
     state.counters["bytes"] = QFileInfo(path).size();
     QFile plain(path), window(sample().csvPath);
-    if (!plain.open(QIODevice::ReadOnly) || !window.open(QIODevice::ReadOnly) || plain.readAll() != window.readAll())
-        state.SkipWithError("the raw file's bytes differ from the window's");
+    if (!plain.open(QIODevice::ReadOnly) || !window.open(QIODevice::ReadOnly))
+        return state.SkipWithError("the files cannot be read");
+    const QList<QByteArray> raw = plain.readAll().split('\n');
+    const QList<QByteArray> shown = window.readAll().split('\n');
+    for (qsizetype i = 0; i < std::max(raw.size(), shown.size()); ++i)
+        if (raw.value(i) != shown.value(i))
+            return state.SkipWithError(qPrintable(QStringLiteral("line %1 differs: %2 / window: %3")
+                    .arg(i + 1)
+                    .arg(QString::fromLatin1(raw.value(i)), QString::fromLatin1(shown.value(i)))));
 }
 
 } // namespace
