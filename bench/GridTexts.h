@@ -59,7 +59,7 @@ private:
 
 // Fills a TextTable of a row of titles above `rows` x `cols` texts of
 // memberFieldTexts from column `firstCol` on (the grids' first data
-// column), cell by cell; the table of the last run.
+// column), cell by cell; the table of the last run, its texts checked.
 inline void fillTextTable(benchmark::State& state, TextTable& table, int rows, int cols, int firstCol)
 {
     const std::vector<QString>& t = memberFieldTexts(rows, cols);
@@ -70,6 +70,10 @@ inline void fillTextTable(benchmark::State& state, TextTable& table, int rows, i
                 table.setText(r + 1, c + firstCol, t[size_t(r) * cols + c]);
         benchmark::DoNotOptimize(table.text(rows, cols + firstCol - 1));
     }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (table.text(r + 1, c + firstCol) != t[size_t(r) * cols + c])
+                return state.SkipWithError("the table holds other texts");
 }
 
 inline std::vector<QString> cellTexts(const kb::FlexGrid& grid, int& rows, int& cols)

@@ -82,6 +82,23 @@ struct RawMemberRows {
     }
 };
 
+// Counts the rows with a first pass, as a grid sizes itself before it
+// fills, and clears the grid and sizes it to them below `fixedRows` rows;
+// the count. Redraw stays off until the fill ends.
+inline int startGrid(kb::FlexGrid& grid, RawMemberRows& rows, int columns, int fixedRows)
+{
+    int count = 0;
+    while (rows.next())
+        ++count;
+    sqlite3_reset(rows.stmt);
+    grid.Clear();
+    grid.setRedraw(false);
+    grid.setCols(columns);
+    grid.setRows(count + fixedRows);
+    grid.setFixedRows(fixedRows);
+    return count;
+}
+
 // The squadrons' names by number from the reference database, the first
 // of a number kept, as the member grids read them when they load.
 inline QHash<long, QString> rawSquadronNames(const QString& referencePath)

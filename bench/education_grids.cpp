@@ -75,15 +75,7 @@ QStringList captionsOf(const kb::FlexGrid& grid)
 int startRawFill(kb::FlexGrid& grid, benchprogram::RawMemberRows& rows, const QStringList& captions,
     benchprogram::ColumnWidths& widths)
 {
-    int count = 0;
-    while (rows.next())
-        ++count;
-    sqlite3_reset(rows.stmt);
-    grid.Clear();
-    grid.setRedraw(false);
-    grid.setCols(int(captions.size()));
-    grid.setRows(count + 1);
-    grid.setFixedRows(1);
+    const int count = benchprogram::startGrid(grid, rows, int(captions.size()), 1);
     for (int c = 0; c < captions.size(); ++c) {
         grid.setTextMatrix(0, c, captions[c]);
         widths.test(captions[c], c);

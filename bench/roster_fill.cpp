@@ -91,15 +91,7 @@ void rawRoster(sqlite3* db, kb::FlexGrid& grid, const QStringList& captions, con
 {
     using RG = kb::RosterGrid;
     benchprogram::RawMemberRows rows(db, benchprogram::fixedMemberColumns() + kShownColumns + QStringList {QStringLiteral("OtherMember")});
-    int count = 0;
-    while (rows.next())
-        ++count;
-    sqlite3_reset(rows.stmt);
-    grid.Clear();
-    grid.setRedraw(false);
-    grid.setCols(RG::colCount);
-    grid.setRows(count + 1);
-    grid.setFixedRows(1);
+    const int count = benchprogram::startGrid(grid, rows, RG::colCount, 1);
     benchprogram::ColumnWidths widths(RG::colCount);
     for (int c = 0; c < RG::colCount; ++c) {
         grid.setTextMatrix(0, c, captions[c]);

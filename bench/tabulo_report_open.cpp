@@ -59,10 +59,9 @@ QString prepare()
     return {};
 }
 
-void OpenReportOverEnhancedMembers(benchmark::State& state)
+// Every dialog is accepted, the file dialog choosing the report.
+void answerWithTheReport()
 {
-    benchprogram::SampleWorkspace sample(false);
-    tabulo::CWorkspaceWnd& workspace = sample.workspace;
     kb::setDialogHandler([](const kb::DialogRequest&) {
         kb::DialogAnswer answer;
         answer.accepted = true;
@@ -70,6 +69,13 @@ void OpenReportOverEnhancedMembers(benchmark::State& state)
         answer.button = 1;
         return answer;
     });
+}
+
+void OpenReportOverEnhancedMembers(benchmark::State& state)
+{
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
+    answerWithTheReport();
     for (auto _ : state) {
         workspace.OpenReport();
         if (!workspace.ReportOpen) {
@@ -136,13 +142,7 @@ ProgramOpen programOpen()
 {
     benchprogram::SampleWorkspace sample(false);
     tabulo::CWorkspaceWnd& workspace = sample.workspace;
-    kb::setDialogHandler([](const kb::DialogRequest&) {
-        kb::DialogAnswer answer;
-        answer.accepted = true;
-        answer.files = {reportPath};
-        answer.button = 1;
-        return answer;
-    });
+    answerWithTheReport();
     workspace.OpenReport();
     kb::setDialogHandler({});
     ProgramOpen open;

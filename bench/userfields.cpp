@@ -425,15 +425,7 @@ void rawUserGrid(const Raw& raw, kb::FlexGrid& grid, const QStringList& fixedCap
 
     benchprogram::RawMemberRows rows(raw.db,
         benchprogram::fixedMemberColumns() + QStringList {QStringLiteral("Squad1"), QStringLiteral("Squad2")});
-    int count = 0;
-    while (rows.next())
-        ++count;
-    sqlite3_reset(rows.stmt);
-    grid.Clear();
-    grid.setRedraw(false);
-    grid.setCols(columns);
-    grid.setRows(count + UG::rowFirstMember);
-    grid.setFixedRows(UG::rowFirstMember);
+    const int count = benchprogram::startGrid(grid, rows, columns, UG::rowFirstMember);
     benchprogram::ColumnWidths widths(columns);
     for (int c = 0; c < columns; ++c)
         grid.setTextMatrix(UG::rowCaptions, c, captions[c]);
