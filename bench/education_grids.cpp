@@ -1,19 +1,23 @@
 // Filling the grade grid in "All Data" mode and the member history grid,
-// each against the same work done directly through the database layer:
-// opening the grid's member selection and reading the columns the grid
-// shows, row by row. On the 10,000-member sample of `mkdb` (build
+// each against the same work done straight through SQLite and a FlexGrid:
+// the grid's member selection stepped for the columns the grid opens, made
+// into the same texts and checked cell by cell against the window's. On the 10,000-member sample of `mkdb` (build
 // everything first: the benchmark runs the build tree's mkdb).
 
 #include "bench/BenchSample.h"
+#include "bench/RawMembers.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "education/GradeGrid.h"
 #include "education/HistoryGrid.h"
-#include "platform/jet/Dao.h"
+#include "core/TextHelpers.h"
+#include "platform/Val.h"
+#include "platform/jet/JetSql.h"
 #include "platform/ui/FlexGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -50,37 +54,157 @@ template<typename Form> void FillThroughWindow(benchmark::State& state, std::uni
     state.counters["cols"] = form->Grid->Cols();
 }
 
-// Opens the window's member selection afresh and reads its shown columns,
-// on a database opened once, as the window works on the open one.
-void ReadThroughLayer(benchmark::State& state, const QString& sql, const QStringList& columns)
+// The part of a window's member statement from FROM on, as SQLite runs it.
+QString fromOn(const QString& memberSql)
 {
-    long rows = 0;
-    const jet::DatabasePtr db = jet::OpenDatabase(kb::gCurDBPath, false, false, kb::SystemConnect());
-    for ([[maybe_unused]] auto _ : state) {
-        const jet::RecordsetPtr rs = db->OpenRecordset(sql);
-        rs->MoveLast();
-        rows = rs->RecordCount();
-        std::vector<QStringList> cells;
-        cells.reserve(static_cast<size_t>(rows));
-        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
-            QStringList row;
-            for (const QString& column : columns)
-                row << kb::FieldText(rs, column);
-            cells.push_back(row);
-        }
-        benchmark::DoNotOptimize(cells);
-        rs->Close();
-    }
-    db->Close();
-    state.counters["rows"] = rows;
-    state.counters["cols"] = columns.size();
+    const QString sql = jet::translateSql(memberSql);
+    return sql.mid(sql.indexOf(QStringLiteral("FROM"), 0, Qt::CaseInsensitive));
 }
 
-// The Members columns behind a grid's cells: the standard ones and the
-// dictionary's field columns from `first` on.
-QStringList shownColumns(const QStringList& fieldNames, int first, const QStringList& standard)
+// A grid's caption row, as the raw fills write it.
+QStringList captionsOf(const kb::FlexGrid& grid)
 {
-    return standard + fieldNames.mid(first);
+    QStringList captions;
+    for (int c = 0; c < grid.Cols(); ++c)
+        captions << grid.TextMatrix(0, c);
+    return captions;
+}
+
+// The start of a raw grid fill: the grid cleared and sized to the rows, its
+// caption row written and measured.
+int startRawFill(kb::FlexGrid& grid, benchprogram::RawMemberRows& rows, const QStringList& captions,
+    benchprogram::ColumnWidths& widths)
+{
+    const int count = benchprogram::startGrid(grid, rows, int(captions.size()), 1);
+    for (int c = 0; c < captions.size(); ++c) {
+        grid.setTextMatrix(0, c, captions[c]);
+        widths.test(captions[c], c);
+    }
+    return count;
+}
+
+void finishRawFill(kb::FlexGrid& grid, const benchprogram::ColumnWidths& widths)
+{
+    widths.apply(grid);
+    grid.setRedraw(true);
+}
+
+// What a raw fill needs of the window: its statement, its columns and
+// their types, its captions, and the grid it filled to check against.
+struct GridInputs {
+    QString fromOn;
+    QStringList fieldNames; // from the first field column on
+    QStringList types;
+    QStringList captions;
+    kb::FlexGrid expected;
+};
+
+template<typename Form> void takeInputs(Form& form, int firstField, GridInputs& in)
+{
+    in.fromOn = fromOn(form.MemberSQL);
+    in.fieldNames = form.FieldNames.mid(firstField, form.Grid->Cols() - firstField);
+    in.captions = captionsOf(*form.Grid);
+    in.expected.setCols(form.Grid->Cols());
+    in.expected.setRows(form.Grid->Rows());
+    for (int r = 0; r < form.Grid->Rows(); ++r)
+        for (int c = 0; c < form.Grid->Cols(); ++c)
+            in.expected.setTextMatrix(r, c, form.Grid->TextMatrix(r, c));
+}
+
+// Runs a raw fill and checks the grid it leaves against the window's.
+template<typename Fill> void RawFill(benchmark::State& state, const GridInputs& in, Fill fill)
+{
+    const QHash<long, QString> squadrons = benchprogram::rawSquadronNames(sample().filePath(QStringLiteral("hqref.mdb")));
+    sqlite3* db = benchprogram::openRaw(kb::gCurDBPath);
+    sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
+    kb::FlexGrid grid;
+    for ([[maybe_unused]] auto _ : state)
+        fill(db, ref, grid, squadrons);
+    sqlite3_close(ref);
+    sqlite3_close(db);
+    state.counters["rows"] = grid.Rows() - 1;
+    state.counters["cols"] = grid.Cols();
+    if (const QString differs = benchprogram::firstDifference(in.expected, grid); !differs.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("the raw grid differs: ") + differs));
+}
+
+const QStringList kGradeColumns = {QStringLiteral("GH_Merit"), QStringLiteral("Grade")};
+
+// The grade grid's raw work: the fixed columns, the merit marks, the grade
+// and the dictionary's course columns of the selection, a yes/no course as
+// "Yes" and a course date that is no number as nothing.
+void rawGradeFill(const GridInputs& in, sqlite3* db, kb::FlexGrid& grid, const QHash<long, QString>& squadrons)
+{
+    using GG = kb::GradeGrid;
+    benchprogram::RawMemberRows rows(db, benchprogram::fixedMemberColumns() + kGradeColumns + in.fieldNames, in.fromOn);
+    benchprogram::ColumnWidths widths(int(in.captions.size()));
+    const int count = startRawFill(grid, rows, in.captions, widths);
+    std::vector<int> at;
+    for (const QString& name : in.fieldNames)
+        at.push_back(rows.at.value(name));
+    for (int r = 1; r <= count && rows.next(); ++r) {
+        rows.fillFixed(grid, r, squadrons);
+        grid.setTextMatrix(r, GG::colMM, rows.text(QStringLiteral("GH_Merit")));
+        const QString grade = rows.text(QStringLiteral("Grade"));
+        grid.setTextMatrix(r, GG::colGrade, grade == QLatin1String("FC") ? QStringLiteral("SN") : grade);
+        for (int c = GG::colFirstField; c < int(in.captions.size()); ++c) {
+            const int i = at[size_t(c - GG::colFirstField)];
+            QString text;
+            if (in.types[c].startsWith(u'B'))
+                text = sqlite3_column_int64(rows.stmt, i) != 0 ? QStringLiteral("Yes") : QString();
+            else {
+                text = rows.text(i);
+                if (!text.isEmpty() && kb::Val(text) == 0)
+                    text.clear();
+            }
+            grid.setTextMatrix(r, c, text);
+        }
+    }
+    finishRawFill(grid, widths);
+}
+
+// The history grid's raw work: the fixed columns and the history columns
+// of the selection, stored dates as mm/dd/yyyy, the member status by its
+// description in the reference file, each status looked up once a fill.
+void rawHistoryFill(
+    const GridInputs& in, sqlite3* db, sqlite3* ref, kb::FlexGrid& grid, const QHash<long, QString>& squadrons)
+{
+    using HG = kb::HistoryGrid;
+    benchprogram::RawMemberRows rows(db, benchprogram::fixedMemberColumns() + in.fieldNames, in.fromOn);
+    benchprogram::ColumnWidths widths(int(in.captions.size()));
+    const int count = startRawFill(grid, rows, in.captions, widths);
+    std::vector<int> at;
+    for (const QString& name : in.fieldNames)
+        at.push_back(rows.at.value(name));
+    sqlite3_stmt* status = benchprogram::prepareRaw(ref, "SELECT Description FROM MemberType WHERE Status = ?");
+    QHash<QString, QString> descriptions;
+    static const QRegularExpression date(QStringLiteral("^\\d{8}$"));
+    for (int r = 1; r <= count && rows.next(); ++r) {
+        rows.fillFixed(grid, r, squadrons);
+        for (int c = HG::colFirstField; c < int(in.captions.size()); ++c) {
+            QString text = rows.text(at[size_t(c - HG::colFirstField)]);
+            if (HG::IsDateColumn(c)) {
+                if (date.match(text).hasMatch())
+                    text = kb::FormatDBDate(text);
+            } else if (c == HG::colStatus && !text.isEmpty()) {
+                auto known = descriptions.constFind(text);
+                if (known == descriptions.constEnd()) {
+                    const QByteArray utf8 = text.toUtf8();
+                    sqlite3_bind_text(status, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                    QString description = text;
+                    if (sqlite3_step(status) == SQLITE_ROW)
+                        description = kb::TrimBlanks(
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(status, 0))));
+                    sqlite3_reset(status);
+                    known = descriptions.insert(text, description);
+                }
+                text = *known;
+            }
+            grid.setTextMatrix(r, c, text);
+        }
+    }
+    sqlite3_finalize(status);
+    finishRawFill(grid, widths);
 }
 
 void GradeGridAllData(benchmark::State& state)
@@ -90,21 +214,20 @@ void GradeGridAllData(benchmark::State& state)
     FillThroughWindow(state, allDataGrid());
 }
 
-void GradeGridAllDataLayer(benchmark::State& state)
+void GradeGridAllDataRaw(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    QString sql;
-    QStringList columns;
+    GridInputs in;
     {
         const auto form = allDataGrid();
-        sql = form->MemberSQL;
-        columns = shownColumns(form->FieldNames, kb::GradeGrid::colFirstField,
-            {QStringLiteral("Mem_ID"), QStringLiteral("Squadron"), QStringLiteral("Last"), QStringLiteral("First"),
-                QStringLiteral("Cert"), QStringLiteral("MemTypeStat"), QStringLiteral("Tag"),
-                QStringLiteral("GH_Merit"), QStringLiteral("Grade")});
+        form->FillGrid();
+        takeInputs(*form, kb::GradeGrid::colFirstField, in);
+        in.types = form->Types;
     }
-    ReadThroughLayer(state, sql, columns);
+    RawFill(state, in, [&](sqlite3* db, sqlite3*, kb::FlexGrid& grid, const QHash<long, QString>& squadrons) {
+        rawGradeFill(in, db, grid, squadrons);
+    });
 }
 
 void HistoryGridFill(benchmark::State& state)
@@ -114,28 +237,26 @@ void HistoryGridFill(benchmark::State& state)
     FillThroughWindow(state, openedGrid<kb::HistoryGrid>());
 }
 
-void HistoryGridLayer(benchmark::State& state)
+void HistoryGridRaw(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    QString sql;
-    QStringList columns;
+    GridInputs in;
     {
         const auto form = openedGrid<kb::HistoryGrid>();
-        sql = form->MemberSQL;
-        columns = shownColumns(form->FieldNames, kb::HistoryGrid::colFirstField,
-            {QStringLiteral("Mem_ID"), QStringLiteral("Squadron"), QStringLiteral("Last"), QStringLiteral("First"),
-                QStringLiteral("Cert"), QStringLiteral("MemTypeStat"), QStringLiteral("Tag")});
+        takeInputs(*form, kb::HistoryGrid::colFirstField, in);
     }
-    ReadThroughLayer(state, sql, columns);
+    RawFill(state, in, [&](sqlite3* db, sqlite3* ref, kb::FlexGrid& grid, const QHash<long, QString>& squadrons) {
+        rawHistoryFill(in, db, ref, grid, squadrons);
+    });
 }
 
 } // namespace
 
 BENCHMARK(GradeGridAllData)->Unit(benchmark::kMillisecond);
-BENCHMARK(GradeGridAllDataLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(GradeGridAllDataRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(HistoryGridFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(HistoryGridLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistoryGridRaw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

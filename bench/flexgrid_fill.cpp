@@ -1,6 +1,6 @@
 // Filling the grid: 10,000 data rows of 30 columns through TextMatrix with
-// Redraw off, against a plain QStandardItemModel filled with the same texts.
-// The grid should take at most three times as long.
+// Redraw off, against a plain table model (one array of texts) filled with
+// the same texts. The grid should take at most three times as long.
 #include "platform/ui/FlexGrid.h"
 
 #include "bench/BenchProgram.h"
@@ -28,11 +28,12 @@ void FlexGridFill(benchmark::State& state)
 }
 BENCHMARK(FlexGridFill)->Unit(benchmark::kMillisecond);
 
-void StandardItemModelFill(benchmark::State& state)
+void PlainTableModelFill(benchmark::State& state)
 {
-    benchprogram::fillStandardItemModel(state, dataRows, cols, 0);
+    benchprogram::TextTable table;
+    benchprogram::fillTextTable(state, table, dataRows, cols, 0);
 }
-BENCHMARK(StandardItemModelFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainTableModelFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

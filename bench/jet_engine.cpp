@@ -91,70 +91,107 @@ Sample& sample()
     return s;
 }
 
+// Every value of a full read folded in order into one number, so that two
+// reads that gave the same values in the same order agree.
+void fold(size_t& digest, const QVariant& value)
+{
+    digest = digest * 1000003u ^ (value.isNull() ? 0u : qHash(value.toString()) + 1u);
+}
+
 // The raw loop reads each column by its storage class into a QVariant, the
-// form the program works with.
+// form the program works with (a yes/no column as a truth value, as the
+// layer gives it); the digest of the values, and their number in `read`.
+size_t rawReadAll(sqlite3* raw, long& read)
+{
+    size_t digest = 0;
+    read = 0;
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(raw, kSelect);
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<bool> yesNo;
+    for (int c = 0; c < columns; ++c) {
+        const char* type = sqlite3_column_decltype(stmt, c);
+        yesNo.push_back(type && sqlite3_stricmp(type, "YESNO") == 0);
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            QVariant v;
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                if (yesNo[size_t(c)])
+                    v = sqlite3_column_int64(stmt, c) != 0;
+                else
+                    v = qlonglong(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                v = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_TEXT:
+                v = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                break;
+            default:
+                break;
+            }
+            fold(digest, v);
+            ++read;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return digest;
+}
+
+size_t layerReadAll(jet::Database& db, long& read)
+{
+    size_t digest = 0;
+    read = 0;
+    auto rs = db.OpenRecordset(kSelect);
+    for (; !rs->EOF_(); rs->MoveNext())
+        for (const jet::FieldPtr& field : rs->Fields()) {
+            fold(digest, field->Value());
+            ++read;
+        }
+    rs->Close();
+    return digest;
+}
+
+// A full read is every field of every row, Mem_ID and the 98 others; and
+// the same values as the other side reads now (the edit benchmarks change
+// rows between runs).
+void checkRead(benchmark::State& state, long read, size_t digest, size_t otherDigest)
+{
+    if (read != long(kMembers) * long(std::size(kColumns) + 1))
+        state.SkipWithError("the read did not give every field of every row");
+    else if (digest != otherDigest)
+        state.SkipWithError("the raw loop and the recordset read other values");
+}
+
 void BM_RawReadAll(benchmark::State& state)
 {
     sqlite3* raw = sample().open();
-    const QByteArray sql = kSelect.toUtf8();
-    const long expected = long(kMembers) * long(std::size(kColumns) + 1);
-    for (auto _ : state) {
-        long read = 0;
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr);
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                QVariant v;
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    v = qlonglong(sqlite3_column_int64(stmt, c));
-                    break;
-                case SQLITE_FLOAT:
-                    v = sqlite3_column_double(stmt, c);
-                    break;
-                case SQLITE_TEXT:
-                    v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                        sqlite3_column_bytes(stmt, c));
-                    break;
-                default:
-                    break;
-                }
-                benchmark::DoNotOptimize(v);
-                ++read;
-            }
-        }
-        sqlite3_finalize(stmt);
-        if (read != expected) {
-            state.SkipWithError("the raw loop did not read every field of every row");
-            break;
-        }
-    }
+    long read = 0;
+    size_t digest = 0;
+    for (auto _ : state)
+        digest = rawReadAll(raw, read);
     sqlite3_close(raw);
+    auto db = jet::OpenDatabase(sample().path);
+    long layerRead = 0;
+    checkRead(state, read, digest, layerReadAll(*db, layerRead));
+    db->Close();
 }
 BENCHMARK(BM_RawReadAll)->Unit(benchmark::kMillisecond);
 
 void BM_DaoReadAll(benchmark::State& state)
 {
     auto db = jet::OpenDatabase(sample().path);
-    const long expected = long(kMembers) * long(std::size(kColumns) + 1);
-    for (auto _ : state) {
-        auto rs = db->OpenRecordset(kSelect);
-        long read = 0;
-        for (; !rs->EOF_(); rs->MoveNext())
-            for (const jet::FieldPtr& field : rs->Fields()) {
-                QVariant v = field->Value();
-                benchmark::DoNotOptimize(v);
-                ++read;
-            }
-        rs->Close();
-        // A full read is every field of every row, Mem_ID and the 98 others.
-        if (read != expected) {
-            state.SkipWithError("the recordset did not give every field of every row");
-            break;
-        }
-    }
+    long read = 0;
+    size_t digest = 0;
+    for (auto _ : state)
+        digest = layerReadAll(*db, read);
     db->Close();
+    sqlite3* raw = sample().open();
+    long rawRead = 0;
+    checkRead(state, read, digest, rawReadAll(raw, rawRead));
+    sqlite3_close(raw);
 }
 BENCHMARK(BM_DaoReadAll)->Unit(benchmark::kMillisecond);
 
@@ -171,6 +208,23 @@ void BM_DaoFindFirst(benchmark::State& state)
     db->Close();
 }
 BENCHMARK(BM_DaoFindFirst)->Unit(benchmark::kMicrosecond);
+
+// Whether the member's row holds what an edit wrote, read back through
+// SQLite.
+void checkEdited(benchmark::State& state, qint64 memId, const QString& last)
+{
+    sqlite3* raw = sample().open();
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(
+        raw, "SELECT Last || '|' || First || '|' || City || '|' || Phone || '|' || Email FROM Members WHERE Mem_ID = ?");
+    sqlite3_bind_int64(stmt, 1, memId);
+    const QString row = sqlite3_step(stmt) == SQLITE_ROW
+        ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+        : QString();
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    if (row != last + QStringLiteral("|Anna|Portside|555-010-9999|edited@example.org"))
+        state.SkipWithError(qPrintable(QStringLiteral("member %1 holds %2").arg(memId).arg(row)));
+}
 
 void BM_RawUpdateByKey(benchmark::State& state)
 {
@@ -196,6 +250,7 @@ void BM_RawUpdateByKey(benchmark::State& state)
     }
     sqlite3_finalize(update);
     sqlite3_close(raw);
+    checkEdited(state, n, QStringLiteral("Edited%1").arg(n));
 }
 BENCHMARK(BM_RawUpdateByKey)->Unit(benchmark::kMicrosecond);
 
@@ -218,7 +273,9 @@ void BM_DaoEdit(benchmark::State& state)
         rs->Update();
         workspace.CommitTrans();
     }
+    const qint64 memId = rs->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
     db->Close();
+    checkEdited(state, memId, QStringLiteral("Edited%1").arg(n));
 }
 BENCHMARK(BM_DaoEdit)->Unit(benchmark::kMicrosecond);
 

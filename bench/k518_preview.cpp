@@ -1,14 +1,20 @@
 // The squadron history report's preview: the flyby and every page of a report
 // whose activity texts run to 20 continuation pages, drawn into the recording
-// target as Print All draws them, against the same texts drawn straight onto
-// the print surface at the same places (target: at most 3x), in one run.
+// target as Print All draws them, against the same texts painted with plain
+// QPainter at the same places into a QPicture a page (target: at most 3x),
+// in one run.
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
 #include "addins/squadron_history/SquadronPreview.h"
 #include "bench/BenchProgram.h"
+#include "platform/print/PrintFonts.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 
+#include <QPainter>
+#include <QPicture>
+#include <algorithm>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -62,13 +68,7 @@ void previewRun()
     form->TargetFlag = QStringLiteral("S");
 }
 
-struct Placed {
-    QString text;
-    double x, y, points;
-    bool bold;
-    int page;
-};
-std::vector<Placed> placed;
+std::deque<kb::RecordedOp> recorded;
 
 void BM_K518PreviewAndPages(benchmark::State& state)
 {
@@ -80,29 +80,46 @@ void BM_K518PreviewAndPages(benchmark::State& state)
     state.counters["pages"] = form->PageCount;
 }
 
-// The same texts at the same places, set and printed one by one.
-void BM_SameTextsStraight(benchmark::State& state)
+// The same texts at the same places in their fonts, painted with plain
+// QPainter into a QPicture a page (Qt's own recording of drawing); the
+// texts painted checked against the preview's.
+void BM_SameTextsPlainQPainter(benchmark::State& state)
 {
-    kb::PrinterRecorder printer;
-    kb::PrintSurface& surface = kb::Printer();
+    long texts = 0;
     for (auto _ : state) {
-        surface.setScaleMode(kb::vbInches);
-        surface.FontName = QStringLiteral("Arial");
+        std::vector<QPicture> pages(1);
+        auto painter = std::make_unique<QPainter>(&pages.back());
         int page = 1;
-        for (const Placed& p : placed) {
-            if (p.page != page) {
-                surface.NewPage();
-                page = p.page;
+        texts = 0;
+        kb::TextStyle style;
+        bool styled = false;
+        for (const kb::RecordedOp& op : recorded) {
+            if (op.What != kb::Drawn::Text)
+                continue;
+            if (op.Page != page) {
+                painter.reset();
+                pages.emplace_back();
+                painter = std::make_unique<QPainter>(&pages.back());
+                page = op.Page;
+                styled = false;
             }
-            surface.FontSize = p.points;
-            surface.FontBold = p.bold;
-            surface.CurrentX = p.x;
-            surface.CurrentY = p.y;
-            surface.Print(p.text, kb::Stay);
+            if (!styled || !(op.Font == style)) {
+                QFont font(kb::resolveFontFamily(op.Font.Name));
+                font.setPointSizeF(op.Font.Size);
+                font.setBold(op.Font.Bold());
+                painter->setFont(font);
+                style = op.Font;
+                styled = true;
+            }
+            painter->drawText(op.From, op.Text);
+            ++texts;
         }
-        surface.EndDoc();
-        benchmark::DoNotOptimize(printer.recording().ops().size());
+        painter.reset();
+        benchmark::DoNotOptimize(pages.back().size());
     }
+    if (texts != long(std::count_if(recorded.begin(), recorded.end(),
+                     [](const kb::RecordedOp& op) { return op.What == kb::Drawn::Text; })))
+        state.SkipWithError("painted other texts than the preview drew");
 }
 
 void setUp()
@@ -111,15 +128,13 @@ void setUp()
     form = std::make_unique<SquadronPreview>();
     kb::PrinterRecorder printer;
     previewRun();
-    const kb::SurfaceRecording& rec = printer.recording();
-    for (const kb::RecordedOp& op : rec.texts())
-        placed.push_back({op.Text, rec.inchesX(op.Box.left()), rec.inchesY(op.Box.top()), op.Font.Size, op.Font.Bold(), op.Page});
+    recorded = printer.recording().ops();
 }
 
 } // namespace
 
 BENCHMARK(BM_K518PreviewAndPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameTextsStraight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameTextsPlainQPainter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #include "bench/BenchProgram.h"
 #include "bench/RawSqlite.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -81,25 +82,98 @@ int steps(sqlite3* db, const char* sql)
     return rows;
 }
 
-// The member list, the active members, the merit marks and the officer
-// rows of the report, read straight from SQLite.
+// The single number a query gives.
+long number(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, sql);
+    const long n = sqlite3_step(stmt) == SQLITE_ROW ? long(sqlite3_column_int64(stmt, 0)) : -1;
+    sqlite3_finalize(stmt);
+    return n;
+}
+
+QString columnText(sqlite3_stmt* stmt, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i))
+        .trimmed();
+}
+
+// What the open shows: the member list's entries and the two counts.
+struct OpenShown {
+    QStringList names;
+    long active = 0;
+    long marks = 0;
+    bool operator==(const OpenShown&) const = default;
+};
+
+// The open's raw work: the names of the members read at start (a statement
+// prepared then, in the name index's order), stepped into a combo box as
+// "Last, First" with their Mem_IDs; the active members counted, the
+// accepted merit marks read, the watch's posts and the report's officers
+// and recognitions read.
+OpenShown rawOpen(sqlite3* db, sqlite3* report, sqlite3_stmt* names, QComboBox& box, std::vector<long>& ids)
+{
+    OpenShown shown;
+    box.clear();
+    ids.assign(1, 0);
+    sqlite3_reset(names);
+    while (sqlite3_step(names) == SQLITE_ROW) {
+        box.addItem(columnText(names, 0) + QStringLiteral(", ") + columnText(names, 1));
+        ids.push_back(long(sqlite3_column_int64(names, 2)));
+    }
+    box.setCurrentIndex(0);
+    shown.active = number(db,
+        "SELECT Sum(CASE WHEN instr(trim(MemTypeStat), 'AC') = 1 THEN 1 ELSE 0 END) FROM Members WHERE OtherMember "
+        "IS NULL");
+    shown.marks = steps(db, "SELECT * FROM MeritMarks WHERE MM_Prec = 'A'");
+    benchmark::DoNotOptimize(steps(db, "SELECT * FROM MemberCom WHERE NewOD = 0 ORDER BY Department, Position"));
+    benchmark::DoNotOptimize(steps(report, "SELECT * FROM Officers ORDER BY Forder"));
+    benchmark::DoNotOptimize(steps(report, "SELECT * FROM Recognized WHERE Last IS NOT NULL"));
+    for (int i = 0; i < box.count(); ++i)
+        shown.names << box.itemText(i);
+    return shown;
+}
+
+// What the program's open shows.
+OpenShown programOpen()
+{
+    No_Active = No_MM = 0;
+    SaveReport();
+    K518grid window;
+    window.Form_Activate();
+    OpenShown shown;
+    for (int i = 0; i < window.cmbName->count(); ++i)
+        shown.names << window.cmbName->itemText(i);
+    shown.active = No_Active;
+    shown.marks = No_MM;
+    return shown;
+}
+
 void RawOpenQueries(benchmark::State& state)
 {
     if (!ready(state))
         return;
+    const OpenShown expected = programOpen();
     sqlite3* db = benchprogram::openRaw(squadron->path());
     sqlite3* report = benchprogram::openRaw(gReportDBPath);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(steps(db, "SELECT * FROM Members ORDER BY Last COLLATE NOCASE, First COLLATE NOCASE"));
-        benchmark::DoNotOptimize(
-            steps(db, "SELECT MemTypeStat FROM Members WHERE OtherMember IS NULL AND MemTypeStat LIKE 'AC%'"));
-        benchmark::DoNotOptimize(steps(db, "SELECT * FROM MeritMarks WHERE MM_Prec = 'A'"));
-        benchmark::DoNotOptimize(steps(db, "SELECT * FROM MemberCom WHERE NewOD = 0 ORDER BY Department, Position"));
-        benchmark::DoNotOptimize(steps(report, "SELECT * FROM Officers ORDER BY Forder"));
-        benchmark::DoNotOptimize(steps(report, "SELECT * FROM Recognized WHERE Last IS NOT NULL"));
-    }
+    sqlite3_stmt* names = benchprogram::prepareRaw(db, "SELECT Last, First, Mem_ID FROM Members ORDER BY Last, First");
+    QComboBox box;
+    std::vector<long> ids;
+    OpenShown shown;
+    for (auto _ : state)
+        shown = rawOpen(db, report, names, box, ids);
+    sqlite3_finalize(names);
     sqlite3_close(report);
     sqlite3_close(db);
+    state.counters["names"] = double(shown.names.size());
+    if (!(shown == expected))
+        state.SkipWithError(qPrintable(QStringLiteral("the raw open shows %1 names, %2 active, %3 marks; the window "
+                                                      "%4, %5, %6")
+                .arg(shown.names.size())
+                .arg(shown.active)
+                .arg(shown.marks)
+                .arg(expected.names.size())
+                .arg(expected.active)
+                .arg(expected.marks)));
 }
 BENCHMARK(RawOpenQueries)->Unit(benchmark::kMillisecond);
 
@@ -119,14 +193,38 @@ void K518FillFromKeelbook(benchmark::State& state)
 }
 BENCHMARK(K518FillFromKeelbook)->Unit(benchmark::kMillisecond);
 
+// What the fill counts: the active members, the thirteen courses (the
+// five advanced grades, the six electives, operations and leadership
+// training), the accepted merit marks and the new seniors.
+std::vector<long> programFillCounts()
+{
+    std::vector<long> counts {No_Active};
+    counts.insert(counts.end(), AG.begin(), AG.end());
+    counts.insert(counts.end(), EG.begin(), EG.end());
+    counts.push_back(OC[1]);
+    counts.push_back(OC[2]);
+    counts.push_back(No_MM);
+    counts.push_back(No_Senior);
+    return counts;
+}
+
 // The fill's queries in SQLite: the watch's posts with their members, the
 // district and national posts with their members and titles, the active
 // members and the thirteen courses counted in one pass (as the fill counts
-// them), the accepted merit marks and the new seniors.
+// them), the accepted merit marks and the new seniors; the counts checked
+// equal to the fill's.
 void RawFillQueries(benchmark::State& state)
 {
     if (!ready(state))
         return;
+    std::vector<long> expected;
+    {
+        K518grid window;
+        From_Date = QStringLiteral("Sep 1, 2016");
+        To_Date = QStringLiteral("Aug 31, 2017");
+        window.FillFromKeelbook();
+        expected = programFillCounts();
+    }
     sqlite3* db = benchprogram::openRaw(squadron->path());
     QByteArray counts = "SELECT sum(CASE WHEN ltrim(MemTypeStat) GLOB 'AC*' THEN 1 ELSE 0 END)";
     for (const char* column : {"GH_S", "GH_P", "GH_AP", "GH_JN", "GH_N", "GH_EM", "GH_ME", "GH_SAIL", "GH_W",
@@ -134,6 +232,7 @@ void RawFillQueries(benchmark::State& state)
         counts += QByteArray(", sum(CASE WHEN ") + column + " >= '201609' AND " + column
             + " <= '201708' THEN 1 ELSE 0 END)";
     counts += " FROM Members WHERE OtherMember IS NULL";
+    std::vector<long> found;
     for (auto _ : state) {
         benchmark::DoNotOptimize(steps(db,
             "SELECT m.* FROM MemberCom c JOIN Members m ON m.Mem_ID = c.Mem_ID WHERE c.NewOD = 0 ORDER BY "
@@ -143,12 +242,19 @@ void RawFillQueries(benchmark::State& state)
             "FROM MemberCom c JOIN Members m ON m.Mem_ID = c.Mem_ID LEFT JOIN CommDept d ON d.Dep_Code = "
             "c.Department LEFT JOIN CommDesc t ON t.Com_Code = c.Committee LEFT JOIN CommPos p ON p.Pos_Code = "
             "c.Position WHERE c.SDN IN ('D', 'N')"));
-        benchmark::DoNotOptimize(steps(db, counts.constData()));
-        benchmark::DoNotOptimize(steps(db, "SELECT count(*) FROM MeritMarks WHERE MM_Prec = 'A'"));
-        benchmark::DoNotOptimize(steps(db,
+        found.clear();
+        sqlite3_stmt* sums = benchprogram::prepareRaw(db, counts.constData());
+        if (sqlite3_step(sums) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(sums); ++i)
+                found.push_back(long(sqlite3_column_int64(sums, i)));
+        sqlite3_finalize(sums);
+        found.push_back(number(db, "SELECT count(*) FROM MeritMarks WHERE MM_Prec = 'A'"));
+        found.push_back(steps(db,
             "SELECT Cert, Last, First, Rank, Grade FROM Members WHERE OtherMember IS NULL AND GH_Senior = '2016'"));
     }
     sqlite3_close(db);
+    if (found != expected)
+        state.SkipWithError("the raw counts differ from the fill's");
 }
 BENCHMARK(RawFillQueries)->Unit(benchmark::kMillisecond);
 

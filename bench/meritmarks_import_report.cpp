@@ -1,16 +1,19 @@
 // The merit-mark import and report on the 10,000-member sample with 2,000
 // merit-mark rows, each beside the same work done straight on the layer
 // below: importing a 2,000-record file with "Overwrite existing records"
-// against reading the same file, finding each member and merit-mark row and
-// writing the same values through the database layer in one transaction
+// against reading the same file, finding each member by certificate and
+// writing the same values into its merit-mark row by key through SQLite in
+// one transaction, each on its own copy, the rows left checked equal
 // (target: at most 2x); "Print All" of the 2,000-record
-// report to a PDF file against drawing the same texts and rules straight on
-// the print surface into a PDF file (target: at most 2x). The report prints
+// report to a PDF file against drawing the same texts and rules with plain
+// QPainter into a PDF file (target: at most 2x). The report prints
 // from a copy of the sample taken before any import, so that it prints the
 // same records whichever benchmark ran before it; the straight drawing
 // replays what the report drew from that copy. Runs mkdb of the same build
 // tree (build everything first).
 #include "bench/BenchSample.h"
+#include "bench/PlainReplay.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/MeritMarkGlobals.h"
 #include "core/TextHelpers.h"
@@ -29,6 +32,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -40,6 +44,7 @@ struct Sample : benchprogram::SampleUnit {
     QString file = filePath(QStringLiteral("MMGWS_in.dat")); // the 2,000-record merit-mark file
     QString pdf = filePath(QStringLiteral("report.pdf"));
     QString reportPath = filePath(QStringLiteral("DBGWS_report.mdb")); // never imported into
+    QString rawImportPath = filePath(QStringLiteral("DBGWS_raw.mdb")); // the raw import's own copy
 
     Sample()
     {
@@ -47,7 +52,7 @@ struct Sample : benchprogram::SampleUnit {
             return;
         gMMFilePath = gDataFolder + QStringLiteral("MMGWS.dat");
         gMMBackupPath = gDataFolder + QStringLiteral("MMGWS.bak");
-        if (!listAndWriteFile() || !QFile::copy(path, reportPath))
+        if (!listAndWriteFile() || !QFile::copy(path, reportPath) || !QFile::copy(path, rawImportPath))
             error = QStringLiteral("cannot list the worksheet or write the merit-mark file");
     }
 
@@ -125,6 +130,8 @@ DialogAnswer answer(const DialogRequest& request)
     return a;
 }
 
+void checkImported(benchmark::State& state, const QString& database);
+
 void ImportOverwrite(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -140,6 +147,7 @@ void ImportOverwrite(benchmark::State& state)
     state.counters["rows"]
         = Opened(gDB).OpenRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM MeritMarks WHERE MM_C2name = 'PI'"))
               ->Fields(QStringLiteral("n")).Value().toDouble();
+    checkImported(state, sample().path);
 }
 
 // A certificate as the engine compares it: trimmed and in one case.
@@ -150,71 +158,106 @@ QString certKey(QStringView text)
 
 // Mem_ID of the members by certificate, from one read of the certificate
 // index (two columns, no member rows).
-QHash<QString, long> membersByCert(jet::Database& db)
+QHash<QString, qint64> membersByCert(sqlite3* db)
 {
-    QHash<QString, long> byCert;
-    const jet::RecordsetPtr certs = db.OpenRecordset(
-        QStringLiteral("SELECT Mem_ID, Cert FROM Members WHERE Cert IS NOT NULL"), jet::dbOpenSnapshot);
-    jet::Field& id = certs->Fields(QStringLiteral("Mem_ID"));
-    jet::Field& cert = certs->Fields(QStringLiteral("Cert"));
-    byCert.reserve(certs->RecordCount());
-    for (; !certs->EOF_(); certs->MoveNext())
-        byCert.insert(certKey(cert.Value().toString()), static_cast<long>(id.Value().toLongLong()));
+    QHash<QString, qint64> byCert;
+    sqlite3_stmt* certs = benchprogram::prepareRaw(db, "SELECT Mem_ID, Cert FROM Members WHERE Cert IS NOT NULL");
+    while (sqlite3_step(certs) == SQLITE_ROW)
+        byCert.insert(certKey(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(certs, 1)))),
+            sqlite3_column_int64(certs, 0));
+    sqlite3_finalize(certs);
     return byCert;
 }
 
-// The work the import stands on with no window: the chosen file read, each
-// record's fields taken from its bytes, the member found by certificate,
-// the merit-mark row found and written through the open recordset (as the
-// worksheet keeps it open), all in one transaction.
-void EngineImportOfTheFile(benchmark::State& state)
+void bindText(sqlite3_stmt* stmt, int at, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// The import's raw work: the chosen file read, each record's fields taken
+// from its bytes, the member found by certificate and its merit-mark row
+// written by key, all in one transaction; the rows written.
+long rawImport(sqlite3* db, sqlite3_stmt* update)
+{
+    QFile in(sample().file);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = in.readAll();
+    const QHash<QString, qint64> byCert = membersByCert(db);
+    long written = 0;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (qsizetype at = 0; at + kMMRecordLength <= data.size(); at += kMMRecordLength) {
+        const QString text = decodeWindows1252(QByteArray::fromRawData(data.constData() + at, kMMRecordLength));
+        const QStringView record(text);
+        if (record.mid(2, 30).trimmed().isEmpty())
+            break;
+        const auto count = [&](int from) { return record.mid(from, 2).trimmed().toInt(); };
+        // Line breaks in the memo become blanks (a CR LF one blank).
+        QString memo = record.mid(91).toString();
+        if (memo.contains(u'\r') || memo.contains(u'\n'))
+            memo.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        bindText(update, 1, record.mid(32, kMMSquadronWidth).trimmed().toString().leftJustified(kMMSquadronWidth));
+        bindText(update, 2, record.mid(79, 2).toString());
+        bindText(update, 3, record.mid(85, 2).toString());
+        sqlite3_bind_int(update, 4, count(81));
+        sqlite3_bind_int(update, 5, count(87));
+        sqlite3_bind_int(update, 6, count(83));
+        sqlite3_bind_int(update, 7, count(89));
+        bindText(update, 8, QStringView(memo).trimmed().toString().leftJustified(kMMMemoWidth));
+        bindText(update, 9, record.left(1).toString());
+        sqlite3_bind_int64(update, 10, byCert.value(certKey(record.mid(72, kMMCertWidth))));
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        written += sqlite3_changes(db);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return written;
+}
+
+// Every merit-mark row's values in Mem_ID order, folded into one number.
+size_t meritMarkState(const QString& database)
+{
+    sqlite3* db = benchprogram::openRaw(database);
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, "SELECT * FROM MeritMarks ORDER BY Mem_ID");
+    size_t digest = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const auto* text = sqlite3_column_text(stmt, c);
+            digest = digest * 1000003u ^ (text ? qHash(QByteArray(reinterpret_cast<const char*>(text))) + 1u : 0u);
+        }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return digest;
+}
+
+// The two imports start from the same rows, each on its own copy: whichever
+// ran first left what the other must leave too.
+void checkImported(benchmark::State& state, const QString& database)
+{
+    static size_t first = 0;
+    const size_t imported = meritMarkState(database);
+    if (first == 0)
+        first = imported;
+    else if (imported != first)
+        state.SkipWithError("the raw import and the program's left other merit marks");
+}
+
+void RawImportOfTheFile(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    const jet::DatabasePtr db = jet::OpenDatabase(sample().path, false, false, SystemConnect());
-    const jet::RecordsetPtr marks = db->OpenRecordset(QStringLiteral("SELECT * FROM MeritMarks"));
+    sqlite3* db = benchprogram::openRaw(sample().rawImportPath, true);
+    sqlite3_stmt* update = benchprogram::prepareRaw(db,
+        "UPDATE MeritMarks SET MM_Squadron = ?, MM_C1name = ?, MM_C2name = ?, MM_C1taught = ?, MM_C2taught = ?, "
+        "MM_C1proct = ?, MM_C2proct = ?, MM_Memo = ?, MM_Prec = ? WHERE Mem_ID = ?");
     long written = 0;
-    for ([[maybe_unused]] auto _ : state) {
-        QFile in(sample().file);
-        if (!in.open(QIODevice::ReadOnly))
-            return state.SkipWithError("cannot read the merit-mark file");
-        const QByteArray data = in.readAll();
-        const QHash<QString, long> byCert = membersByCert(*db);
-        written = 0;
-        jet::DBEngine::BeginTrans();
-        for (qsizetype at = 0; at + kMMRecordLength <= data.size(); at += kMMRecordLength) {
-            const QString text
-                = decodeWindows1252(QByteArray::fromRawData(data.constData() + at, kMMRecordLength));
-            const QStringView record(text);
-            if (record.mid(2, 30).trimmed().isEmpty())
-                break;
-            const long memId = byCert.value(certKey(record.mid(72, kMMCertWidth)));
-            const auto count = [&](int from) { return qint16(record.mid(from, 2).trimmed().toInt()); };
-            // Line breaks in the memo become blanks (a CR LF one blank).
-            QString memo = record.mid(91).toString();
-            if (memo.contains(u'\r') || memo.contains(u'\n'))
-                memo.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-            marks->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(memId)});
-            marks->Edit();
-            marks->Fields(QStringLiteral("MM_Squadron"))
-                = record.mid(32, kMMSquadronWidth).trimmed().toString().leftJustified(kMMSquadronWidth);
-            marks->Fields(QStringLiteral("MM_C1name")) = record.mid(79, 2).toString();
-            marks->Fields(QStringLiteral("MM_C2name")) = record.mid(85, 2).toString();
-            marks->Fields(QStringLiteral("MM_C1taught")) = count(81);
-            marks->Fields(QStringLiteral("MM_C2taught")) = count(87);
-            marks->Fields(QStringLiteral("MM_C1proct")) = count(83);
-            marks->Fields(QStringLiteral("MM_C2proct")) = count(89);
-            marks->Fields(QStringLiteral("MM_Memo"))
-                = QStringView(memo).trimmed().toString().leftJustified(kMMMemoWidth);
-            marks->Fields(QStringLiteral("MM_Prec")) = record.left(1).toString();
-            marks->Update();
-            ++written;
-        }
-        jet::DBEngine::CommitTrans();
-    }
+    for ([[maybe_unused]] auto _ : state)
+        written = rawImport(db, update);
+    sqlite3_finalize(update);
+    sqlite3_close(db);
     state.counters["rows"] = double(written);
-    marks->Close();
-    db->Close();
+    checkImported(state, sample().rawImportPath);
 }
 
 // What "Print All" draws from the report's copy, recorded once.
@@ -248,65 +291,36 @@ void PrintAllToPdf(benchmark::State& state)
     state.counters["bytes"] = QFile(sample().pdf).size();
 }
 
-// The recorded texts, rules and bars drawn again at their places through
-// the print surface's own calls: no report rows, no layout.
-void drawRecorded(PrintSurface& target)
-{
-    const PageGeometry page = SurfaceRecording::letterPageForRecording();
-    const auto x = [&](double dots) { return dots / page.DpiX; };
-    const auto y = [&](double dots) { return dots / page.DpiY; };
-    target.setScaleMode(vbInches);
-    for (const RecordedOp& op : printed()) {
-        switch (op.What) {
-        case Drawn::NewPage:
-            target.NewPage();
-            break;
-        case Drawn::Text:
-            target.FontName = op.Font.Name;
-            target.FontSize = op.Font.Size;
-            target.FontBold = op.Font.Bold();
-            target.CurrentX = x(op.Box.left());
-            target.CurrentY = y(op.Box.top());
-            target.Print(op.Text, Stay);
-            break;
-        case Drawn::Line:
-            target.Line(x(op.From.x()), y(op.From.y()), x(op.To.x()), y(op.To.y()), 0);
-            break;
-        case Drawn::Rect:
-            target.Line(x(op.Box.left()), y(op.Box.top()), x(op.Box.right()), y(op.Box.bottom()), 0,
-                op.Brush.Style == BrushSpec::Solid ? BoxFilled : Box);
-            break;
-        default:
-            break;
-        }
-    }
-    target.EndDoc();
-}
-
-void SurfaceDrawingOfTheSameTexts(benchmark::State& state)
+// The recorded texts, rules and bars drawn again at their places with
+// plain QPainter into a PDF: no report rows, no layout; the same pages and
+// texts as the report's.
+void PlainDrawingOfTheSameTexts(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
     if (printed().empty())
         return state.SkipWithError("the report drew nothing");
     const QString pdf = sample().filePath(QStringLiteral("plain.pdf"));
-    programPrinter().setOutputFileName(pdf);
+    const int dpi = SurfaceRecording::letterPageForRecording().DpiX;
+    benchprogram::ReplayCount drawn;
     for ([[maybe_unused]] auto _ : state)
-        drawRecorded(Printer());
-    state.counters["texts"] = double(std::count_if(
-        printed().begin(), printed().end(), [](const RecordedOp& op) { return op.What == Drawn::Text; }));
+        drawn = benchprogram::replayWithQPainter(printed(), dpi, pdf);
+    const auto pages = std::count_if(
+        printed().begin(), printed().end(), [](const RecordedOp& op) { return op.What == Drawn::NewPage; });
+    state.counters["texts"] = double(drawn.texts);
     state.counters["bytes"] = QFile(pdf).size();
+    if (drawn.texts != benchprogram::recordedTexts(printed()) || drawn.pages != pages + 1)
+        state.SkipWithError("the plain drawing drew other pages or texts than the report");
 }
-
 } // namespace
 
 BENCHMARK(ImportOverwrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(EngineImportOfTheFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawImportOfTheFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PrintAllToPdf)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(benchprogram::kPrintRepetitions);
-BENCHMARK(SurfaceDrawingOfTheSameTexts)
+BENCHMARK(PlainDrawingOfTheSameTexts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(benchprogram::kPrintRepetitions);

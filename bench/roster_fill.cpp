@@ -1,13 +1,14 @@
 // Filling the member roster: RosterGrid.FillGrid on the 10,000-member sample
-// squadron against the raw work it stands on, the same SELECT stepped
-// through SQLite and the same texts written into a FlexGrid. The roster
-// should take at most twice as long. Makes its sample with the mkdb program
+// squadron against the raw work it stands on: the columns the roster opens
+// stepped through SQLite in name order, made into the same texts in a
+// FlexGrid, checked cell by cell against the roster's. The roster should
+// take at most twice as long. Makes its sample with the mkdb program
 // of the same build tree (build everything first).
 #include "bench/BenchSample.h"
-#include "bench/GridTexts.h"
-#include "bench/RawSqlite.h"
+#include "bench/RawMembers.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
+#include "members/GridDisplay.h"
 #include "members/RosterGrid.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/FlexGrid.h"
@@ -39,63 +40,105 @@ void RosterFillGrid(benchmark::State& state)
 }
 BENCHMARK(RosterFillGrid)->Unit(benchmark::kMillisecond);
 
-// The texts the roster shows, taken from one fill, so the raw run writes
-// the same strings.
-std::vector<QString> rosterTexts(int& rows, int& cols)
+// The member columns the roster opens besides the fixed ones, in the
+// order of its columns 5 to 25, and OtherMember, which its commands read.
+const QStringList kShownColumns = {QStringLiteral("Rank"), QStringLiteral("SquadRank"), QStringLiteral("Grade"),
+    QStringLiteral("SB_Status"), QStringLiteral("SB_Where"), QStringLiteral("Address"), QStringLiteral("Address2"),
+    QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("Phone"),
+    QStringLiteral("Birthday"), QStringLiteral("Memsex"), QStringLiteral("Spouse"), QStringLiteral("SpoCert"),
+    QStringLiteral("Sposex"), QStringLiteral("Wedding"), QStringLiteral("Nickname"), QStringLiteral("NickOK"),
+    QStringLiteral("Seascout"), QStringLiteral("MemTypeStat")};
+
+// Columns 5 to 25 of a row as the roster shows them (the flags as "Y", the
+// swap and the spouse's sex only beside a dual address and a spouse).
+void fillShown(kb::FlexGrid& grid, int r, const benchprogram::RawMemberRows& rows, benchprogram::ColumnWidths& widths)
 {
-    kb::RosterGrid form;
-    form.FillGrid();
-    return benchprogram::cellTexts(*form.Grid, rows, cols);
+    using RG = kb::RosterGrid;
+    const auto field = [&](int c) { return rows.text(kShownColumns[c - RG::colRank]); };
+    const auto put = [&](int c, const QString& text) {
+        grid.setTextMatrix(r, c, text);
+        widths.test(text, c);
+    };
+    put(RG::colRank, field(RG::colRank));
+    put(RG::colSquadRank, field(RG::colSquadRank));
+    const QString grade = field(RG::colGrade);
+    put(RG::colGrade, grade == QLatin1String("FC") ? QStringLiteral("SN") : grade);
+    const QString dual = kb::FlagDisplay(field(RG::colDual));
+    put(RG::colDual, dual);
+    put(RG::colSwap, dual.isEmpty() ? QString() : field(RG::colSwap));
+    for (int c : {RG::colAddress, RG::colAddress2, RG::colCity, RG::colState})
+        put(c, field(c));
+    put(RG::colZip, kb::ZipDisplay(field(RG::colZip)));
+    put(RG::colPhone, kb::PhoneDisplay(field(RG::colPhone)));
+    put(RG::colBirthday, kb::DateDisplay(field(RG::colBirthday)));
+    put(RG::colSex, field(RG::colSex));
+    const QString spouse = field(RG::colSpouse);
+    put(RG::colSpouse, spouse);
+    put(RG::colSpoCert, field(RG::colSpoCert));
+    put(RG::colSpoSex, spouse.isEmpty() ? QString() : field(RG::colSpoSex));
+    put(RG::colWedding, kb::DateDisplay(field(RG::colWedding)));
+    const QString nickname = field(RG::colNickname);
+    put(RG::colNickname, nickname);
+    put(RG::colUseNN, nickname.isEmpty() ? QString() : kb::FlagDisplay(field(RG::colUseNN)));
+    put(RG::colSeascout, kb::FlagDisplay(field(RG::colSeascout)));
+    put(RG::colMemType, field(RG::colMemType));
 }
 
-// The columns the roster reads for each row.
-const char* const kReadColumns[]
-    = {"Mem_ID", "Squadron", "Last", "First", "Cert", "MemTypeStat", "Tag", "Rank", "SquadRank", "Grade",
-        "SB_Status", "SB_Where", "Address", "Address2", "City", "State", "Zip", "Phone", "Birthday", "Memsex",
-        "Spouse", "SpoCert", "Sposex", "Wedding", "Nickname", "NickOK", "Seascout"};
+// The roster's raw work: the same columns of the same rows in name order,
+// made into the same texts in a FlexGrid of the same size with its header,
+// the columns sized to their widest texts and the swapped rows marked.
+void rawRoster(sqlite3* db, kb::FlexGrid& grid, const QStringList& captions, const QHash<long, QString>& squadrons)
+{
+    using RG = kb::RosterGrid;
+    benchprogram::RawMemberRows rows(db, benchprogram::fixedMemberColumns() + kShownColumns + QStringList {QStringLiteral("OtherMember")});
+    const int count = benchprogram::startGrid(grid, rows, RG::colCount, 1);
+    benchprogram::ColumnWidths widths(RG::colCount);
+    for (int c = 0; c < RG::colCount; ++c) {
+        grid.setTextMatrix(0, c, captions[c]);
+        widths.test(captions[c], c);
+    }
+    for (int r = 1; r <= count && rows.next(); ++r) {
+        rows.fillFixed(grid, r, squadrons);
+        widths.test(grid.TextMatrix(r, 1), 1);
+        widths.test(grid.TextMatrix(r, 2), 2);
+        fillShown(grid, r, rows, widths);
+    }
+    for (int r = 1; r <= count; ++r) {
+        if (grid.TextMatrix(r, RG::colSwap) == QLatin1String("A")) {
+            grid.setRow(r);
+            grid.setCol(RG::colDual);
+            grid.setColSel(RG::colPhone);
+            grid.setFillStyle(kb::flexFillRepeat);
+            grid.setCellBackColor(0xC0FFC0);
+            grid.setFillStyle(kb::flexFillSingle);
+        }
+    }
+    widths.apply(grid);
+    grid.setRedraw(true);
+}
 
 void RawSelectIntoGrid(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    int rows = 0;
-    int cols = 0;
-    const std::vector<QString> texts = rosterTexts(rows, cols);
-    // The program's own statement on a connection opened as the layer's:
-    // the name order is the name index's, as the roster reads it.
+    kb::RosterGrid form;
+    form.FillGrid();
+    QStringList captions;
+    for (int c = 0; c < kb::RosterGrid::colCount; ++c)
+        captions << form.Grid->TextMatrix(0, c);
+    const QHash<long, QString> squadrons = benchprogram::rawSquadronNames(sample().filePath(QStringLiteral("hqref.mdb")));
+    // On a connection opened as the layer's: the name order is the name
+    // index's, as the roster reads it.
     sqlite3* db = benchprogram::openRaw(sample().path);
-    const char* sql = "SELECT * FROM Members ORDER BY Last, First";
+    kb::FlexGrid grid;
     for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        std::vector<int> index;
-        for (const char* name : kReadColumns) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                if (sqlite3_stricmp(sqlite3_column_name(stmt, i), name) == 0)
-                    index.push_back(i);
-            }
-        }
-        kb::FlexGrid grid;
-        grid.setRedraw(false);
-        grid.setCols(cols);
-        grid.setRows(rows);
-        for (int c = 0; c < cols; ++c)
-            grid.setTextMatrix(0, c, texts[static_cast<size_t>(c)]);
-        int r = 1;
-        while (sqlite3_step(stmt) == SQLITE_ROW && r < rows) {
-            for (int i : index) {
-                const auto* text = sqlite3_column_text(stmt, i);
-                benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(text)));
-            }
-            for (int c = 0; c < cols; ++c)
-                grid.setTextMatrix(r, c, texts[static_cast<size_t>(r) * cols + c]);
-            ++r;
-        }
-        sqlite3_finalize(stmt);
-        grid.setRedraw(true);
-        benchmark::DoNotOptimize(grid.TextMatrix(rows - 1, cols - 1));
+        rawRoster(db, grid, captions, squadrons);
+        benchmark::DoNotOptimize(grid.TextMatrix(grid.Rows() - 1, kb::RosterGrid::colMemType));
     }
     sqlite3_close(db);
+    state.counters["rows"] = grid.Rows() - 1;
+    if (const QString differs = benchprogram::firstDifference(*form.Grid, grid); !differs.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("the raw grid differs: ") + differs));
 }
 BENCHMARK(RawSelectIntoGrid)->Unit(benchmark::kMillisecond);
 

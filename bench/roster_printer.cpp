@@ -3,20 +3,26 @@
 // done without the window:
 // - "<<Print to end" of a three-column roster table with separators to a PDF,
 //   from the window hidden and from the window shown with its preview,
-//   against drawing the same texts and rules straight on the print surface;
-// - counting that table's pages, against one pass over the same rows through
-//   the database layer;
+//   against drawing the same texts and rules with plain QPainter into a PDF;
+// - counting that table's pages, against the same count over a walk of the
+//   rows' last names read once through SQLite (the window walks the set it
+//   holds open), the page counts checked equal;
 // - "<<Print to end" of the label sheets with bar codes to a PDF, against
-//   drawing the same texts and bars straight on the print surface;
-// - building the organization page table of 2,000 assignments, against one
-//   pass over the same rows through the database layer.
+//   drawing the same texts and bars with plain QPainter into a PDF;
+// - building the organization page table of 2,000 assignments, against the
+//   same layout over the statement's rows read once through SQLite (the
+//   window lays out the set it holds open), the tables checked equal.
 // The straight drawings replay what a recording printer kept of the
 // window's own job, so both draw the same texts at the same places.
 
 #include "bench/BenchSample.h"
+#include "bench/PlainReplay.h"
+#include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/QuerySelection.h"
+#include "core/TextHelpers.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/JetSql.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/DialogService.h"
@@ -31,6 +37,7 @@
 #include <QRadioButton>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -129,15 +136,13 @@ void printToEnd(kb::PrintRoster& form)
     form.PrintBut_Click(1);
 }
 
-// What the window's job drew, page by page, in inches from the printable
+// What the window's job drew, page by page, in dots from the printable
 // corner, for drawing it again.
 struct Job {
     std::vector<kb::RecordedOp> ops;
     double dpiX = 600;
     double dpiY = 600;
     int pages = 0;
-    double inchesX(double dots) const { return dots / dpiX; }
-    double inchesY(double dots) const { return dots / dpiY; }
 };
 
 Job recordJob(kb::PrintRoster& form)
@@ -153,35 +158,22 @@ Job recordJob(kb::PrintRoster& form)
     return job;
 }
 
-// Draws the recorded texts and boxes straight on the printer into the PDF.
-long replay(const Job& job)
+// Draws the recorded job again with plain QPainter into a PDF beside the
+// window's; what it drew checked against the job: the same pages and texts.
+void replayStraight(benchmark::State& state, const Job& job)
 {
-    kb::PrintSurface& p = kb::Printer();
-    p.setScaleMode(kb::vbInches);
-    long drawn = 0;
-    int page = 1;
-    for (const kb::RecordedOp& op : job.ops) {
-        if (op.What != kb::Drawn::Text && op.What != kb::Drawn::Rect)
-            continue;
-        if (op.Page != page) {
-            p.NewPage();
-            page = op.Page;
-        }
-        if (op.What == kb::Drawn::Text) {
-            p.FontName = op.Font.Name;
-            p.FontSize = op.Font.Size;
-            p.FontBold = op.Font.Bold();
-            p.CurrentX = job.inchesX(op.Box.left());
-            p.CurrentY = job.inchesY(op.Box.top());
-            p.Print(op.Text);
-        } else {
-            p.Line(job.inchesX(op.Box.left()), job.inchesY(op.Box.top()), job.inchesX(op.Box.right()),
-                job.inchesY(op.Box.bottom()), 0, kb::BoxFilled);
-        }
-        ++drawn;
-    }
-    p.EndDoc();
-    return drawn;
+    const QString pdf = sample().filePath(QStringLiteral("plain.pdf"));
+    benchprogram::ReplayCount drawn;
+    for ([[maybe_unused]] auto _ : state)
+        drawn = benchprogram::replayWithQPainter(job.ops, int(job.dpiX), pdf);
+    state.counters["pages"] = drawn.pages;
+    state.counters["texts"] = double(drawn.texts);
+    if (drawn.pages != job.pages || drawn.texts != benchprogram::recordedTexts(job.ops))
+        state.SkipWithError(qPrintable(QStringLiteral("drew %1 pages and %2 texts of %3 and %4")
+                .arg(drawn.pages)
+                .arg(drawn.texts)
+                .arg(job.pages)
+                .arg(benchprogram::recordedTexts(job.ops))));
 }
 
 void RosterTablePrintToEnd(benchmark::State& state)
@@ -220,11 +212,7 @@ void RosterTableDrawnStraight(benchmark::State& state)
         const auto form = rosterTable();
         job = recordJob(*form);
     }
-    long drawn = 0;
-    for ([[maybe_unused]] auto _ : state)
-        drawn = replay(job);
-    state.counters["pages"] = job.pages;
-    state.counters["drawn"] = double(drawn);
+    replayStraight(state, job);
 }
 
 void RosterTableCountPages(benchmark::State& state)
@@ -237,24 +225,71 @@ void RosterTableCountPages(benchmark::State& state)
     state.counters["pages"] = double(form->PageCount);
 }
 
+// The rows' last names as the query gives them, read once through SQLite:
+// the open set the raw page count walks, as the window walks its own.
+std::vector<QString> rawLastNames()
+{
+    sqlite3* db = benchprogram::openRaw(kb::gCurDBPath);
+    QString sql = kb::gQuerySQL;
+    sql.replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT Members.Last"));
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, sql);
+    std::vector<QString> names;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return names;
+}
+
+// The roster table's pages over a walk of the open set: a slot for every
+// row and for every initial's separator, which never takes a column's
+// last slot, `columns` columns of nine slots a page.
+long rawTablePages(const std::vector<QString>& lastNames, int columns)
+{
+    constexpr int perColumn = 9;
+    long used = 0;
+    int position = 0;
+    QString previous;
+    const auto advance = [&] {
+        ++used;
+        position = position % perColumn + 1;
+    };
+    for (const QString& last : lastNames) {
+        const QString letter = kb::TrimBlanks(last).left(1).toUpper();
+        if (letter != previous) {
+            previous = letter;
+            if (position == perColumn - 1)
+                advance();
+            advance();
+        }
+        advance();
+    }
+    const long capacity = long(columns) * perColumn;
+    return (used + capacity - 1) / capacity;
+}
+
 void RosterRowsOnePass(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    long rows = 0;
-    // Opened once: the printer reads through the database the program holds open.
-    const jet::DatabasePtr db = jet::OpenDatabase(kb::gCurDBPath, false, false, kb::SystemConnect());
-    for ([[maybe_unused]] auto _ : state) {
-        const jet::RecordsetPtr rs = db->OpenRecordset(kb::gQuerySQL);
-        rows = 0;
-        QString letters;
-        for (; !rs->EOF_(); rs->MoveNext(), ++rows)
-            letters += kb::FieldText(rs, QStringLiteral("Last")).left(1);
-        benchmark::DoNotOptimize(letters);
-        rs->Close();
+    long programPages = 0;
+    int columns = 0;
+    {
+        const auto form = rosterTable();
+        form->CountPages();
+        programPages = form->PageCount;
+        columns = form->ColumnCount;
     }
-    db->Close();
-    state.counters["rows"] = double(rows);
+    const std::vector<QString> lastNames = rawLastNames();
+    long pages = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        pages = rawTablePages(lastNames, columns);
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["rows"] = double(lastNames.size());
+    state.counters["pages"] = double(pages);
+    if (pages != programPages)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 pages, the window counts %2").arg(pages).arg(programPages)));
 }
 
 void LabelsPrintToEnd(benchmark::State& state)
@@ -276,11 +311,7 @@ void LabelsDrawnStraight(benchmark::State& state)
         const auto form = labelSheets();
         job = recordJob(*form);
     }
-    long drawn = 0;
-    for ([[maybe_unused]] auto _ : state)
-        drawn = replay(job);
-    state.counters["sheets"] = job.pages;
-    state.counters["drawn"] = double(drawn);
+    replayStraight(state, job);
 }
 
 std::unique_ptr<kb::PrintRoster> organizationTable()
@@ -301,30 +332,321 @@ void OrgTableBuild(benchmark::State& state)
     state.counters["pages"] = double(form->OrgCount);
 }
 
+// One office of the organization statement as the raw side holds it.
+struct OrgRow {
+    long department = 0;
+    QString committee; // the code
+    long committeeNumber = 0;
+    long position = 0;
+    QString departmentTitle;
+    QString committeeTitle;
+    QString last, first, grade, rank;
+};
+
+// What the table's layout takes from the window: its check boxes, its name
+// format and its page size.
+struct OrgOptions {
+    std::array<bool, 8> org {};
+    std::array<bool, 10> departments {}; // 1..8, and 9: the other members
+    int nameFormat = 0;
+    int columns = 3;
+    int lines = 62;
+};
+
+// The rows of the statement, read once through SQLite: the set the window
+// holds open.
+std::vector<OrgRow> rawOrgRows(const QString& jetSql, const QString& rankField)
+{
+    sqlite3* db = benchprogram::openRaw(kb::gCurDBPath);
+    QString sql = jet::translateSql(jetSql);
+    const qsizetype from = sql.indexOf(QStringLiteral(" FROM "), 0, Qt::CaseInsensitive);
+    sql = QStringLiteral("SELECT MemberCom.Department, MemberCom.Committee, MemberCom.Position, CommDept.Dep_Title, "
+                         "CommDesc.Com_Title, Members.Last, Members.First, Members.Grade, Members.[%1]")
+              .arg(rankField)
+        + sql.mid(from);
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, sql);
+    const auto text = [&](int i) {
+        return kb::TrimBlanks(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))));
+    };
+    std::vector<OrgRow> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        OrgRow row;
+        row.department = text(0).trimmed().toLong();
+        row.committee = text(1).trimmed();
+        row.committeeNumber = row.committee.toLong();
+        row.position = text(2).trimmed().toLong();
+        row.departmentTitle = text(3).trimmed().toUpper();
+        row.committeeTitle = text(4).trimmed();
+        row.last = text(5);
+        row.first = text(6);
+        row.grade = text(7);
+        row.rank = text(8);
+        rows.push_back(row);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// A member's line in the window's name format (0 to 9).
+QString orgName(const OrgRow& row, int format)
+{
+    const QString name
+        = format % 2 == 0 ? row.last + QStringLiteral(", ") + row.first : row.first + QLatin1Char(' ') + row.last;
+    const QString withGrade = row.grade.isEmpty() ? name : name + QStringLiteral(", ") + row.grade;
+    switch (format) {
+    case 0:
+    case 1:
+        return name;
+    case 2:
+    case 3:
+        if (row.rank.isEmpty())
+            return withGrade;
+        return withGrade + (row.grade.isEmpty() ? QStringLiteral(", ") : QStringLiteral(" ")) + row.rank;
+    case 4:
+    case 5:
+        return withGrade;
+    case 6:
+    case 7:
+        return row.rank.isEmpty() ? name : row.rank + QLatin1Char(' ') + name;
+    default:
+        return row.rank.isEmpty() ? withGrade : row.rank + QLatin1Char(' ') + withGrade;
+    }
+}
+
+// The organization table laid out over the held rows as the window lays
+// it out: departments and committees with their members in columns of
+// `lines` lines, a committee kept in one column where it fits, the bridge
+// committees in the bridge's order.
+std::vector<kb::OrgPage> rawOrgTable(const std::vector<OrgRow>& rows, const OrgOptions& o)
+{
+    std::vector<kb::OrgPage> table;
+    const auto at = [&](int page, int column, int line) -> kb::OrgLine& {
+        while (int(table.size()) < page)
+            table.emplace_back();
+        return table[size_t(page - 1)][size_t(column)][size_t(std::clamp(line, 0, 64))];
+    };
+    const int L = o.lines;
+    size_t i = 0;
+    long d = 0, k = 0, p = 0;
+    QString c;
+    const auto readRow = [&] {
+        d = rows[i].department;
+        c = rows[i].committee;
+        k = rows[i].committeeNumber;
+        p = rows[i].position;
+    };
+    readRow();
+    int page = 1, column = 1, line = 1;
+    const auto memberLine = [&](bool chairMarks) {
+        kb::OrgLine& l = at(page, column, line);
+        l.OrgText = orgName(rows[i], o.nameFormat);
+        if (p == 4)
+            l.OrgText += QStringLiteral(", 2ndYr.");
+        else if (p == 5)
+            l.OrgText += QStringLiteral(", 3rdYr.");
+        l.OrgMemberLine = true;
+        if (chairMarks) {
+            l.OrgBold = o.org[7];
+            l.OrgUnderline = o.org[3];
+        }
+    };
+    const auto department = [&](const QString& text) {
+        kb::OrgLine& l = at(page, column, line);
+        l.OrgText = text;
+        l.OrgLarger = o.org[5];
+        l.OrgBold = o.org[4];
+        l.OrgUnderline = o.org[1];
+    };
+    const auto committeeLine = [&](const QString& text) {
+        kb::OrgLine& l = at(page, column, line);
+        l.OrgText = text;
+        l.OrgBold = o.org[6];
+        l.OrgUnderline = o.org[2];
+    };
+    bool continued = false;
+    // Where a committee's further members would run past the column, it
+    // starts the next column.
+    const auto scanForward = [&] {
+        int count = 0;
+        for (size_t j = i + 1; j < rows.size() && rows[j].committee == c; ++j)
+            if (++count > L - 2)
+                break;
+        if (count <= L - 2 && line + count >= L) {
+            if (column == o.columns) {
+                continued = true;
+                ++page;
+                column = 1;
+            } else {
+                ++column;
+            }
+            line = 1;
+        }
+    };
+    long previousDepartment = 0, previousCommittee = 0;
+    bool first = true, found = true, finished = false;
+    while (!finished) {
+        if (!first)
+            continued = true;
+        column = 1;
+        while (!finished && column <= o.columns) {
+            line = 1;
+            while (!finished && line <= L) {
+                bool full = false;
+                if (d != previousDepartment) {
+                    continued = false;
+                    if (first) {
+                        first = false;
+                    } else if (o.org[0]) {
+                        ++page;
+                        column = 1;
+                        line = 1;
+                    }
+                    while (!(d >= 1 && d <= 8 && o.departments[size_t(d)]) || !found) {
+                        ++d;
+                        if (d > 8) {
+                            finished = true;
+                            break;
+                        }
+                        const auto next = std::find_if(rows.begin(), rows.end(),
+                            [&](const OrgRow& row) { return row.department == d; });
+                        found = next != rows.end();
+                        if (found) {
+                            const long wanted = d;
+                            i = size_t(next - rows.begin());
+                            readRow();
+                            d = wanted;
+                        }
+                    }
+                    if (finished)
+                        break;
+                    if (line > 1) {
+                        line += 2;
+                        full = line > L - 3;
+                    }
+                    if (!full) {
+                        scanForward();
+                        department(rows[i].departmentTitle);
+                        line += 2;
+                        committeeLine(rows[i].committeeTitle);
+                        line += 1;
+                        memberLine(p == 0 || p == 1);
+                    }
+                } else if (k != previousCommittee) {
+                    if (line > 1) {
+                        line += 1;
+                        full = line > L - 2;
+                    }
+                    if (!full) {
+                        scanForward();
+                        if (continued) {
+                            department(rows[i].departmentTitle + QStringLiteral(" Cont."));
+                            continued = false;
+                            line += 2;
+                        }
+                        committeeLine(rows[i].committeeTitle);
+                        line += 1;
+                        memberLine(p == 0 || p == 1);
+                    }
+                } else if (p == 1) {
+                    memberLine(true);
+                } else if (o.departments[9]) {
+                    memberLine(false);
+                } else {
+                    --line;
+                }
+                if (full)
+                    break;
+                if (++i >= rows.size()) {
+                    finished = true;
+                    break;
+                }
+                previousDepartment = d;
+                previousCommittee = k;
+                readRow();
+                ++line;
+            }
+            if (!finished)
+                ++column;
+        }
+        if (!finished)
+            ++page;
+    }
+    // The bridge committees of the first department in the bridge's order.
+    static const QStringList bridgeOrder = {QStringLiteral("Comm"), QStringLiteral("Exec"), QStringLiteral("Educ"),
+        QStringLiteral("Admi"), QStringLiteral("Secr"), QStringLiteral("Trea")};
+    if (at(1, 1, 3).OrgText.isEmpty())
+        return table;
+    std::array<std::pair<QString, QString>, 6> bridge {};
+    std::array<bool, 6> filled {};
+    for (int l = 3; l <= 18; l += 3) {
+        const int slot = int(bridgeOrder.indexOf(at(1, 1, l).OrgText.left(4)));
+        if (slot < 0)
+            continue;
+        bridge[size_t(slot)] = {at(1, 1, l).OrgText, at(1, 1, l + 1).OrgText};
+        filled[size_t(slot)] = true;
+    }
+    int l = 3;
+    for (size_t s = 0; s < bridge.size(); ++s) {
+        if (!filled[s])
+            continue;
+        at(1, 1, l).OrgText = bridge[s].first;
+        at(1, 1, l + 1).OrgText = bridge[s].second;
+        l += 3;
+    }
+    return table;
+}
+
+bool sameTable(const std::vector<kb::OrgPage>& a, const std::vector<kb::OrgPage>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t page = 0; page < a.size(); ++page)
+        for (size_t column = 0; column < a[page].size(); ++column)
+            for (size_t line = 0; line < a[page][column].size(); ++line) {
+                const kb::OrgLine& x = a[page][column][line];
+                const kb::OrgLine& y = b[page][column][line];
+                if (x.OrgText != y.OrgText || x.OrgMemberLine != y.OrgMemberLine || x.OrgBold != y.OrgBold
+                    || x.OrgUnderline != y.OrgUnderline || x.OrgLarger != y.OrgLarger)
+                    return false;
+            }
+    return true;
+}
+
 void OrgRowsOnePass(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
     QString sql;
+    QString rankField;
+    OrgOptions options;
+    std::vector<kb::OrgPage> expected;
     {
         const auto form = organizationTable();
+        form->MakeOrgArrays();
+        expected = form->OrgTable;
         sql = form->Set_Org_SQL(QStringLiteral("S"), 0);
+        rankField = form->RankField;
+        for (size_t b = 0; b < options.org.size(); ++b)
+            options.org[b] = form->chkorg[b]->checkState() != Qt::Unchecked;
+        for (size_t b = 1; b < options.departments.size(); ++b)
+            options.departments[b] = form->chkT3[b]->checkState() != Qt::Unchecked;
+        options.nameFormat = form->Combo3->currentIndex();
+        options.columns = form->ColumnCount;
+        options.lines = form->HalfLetter() ? 46 : 62;
     }
-    long rows = 0;
-    const jet::DatabasePtr db = jet::OpenDatabase(kb::gCurDBPath, false, false, kb::SystemConnect());
+    const std::vector<OrgRow> rows = rawOrgRows(sql, rankField);
+    std::vector<kb::OrgPage> table;
     for ([[maybe_unused]] auto _ : state) {
-        const jet::RecordsetPtr rs = db->OpenRecordset(sql);
-        rows = 0;
-        QStringList lines;
-        for (; !rs->EOF_(); rs->MoveNext(), ++rows)
-            lines << kb::FieldText(rs, QStringLiteral("Department")) + kb::FieldText(rs, QStringLiteral("Committee"))
-                    + kb::FieldText(rs, QStringLiteral("Position")) + kb::FieldText(rs, QStringLiteral("Last"))
-                    + kb::FieldText(rs, QStringLiteral("First"));
-        benchmark::DoNotOptimize(lines);
-        rs->Close();
+        table = rawOrgTable(rows, options);
+        benchmark::DoNotOptimize(table);
     }
-    db->Close();
-    state.counters["rows"] = double(rows);
+    state.counters["rows"] = double(rows.size());
+    state.counters["pages"] = double(table.size());
+    if (!sameTable(table, expected))
+        state.SkipWithError(qPrintable(QStringLiteral("the raw table's %1 pages differ from the window's %2")
+                .arg(table.size())
+                .arg(expected.size())));
 }
 
 } // namespace

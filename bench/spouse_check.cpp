@@ -63,6 +63,36 @@ long markedRows(sqlite3* db)
     return rows;
 }
 
+// What a run leaves in the columns the check writes, every member's in
+// Mem_ID order, folded into one number.
+size_t writtenState(sqlite3* db)
+{
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db,
+        "SELECT Mem_ID, Xcheck, Partner, Tag, BDUchange, SpoCert, Sposex, Spouse, Wedding FROM Members ORDER BY "
+        "Mem_ID");
+    size_t digest = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        for (int c = 0; c < 9; ++c) {
+            const auto* text = sqlite3_column_text(stmt, c);
+            digest = digest * 1000003u ^ (text ? qHash(QByteArray(reinterpret_cast<const char*>(text))) + 1u : 0u);
+        }
+    sqlite3_finalize(stmt);
+    return digest;
+}
+
+// Both sides start from the same copy: whichever ran first leaves what the
+// other must leave too.
+void checkWritten(benchmark::State& state, sqlite3* db)
+{
+    static size_t first = 0;
+    const size_t written = writtenState(db);
+    state.counters["marked"] = static_cast<double>(markedRows(db));
+    if (first == 0)
+        first = written;
+    else if (written != first)
+        state.SkipWithError("the raw check and the program's left other values");
+}
+
 void SpouseCrossCheck(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -74,7 +104,7 @@ void SpouseCrossCheck(benchmark::State& state)
         kb::SpouseCrossCheck();
     }
     sqlite3* db = benchprogram::openRaw(sample().workPath);
-    state.counters["marked"] = static_cast<double>(markedRows(db));
+    checkWritten(state, db);
     sqlite3_close(db);
 }
 BENCHMARK(SpouseCrossCheck)->Unit(benchmark::kMillisecond);
@@ -242,7 +272,6 @@ void RawCertificateLookups(benchmark::State& state)
     if (!sample().ready(state))
         return;
     long lookups = 0;
-    long marked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         freshCopy();
@@ -250,12 +279,11 @@ void RawCertificateLookups(benchmark::State& state)
         RawCheck check(sample().workPath);
         check.checkAll();
         lookups = check.lookups;
-        state.PauseTiming();
-        marked = markedRows(check.db);
-        state.ResumeTiming();
     }
     state.counters["members"] = static_cast<double>(lookups);
-    state.counters["marked"] = static_cast<double>(marked);
+    sqlite3* db = benchprogram::openRaw(sample().workPath);
+    checkWritten(state, db);
+    sqlite3_close(db);
 }
 BENCHMARK(RawCertificateLookups)->Unit(benchmark::kMillisecond);
 

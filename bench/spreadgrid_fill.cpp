@@ -1,6 +1,6 @@
 // Filling Tabulo's spreadsheet grid: 10,000 rows of 30 texts with redraw
-// off, against a plain QStandardItemModel filled with the same texts. The
-// grid should take at most three times as long.
+// off, against a plain table model (one array of texts) filled with the
+// same texts. The grid should take at most three times as long.
 #include "platform/ui/SpreadGrid.h"
 
 #include "bench/BenchProgram.h"
@@ -28,11 +28,12 @@ void SpreadGridFill(benchmark::State& state)
 }
 BENCHMARK(SpreadGridFill)->Unit(benchmark::kMillisecond);
 
-void StandardItemModelFill(benchmark::State& state)
+void PlainTableModelFill(benchmark::State& state)
 {
-    benchprogram::fillStandardItemModel(state, dataRows, cols, 1);
+    benchprogram::TextTable table;
+    benchprogram::fillTextTable(state, table, dataRows, cols, 1);
 }
-BENCHMARK(StandardItemModelFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainTableModelFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,10 +2,11 @@
 // 10,000 members of the sample in 30 columns (fill, widths, totals),
 // against its raw work: the same query run in SQLite on a connection opened
 // once (the view works on the open database), each value made the view's
-// text and put with the header row and the totals into a QTableWidget, the
-// cheaper of Qt's two item containers for a table of cells. The raw texts
-// are checked to be the view's. The data view should take at most twice as
+// text and put with the header row and the totals into a plain table model
+// (one array of texts, no item per cell). The raw texts are checked to be
+// the view's. The data view should take at most twice as
 // long.
+#include "bench/GridTexts.h"
 #include "bench/RawSqlite.h"
 #include "bench/TabuloSample.h"
 #include "platform/jet/JetSql.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/SpreadGrid.h"
 #include "tabulo/query/DataViewDlg.h"
 
-#include <QTableWidget>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -146,7 +146,7 @@ int recordCount(sqlite3* db, const QByteArray& sql)
 // Runs the query into `table`: the header row, a row a record and, below
 // two records or more, the sums of the numeric columns. The record count,
 // or -1 when the query fails.
-int rawFill(sqlite3* db, const QByteArray& sql, QTableWidget& table)
+int rawFill(sqlite3* db, const QByteArray& sql, benchprogram::TextTable& table)
 {
     const int records = recordCount(db, sql);
     sqlite3_stmt* stmt = nullptr;
@@ -159,35 +159,30 @@ int rawFill(sqlite3* db, const QByteArray& sql, QTableWidget& table)
         types.push_back(jet::kindOfDeclared(QString::fromUtf8(declared ? declared : ""), false).type);
     }
     const bool totalsRow = records >= 2 && std::any_of(types.begin(), types.end(), totalled);
-    table.setColumnCount(columns);
-    table.setRowCount(records + (totalsRow ? 2 : 1));
+    table.resize(records + (totalsRow ? 2 : 1), columns);
     for (int c = 0; c < columns; ++c)
-        table.setItem(0, c, new QTableWidgetItem(QString::fromUtf8(sqlite3_column_name(stmt, c))));
+        table.setText(0, c, QString::fromUtf8(sqlite3_column_name(stmt, c)));
     std::vector<double> totals(size_t(columns), 0.0);
     int row = 1;
     for (; sqlite3_step(stmt) == SQLITE_ROW; ++row)
         for (int c = 0; c < columns; ++c) {
             if (totalled(types[size_t(c)]))
                 totals[size_t(c)] += sqlite3_column_double(stmt, c);
-            table.setItem(row, c, new QTableWidgetItem(rawText(stmt, c, types[size_t(c)])));
+            table.setText(row, c, rawText(stmt, c, types[size_t(c)]));
         }
     sqlite3_finalize(stmt);
     if (totalsRow)
         for (int c = 0; c < columns; ++c)
             if (totalled(types[size_t(c)]))
-                table.setItem(row, c, new QTableWidgetItem(QString::number(totals[size_t(c)], 'g', 15)));
+                table.setText(row, c, QString::number(totals[size_t(c)], 'g', 15));
     return row - 1;
 }
 
-struct RawTable : QTableWidget {
-    QString TextAt(int col, int row) const
-    {
-        const QTableWidgetItem* cell = item(row, col);
-        return cell ? cell->text() : QString();
-    }
+struct RawTable : benchprogram::TextTable {
+    QString TextAt(int col, int row) const { return text(row, col); }
 };
 
-void RawIntoTableWidget(benchmark::State& state)
+void RawIntoTableModel(benchmark::State& state)
 {
     sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile());
     QByteArray sql;
@@ -209,7 +204,7 @@ void RawIntoTableWidget(benchmark::State& state)
     if (shown != expected)
         state.SkipWithError("the raw texts differ from the view's");
 }
-BENCHMARK(RawIntoTableWidget)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawIntoTableModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

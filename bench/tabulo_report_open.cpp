@@ -1,13 +1,16 @@
 // Opening a report over Tabulo's enhanced members table of the 10,000-member
 // sample (File > Open > Report: reading the file, opening the table,
 // validating the fields, measuring every field of every record), against
-// reading the same table through the database layer and measuring the same
-// texts with QFontMetrics. The open should take at most twice as long, and
-// so should the new report's field selection step, which lists and
-// measures every field of the same table.
+// stepping the same table through SQLite, formatting each value as the
+// report does and measuring it with the program's own text measure (the
+// sum of the characters' advances that its GetTextExtent takes), the
+// widest values checked equal to the open's. The open should take at most
+// twice as long, and so should the new report's field selection step,
+// which lists and measures every field of the same table.
+#include "bench/RawSqlite.h"
 #include "bench/TabuloSample.h"
-#include "platform/Installation.h"
 #include "platform/jet/Dao.h"
+#include "platform/print/PrintFonts.h"
 #include "platform/ui/DialogService.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/report/CReport.h"
@@ -15,7 +18,8 @@
 #include "tabulo/report/ReportSnapshot.h"
 
 #include <QFile>
-#include <QFontMetrics>
+#include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
@@ -55,10 +59,9 @@ QString prepare()
     return {};
 }
 
-void OpenReportOverEnhancedMembers(benchmark::State& state)
+// Every dialog is accepted, the file dialog choosing the report.
+void answerWithTheReport()
 {
-    benchprogram::SampleWorkspace sample(false);
-    tabulo::CWorkspaceWnd& workspace = sample.workspace;
     kb::setDialogHandler([](const kb::DialogRequest&) {
         kb::DialogAnswer answer;
         answer.accepted = true;
@@ -66,6 +69,13 @@ void OpenReportOverEnhancedMembers(benchmark::State& state)
         answer.button = 1;
         return answer;
     });
+}
+
+void OpenReportOverEnhancedMembers(benchmark::State& state)
+{
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
+    answerWithTheReport();
     for (auto _ : state) {
         workspace.OpenReport();
         if (!workspace.ReportOpen) {
@@ -102,28 +112,128 @@ void FieldSelectionOverEnhancedMembers(benchmark::State& state)
 }
 BENCHMARK(FieldSelectionOverEnhancedMembers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void ReadAndMeasureThroughTheLayer(benchmark::State& state)
+// What the open and the field selection keep of every field: its widest
+// value in characters and in pixels.
+struct Measured {
+    std::vector<int> lengths;
+    std::vector<int> widths;
+    bool operator==(const Measured&) const = default;
+};
+
+Measured measuredOf(const std::vector<std::unique_ptr<tabulo::CReportObject>>& fields)
 {
-    const jet::DatabasePtr db = jet::OpenDatabase(benchprogram::sampleFile(), false, false,
-        QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword")));
-    QFont arial(QStringLiteral("Liberation Sans"));
-    arial.setPointSize(10);
-    const QFontMetrics metrics(arial);
-    for (auto _ : state) {
-        const jet::RecordsetPtr rs = db->TableDefs(QStringLiteral("EnhancedMembers"))->OpenRecordset(jet::dbOpenTable);
-        const int count = rs->Fields().Count();
-        std::vector<int> widest(size_t(count), 0);
-        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
-            for (int i = 0; i < count; ++i) {
-                const QString text = tabulo::FormatVariant(rs->Fields(i).Value(), 0).trimmed();
-                widest[size_t(i)] = std::max(widest[size_t(i)], metrics.horizontalAdvance(text));
-            }
-        benchmark::DoNotOptimize(widest);
-        rs->Close();
+    Measured m;
+    for (const auto& field : fields) {
+        m.lengths.push_back(field->TextLength);
+        m.widths.push_back(field->MeasuredWidth);
     }
-    db->Close();
+    return m;
 }
-BENCHMARK(ReadAndMeasureThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a program's open measured, with the decimals it gave each field.
+struct ProgramOpen {
+    Measured measured;
+    std::vector<int> decimals;
+    int dpiX = 96;
+    int dpiY = 96;
+};
+
+ProgramOpen programOpen()
+{
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
+    answerWithTheReport();
+    workspace.OpenReport();
+    kb::setDialogHandler({});
+    ProgramOpen open;
+    open.measured = measuredOf(workspace.SourceFields);
+    for (const auto& field : workspace.SourceFields)
+        open.decimals.push_back(field->DecimalPlaces);
+    open.dpiX = workspace.logicalDpiX();
+    open.dpiY = workspace.logicalDpiY();
+    workspace.ReportRecordset.reset();
+    workspace.DeleteCurrentReport();
+    return open;
+}
+
+// A stored value as the database layer gives it by the column's declared
+// type: yes/no as a truth value, dates as days, whole numbers and
+// fractions as numbers, the rest as text.
+QVariant storedValue(sqlite3_stmt* stmt, int i, const QByteArray& type)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        if (type == "YESNO")
+            return QVariant(sqlite3_column_int64(stmt, i) != 0);
+        if (type == "DOUBLE" || type == "CURRENCY" || type == "SINGLE")
+            return QVariant(sqlite3_column_double(stmt, i));
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    default: {
+        const QString text = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+        if (type == "DATETIME" && text.size() >= 10 && text[4] == u'-' && text[7] == u'-') {
+            const QDate day(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+            if (day.isValid())
+                return QVariant(day);
+        }
+        return QVariant(text);
+    }
+    }
+}
+
+// The open's and the field selection's raw work: every row of the table
+// stepped through SQLite, each field's value formatted as the report shows
+// it and measured in Arial 10 points with the program's text measure.
+Measured rawMeasure(sqlite3_stmt* rows, const std::vector<int>& decimals, const kb::FontMetrics& arial)
+{
+    const int count = sqlite3_column_count(rows);
+    std::vector<QByteArray> types;
+    for (int i = 0; i < count; ++i) {
+        const char* type = sqlite3_column_decltype(rows, i);
+        types.push_back(QByteArray(type ? type : "").toUpper());
+    }
+    Measured m {std::vector<int>(size_t(count), 2), std::vector<int>(size_t(count), 0)};
+    sqlite3_reset(rows);
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            QString text = tabulo::FormatVariant(storedValue(rows, i, types[size_t(i)]), decimals[size_t(i)]);
+            while (!text.isEmpty() && text.back().isSpace())
+                text.chop(1);
+            if (text == QLatin1String("NULL"))
+                text.clear();
+            m.lengths[size_t(i)] = std::max(m.lengths[size_t(i)], int(text.size()));
+            m.widths[size_t(i)] = std::max(m.widths[size_t(i)], int(std::floor(arial.width(text) + 0.5)));
+        }
+    }
+    return m;
+}
+
+void ReadAndMeasureRaw(benchmark::State& state)
+{
+    const ProgramOpen expected = programOpen();
+    // Arial 10 points as the open selects it: a cell height of 10 points
+    // in whole pixels.
+    kb::TextStyle style;
+    style.Size = double(std::lround(10.0 * expected.dpiY / 72)) * 72.0 / expected.dpiY;
+    const kb::FontMetrics& arial = kb::fontMetrics(style, expected.dpiX, expected.dpiY);
+    sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile());
+    sqlite3_stmt* rows = benchprogram::prepareRaw(db, "SELECT * FROM EnhancedMembers");
+    Measured measured;
+    for (auto _ : state) {
+        measured = rawMeasure(rows, expected.decimals, arial);
+        benchmark::DoNotOptimize(measured);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    state.counters["fields"] = double(measured.widths.size());
+    if (!(measured == expected.measured))
+        state.SkipWithError("the raw measure differs from the open's");
+}
+BENCHMARK(ReadAndMeasureRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

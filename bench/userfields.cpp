@@ -1,9 +1,10 @@
 // The user fields on the 10,000-member sample squadron, each against the raw
 // work it stands on:
 // - UserGrid.FillGrid with the sample's own user fields, against the same
-//   Members and UserFields rows stepped through SQLite (the columns the grid
-//   shows taken as text) and the same texts written into a FlexGrid (target
-//   at most 2x);
+//   dictionary rows, the Members columns the grid opens and the UserFields
+//   rows stepped through SQLite, made into the same texts and totals in a
+//   FlexGrid and checked cell by cell against the grid's (target at most
+//   2x);
 // - RefreshUserFields with one bound field of each refreshed kind, against
 //   the same reads and, field by field in one transaction each, the same
 //   keyed writes of the same values (at most 3x);
@@ -18,7 +19,9 @@
 // first).
 #include "bench/BenchSample.h"
 #include "bench/RawSqlite.h"
-#include "bench/GridTexts.h"
+#include "bench/RawMembers.h"
+#include "core/TextHelpers.h"
+#include "platform/Val.h"
 #include "core/DBcommon.h"
 #include "core/ProgramPaths.h"
 #include "members/MemberFlags.h"
@@ -327,50 +330,164 @@ void UserGridFillGrid(benchmark::State& state)
 }
 BENCHMARK(UserGridFillGrid)->Unit(benchmark::kMillisecond);
 
-// The texts of one fill, so the raw run writes the same strings.
-std::vector<QString> gridTexts(int& rows, int& cols)
+// A stored user value as the grid shows it by its type code: text
+// without its blanks, a "000" number's local part, a date as mm/dd/yyyy,
+// "Yes" for a set yes/no, whole numbers with a sign blank and money with two
+// decimals, neither shown when 0.
+QString userCell(sqlite3_stmt* stmt, int i, const QString& code)
 {
-    sample().use(sample().grid);
-    kb::UserGrid form;
-    form.FillGrid();
-    std::vector<QString> texts = benchprogram::cellTexts(*form.Grid, rows, cols);
-    form.Form_Unload();
-    kb::CloseDBObjects();
-    return texts;
+    if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
+        return {};
+    const QChar letter = code.isEmpty() ? QChar() : code.front();
+    if (letter == u'B')
+        return sqlite3_column_double(stmt, i) != 0 ? QStringLiteral("Yes") : QString();
+    if (letter == u'L') {
+        const long number = long(sqlite3_column_double(stmt, i));
+        return number == 0 ? QString() : number > 0 ? u' ' + QString::number(number) : QString::number(number);
+    }
+    if (letter == u'C') {
+        const double amount = sqlite3_column_double(stmt, i);
+        return amount == 0 ? QString() : kb::FormatMoney(amount);
+    }
+    const QString stored = kb::TrimBlanks(text(stmt, i));
+    if (letter == u'T' || letter == u'M')
+        return stored;
+    if (letter == u'N')
+        return stored.startsWith(QStringLiteral("000")) ? stored.right(8) : stored;
+    if (letter == u'D')
+        return kb::FormatDBDate(stored);
+    return {};
 }
 
-// The Members columns the grid shows (the fixed columns and the two further
-// squadrons).
-const QStringList kGridColumns = {QStringLiteral("Mem_ID"), QStringLiteral("Squadron"), QStringLiteral("Last"),
-    QStringLiteral("First"), QStringLiteral("Cert"), QStringLiteral("MemTypeStat"), QStringLiteral("Tag"),
-    QStringLiteral("Squad1"), QStringLiteral("Squad2")};
+// The totals row's cell of a user column: money and whole numbers summed,
+// yes/no counted; nothing for the others.
+QString userTotal(const kb::FlexGrid& grid, int c, const QString& code, const std::vector<double>& stored)
+{
+    if (code == QLatin1String("C")) {
+        double sum = 0;
+        for (double value : stored)
+            sum += value;
+        return QStringLiteral("Tot = ") + kb::FormatMoney(sum);
+    }
+    if (code == QLatin1String("L")) {
+        qint32 sum = 0;
+        for (int r = kb::UserGrid::rowFirstMember; r < grid.Rows(); ++r)
+            sum = qint32(qint64(sum) + qint64(kb::Val(grid.TextMatrix(r, c))));
+        return QStringLiteral("Tot = ") + QString::number(sum);
+    }
+    if (code == QLatin1String("B")) {
+        long count = 0;
+        for (int r = kb::UserGrid::rowFirstMember; r < grid.Rows(); ++r)
+            count += grid.TextMatrix(r, c) == QLatin1String("Yes") ? 1 : 0;
+        return QStringLiteral("Yes =  ") + QString::number(count);
+    }
+    return {};
+}
+
+// The grid's raw work: the dictionary's user columns, the fixed columns
+// and the two further squadrons of every member in name order, every
+// user row by Mem_ID, made into the same texts and totals in a FlexGrid
+// of the same size, its columns sized to their widest texts.
+void rawUserGrid(const Raw& raw, kb::FlexGrid& grid, const QStringList& fixedCaptions,
+    const QHash<long, QString>& squadrons)
+{
+    using UG = kb::UserGrid;
+    QStringList captions = fixedCaptions;
+    QStringList codes = QStringList(fixedCaptions.size());
+    sqlite3_stmt* dictionary = raw.prepare(
+        QStringLiteral("SELECT UserFieldName, BDUType FROM FieldNames WHERE GridLocation = 'User' ORDER BY GridOrder"));
+    while (sqlite3_step(dictionary) == SQLITE_ROW) {
+        captions << kb::TrimBlanks(text(dictionary, 0));
+        codes << kb::TrimBlanks(text(dictionary, 1));
+    }
+    sqlite3_finalize(dictionary);
+    const int columns = int(captions.size());
+    // The user rows by Mem_ID: each user column's cell text, and for the
+    // money columns the stored amount.
+    QStringList userColumns = captions.mid(UG::colFirstUser);
+    for (QString& name : userColumns)
+        name = u'[' + name + u']';
+    sqlite3_stmt* users
+        = raw.prepare(QStringLiteral("SELECT Mem_ID, %1 FROM UserFields").arg(userColumns.join(QStringLiteral(", "))));
+    QHash<qint64, QStringList> userCells;
+    QHash<qint64, std::vector<double>> userAmounts;
+    while (sqlite3_step(users) == SQLITE_ROW) {
+        QStringList cells;
+        std::vector<double> amounts;
+        for (int c = UG::colFirstUser; c < columns; ++c) {
+            cells << userCell(users, c - UG::colFirstUser + 1, codes[c]);
+            amounts.push_back(sqlite3_column_double(users, c - UG::colFirstUser + 1));
+        }
+        userCells.insert(sqlite3_column_int64(users, 0), cells);
+        userAmounts.insert(sqlite3_column_int64(users, 0), std::move(amounts));
+    }
+    sqlite3_finalize(users);
+
+    benchprogram::RawMemberRows rows(raw.db,
+        benchprogram::fixedMemberColumns() + QStringList {QStringLiteral("Squad1"), QStringLiteral("Squad2")});
+    const int count = benchprogram::startGrid(grid, rows, columns, UG::rowFirstMember);
+    benchprogram::ColumnWidths widths(columns);
+    for (int c = 0; c < columns; ++c)
+        grid.setTextMatrix(UG::rowCaptions, c, captions[c]);
+    grid.setTextMatrix(UG::rowTotals, UG::colName, QStringLiteral("Numeric Column Totals >>"));
+    std::vector<std::vector<double>> amounts(static_cast<size_t>(columns));
+    for (int r = UG::rowFirstMember; r < count + UG::rowFirstMember && rows.next(); ++r) {
+        rows.fillFixed(grid, r, squadrons);
+        widths.test(grid.TextMatrix(r, UG::colSquadron), UG::colSquadron);
+        widths.test(grid.TextMatrix(r, UG::colName), UG::colName);
+        for (int c : {int(UG::colSquad1), int(UG::colSquad2)}) {
+            const QString cell = rows.text(c == UG::colSquad1 ? QStringLiteral("Squad1") : QStringLiteral("Squad2"));
+            grid.setTextMatrix(r, c, cell);
+            widths.test(cell, c);
+        }
+        const qint64 id = rows.number(QStringLiteral("Mem_ID"));
+        const auto cells = userCells.constFind(id);
+        if (cells == userCells.constEnd())
+            continue;
+        const std::vector<double>& stored = userAmounts[id];
+        for (int c = UG::colFirstUser; c < columns; ++c) {
+            grid.setTextMatrix(r, c, cells->at(c - UG::colFirstUser));
+            if (codes[c] != QLatin1String("B"))
+                widths.test(cells->at(c - UG::colFirstUser), c);
+            amounts[size_t(c)].push_back(stored[size_t(c - UG::colFirstUser)]);
+        }
+    }
+    for (int c = UG::colFirstUser; c < columns; ++c) {
+        const QString total = userTotal(grid, c, codes[c], amounts[size_t(c)]);
+        if (!total.isEmpty())
+            grid.setTextMatrix(UG::rowTotals, c, total);
+        widths.test(total, c);
+    }
+    widths.test(grid.TextMatrix(UG::rowTotals, UG::colName), UG::colName);
+    widths.apply(grid);
+    grid.setRedraw(true);
+}
 
 void RawUserSelectIntoGrid(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    int rows = 0;
-    int cols = 0;
-    const std::vector<QString> texts = gridTexts(rows, cols);
+    sample().use(sample().grid);
+    auto form = std::make_unique<kb::UserGrid>();
+    form->FillGrid();
+    QStringList fixedCaptions;
+    for (int c = 0; c < kb::UserGrid::colSquad1; ++c)
+        fixedCaptions << form->Grid->TextMatrix(kb::UserGrid::rowCaptions, c);
+    const QHash<long, QString> squadrons = benchprogram::rawSquadronNames(sample().filePath(QStringLiteral("hqref.mdb")));
     Raw raw(sample().grid, true);
-    int members = 0;
+    kb::FlexGrid grid;
     for (auto _ : state) {
-        members = readRows(raw, QStringLiteral("SELECT * FROM Members ORDER BY Last, First"), kGridColumns);
-        readRows(raw, QStringLiteral("SELECT * FROM UserFields"));
-        kb::FlexGrid grid;
-        grid.setRedraw(false);
-        grid.setCols(cols);
-        grid.setRows(rows);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                grid.setTextMatrix(r, c, texts[static_cast<size_t>(r) * cols + c]);
-        grid.setRedraw(true);
-        benchmark::DoNotOptimize(grid.TextMatrix(rows - 1, cols - 1));
+        rawUserGrid(raw, grid, fixedCaptions, squadrons);
+        benchmark::DoNotOptimize(grid.TextMatrix(grid.Rows() - 1, grid.Cols() - 1));
     }
-    state.counters["rows"] = members;
-    state.counters["cols"] = cols;
-    if (members != sample().members || rows - kb::UserGrid::rowFirstMember != members)
-        fail(state, QStringLiteral("the raw read does not see every member"));
+    state.counters["rows"] = grid.Rows() - kb::UserGrid::rowFirstMember;
+    state.counters["cols"] = grid.Cols();
+    const QString differs = benchprogram::firstDifference(*form->Grid, grid);
+    form->Form_Unload();
+    form.reset();
+    kb::CloseDBObjects();
+    if (!differs.isEmpty())
+        fail(state, QStringLiteral("the raw grid differs: ") + differs);
 }
 BENCHMARK(RawUserSelectIntoGrid)->Unit(benchmark::kMillisecond);
 
