@@ -1,18 +1,19 @@
 // The roster window as the user waits for it, on a display: made, shown,
 // filled from the 10,000-member sample squadron and painted, against a plain
-// SQLite read of the same columns in the same order into a plain
-// QTableWidget shown and painted the same way (target: at most 2x). Needs an
-// X display: run it under `xvfb-run -a`; without one it skips with the
-// reason. Makes its sample with the mkdb program of the same build tree.
+// SQLite read of the same columns in the same order into a plain table model
+// in a QTableView, shown and painted the same way (target: at most 2x).
+// Needs an X display: run it under `xvfb-run -a`; without one it skips with
+// the reason. Makes its sample with the mkdb program of the same build tree.
 #include "bench/BenchSample.h"
 #include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "members/RosterGrid.h"
 #include "platform/ui/FlexGrid.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
-#include <QTableWidget>
 #include <QDeadlineTimer>
+#include <QTableView>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -60,14 +61,6 @@ QStringList rowKeys(const kb::FlexGrid& grid)
     return keys;
 }
 
-QStringList rowKeys(const QTableWidget& table)
-{
-    QStringList keys;
-    for (int r = 0; r < table.rowCount(); ++r)
-        keys << table.item(r, 0)->text() + u'|' + table.item(r, 2)->text();
-    return keys;
-}
-
 QStringList& programKeys()
 {
     static QStringList keys;
@@ -104,8 +97,45 @@ const char* const kSelect = "SELECT Mem_ID, Squadron, Last, First, Cert, MemType
                             "Sposex, Wedding, Nickname, "
                             "NickOK, Seascout, OtherMember FROM Members ORDER BY Last, First";
 
-// The same rows read raw into a plain table widget, one cell a column as
-// the grid shows them (the name one cell), shown and painted.
+// The texts of a table in one vector, row by row, shown by a plain view.
+class TextModel : public QAbstractTableModel {
+public:
+    TextModel(std::vector<QString> cells, int columns)
+        : cells_(std::move(cells))
+        , columns_(columns)
+    {
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(cells_.size()) / columns_;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return cells_[size_t(index.row()) * size_t(columns_) + size_t(index.column())];
+    }
+    QString text(int row, int column) const
+    {
+        return cells_[size_t(row) * size_t(columns_) + size_t(column)];
+    }
+
+private:
+    std::vector<QString> cells_;
+    int columns_;
+};
+
+QStringList rowKeys(const TextModel& model)
+{
+    QStringList keys;
+    for (int r = 0; r < model.rowCount(); ++r)
+        keys << model.text(r, 0) + u'|' + model.text(r, 2);
+    return keys;
+}
+
+// The same rows read raw into a plain table model, one cell a column as the
+// grid shows them (the name one cell), in a plain view shown and painted.
 void RawReadIntoTableShown(benchmark::State& state)
 {
     if (!onDisplay(state))
@@ -113,34 +143,31 @@ void RawReadIntoTableShown(benchmark::State& state)
     sqlite3* db = benchprogram::openRaw(sample().path);
     QStringList keys;
     for (auto _ : state) {
-        auto table = std::make_unique<QTableWidget>();
-        table->resize(1200, 700);
-        table->show();
-        sqlite3_stmt* count = benchprogram::prepareRaw(db, "SELECT count(*) FROM Members");
-        sqlite3_step(count);
-        table->setRowCount(sqlite3_column_int(count, 0));
-        sqlite3_finalize(count);
+        auto view = std::make_unique<QTableView>();
+        view->resize(1200, 700);
+        view->show();
         sqlite3_stmt* stmt = benchprogram::prepareRaw(db, kSelect);
-        const int columns = sqlite3_column_count(stmt);
-        table->setColumnCount(columns - 1);
+        const int columns = sqlite3_column_count(stmt) - 1;
         const auto text = [stmt](int c) {
             return QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
         };
-        int r = 0;
+        std::vector<QString> cells;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            table->setItem(r, 0, new QTableWidgetItem(text(0)));
-            table->setItem(r, 1, new QTableWidgetItem(text(1)));
-            table->setItem(r, 2, new QTableWidgetItem(text(2) + QStringLiteral(", ") + text(3)));
-            for (int c = 4; c < columns; ++c)
-                table->setItem(r, c - 1, new QTableWidgetItem(text(c)));
-            ++r;
+            cells.push_back(text(0));
+            cells.push_back(text(1));
+            cells.push_back(text(2) + QStringLiteral(", ") + text(3));
+            for (int c = 4; c <= columns; ++c)
+                cells.push_back(text(c));
         }
         sqlite3_finalize(stmt);
-        waitPainted(*table);
+        auto model = std::make_unique<TextModel>(std::move(cells), columns);
+        view->setModel(model.get());
+        waitPainted(*view);
         state.PauseTiming();
-        keys = rowKeys(*table);
-        table.reset();
+        keys = rowKeys(*model);
+        view.reset();
+        model.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
