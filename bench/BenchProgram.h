@@ -41,13 +41,13 @@ inline QString binFolder()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
 }
 
-// Makes the 10,000-member sample squadron "GWS" at `path`: empty when made,
-// else mkdb's complaint.
-inline QString makeSample(const QString& path)
+// Makes the sample squadron "GWS" of 10,000 members (or `members`) at
+// `path`: empty when made, else mkdb's complaint.
+inline QString makeSample(const QString& path, int members = 10000)
 {
     QProcess mkdb;
     mkdb.start(binFolder() + QStringLiteral("mkdb"),
-        {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"), QStringLiteral("GWS"), path});
+        {QStringLiteral("--sample"), QString::number(members), QStringLiteral("--unit"), QStringLiteral("GWS"), path});
     if (mkdb.waitForFinished(300000) && mkdb.exitCode() == 0)
         return {};
     return QStringLiteral("mkdb failed: ") + QString::fromLocal8Bit(mkdb.readAllStandardError());

@@ -19,10 +19,10 @@ struct SampleUnit {
     QString path; // the unit database
     QString error; // why the sample could not be made; empty when it was
 
-    explicit SampleUnit(const QString& name = QStringLiteral("DBGWS.mdb"))
+    explicit SampleUnit(const QString& name = QStringLiteral("DBGWS.mdb"), int members = 10000)
         : path(folder.filePath(name))
     {
-        error = makeSample(path);
+        error = makeSample(path, members);
         if (!error.isEmpty())
             return;
         const QString ref = filePath(QStringLiteral("hqref.mdb"));

@@ -1,12 +1,14 @@
-// The roster import on the 10,000-member sample squadron: a roster exported
-// by hqsim from the sample with a tenth of the lines changed (a new street),
-// 200 members left out and 200 new members, with its course-module and
-// job-code files, merged by ImportRoster; against raw SQLite doing the same
-// statements in one transaction (for each roster and module line one SELECT
-// of the member by certificate, the UPDATEs and INSERTs the import makes,
-// prepared). The safety copy and the window's lists are timed apart, so the
-// run can be told without them (target: at most 3x the raw work). Makes its
-// sample with mkdb and hqsim of the same build tree (build everything first).
+// The roster import on sample squadrons of 1,000, 10,000 and 50,000 members
+// (the benchmark's argument): a roster exported by hqsim from the sample
+// with a tenth of the lines changed (a new street), a fiftieth left out and
+// 200 new members, with its course-module and job-code files, merged by
+// ImportRoster; against raw SQLite doing the same statements in one
+// transaction (for each roster and module line one SELECT of the member by
+// certificate, the UPDATEs and INSERTs the import makes, prepared). The
+// safety copy and the window's lists are timed apart, so the run can be told
+// without them (target: at most 3x the raw work; the lists growing as the
+// members do). Makes its samples with mkdb and hqsim of the same build tree
+// (build everything first).
 #include "bench/BenchSample.h"
 #include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
@@ -26,14 +28,11 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray gRoster, gModules, gJobs;
-// The new members' lines.
-QStringList gNewLines;
 
 QString quoted(const QString& value, bool always = false)
 {
@@ -41,7 +40,7 @@ QString quoted(const QString& value, bool always = false)
 }
 
 // The exported roster as a real download differs from the database.
-QByteArray withChanges(const QByteArray& exported)
+QByteArray withChanges(const QByteArray& exported, QStringList& newLines)
 {
     int damaged = 0;
     const QStringList lines = kb::DownloadLines(exported, damaged);
@@ -52,33 +51,32 @@ QByteArray withChanges(const QByteArray& exported)
             continue;
         if (i % 10 == 3)
             v[10] = QStringLiteral("%1 Harbour View Road").arg(i);
-        if (i % 50 == 9 && gNewLines.size() < 200) {
+        if (i % 50 == 9 && newLines.size() < 200) {
             QStringList n = v;
-            n[0] = QStringLiteral("N9%1").arg(gNewLines.size(), 5, 10, QLatin1Char('0'));
-            n[1] = QStringLiteral("Newmember%1").arg(gNewLines.size());
+            n[0] = QStringLiteral("N9%1").arg(newLines.size(), 5, 10, QLatin1Char('0'));
+            n[1] = QStringLiteral("Newmember%1").arg(newLines.size());
             QStringList q;
             for (qsizetype k = 0; k < n.size(); ++k)
                 q << quoted(n[k], k == 0);
-            gNewLines << q.join(u',');
+            newLines << q.join(u',');
         }
         QStringList q;
         for (qsizetype k = 0; k < v.size(); ++k)
             q << quoted(v[k], k == 0);
         out += q.join(u',').toLatin1() + "\r\n";
     }
-    for (const QString& line : gNewLines)
+    for (const QString& line : newLines)
         out += line.toLatin1() + "\r\n";
     return out;
 }
 
-void runImport(const QByteArray& roster)
+// The downloads the import reads, as the program holds them.
+void holdDownloads(const QByteArray& roster, const QByteArray& modules, const QByteArray& jobs)
 {
     const QByteArray end(2, '\0');
     kb::gRosterBytes = roster + end;
-    kb::gModuleBytes = gModules + end;
-    kb::gJobCodeBytes = gJobs + end;
-    kb::ImportRoster form;
-    form.cmdImport_Click();
+    kb::gModuleBytes = modules + end;
+    kb::gJobCodeBytes = jobs + end;
 }
 
 // The sample with hqsim's export of it, brought by one import of the roster
@@ -86,8 +84,12 @@ void runImport(const QByteArray& roster)
 // import then finds only the changes.
 struct Sample : benchprogram::SampleUnit {
     QString pristine = filePath(QStringLiteral("pristine.mdb"));
+    QByteArray roster, modules, jobs;
+    // The new members' lines.
+    QStringList newLines;
 
-    Sample()
+    explicit Sample(int members)
+        : SampleUnit(QStringLiteral("DBGWS.mdb"), members)
     {
         if (!error.isEmpty())
             return;
@@ -99,18 +101,48 @@ struct Sample : benchprogram::SampleUnit {
             return;
         }
         const QByteArray exported = download(QStringLiteral("roster.dat"));
-        gModules = download(QStringLiteral("modules.cc"));
-        gJobs = download(QStringLiteral("jobcodes.dat"));
-        gRoster = withChanges(exported);
+        modules = download(QStringLiteral("modules.cc"));
+        jobs = download(QStringLiteral("jobcodes.dat"));
+        roster = withChanges(exported, newLines);
         kb::gDBSection = QStringLiteral("DBGWS");
         kb::gSquadNo = 412;
         kb::gUpdater = false;
         kb::gRosterFileName = QStringLiteral("NEWGWS");
         kb::gCourseFileName = QStringLiteral("SQUADGWS");
         kb::gJobCodeFileName = QStringLiteral("JobcdGWS");
+        use();
         runImport(exported);
         removeBackups();
         QFile::copy(path, pristine);
+    }
+
+    // The program's state pointed at this sample; the database of another
+    // closed.
+    void use() const
+    {
+        static const Sample* used = nullptr;
+        if (used != this)
+            kb::CloseDBObjects();
+        used = this;
+        kb::gDataFolder = folder.path() + u'/';
+        kb::gCurDBPath = path;
+        kb::gPrimaryDBPath = path;
+    }
+
+    void runImport(const QByteArray& lines) const
+    {
+        holdDownloads(lines, modules, jobs);
+        kb::ImportRoster form;
+        form.cmdImport_Click();
+    }
+
+    // The sample as it was before any measured import.
+    void restore() const
+    {
+        use();
+        QFile::remove(path);
+        QFile::copy(pristine, path);
+        removeBackups();
     }
 
     QByteArray download(const QString& name) const
@@ -127,68 +159,85 @@ struct Sample : benchprogram::SampleUnit {
     }
 };
 
-Sample& sample()
+// The sample of a benchmark's size, made at its first use.
+Sample& sample(const benchmark::State& state)
 {
-    static Sample s;
-    return s;
+    static std::map<int, std::unique_ptr<Sample>> samples;
+    std::unique_ptr<Sample>& s = samples[int(state.range(0))];
+    if (!s)
+        s = std::make_unique<Sample>(int(state.range(0)));
+    return *s;
 }
 
-void restore()
+void sizes(benchmark::internal::Benchmark* b)
 {
-    QFile::remove(sample().path);
-    QFile::copy(sample().pristine, sample().path);
-    sample().removeBackups();
+    b->Arg(1000)->Arg(10000)->Arg(50000);
 }
 
 void ImportRosterRun(benchmark::State& state)
 {
-    if (!sample().ready(state))
+    Sample& s = sample(state);
+    if (!s.ready(state))
         return;
     for (auto _ : state) {
         state.PauseTiming();
-        restore();
+        s.restore();
         state.ResumeTiming();
-        runImport(gRoster);
+        s.runImport(s.roster);
     }
-    state.counters["lines"] = double(gRoster.count('\n'));
+    state.counters["lines"] = double(s.roster.count('\n'));
 }
-BENCHMARK(ImportRosterRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportRosterRun)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The safety copy the run makes of the database.
 void SafetyCopy(benchmark::State& state)
 {
-    if (!sample().ready(state))
+    Sample& s = sample(state);
+    if (!s.ready(state))
         return;
-    const QString copy = sample().filePath(QStringLiteral("copy.mdb"));
+    const QString copy = s.filePath(QStringLiteral("copy.mdb"));
     for (auto _ : state) {
         QFile::remove(copy);
-        QFile::copy(sample().pristine, copy);
+        QFile::copy(s.pristine, copy);
     }
 }
-BENCHMARK(SafetyCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(SafetyCopy)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // The window's lists after a run: the updated members, the search for past
-// members and their list.
+// members and their list, filled by a window that has not read them yet
+// (given the run's lists of another).
 void ImportLists(benchmark::State& state)
 {
-    if (!sample().ready(state))
+    Sample& s = sample(state);
+    if (!s.ready(state))
         return;
-    restore();
-    const QByteArray end(2, '\0');
-    kb::gRosterBytes = gRoster + end;
-    kb::gModuleBytes = gModules + end;
-    kb::gJobCodeBytes = gJobs + end;
-    kb::ImportRoster form;
-    form.cmdImport_Click();
+    s.restore();
+    holdDownloads(s.roster, s.modules, s.jobs);
+    kb::ImportRoster run;
+    run.cmdImport_Click();
+    size_t past = 0;
+    // Kept to the end: a window closing closes the database.
+    std::vector<std::unique_ptr<kb::ImportRoster>> forms;
     for (auto _ : state) {
-        form.FillGrid1();
-        form.ListPastMembers();
-        form.FillGrid2();
+        state.PauseTiming();
+        kb::ImportRoster* form = forms.emplace_back(std::make_unique<kb::ImportRoster>()).get();
+        form->CertList = run.CertList;
+        form->ChangedList = run.ChangedList;
+        form->FirstModuleRow = run.FirstModuleRow;
+        state.ResumeTiming();
+        form->FillGrid1();
+        form->ListPastMembers();
+        form->FillGrid2();
+        state.PauseTiming();
+        past = form->PastList.size() - 1;
+        state.ResumeTiming();
     }
-    state.counters["updated"] = double(form.ChangedList.size() - 1);
-    state.counters["past"] = double(form.PastList.size() - 1);
+    if (past != run.PastList.size() - 1)
+        state.SkipWithError("the lists found other past members than the run");
+    state.counters["updated"] = double(run.ChangedList.size() - 1);
+    state.counters["past"] = double(past);
 }
-BENCHMARK(ImportLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportLists)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // One value of a row as SQLite holds it, type included, so that a check
 // tells the text "0412" from the number 412.
@@ -235,9 +284,10 @@ QStringList importedRows(const QString& path)
 {
     sqlite3* db = benchprogram::openRaw(path);
     QStringList rows;
-    for (const char* sql : {"SELECT * FROM Members ORDER BY Mem_ID", "SELECT * FROM UserFields ORDER BY Mem_ID",
-             "SELECT * FROM MemberCom ORDER BY 1, 2, 3, 4, 5, 6, 7, 8", "SELECT * FROM ODupload ORDER BY 1",
-             "SELECT * FROM HomeSquad", "SELECT * FROM FieldNames ORDER BY 1"}) {
+    for (const char* sql :
+        {"SELECT * FROM Members ORDER BY Mem_ID", "SELECT * FROM UserFields ORDER BY Mem_ID",
+            "SELECT * FROM MemberCom ORDER BY 1, 2, 3, 4, 5, 6, 7, 8", "SELECT * FROM ODupload ORDER BY 1",
+            "SELECT * FROM HomeSquad", "SELECT * FROM FieldNames ORDER BY 1"}) {
         sqlite3_stmt* stmt = benchprogram::prepareRaw(db, sql);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             QString row = QString::fromLatin1(sql).section(u' ', 3, 3) + u':';
@@ -292,38 +342,42 @@ struct ProgramWrites {
     std::vector<std::vector<std::pair<QString, Cell>>> added;
 };
 
-const ProgramWrites& programWrites()
+ProgramWrites takeProgramWrites(const Sample& s)
 {
-    static const ProgramWrites writes = [] {
-        ProgramWrites w;
-        restore();
-        const MemberRows before = memberRows(sample().path);
-        runImport(gRoster);
-        kb::CloseDBObjects();
-        w.rows = importedRows(sample().path);
-        const MemberRows after = memberRows(sample().path);
-        for (const auto& [id, row] : after.byId) {
-            const auto old = before.byId.find(id);
-            std::vector<std::pair<QString, Cell>> values;
-            for (size_t c = 0; c < row.size(); ++c) {
-                if (after.columns[qsizetype(c)] == QLatin1String("Mem_ID"))
-                    continue;
-                if (old == before.byId.end() ? row[c].type != SQLITE_NULL : !(row[c] == old->second[c]))
-                    values.emplace_back(after.columns[qsizetype(c)], row[c]);
-            }
-            if (old == before.byId.end())
-                w.added.push_back(values);
-            else if (!values.empty())
-                w.changed[id] = values;
+    ProgramWrites w;
+    s.restore();
+    const MemberRows before = memberRows(s.path);
+    s.runImport(s.roster);
+    kb::CloseDBObjects();
+    w.rows = importedRows(s.path);
+    const MemberRows after = memberRows(s.path);
+    for (const auto& [id, row] : after.byId) {
+        const auto old = before.byId.find(id);
+        std::vector<std::pair<QString, Cell>> values;
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (after.columns[qsizetype(c)] == QLatin1String("Mem_ID"))
+                continue;
+            if (old == before.byId.end() ? row[c].type != SQLITE_NULL : !(row[c] == old->second[c]))
+                values.emplace_back(after.columns[qsizetype(c)], row[c]);
         }
-        return w;
-    }();
-    return writes;
+        if (old == before.byId.end())
+            w.added.push_back(values);
+        else if (!values.empty())
+            w.changed[id] = values;
+    }
+    return w;
+}
+
+const ProgramWrites& programWrites(const Sample& s)
+{
+    static std::map<const Sample*, ProgramWrites> writes;
+    const auto found = writes.find(&s);
+    return found != writes.end() ? found->second : writes.emplace(&s, takeProgramWrites(s)).first->second;
 }
 
 // A download written as the program saves it: whole, synced, then renamed
 // into place.
-void writeDownload(const QString& path, const QByteArray& bytes)
+void writeDownload(const Sample& s, const QString& path, const QByteArray& bytes)
 {
     const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".part"));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -332,15 +386,15 @@ void writeDownload(const QString& path, const QByteArray& bytes)
     ::fsync(fd);
     ::close(fd);
     ::rename(temporary.constData(), QFile::encodeName(path).constData());
-    const int folder = ::open(QFile::encodeName(sample().folder.path()).constData(), O_RDONLY | O_DIRECTORY);
+    const int folder = ::open(QFile::encodeName(s.folder.path()).constData(), O_RDONLY | O_DIRECTORY);
     ::fsync(folder);
     ::close(folder);
 }
 
-QByteArray savedDownload(const QString& name, const QByteArray& bytes)
+QByteArray savedDownload(const Sample& s, const QString& name, const QByteArray& bytes)
 {
-    const QString path = sample().filePath(name);
-    writeDownload(path, bytes + QByteArray(2, '\0'));
+    const QString path = s.filePath(name);
+    writeDownload(s, path, bytes + QByteArray(2, '\0'));
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -394,8 +448,8 @@ struct RawStatements {
         QStringList sets;
         for (const auto& value : values)
             sets << value.first + QStringLiteral(" = ?");
-        sqlite3_stmt* stmt = statement(
-            QStringLiteral("UPDATE Members SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Mem_ID = ?"));
+        sqlite3_stmt* stmt = statement(QStringLiteral("UPDATE Members SET ") + sets.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE Mem_ID = ?"));
         for (size_t k = 0; k < values.size(); ++k)
             bindCell(stmt, int(k + 1), values[k].second);
         sqlite3_bind_int64(stmt, int(values.size() + 1), id);
@@ -409,8 +463,9 @@ struct RawStatements {
             names << value.first;
             marks << QStringLiteral("?");
         }
-        sqlite3_stmt* stmt = statement(QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
-                                           .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        sqlite3_stmt* stmt
+            = statement(QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
+                            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         for (size_t k = 0; k < values.size(); ++k)
             bindCell(stmt, int(k + 1), values[k].second);
         run(stmt);
@@ -439,7 +494,9 @@ void rawRoster(RawStatements& raw, const QByteArray& roster, const ProgramWrites
         else if (const auto changed = writes.changed.find(id); changed != writes.changed.end())
             raw.write(id, changed->second);
     }
-    sqlite3_exec(raw.db, "INSERT INTO UserFields (Mem_ID) SELECT Mem_ID FROM Members WHERE Mem_ID NOT IN (SELECT Mem_ID FROM UserFields)",
+    sqlite3_exec(raw.db,
+        "INSERT INTO UserFields (Mem_ID) SELECT Mem_ID FROM Members WHERE Mem_ID NOT IN (SELECT Mem_ID FROM "
+        "UserFields)",
         nullptr, nullptr, nullptr);
 }
 
@@ -456,9 +513,9 @@ void rawModules(RawStatements& raw, const QByteArray& modules)
         bindText(raw.find, 1, v[0].trimmed());
         if (sqlite3_step(raw.find) == SQLITE_ROW) {
             const int column = columns.value(v[1].trimmed().replace(u'-', u'_').toLower(), -1);
-            const QString stored = column < 0 ? QString()
-                                              : QString::fromUtf8(reinterpret_cast<const char*>(
-                                                  sqlite3_column_text(raw.find, column)));
+            const QString stored = column < 0
+                ? QString()
+                : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw.find, column)));
             if (column < 0 || stored.trimmed() != v[2].trimmed())
                 qFatal("a module entry the sample does not hold: %s", qPrintable(line));
         }
@@ -469,20 +526,21 @@ void rawModules(RawStatements& raw, const QByteArray& modules)
 // Job lines: the offices headquarters keeps erased (by the reference
 // table's rows, as the program erases them), the queue emptied, and each
 // line's office marked on its holder's row or added.
-void rawJobs(sqlite3* db, const QByteArray& jobs)
+void rawJobs(sqlite3* db, const QString& reference, const QByteArray& jobs)
 {
     sqlite3_exec(db, "DELETE FROM ODupload", nullptr, nullptr, nullptr);
-    sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
+    sqlite3* ref = benchprogram::openRaw(reference);
     sqlite3_stmt* erase = benchprogram::prepareRaw(db,
         "DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ? "
         "AND SDN = 'N'");
-    sqlite3_stmt* eraseAll = benchprogram::prepareRaw(db,
-        "DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ?");
+    sqlite3_stmt* eraseAll = benchprogram::prepareRaw(
+        db, "DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ?");
     for (const auto& [sql, stmt] : {std::pair {"SELECT DBcode FROM Rosetta WHERE SDN = 'N'", erase},
              std::pair {"SELECT DBcode FROM Rosetta WHERE FOrder > 0", eraseAll}}) {
         sqlite3_stmt* rosetta = benchprogram::prepareRaw(ref, sql);
         while (sqlite3_step(rosetta) == SQLITE_ROW) {
-            const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rosetta, 0))).trimmed();
+            const QString code
+                = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rosetta, 0))).trimmed();
             if (code.isEmpty() && stmt == erase)
                 continue;
             bindText(stmt, 1, code.left(1));
@@ -493,14 +551,15 @@ void rawJobs(sqlite3* db, const QByteArray& jobs)
         sqlite3_finalize(rosetta);
     }
     sqlite3_stmt* office = benchprogram::prepareRaw(ref, "SELECT DBcode, SDN FROM Rosetta WHERE OrgNum = ?");
-    sqlite3_stmt* member = benchprogram::prepareRaw(db, "SELECT Mem_ID FROM Members WHERE Cert = ? AND OtherMember IS NULL");
+    sqlite3_stmt* member
+        = benchprogram::prepareRaw(db, "SELECT Mem_ID FROM Members WHERE Cert = ? AND OtherMember IS NULL");
     sqlite3_stmt* held = benchprogram::prepareRaw(db,
         "SELECT rowid FROM MemberCom WHERE Mem_ID = ? AND Committee = ? AND SDN = ? AND NewOD = 0 "
-                       "AND Position = ? AND (SDN <> 'S' OR Sqd_No = ?)");
+        "AND Position = ? AND (SDN <> 'S' OR Sqd_No = ?)");
     sqlite3_stmt* mark = benchprogram::prepareRaw(db, "UPDATE MemberCom SET HQ_OD = -1 WHERE rowid = ?");
     sqlite3_stmt* add = benchprogram::prepareRaw(db,
         "INSERT INTO MemberCom (Mem_ID, SDN, Committee, Department, Position, NewOD, Sqd_No, HQ_OD) "
-                       "VALUES (?, ?, ?, ?, ?, 0, ?, -1)");
+        "VALUES (?, ?, ?, ?, ?, 0, ?, -1)");
     int damaged = 0;
     for (const QString& line : kb::DownloadLines(jobs, damaged)) {
         const std::optional<kb::JobCodeLine> job = kb::ParseJobCodeLine(line);
@@ -509,8 +568,12 @@ void rawJobs(sqlite3* db, const QByteArray& jobs)
             continue;
         bindText(office, 1, job->code);
         const bool known = sqlite3_step(office) == SQLITE_ROW;
-        const QString code = known ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(office, 0))).trimmed() : QString();
-        const QString level = known ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(office, 1))).trimmed() : QString();
+        const QString code = known
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(office, 0))).trimmed()
+            : QString();
+        const QString level = known
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(office, 1))).trimmed()
+            : QString();
         sqlite3_reset(office);
         bindText(member, 1, job->cert.trimmed());
         const qint64 id = sqlite3_step(member) == SQLITE_ROW ? sqlite3_column_int64(member, 0) : 0;
@@ -548,50 +611,54 @@ void rawJobs(sqlite3* db, const QByteArray& jobs)
 // saved and read back, the roster, module and job lines, the download date.
 void RawImport(benchmark::State& state)
 {
-    if (!sample().ready(state))
+    Sample& s = sample(state);
+    if (!s.ready(state))
         return;
-    const ProgramWrites& writes = programWrites();
+    const ProgramWrites& writes = programWrites(s);
     for (auto _ : state) {
         state.PauseTiming();
-        restore();
+        s.restore();
         state.ResumeTiming();
-        const QByteArray roster = savedDownload(QStringLiteral("NEWGWS.dat"), gRoster);
-        const QByteArray modules = savedDownload(QStringLiteral("SQUADGWS.cc"), gModules);
-        const QByteArray jobs = savedDownload(QStringLiteral("JobcdGWS.dat"), gJobs);
-        sqlite3* db = benchprogram::openRaw(sample().path, true);
+        const QByteArray roster = savedDownload(s, QStringLiteral("NEWGWS.dat"), s.roster);
+        const QByteArray modules = savedDownload(s, QStringLiteral("SQUADGWS.cc"), s.modules);
+        const QByteArray jobs = savedDownload(s, QStringLiteral("JobcdGWS.dat"), s.jobs);
+        sqlite3* db = benchprogram::openRaw(s.path, true);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         {
             RawStatements raw(db);
             rawRoster(raw, roster, writes);
             rawModules(raw, modules);
         }
-        rawJobs(db, jobs);
+        rawJobs(db, s.filePath(QStringLiteral("hqref.mdb")), jobs);
         const QByteArray today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1();
         sqlite3_exec(db, "UPDATE HomeSquad SET LastBDUdown = '" + today + "'", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    const QStringList rows = importedRows(sample().path);
+    const QStringList rows = importedRows(s.path);
     if (rows != writes.rows) {
         const QSet<QString> raw(rows.begin(), rows.end());
         const QSet<QString> program(writes.rows.begin(), writes.rows.end());
         const QStringList rawOnly = (raw - program).values();
         const QStringList programOnly = (program - raw).values();
-        state.SkipWithError(qPrintable(QStringLiteral("the raw side leaves other rows than the program (%1 against "
-                                                      "%2); the raw side's own:\n%3\nthe program's own:\n%4")
-                                           .arg(rows.size())
-                                           .arg(writes.rows.size())
-                                           .arg(rawOnly.mid(0, 5).join(u'\n'), programOnly.mid(0, 5).join(u'\n'))));
+        state.SkipWithError(
+            qPrintable(QStringLiteral("the raw side leaves other rows than the program (%1 against "
+                                      "%2); the raw side's own:\n%3\nthe program's own:\n%4")
+                           .arg(rows.size())
+                           .arg(writes.rows.size())
+                           .arg(rawOnly.mid(0, 5).join(u'\n'), programOnly.mid(0, 5).join(u'\n'))));
     }
 }
-BENCHMARK(RawImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawImport)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return benchprogram::run(argc, argv, [] {}, [] {
-        kb::CloseDBObjects();
-        kb::gRefDB.reset();
-    });
+    return benchprogram::run(
+        argc, argv, [] {},
+        [] {
+            kb::CloseDBObjects();
+            kb::gRefDB.reset();
+        });
 }

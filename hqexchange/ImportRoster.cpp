@@ -438,8 +438,10 @@ QHash<long, QString> ImportRoster::districtSquadrons() const
     return squadrons;
 }
 
-QHash<long, ImportRoster::ListedMember> ImportRoster::listedMembers() const
+const QHash<long, ImportRoster::ListedMember>& ImportRoster::listedMembers()
 {
+    if (listed_)
+        return *listed_;
     // Read apart from the member list: after the import's commit every row
     // of that list would be read again, one by one, at its first look.
     QHash<long, ListedMember> members;
@@ -455,7 +457,7 @@ QHash<long, ImportRoster::ListedMember> ImportRoster::listedMembers() const
                 FieldText(rs, QStringLiteral("MemTypeStat")) == QLatin1String("ST10") ? cert.toLower() : cert});
     }
     rs->Close();
-    return members;
+    return listed_.emplace(std::move(members));
 }
 
 void ImportRoster::fillGridRow(FlexGrid* grid, int row, long id, const QHash<long, QString>& squadrons,
@@ -497,7 +499,7 @@ void ImportRoster::FillGrid1()
     }
     skipErrors([&] {
         const QHash<long, QString> squadrons = districtSquadrons();
-        const QHash<long, ListedMember> members = listedMembers();
+        const QHash<long, ListedMember>& members = listedMembers();
         for (int k = 1; k <= count; ++k) {
             grid1Ids_[size_t(k)] = ChangedList[size_t(k)];
             skipErrors([&] { fillGridRow(Grid1, k, ChangedList[size_t(k)], squadrons, members); });

@@ -22,6 +22,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -201,7 +202,10 @@ private:
         QString cert;
         QString shownCert;
     };
-    QHash<long, ListedMember> listedMembers() const;
+    // Read once after each import for both lists, whose fills (again after
+    // a sort or a deletion) then read no member of the file.
+    std::optional<QHash<long, ListedMember>> listed_;
+    const QHash<long, ListedMember>& listedMembers();
     void fillGridRow(FlexGrid* grid, int row, long id, const QHash<long, QString>& squadrons,
         const QHash<long, ListedMember>& members);
     void toggleGrid1Tag();

@@ -96,6 +96,7 @@ bool ImportRoster::NewImport()
     PastList.assign(1, 0);
     DeleteMarks.assign(1, false);
     SkippedModules = 0;
+    listed_.reset();
 
     jet::Workspace& ws = jet::DBEngine::Workspaces(0);
     const bool dbChangedBefore = gDBchanged;

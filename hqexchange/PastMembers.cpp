@@ -84,7 +84,7 @@ void ImportRoster::FillGrid2()
     }
     skipErrors([&] {
         const QHash<long, QString> squadrons = districtSquadrons();
-        const QHash<long, ListedMember> members = listedMembers();
+        const QHash<long, ListedMember>& members = listedMembers();
         for (int k = 1; k <= count; ++k) {
             const long id = PastList[size_t(k)];
             grid2Ids_[size_t(k)] = id;

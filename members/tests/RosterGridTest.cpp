@@ -89,6 +89,24 @@ TEST_F(RosterGridTest, FillShowsEachColumnByItsRule)
     EXPECT_EQ(cellColor(grid, 0, RosterGrid::colCity), gColorCellGreen);
 }
 
+// The fill shows its count in the caption a few times a second, not at every
+// row; the last count it shows is the exact one, before the database's name.
+TEST_F(RosterGridTest, TheLoadingCaptionEndsAtTheExactCount)
+{
+    for (int i = 0; i < 3; ++i)
+        addMember({{"Last", QStringLiteral("Member%1").arg(i)}, {"First", "Ann"}});
+    RosterGrid form;
+    form.resize(1200, 600);
+    form.show();
+    QStringList captions;
+    QObject::connect(&form, &QWidget::windowTitleChanged, [&](const QString& title) { captions << title; });
+    form.Form_Activate();
+    ASSERT_GE(captions.size(), 3);
+    EXPECT_EQ(captions.first(), QStringLiteral("Loading Grid "));
+    EXPECT_EQ(captions[captions.size() - 2], QStringLiteral("Loading Grid  4"));
+    EXPECT_FALSE(captions.last().startsWith(QLatin1String("Loading"))) << qPrintable(captions.last());
+}
+
 TEST_F(RosterGridTest, ADistrictWithASquadronChosenListsOnlyThatSquadron)
 {
     addMember({{"Last", "Avery"}, {"Squadron", "412"}});

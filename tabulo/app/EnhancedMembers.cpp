@@ -293,23 +293,31 @@ bool CWorkspaceWnd::BuildEnhancedMembers(const QStringList& dateColumns)
         progress_->SetRange(0, int(count));
         progress_->show();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        std::vector<int> types;
-        for (int k = 0; k < int(kept.size()); ++k)
-            types.push_back(rows->Fields(k).Type());
+        // Each column's fields, type and whether it is a PIN column, looked
+        // up once for the whole build rather than for every cell.
+        struct Column {
+            jet::Field* source;
+            jet::Field* target;
+            bool date;
+            bool pin;
+        };
+        std::vector<Column> columns;
+        for (int k = 0; k < int(kept.size()); ++k) {
+            jet::Field& target = rows->Fields(k);
+            columns.push_back({&JoinRecordset->Fields(kept[size_t(k)]), &target, target.Type() == jet::dbDate,
+                isPinColumn(target.Name())});
+        }
         while (!JoinRecordset->EOF_()) {
             rows->AddNew();
-            for (int k = 0; k < int(kept.size()); ++k) {
-                jet::Field& target = rows->Fields(k);
-                QString text = FormatVariant(JoinRecordset->Fields(kept[size_t(k)]).Value(), -1);
-                if (!text.isEmpty() && isPinColumn(target.Name()))
-                    text.clear();
+            for (const Column& column : columns) {
+                const QString text = column.pin ? QString() : FormatVariant(column.source->Value(), -1);
                 if (text.isEmpty()) {
-                    target.setValue(QVariant());
-                } else if (types[size_t(k)] == jet::dbDate) {
+                    column.target->setValue(QVariant());
+                } else if (column.date) {
                     const QDate date = dayOf(text);
-                    target.setValue(date.isValid() ? QVariant(date) : QVariant());
+                    column.target->setValue(date.isValid() ? QVariant(date) : QVariant());
                 } else {
-                    target.setValue(text);
+                    column.target->setValue(text);
                 }
             }
             JoinRecordset->MoveNext();
