@@ -25,6 +25,25 @@ target_precompile_headers(kb_pch PUBLIC
 
 function(kb_use_pch target)
   target_precompile_headers(${target} REUSE_FROM kb_pch)
+  kb_unity_alone(${target})
+endfunction()
+
+# A unity build (CMAKE_UNITY_BUILD, as scripts/build configures) compiles a
+# target's files eight to a unit. The files listed in cmake/UnityAlone.cmake
+# are compiled on their own: each has a file-local name (a help topic, a
+# button helper) or an include of its own moc output that another file of its
+# target would meet in the same unit.
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+function(kb_unity_alone target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(src ${srcs})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+    if(rel IN_LIST KB_UNITY_ALONE)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # kb_sources(<var> <dir>): the library sources of one folder.

@@ -87,7 +87,7 @@ void MMAppend::Form_Load()
 {
     if (gColorScheme != QStringLiteral("mono"))
         Paintcontrols();
-    Label2->setText(TrimBlanks(gNewMM.FullName) + QStringLiteral(", ") + FixedText(gNewMM.Cert, kMMCertWidth));
+    Label2->setText(TrimBlanks(gNewMM.FullName) + QStringLiteral(", ") + FixedWidth(gNewMM.Cert, kMMCertWidth));
     Text1->setPlainText(gNewMM.MM_Memo);
     Text2->setPlainText(gCurMM.MM_Memo);
 }

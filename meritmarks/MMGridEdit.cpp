@@ -310,7 +310,7 @@ void MMGrid::showRecord(int row, const MeritMarkRecord& record)
 
 void MMGrid::EnterCourseName(QString& Code, bool& Changed)
 {
-    const QString typed = FixedText(EditText->text().left(kMMCourseWidth), kMMCourseWidth);
+    const QString typed = FixedWidth(EditText->text().left(kMMCourseWidth), kMMCourseWidth);
     if (typed == Code)
         return;
     Code = typed;

@@ -31,8 +31,8 @@ void MMGrid::mnuMMstat_Click(int Index)
     if (Index >= 1 && Index <= 8 && Index != 6) {
         NewMM.MM_Prec = QString::fromLatin1(letters[Index]);
     } else if (Index == 10) {
-        NewMM.MM_C1name = FixedText(QString(), kMMCourseWidth);
-        NewMM.MM_C2name = FixedText(QString(), kMMCourseWidth);
+        NewMM.MM_C1name = FixedWidth(QString(), kMMCourseWidth);
+        NewMM.MM_C2name = FixedWidth(QString(), kMMCourseWidth);
         NewMM.MM_C1taught = NewMM.MM_C1proct = NewMM.MM_C2taught = NewMM.MM_C2proct = 0;
         NewMM.MM_Memo.clear();
         NewMM.MM_Prec = QStringLiteral("E");

@@ -61,13 +61,13 @@ void MMGrid::CurMM2DB()
         skipErrors([&] { field = static_cast<long>(Val(text(column))); });
     };
     skipErrors([this] { CurMM.Mem_ID = gMMRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong(); });
-    skipErrors([&] { CurMM.MM_C1name = FixedText(text("MM_C1name"), kMMCourseWidth); });
-    skipErrors([&] { CurMM.MM_C2name = FixedText(text("MM_C2name"), kMMCourseWidth); });
+    skipErrors([&] { CurMM.MM_C1name = FixedWidth(text("MM_C1name"), kMMCourseWidth); });
+    skipErrors([&] { CurMM.MM_C2name = FixedWidth(text("MM_C2name"), kMMCourseWidth); });
     count(CurMM.MM_C1taught, "MM_C1taught");
     count(CurMM.MM_C2taught, "MM_C2taught");
     count(CurMM.MM_C1proct, "MM_C1proct");
     count(CurMM.MM_C2proct, "MM_C2proct");
-    skipErrors([&] { CurMM.MM_Prec = FixedText(text("MM_Prec"), kMMStatusWidth); });
+    skipErrors([&] { CurMM.MM_Prec = FixedWidth(text("MM_Prec"), kMMStatusWidth); });
     skipErrors([&] { CurMM.MM_Memo = text("MM_Memo"); });
 }
 

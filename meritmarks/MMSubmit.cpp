@@ -340,7 +340,7 @@ void MMSubmit::SubOfficerData(long memberID)
     gRS->FindFirst(QStringLiteral("Mem_ID = ?"), {qlonglong(memberID)});
     if (gRS->NoMatch())
         return;
-    SubOfficer.cert = FixedText(FieldText(gRS, QStringLiteral("Cert")), kMMCertWidth);
+    SubOfficer.cert = FixedWidth(FieldText(gRS, QStringLiteral("Cert")), kMMCertWidth);
     SubOfficer.rank = FieldText(gRS, QStringLiteral("SquadRank"));
     SubOfficer.name = FieldText(gRS, QStringLiteral("First")) + u' ' + FieldText(gRS, QStringLiteral("Last"));
     SubOfficer.email = FieldText(gRS, QStringLiteral("Email"));
@@ -539,7 +539,7 @@ void MMSubmit::cmdSubmitWeb_Click()
             return;
         }
         FixPassword(typed);
-        gUserMM = FixedText(typed, 8);
+        gUserMM = FixedWidth(typed, 8);
         if (!SaveSecret(gAppName, gDBSection, QStringLiteral("UserMM"), gUserMM.trimmed()))
             MsgBox(keyringNotice(), vbInformation);
     }

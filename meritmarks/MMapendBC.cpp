@@ -71,11 +71,11 @@ void MMapendBC::Form_Load()
 {
     if (gColorScheme != QStringLiteral("mono"))
         Paintcontrols();
-    Label[10]->setText(TrimBlanks(gNewMM.FullName) + QStringLiteral(", ") + FixedText(gNewMM.Cert, kMMCertWidth));
+    Label[10]->setText(TrimBlanks(gNewMM.FullName) + QStringLiteral(", ") + FixedWidth(gNewMM.Cert, kMMCertWidth));
     for (int n = 1; n <= 4; ++n) {
         const CourseSlot c = course(n);
         if (!TrimBlanks(c.name).isEmpty())
-            Label[n]->setText(FixedText(c.name, kMMCourseWidth) + QStringLiteral(", ") + QString::number(c.taught)
+            Label[n]->setText(FixedWidth(c.name, kMMCourseWidth) + QStringLiteral(", ") + QString::number(c.taught)
                 + QStringLiteral(",  ") + QString::number(c.proct));
     }
 }

@@ -362,8 +362,8 @@ void MMimport::ImportRecord(const QByteArray& record)
             && TrimBlanks(gNewMM.MM_Squadron).isEmpty();
         if (OptAddNo[1]->isChecked()) {
             setHourglass(false);
-            const int answer = MsgBox(QStringLiteral("Member ") + FixedText(gNewMM.FullName, kMMFullNameWidth)
-                    + QStringLiteral(", ") + FixedText(gNewMM.Cert, kMMCertWidth) + QStringLiteral(" is not in the roster.")
+            const int answer = MsgBox(QStringLiteral("Member ") + FixedWidth(gNewMM.FullName, kMMFullNameWidth)
+                    + QStringLiteral(", ") + FixedWidth(gNewMM.Cert, kMMCertWidth) + QStringLiteral(" is not in the roster.")
                     + u'\n' + QStringLiteral("Do you wish to add as an affiliated member?"),
                 vbYesNo | vbQuestion, QStringLiteral("Member not found in roster"));
             setHourglass(true);
@@ -408,7 +408,7 @@ void MMimport::ImportRecord(const QByteArray& record)
 
 bool MMimport::skipUnmatched()
 {
-    if (OptAddNo[0]->isChecked() || FixedText(gNewMM.Cert, kMMCertWidth) == gMMOfficerCert || ExcludeFromImport())
+    if (OptAddNo[0]->isChecked() || FixedWidth(gNewMM.Cert, kMMCertWidth) == gMMOfficerCert || ExcludeFromImport())
         return true;
     const QString squadron = TrimBlanks(gNewMM.MM_Squadron);
     if (gUnitName == QStringLiteral("District"))
@@ -434,8 +434,8 @@ void MMimport::GetCurMM()
         const auto count = [](const QString& field) {
             return static_cast<long>(gMMRS->Fields(field).Value().toLongLong());
         };
-        gCurMM.MM_C1name = FixedText(FieldText(gMMRS, QStringLiteral("MM_C1name")), kMMCourseWidth);
-        gCurMM.MM_C2name = FixedText(FieldText(gMMRS, QStringLiteral("MM_C2name")), kMMCourseWidth);
+        gCurMM.MM_C1name = FixedWidth(FieldText(gMMRS, QStringLiteral("MM_C1name")), kMMCourseWidth);
+        gCurMM.MM_C2name = FixedWidth(FieldText(gMMRS, QStringLiteral("MM_C2name")), kMMCourseWidth);
         gCurMM.MM_C1taught = count(QStringLiteral("MM_C1taught"));
         gCurMM.MM_C2taught = count(QStringLiteral("MM_C2taught"));
         gCurMM.MM_C1proct = count(QStringLiteral("MM_C1proct"));
@@ -516,9 +516,9 @@ void MMimport::WriteDB(bool NoWrite)
     if (NoWrite)
         return;
     // Squadron and course codes go in at their full width: blanks, not Null.
-    mmChangeField(FixedText(gNewMM.MM_Squadron, kMMSquadronWidth), QStringLiteral("MM_Squadron"));
-    mmChangeField(FixedText(gNewMM.MM_C1name, kMMCourseWidth), QStringLiteral("MM_C1name"));
-    mmChangeField(FixedText(gNewMM.MM_C2name, kMMCourseWidth), QStringLiteral("MM_C2name"));
+    mmChangeField(FixedWidth(gNewMM.MM_Squadron, kMMSquadronWidth), QStringLiteral("MM_Squadron"));
+    mmChangeField(FixedWidth(gNewMM.MM_C1name, kMMCourseWidth), QStringLiteral("MM_C1name"));
+    mmChangeField(FixedWidth(gNewMM.MM_C2name, kMMCourseWidth), QStringLiteral("MM_C2name"));
     gMMRS->Fields(QStringLiteral("MM_C1taught")) = qint16(gNewMM.MM_C1taught);
     gMMRS->Fields(QStringLiteral("MM_C2taught")) = qint16(gNewMM.MM_C2taught);
     gMMRS->Fields(QStringLiteral("MM_C1proct")) = qint16(gNewMM.MM_C1proct);

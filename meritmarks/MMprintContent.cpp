@@ -168,20 +168,20 @@ void MMprint::CurMM2DB()
         return;
     const auto text = [](const char* column) { return FieldText(gMMRS, QString::fromLatin1(column)); };
     skipErrors([&] { CurMM.Mem_ID = static_cast<long>(gMMRS->Fields(QStringLiteral("members.Mem_ID")).Value().toLongLong()); });
-    skipErrors([&] { CurMM.FullName = FixedText(text("Last") + QStringLiteral(", ") + text("First"), kMMFullNameWidth); });
-    skipErrors([&] { CurMM.Cert = FixedText(text("Cert"), kMMCertWidth); });
+    skipErrors([&] { CurMM.FullName = FixedWidth(text("Last") + QStringLiteral(", ") + text("First"), kMMFullNameWidth); });
+    skipErrors([&] { CurMM.Cert = FixedWidth(text("Cert"), kMMCertWidth); });
     skipErrors([&] {
         const long squadron = static_cast<long>(Val(text("Squadron")));
-        CurMM.MM_Squadron = FixedText(squadNames_.value(squadron), kMMSquadronWidth);
+        CurMM.MM_Squadron = FixedWidth(squadNames_.value(squadron), kMMSquadronWidth);
     });
     skipErrors([&] {
-        CurMM.MM_C1name = FixedText(text("MM_C1name"), kMMCourseWidth);
-        CurMM.MM_C2name = FixedText(text("MM_C2name"), kMMCourseWidth);
+        CurMM.MM_C1name = FixedWidth(text("MM_C1name"), kMMCourseWidth);
+        CurMM.MM_C2name = FixedWidth(text("MM_C2name"), kMMCourseWidth);
         CurMM.MM_C1taught = static_cast<long>(Val(text("MM_C1taught")));
         CurMM.MM_C2taught = static_cast<long>(Val(text("MM_C2taught")));
         CurMM.MM_C1proct = static_cast<long>(Val(text("MM_C1proct")));
         CurMM.MM_C2proct = static_cast<long>(Val(text("MM_C2proct")));
-        CurMM.MM_Prec = FixedText(text("MM_Prec"), kMMStatusWidth);
+        CurMM.MM_Prec = FixedWidth(text("MM_Prec"), kMMStatusWidth);
         CurMM.MM_Memo = text("MM_Memo");
     });
 }

@@ -237,7 +237,7 @@ bool MMprint::PrintMM(PrintSurface& target, bool toPrinter, double scale)
                     at(target, 3.42, off, numberForm(counts[c][0]), Stay);
                 if (counts[c][1] > 0)
                     at(target, 3.72, off, numberForm(counts[c][1]), Stay);
-                at(target, 4.02, off, FixedText(names[c], kMMCourseWidth));
+                at(target, 4.02, off, FixedWidth(names[c], kMMCourseWidth));
             }
             if (!wrapped) {
                 target.CurrentY = yRec;

@@ -27,7 +27,7 @@ constexpr long kFileAccessError = 75;
 // cannot be read leaves the record's value as it was.
 void readText(QString& field, const QString& column, int width)
 {
-    skipErrors([&] { field = FixedText(FieldText(gMMRS, column), width); });
+    skipErrors([&] { field = FixedWidth(FieldText(gMMRS, column), width); });
 }
 
 void readCount(long& field, const QString& column)
@@ -177,7 +177,7 @@ void FillFileMM()
     readText(gFileMM.Last, QStringLiteral("Last"), kMMLastWidth);
     readText(gFileMM.First, QStringLiteral("First"), kMMFirstWidth);
     skipErrors([] {
-        gFileMM.FullName = FixedText(FieldText(gMMRS, QStringLiteral("Last")) + QStringLiteral(", ")
+        gFileMM.FullName = FixedWidth(FieldText(gMMRS, QStringLiteral("Last")) + QStringLiteral(", ")
                 + FieldText(gMMRS, QStringLiteral("First")),
             kMMFullNameWidth);
     });

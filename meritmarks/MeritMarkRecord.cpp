@@ -32,16 +32,16 @@ constexpr std::array<Status, 8> kStatuses = {{
 
 } // namespace
 
-QString FixedText(QStringView text, int width)
+QString FixedWidth(QStringView text, int width)
 {
     QString fixed = text.left(width).toString();
     fixed.resize(width, u' ');
     return fixed;
 }
 
-QString FixedText(const QString& text, int width)
+QString FixedWidth(const QString& text, int width)
 {
-    return FixedText(QStringView(text), width);
+    return FixedWidth(QStringView(text), width);
 }
 
 QVariant StoredText(const QString& text, int width)
@@ -49,7 +49,7 @@ QVariant StoredText(const QString& text, int width)
     const QString trimmed = TrimBlanks(text);
     if (trimmed.isEmpty())
         return {};
-    return FixedText(trimmed, width);
+    return FixedWidth(trimmed, width);
 }
 
 QString StatusWords(const QString& letter)
@@ -108,20 +108,20 @@ std::optional<MeritMarkRecord> ReadFileRecord(const QByteArray& record, int leng
     const QStringView name = take(kFileNameWidth);
     if (TrimBlanks(name).isEmpty())
         return std::nullopt;
-    r.FullName = FixedText(name, kMMFullNameWidth);
+    r.FullName = FixedWidth(name, kMMFullNameWidth);
     const qsizetype comma = name.indexOf(u',');
     // A name without a comma is all last name.
-    r.Last = FixedText(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
-    r.First = FixedText(comma < 0 ? QStringView() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
+    r.Last = FixedWidth(TrimBlanks(comma < 0 ? name : name.left(comma)), kMMLastWidth);
+    r.First = FixedWidth(comma < 0 ? QStringView() : TrimBlanks(name.mid(comma + 1)), kMMFirstWidth);
     r.MM_Squadron
-        = FixedText(TrimBlanks(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
+        = FixedWidth(TrimBlanks(take(length == kMMRecordLength ? kMMSquadronWidth : kOldSquadronWidth)), kMMSquadronWidth);
     r.Cert = TrimBlanks(take(kMMCertWidth)).toString();
     const QStringView courses = take(kCoursesWidth);
     if (coursesRead) {
-        r.MM_C1name = FixedText(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
+        r.MM_C1name = FixedWidth(TrimBlanks(courses.mid(0, 2)), kMMCourseWidth);
         r.MM_C1taught = countOf(courses.mid(2, 2));
         r.MM_C1proct = countOf(courses.mid(4, 2));
-        r.MM_C2name = FixedText(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
+        r.MM_C2name = FixedWidth(TrimBlanks(courses.mid(6, 2)), kMMCourseWidth);
         r.MM_C2taught = countOf(courses.mid(8, 2));
         r.MM_C2proct = countOf(courses.mid(10, 2));
     }
@@ -153,7 +153,7 @@ QString FileRecordText(const MeritMarkRecord& r)
 
 void AppendPadded(QString& value, int width, QString& out)
 {
-    value = FixedText(value, width);
+    value = FixedWidth(value, width);
     out += value;
 }
 

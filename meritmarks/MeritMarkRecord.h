@@ -56,8 +56,8 @@ CourseSlot courseSlot(const MeritMarkRecord& r, int slot);
 void setCourseSlot(MeritMarkRecord& r, int slot, const CourseSlot& course);
 
 // The text cut to the width or padded with blanks on the right to it.
-QString FixedText(QStringView text, int width);
-QString FixedText(const QString& text, int width);
+QString FixedWidth(QStringView text, int width);
+QString FixedWidth(const QString& text, int width);
 
 // How a text column of MeritMarks is written: trimmed, then cut or padded
 // to the column's width; Null when nothing is left after trimming.
