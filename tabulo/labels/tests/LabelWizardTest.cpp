@@ -90,6 +90,29 @@ protected:
         step.AvailableFields->setCurrentItem(found.front());
         step.OnAddField();
     }
+    // File > New > Report's kind "Label" chosen, on to the wizard.
+    static void newLabelReport(kbtest::DialogScript& script)
+    {
+        script.modal(QStringLiteral("New Report"), [](QWidget* form) {
+            auto* dialog = static_cast<CNewReportDlg*>(form);
+            dialog->KindList->setCurrentRow(3);
+            dialog->NextButton->click();
+        });
+    }
+    // The wizard's preview: the printer set up, the report saved as
+    // `saved`, back to the design step.
+    static void saveFromPreview(kbtest::DialogScript& script, const QString& saved)
+    {
+        script.modal(QStringLiteral("Label Wizard Print Preview"), [&script, saved](QWidget* form) {
+            auto* preview = static_cast<CLabelPreviewDlg*>(form);
+            script.printer(QStringLiteral("Print Setup"));
+            preview->PicPage->grab();
+            script.file(QStringLiteral("Save Tabulo report"), {saved});
+            script.msgBox(QStringLiteral("has been saved."));
+            preview->Save();
+            preview->Back();
+        });
+    }
     // The label lines of the preview's next record.
     static QStringList nextLabel(CLabelPreviewDlg& preview)
     {
@@ -501,11 +524,7 @@ TEST_F(LabelWizard, NewReportMakesALabelReportThatReopensIntoItsLoop)
     theApp().MainFrame()->show();
     const QString saved = dataFolder() + QStringLiteral("Members labels.tbr");
     kbtest::DialogScript script;
-    script.modal(QStringLiteral("New Report"), [](QWidget* form) {
-        auto* dialog = static_cast<CNewReportDlg*>(form);
-        dialog->KindList->setCurrentRow(3);
-        dialog->NextButton->click();
-    });
+    newLabelReport(script);
     script.modal(QStringLiteral("Label Wizard Label And Font Selection"), [](QWidget* form) {
         auto* step = static_cast<CLabelTypeDlg*>(form);
         EXPECT_TRUE(step->BackButton->isVisible());
@@ -519,15 +538,7 @@ TEST_F(LabelWizard, NewReportMakesALabelReportThatReopensIntoItsLoop)
         d->OnBarCodeField();
         pick(*d, QStringLiteral("First"));
         pick(*d, QStringLiteral("Last"));
-        script.modal(QStringLiteral("Label Wizard Print Preview"), [&](QWidget* previewForm) {
-            auto* preview = static_cast<CLabelPreviewDlg*>(previewForm);
-            script.printer(QStringLiteral("Print Setup"));
-            preview->PicPage->grab();
-            script.file(QStringLiteral("Save Tabulo report"), {saved});
-            script.msgBox(QStringLiteral("has been saved."));
-            preview->Save();
-            preview->Back();
-        });
+        saveFromPreview(script, saved);
         d->FinishButton->click();
         d->CancelButton->click();
     });
@@ -592,11 +603,7 @@ TEST_F(LabelWizard, ASavedBarCodeLabelReportPrintsCodesThatReadBack)
     theApp().MainFrame()->show();
     const QString saved = dataFolder() + QStringLiteral("Zip labels.tbr");
     kbtest::DialogScript script;
-    script.modal(QStringLiteral("New Report"), [](QWidget* form) {
-        auto* dialog = static_cast<CNewReportDlg*>(form);
-        dialog->KindList->setCurrentRow(3);
-        dialog->NextButton->click();
-    });
+    newLabelReport(script);
     script.modal(QStringLiteral("Label Wizard Label And Font Selection"),
         [](QWidget* form) { static_cast<CLabelTypeDlg*>(form)->NextButton->click(); });
     script.modal(QStringLiteral("Label  Wizard Design Dialog"), [&](QWidget* form) {
@@ -626,15 +633,7 @@ TEST_F(LabelWizard, ASavedBarCodeLabelReportPrintsCodesThatReadBack)
         pick(*d, QStringLiteral("State"));
         EXPECT_EQ(lines(*d->Prototype), QStringList({"{Zip}", "{First}{Last}", "{City}, {State}"}));
         kbtest::grabShot(*d, QStringLiteral("tabulo-label-design-barcode"));
-        script.modal(QStringLiteral("Label Wizard Print Preview"), [&](QWidget* previewForm) {
-            auto* preview = static_cast<CLabelPreviewDlg*>(previewForm);
-            script.printer(QStringLiteral("Print Setup"));
-            preview->PicPage->grab();
-            script.file(QStringLiteral("Save Tabulo report"), {saved});
-            script.msgBox(QStringLiteral("has been saved."));
-            preview->Save();
-            preview->Back();
-        });
+        saveFromPreview(script, saved);
         d->FinishButton->click();
         d->CancelButton->click();
     });
