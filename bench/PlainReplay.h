@@ -22,13 +22,20 @@ struct ReplayCount {
     long texts = 0;
 };
 
+// A Letter sheet at `dpi`, its printable corner a quarter inch in, as the
+// recordings and the program's printer have it.
+inline void layOutLetter(QPdfWriter& writer, int dpi)
+{
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+        QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+}
+
 template<typename Ops>
 ReplayCount replayWithQPainter(const Ops& ops, int dpi, const QString& pdf)
 {
     QPdfWriter writer(pdf);
-    writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-        QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    layOutLetter(writer, dpi);
     QPainter painter(&writer);
     ReplayCount count {1, 0};
     int page = -1;
@@ -106,7 +113,8 @@ std::vector<PlacedText> placedTexts(const Ops& ops)
 // straight, in the order of their pages and places (the order they were
 // drawn in is no part of the output): the same pages and words, each at
 // most `tolerance` dots from its place. Empty when there is none.
-inline QString firstDifference(std::vector<PlacedText> program, std::vector<PlacedText> straight, double tolerance = 0)
+inline QString firstDifference(
+    std::vector<PlacedText> program, std::vector<PlacedText> straight, double tolerance = 0)
 {
     const auto byPlace = [](const PlacedText& a, const PlacedText& b) {
         return std::tuple(a.page, std::lround(a.at.y()), std::lround(a.at.x()), a.text)
@@ -124,7 +132,8 @@ inline QString firstDifference(std::vector<PlacedText> program, std::vector<Plac
     };
     for (size_t i = 0; i < std::max(program.size(), straight.size()); ++i) {
         if (i < program.size() && i < straight.size() && program[i].page == straight[i].page
-            && program[i].text == straight[i].text && std::abs(program[i].at.x() - straight[i].at.x()) <= tolerance
+            && program[i].text == straight[i].text
+            && std::abs(program[i].at.x() - straight[i].at.x()) <= tolerance
             && std::abs(program[i].at.y() - straight[i].at.y()) <= tolerance)
             continue;
         return QStringLiteral("text %1 of %2: the program drew %3, the straight drawing %4")

@@ -10,14 +10,13 @@
 #include "bench/PlainReplay.h"
 #include "bench/RawSqlite.h"
 #include "bench/TabuloSample.h"
+#include "platform/jet/Dao.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/print/PrinterTarget.h"
 #include "platform/print/SurfaceRecording.h"
-#include "platform/jet/Dao.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PrintDialog.h"
-#include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/report/CReport.h"
@@ -86,11 +85,13 @@ std::unique_ptr<tabulo::CReport> rosterReport()
     band(*report, tabulo::AreaPageHeader, 0.25);
     band(*report, tabulo::AreaDetail, 0.25);
     band(*report, tabulo::AreaPageFooter, 0.25);
-    text(*report, tabulo::AreaReportHeader, tabulo::KindConstantText, QStringLiteral("GWS SQUADRON ROSTER"), titleRect);
+    text(*report, tabulo::AreaReportHeader, tabulo::KindConstantText, QStringLiteral("GWS SQUADRON ROSTER"),
+        titleRect);
     for (int i = 0; i < 4; ++i) {
         text(*report, tabulo::AreaPageHeader, tabulo::KindConstantText, QString::fromLatin1(fieldNames[i]),
             columnRect(i));
-        auto field = std::make_unique<tabulo::CReportObject>(tabulo::KindField, QString::fromLatin1(fieldNames[i]));
+        auto field
+            = std::make_unique<tabulo::CReportObject>(tabulo::KindField, QString::fromLatin1(fieldNames[i]));
         field->InheritFromArea(*report, tabulo::AreaDetail);
         field->FieldName = QString::fromLatin1(fieldNames[i]);
         field->FieldType = 10;
@@ -98,7 +99,8 @@ std::unique_ptr<tabulo::CReport> rosterReport()
         field->Rect = columnRect(i);
         report->AddObject(tabulo::AreaDetail, std::move(field));
     }
-    text(*report, tabulo::AreaPageFooter, tabulo::KindPagination, QStringLiteral("Page 1 of nnnn"), pageNumberRect);
+    text(*report, tabulo::AreaPageFooter, tabulo::KindPagination, QStringLiteral("Page 1 of nnnn"),
+        pageNumberRect);
     return report;
 }
 
@@ -153,10 +155,9 @@ void recordDesigned(tabulo::CWorkspaceWnd& workspace, const QString& pdf)
 // Builds the enhanced members table once and finds the roster's fields.
 QString prepare()
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = benchprogram::sampleFile();
-    tabulo::CWorkspaceWnd workspace(app);
-    if (!workspace.EnsureDatabaseOpen() || !workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers())
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
+    if (!benchprogram::buildEnhancedMembers(workspace))
         return QStringLiteral("the enhanced members table was not built");
     for (const char* name : fieldNames)
         fieldIndexes.push_back(workspace.Database->TableDefs(QStringLiteral("EnhancedMembers"))
@@ -179,17 +180,15 @@ QString prepare()
 
 void DesignedRosterToPdf(benchmark::State& state)
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = benchprogram::sampleFile();
-    tabulo::CWorkspaceWnd workspace(app);
-    if (!workspace.EnsureDatabaseOpen()) {
+    benchprogram::SampleWorkspace sample(false);
+    if (!sample.workspace.EnsureDatabaseOpen()) {
         state.SkipWithError("the sample did not open");
         return;
     }
     const QString pdf = benchprogram::sampleFile(QStringLiteral("designed.pdf"));
     printTo(pdf);
     for (auto _ : state)
-        printDesigned(workspace, pdf);
+        printDesigned(sample.workspace, pdf);
     state.counters["pages"] = places.pages;
     state.counters["bytes"] = double(QFile(pdf).size());
 }
@@ -200,11 +199,10 @@ BENCHMARK(DesignedRosterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 // when given.
 int drawStraight(sqlite3* db, const QString& pdf, std::vector<benchprogram::PlacedText>* drawn)
 {
-    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, "SELECT Last, First, Cert, City FROM EnhancedMembers ORDER BY rowid");
+    sqlite3_stmt* stmt
+        = benchprogram::prepareRaw(db, "SELECT Last, First, Cert, City FROM EnhancedMembers ORDER BY rowid");
     QPdfWriter writer(pdf);
-    writer.setResolution(places.resolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-        QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    benchprogram::layOutLetter(writer, places.resolution);
     QPainter painter(&writer);
     QFont font(kb::resolveFontFamily(places.font.Name));
     font.setPointSizeF(places.font.Size);
@@ -243,7 +241,8 @@ int drawStraight(sqlite3* db, const QString& pdf, std::vector<benchprogram::Plac
                     draw(page, columnRect(i), top, text);
             top += places.detail;
         }
-        draw(page, pageNumberRect, places.footerTop, QStringLiteral("Page %1 of %2").arg(page).arg(places.pages));
+        draw(page, pageNumberRect, places.footerTop,
+            QStringLiteral("Page %1 of %2").arg(page).arg(places.pages));
     }
     painter.end();
     sqlite3_finalize(stmt);
@@ -267,7 +266,9 @@ void StraightToPdf(benchmark::State& state)
     drawStraight(db, pdf, &drawn);
     sqlite3_close(db);
     state.counters["texts"] = double(drawn.size());
-    if (const QString difference = benchprogram::firstDifference(benchprogram::placedTexts(places.texts), drawn); !difference.isEmpty())
+    if (const QString difference
+        = benchprogram::firstDifference(benchprogram::placedTexts(places.texts), drawn);
+        !difference.isEmpty())
         state.SkipWithError(qPrintable(difference));
 }
 BENCHMARK(StraightToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);

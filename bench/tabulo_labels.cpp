@@ -20,7 +20,6 @@
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PrintDialog.h"
-#include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
 #include "tabulo/report/CLabelType.h"
@@ -45,8 +44,8 @@ struct Piece {
     const char* name; // a field, or null for text
     const char* text;
 };
-const Piece pieces[] = {{1, "First", nullptr}, {1, "Last", nullptr}, {2, "Address", nullptr}, {3, "City", nullptr},
-    {3, nullptr, ", "}, {3, "State", nullptr}, {3, "Zip", nullptr}};
+const Piece pieces[] = {{1, "First", nullptr}, {1, "Last", nullptr}, {2, "Address", nullptr},
+    {3, "City", nullptr}, {3, nullptr, ", "}, {3, "State", nullptr}, {3, "Zip", nullptr}};
 
 // What the preview printed, kept by a recording printer: the texts the
 // straight labels are checked against, in their font at their resolution.
@@ -59,7 +58,9 @@ struct Printed {
 
 int ordinal(jet::Database& db, const char* name)
 {
-    return db.TableDefs(QStringLiteral("EnhancedMembers"))->Fields(QString::fromLatin1(name)).OrdinalPosition();
+    return db.TableDefs(QStringLiteral("EnhancedMembers"))
+        ->Fields(QString::fromLatin1(name))
+        .OrdinalPosition();
 }
 
 // Every dialog is answered OK: the printer set-up and the printer.
@@ -74,20 +75,40 @@ void acceptDialogs()
 }
 
 // The label report: the pieces on their lines in the default stock.
-void makeLabels(tabulo::CReport& report, jet::Database& db)
+std::unique_ptr<tabulo::CReport> labelReport(jet::Database& db)
 {
-    report.SetFlag(tabulo::FF_LabelReport);
-    report.Columns = tabulo::DefaultLabelStock;
-    report.LoadLabelTypes();
+    auto report = std::make_unique<tabulo::CReport>();
+    report->SetFlag(tabulo::FF_LabelReport);
+    report->Columns = tabulo::DefaultLabelStock;
+    report->LoadLabelTypes();
     for (const Piece& p : pieces) {
-        auto object = std::make_unique<tabulo::CReportObject>(p.name ? tabulo::KindField : tabulo::KindConstantText,
-            QString::fromLatin1(p.name ? p.name : p.text));
+        auto object
+            = std::make_unique<tabulo::CReportObject>(p.name ? tabulo::KindField : tabulo::KindConstantText,
+                QString::fromLatin1(p.name ? p.name : p.text));
         if (p.name)
             object->FieldIndex = ordinal(db, p.name);
         object->LabelLine = p.line;
-        report.AddObject(tabulo::AreaDetail, std::move(object));
+        report->AddObject(tabulo::AreaDetail, std::move(object));
     }
+    return report;
 }
+
+// The label preview of the members, shown and painted once, as the user
+// has it before choosing Print.
+struct LabelPreview {
+    explicit LabelPreview(tabulo::CWorkspaceWnd& workspace)
+        : report(labelReport(*workspace.Database))
+        , members(workspace.Database->QueryDefs(labelQuery)->OpenRecordset(jet::dbOpenDynaset))
+        , preview(&workspace, report.get(), members.get(), false, false)
+    {
+        preview.resize(1000, 800);
+        preview.show();
+        preview.PicPage->grab();
+    }
+    std::unique_ptr<tabulo::CReport> report;
+    jet::RecordsetPtr members;
+    tabulo::CLabelPreviewDlg preview;
+};
 
 // The labels printed once on a recording printer of the program's
 // printer's resolution and margins.
@@ -95,14 +116,7 @@ void recordLabels(tabulo::CWorkspaceWnd& workspace)
 {
     printed.resolution = kb::programPrinter().resolution();
     kb::PrinterRecorder printer(kb::letterPage(printed.resolution, 0.25));
-    tabulo::CReport report;
-    makeLabels(report, *workspace.Database);
-    const jet::RecordsetPtr rs = workspace.Database->QueryDefs(labelQuery)->OpenRecordset(jet::dbOpenDynaset);
-    tabulo::CLabelPreviewDlg preview(&workspace, &report, rs.get(), false, false);
-    preview.resize(1000, 800);
-    preview.show();
-    preview.PicPage->grab();
-    preview.Print();
+    LabelPreview(workspace).preview.Print();
     printed.sheets = printer.recording().pagesPrinted();
     printed.texts = printer.recording().texts();
     if (!printed.texts.empty())
@@ -112,10 +126,9 @@ void recordLabels(tabulo::CWorkspaceWnd& workspace)
 
 QString prepare()
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = benchprogram::sampleFile();
-    tabulo::CWorkspaceWnd workspace(app);
-    if (!workspace.EnsureDatabaseOpen() || !workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers())
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
+    if (!benchprogram::buildEnhancedMembers(workspace))
         return QStringLiteral("the enhanced members table was not built");
     // The members, not the affiliates kept beside them, by name.
     if (!workspace.SaveQueryDef(QString::fromLatin1(labelSql), labelQuery))
@@ -128,33 +141,25 @@ QString prepare()
 
 void LabelReportToPdf(benchmark::State& state)
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = benchprogram::sampleFile();
-    tabulo::CWorkspaceWnd workspace(app);
-    if (!workspace.EnsureDatabaseOpen()) {
+    benchprogram::SampleWorkspace sample(false);
+    if (!sample.workspace.EnsureDatabaseOpen()) {
         state.SkipWithError("the sample did not open");
         return;
     }
-    tabulo::CReport report;
-    makeLabels(report, *workspace.Database);
     const QString pdf = benchprogram::sampleFile(QStringLiteral("labels.pdf"));
     kb::programPrinter().setOutputFileName(pdf);
     acceptDialogs();
-    const jet::RecordsetPtr rs = workspace.Database->QueryDefs(labelQuery)->OpenRecordset(jet::dbOpenDynaset);
-    tabulo::CLabelPreviewDlg preview(&workspace, &report, rs.get(), false, false);
-    preview.resize(1000, 800);
-    preview.show();
-    preview.PicPage->grab();
-    workspace.PrintSetupDialog->printer().setOutputFileName(pdf);
+    LabelPreview labels(sample.workspace);
+    sample.workspace.PrintSetupDialog->printer().setOutputFileName(pdf);
     for (auto _ : state) {
-        preview.Print();
+        labels.preview.Print();
         state.PauseTiming();
         if (QFileInfo(pdf).size() == 0)
             state.SkipWithError("no PDF was written");
         state.ResumeTiming();
     }
-    state.counters["sheets"] = preview.PageCount;
-    state.counters["labels"] = preview.RecordCount;
+    state.counters["sheets"] = labels.preview.PageCount;
+    state.counters["labels"] = labels.preview.RecordCount;
     kb::setDialogHandler({});
     kb::programPrinter().setOutputFileName({});
 }
@@ -193,8 +198,8 @@ QStringList labelLines(sqlite3_stmt* stmt)
             lineStart = true;
             continue;
         }
-        QString value = QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
+        QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+            sqlite3_column_bytes(stmt, column));
         ++column;
         trimRight(value);
         if (value.isEmpty())
@@ -219,9 +224,7 @@ int drawStraight(sqlite3* db, const QString& pdf, std::vector<benchprogram::Plac
     const auto stock = tabulo::MakeLabelType(tabulo::DefaultLabelStock);
     const int dpi = printed.resolution;
     QPdfWriter writer(pdf);
-    writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-        QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    benchprogram::layOutLetter(writer, dpi);
     QPainter painter(&writer);
     QFont font(kb::resolveFontFamily(printed.font.Name));
     font.setPointSizeF(printed.font.Size);
@@ -243,7 +246,8 @@ int drawStraight(sqlite3* db, const QString& pdf, std::vector<benchprogram::Plac
         double widest = 0;
         for (const QString& line : lines)
             widest = std::max(widest, metrics.width(line));
-        const double x = x0 + (j / down) * (width + stock->HorizontalSpacing * dpi) + std::max(0.0, (width - widest) / 2);
+        const double x = x0 + (j / down) * (width + stock->HorizontalSpacing * dpi)
+            + std::max(0.0, (width - widest) / 2);
         const double y = y0 + (j % down) * (height + stock->VerticalSpacing * dpi)
             + std::max(0.0, (height - lines.size() * lineHeight) / 2);
         // A line's trailing commas are measured but not drawn.
@@ -288,8 +292,10 @@ void StraightToPdf(benchmark::State& state)
     sqlite3_close(db);
     state.counters["texts"] = double(drawn.size());
     if (sheets != printed.sheets)
-        state.SkipWithError(qPrintable(QStringLiteral("%1 sheets drawn straight, %2 printed").arg(sheets).arg(printed.sheets)));
-    else if (const QString difference = benchprogram::firstDifference(benchprogram::placedTexts(printed.texts), drawn, 2);
+        state.SkipWithError(qPrintable(
+            QStringLiteral("%1 sheets drawn straight, %2 printed").arg(sheets).arg(printed.sheets)));
+    else if (const QString difference
+             = benchprogram::firstDifference(benchprogram::placedTexts(printed.texts), drawn, 2);
              !difference.isEmpty())
         state.SkipWithError(qPrintable(difference));
 }
