@@ -53,10 +53,10 @@ inline QString makeSample(const QString& path, int members = 10000)
     return QStringLiteral("mkdb failed: ") + QString::fromLocal8Bit(mkdb.readAllStandardError());
 }
 
-// Runs the benchmarks named on the command line; `setUp` runs once the
-// application exists, `tearDown` after the last benchmark.
-template<typename SetUp = void (*)(), typename TearDown = void (*)()>
-int run(int argc, char** argv, SetUp setUp = [] {}, TearDown tearDown = [] {})
+// The application as the benchmarks have it, and `body` run in it: its
+// answer is the program's. A benchmark that times a fresh process runs its
+// own program this way, without the benchmarks.
+template<typename Body> int runInApplication(int& argc, char** argv, Body body)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,12 +68,22 @@ int run(int argc, char** argv, SetUp setUp = [] {}, TearDown tearDown = [] {})
     if (qEnvironmentVariableIsEmpty("KEELBOOK_CONF"))
         qputenv("KEELBOOK_CONF",
             (QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/keelbook.conf")).toLocal8Bit());
-    setUp();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tearDown();
-    return 0;
+    return body();
+}
+
+// Runs the benchmarks named on the command line; `setUp` runs once the
+// application exists, `tearDown` after the last benchmark.
+template<typename SetUp = void (*)(), typename TearDown = void (*)()>
+int run(int argc, char** argv, SetUp setUp = [] {}, TearDown tearDown = [] {})
+{
+    return runInApplication(argc, argv, [&] {
+        setUp();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        tearDown();
+        return 0;
+    });
 }
 
 } // namespace benchprogram

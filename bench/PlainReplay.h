@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace benchprogram {
 
@@ -19,13 +22,20 @@ struct ReplayCount {
     long texts = 0;
 };
 
+// A Letter sheet at `dpi`, its printable corner a quarter inch in, as the
+// recordings and the program's printer have it.
+inline void layOutLetter(QPdfWriter& writer, int dpi)
+{
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+        QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+}
+
 template<typename Ops>
 ReplayCount replayWithQPainter(const Ops& ops, int dpi, const QString& pdf)
 {
     QPdfWriter writer(pdf);
-    writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-        QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    layOutLetter(writer, dpi);
     QPainter painter(&writer);
     ReplayCount count {1, 0};
     int page = -1;
@@ -78,6 +88,60 @@ template<typename Ops>
 long recordedTexts(const Ops& ops)
 {
     return long(std::count_if(ops.begin(), ops.end(), [](const kb::RecordedOp& op) { return op.What == kb::Drawn::Text; }));
+}
+
+// A text as drawn: its page, its words and the top left corner of its cell,
+// in dots from the printable corner.
+struct PlacedText {
+    int page = 0;
+    QString text;
+    QPointF at;
+};
+
+// The texts of a recording as placed texts.
+template<typename Ops>
+std::vector<PlacedText> placedTexts(const Ops& ops)
+{
+    std::vector<PlacedText> texts;
+    for (const kb::RecordedOp& op : ops)
+        if (op.What == kb::Drawn::Text)
+            texts.push_back({op.Page, op.Text, op.Box.topLeft()});
+    return texts;
+}
+
+// The first difference between the texts a program drew and those drawn
+// straight, in the order of their pages and places (the order they were
+// drawn in is no part of the output): the same pages and words, each at
+// most `tolerance` dots from its place. Empty when there is none.
+inline QString firstDifference(
+    std::vector<PlacedText> program, std::vector<PlacedText> straight, double tolerance = 0)
+{
+    const auto byPlace = [](const PlacedText& a, const PlacedText& b) {
+        return std::tuple(a.page, std::lround(a.at.y()), std::lround(a.at.x()), a.text)
+            < std::tuple(b.page, std::lround(b.at.y()), std::lround(b.at.x()), b.text);
+    };
+    std::stable_sort(program.begin(), program.end(), byPlace);
+    std::stable_sort(straight.begin(), straight.end(), byPlace);
+    const auto describe = [](const std::vector<PlacedText>& texts, size_t i) {
+        return i < texts.size() ? QStringLiteral("\"%1\" on page %2 at %3,%4")
+                                      .arg(texts[i].text)
+                                      .arg(texts[i].page)
+                                      .arg(texts[i].at.x())
+                                      .arg(texts[i].at.y())
+                                : QStringLiteral("nothing");
+    };
+    for (size_t i = 0; i < std::max(program.size(), straight.size()); ++i) {
+        if (i < program.size() && i < straight.size() && program[i].page == straight[i].page
+            && program[i].text == straight[i].text
+            && std::abs(program[i].at.x() - straight[i].at.x()) <= tolerance
+            && std::abs(program[i].at.y() - straight[i].at.y()) <= tolerance)
+            continue;
+        return QStringLiteral("text %1 of %2: the program drew %3, the straight drawing %4")
+            .arg(i)
+            .arg(program.size())
+            .arg(describe(program, i), describe(straight, i));
+    }
+    return {};
 }
 
 } // namespace benchprogram

@@ -1,8 +1,9 @@
 // The roster window as the user waits for it, on a display: made, shown,
 // filled from the 10,000-member sample squadron and painted, against a plain
 // SQLite read of the same columns in the same order into a plain table model
-// in a QTableView, shown and painted the same way (target: at most 2x).
-// Needs an X display: run it under `xvfb-run -a`; without one it skips with
+// in a QTableView, shown and painted the same way (target: at most 2x),
+// warm and at first opening (a fresh run of this program, which opens the
+// window once). Needs an X display: run it under `xvfb-run -a`; without one it skips with
 // the reason. Makes its sample with the mkdb program of the same build tree.
 #include "bench/BenchSample.h"
 #include "bench/RawSqlite.h"
@@ -13,9 +14,13 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
 #include <QTableView>
 #include <QWindow>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 #include <sqlite3.h>
 
@@ -68,17 +73,24 @@ QStringList& programKeys()
 }
 
 // The window made, shown and filled as its first activation does, and
-// painted; its closing is not timed.
+// painted.
+std::unique_ptr<kb::RosterGrid> showRoster()
+{
+    auto form = std::make_unique<kb::RosterGrid>();
+    form->resize(1200, 700);
+    form->show();
+    form->Form_Activate();
+    waitPainted(*form);
+    return form;
+}
+
+// Its closing is not timed.
 void RosterWindowShown(benchmark::State& state)
 {
     if (!onDisplay(state))
         return;
     for (auto _ : state) {
-        auto form = std::make_unique<kb::RosterGrid>();
-        form->resize(1200, 700);
-        form->show();
-        form->Form_Activate();
-        waitPainted(*form);
+        auto form = showRoster();
         state.PauseTiming();
         programKeys() = rowKeys(*form->Grid);
         form.reset();
@@ -136,6 +148,37 @@ QStringList rowKeys(const TextModel& model)
 
 // The same rows read raw into a plain table model, one cell a column as the
 // grid shows them (the name one cell), in a plain view shown and painted.
+struct RawTable {
+    std::unique_ptr<QTableView> view;
+    std::unique_ptr<TextModel> model;
+};
+
+RawTable showRawTable(sqlite3* db)
+{
+    RawTable table {std::make_unique<QTableView>(), nullptr};
+    table.view->resize(1200, 700);
+    table.view->show();
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, kSelect);
+    const int columns = sqlite3_column_count(stmt) - 1;
+    const auto text = [stmt](int c) {
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+    };
+    std::vector<QString> cells;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        cells.push_back(text(0));
+        cells.push_back(text(1));
+        cells.push_back(text(2) + QStringLiteral(", ") + text(3));
+        for (int c = 4; c <= columns; ++c)
+            cells.push_back(text(c));
+    }
+    sqlite3_finalize(stmt);
+    table.model = std::make_unique<TextModel>(std::move(cells), columns);
+    table.view->setModel(table.model.get());
+    waitPainted(*table.view);
+    return table;
+}
+
 void RawReadIntoTableShown(benchmark::State& state)
 {
     if (!onDisplay(state))
@@ -143,31 +186,10 @@ void RawReadIntoTableShown(benchmark::State& state)
     sqlite3* db = benchprogram::openRaw(sample().path);
     QStringList keys;
     for (auto _ : state) {
-        auto view = std::make_unique<QTableView>();
-        view->resize(1200, 700);
-        view->show();
-        sqlite3_stmt* stmt = benchprogram::prepareRaw(db, kSelect);
-        const int columns = sqlite3_column_count(stmt) - 1;
-        const auto text = [stmt](int c) {
-            return QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-        };
-        std::vector<QString> cells;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            cells.push_back(text(0));
-            cells.push_back(text(1));
-            cells.push_back(text(2) + QStringLiteral(", ") + text(3));
-            for (int c = 4; c <= columns; ++c)
-                cells.push_back(text(c));
-        }
-        sqlite3_finalize(stmt);
-        auto model = std::make_unique<TextModel>(std::move(cells), columns);
-        view->setModel(model.get());
-        waitPainted(*view);
+        RawTable table = showRawTable(db);
         state.PauseTiming();
-        keys = rowKeys(*model);
-        view.reset();
-        model.reset();
+        keys = rowKeys(*table.model);
+        table = {};
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -178,12 +200,96 @@ void RawReadIntoTableShown(benchmark::State& state)
 }
 BENCHMARK(RawReadIntoTableShown)->Unit(benchmark::kMillisecond);
 
+// At first opening: a fresh run of this program makes its own sample, shows
+// the window (or the raw table, its database opened as it opens) once and
+// answers the time it took, wall and CPU, in milliseconds, and the rows it
+// showed, checked as the warm runs check theirs. The CPU time is the fresh
+// run's, as the counter "cpu_ms". A window of text stands for the program's
+// main window, on the display before the roster opens.
+const QString kFirstOpening = QStringLiteral("--first-opening=");
+
+double cpuMilliseconds()
+{
+    timespec cpu {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6;
+}
+
+// In the fresh run: the first opening of `side`, its times and rows
+// printed; the program's answer.
+int openFirst(const QString& side)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !sample().error.isEmpty())
+        return 1;
+    QLabel mainWindow(QStringLiteral("Keelbook"));
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    waitPainted(mainWindow);
+    QElapsedTimer wall;
+    const double cpu = cpuMilliseconds();
+    wall.start();
+    double took = 0, used = 0;
+    const auto stop = [&] {
+        took = double(wall.nsecsElapsed()) / 1e6;
+        used = cpuMilliseconds() - cpu;
+    };
+    QStringList keys;
+    if (side == QLatin1String("roster")) {
+        const auto form = showRoster();
+        stop();
+        keys = rowKeys(*form->Grid);
+    } else {
+        sqlite3* db = benchprogram::openRaw(sample().path);
+        const RawTable table = showRawTable(db);
+        stop();
+        keys = rowKeys(*table.model);
+        sqlite3_close(db);
+    }
+    printf("%f %f\n", took, used);
+    printf("%s\n", qPrintable(keys.join(u'\t')));
+    kb::CloseDBObjects();
+    return 0;
+}
+
+void FirstOpening(benchmark::State& state, const char* side)
+{
+    if (!onDisplay(state))
+        return;
+    double cpu = 0;
+    QStringList keys;
+    for (auto _ : state) {
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(), {kFirstOpening + QString::fromLatin1(side)});
+        const bool ran = run.waitForFinished(300000) && run.exitCode() == 0;
+        const QStringList lines = QString::fromLocal8Bit(run.readAllStandardOutput()).split(u'\n');
+        const QStringList times = lines.value(0).split(u' ');
+        if (!ran || times.size() != 2) {
+            state.SkipWithError("the fresh run showed nothing: run under xvfb-run -a");
+            return;
+        }
+        state.SetIterationTime(times[0].toDouble() / 1e3);
+        cpu += times[1].toDouble();
+        keys = lines.value(1).split(u'\t');
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["rows"] = double(keys.size());
+    if (QLatin1String(side) == QLatin1String("roster"))
+        programKeys() = keys;
+    else if (!programKeys().isEmpty() && keys != programKeys())
+        state.SkipWithError("the fresh run's rows are not the roster's");
+}
+BENCHMARK_CAPTURE(FirstOpening, RosterWindow, "roster")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(FirstOpening, RawTable, "raw")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(kFirstOpening))
+        return benchprogram::runInApplication(
+            argc, argv, [&] { return openFirst(QString::fromLocal8Bit(argv[1]).mid(kFirstOpening.size())); });
     return benchprogram::run(
         argc, argv, [] {}, [] { kb::CloseDBObjects(); });
 }

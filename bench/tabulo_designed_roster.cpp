@@ -1,37 +1,49 @@
 // A designed roster report over Tabulo's enhanced members table of the
 // 10,000-member sample printed from its preview to a PDF file (laying the
-// pages out, reading every record, drawing every field), against a plain
-// loop that reads the same recordset and draws the same texts at the same
-// places with QPainter into a PDF of the same pages. The report should take
-// at most twice as long.
+// pages out, reading every record, drawing every field), against the same
+// pages drawn straight: the four fields stepped in SQLite in the table's
+// order and drawn with QPainter into a PDF at the places the report put them,
+// with the title, the captions and the page numbers. The straight drawing's
+// pages and texts (each at its place) are checked equal to what the report
+// drew, as a recording printer kept it. The report should take at most twice
+// as long.
+#include "bench/PlainReplay.h"
+#include "bench/RawSqlite.h"
 #include "bench/TabuloSample.h"
-#include "platform/Installation.h"
 #include "platform/jet/Dao.h"
 #include "platform/print/DrawingBox.h"
+#include "platform/print/PrintFonts.h"
+#include "platform/print/PrinterTarget.h"
+#include "platform/print/SurfaceRecording.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PrintDialog.h"
-#include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/report/CReport.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
 const char* const fieldNames[] = {"Last", "First", "Cert", "City"};
 
-// Where the report put things on the printer, read back after a print, for
-// the plain loop to draw at the same places.
+// Where the report put things on the printer, read back after a print, and
+// what it drew there, for the straight drawing to draw at the same places
+// and be checked against.
 struct Places {
     int resolution = 600;
-    int left = 0, top = 0, headerHeight = 0, detailHeight = 0;
+    int left = 0, top = 0, reportHeader = 0, pageHeader = 0, detail = 0, footerTop = 0;
     int firstRows = 0, middleRows = 0, pages = 0;
     double ratioX = 1, ratioY = 1;
+    kb::TextStyle font;
+    std::vector<kb::RecordedOp> texts;
 } places;
 
 std::vector<int> fieldIndexes;
@@ -53,6 +65,14 @@ void text(tabulo::CReport& report, int type, int kind, const QString& caption, t
     report.AddObject(type, std::move(object));
 }
 
+// The places of the texts in design pixels.
+const tabulo::ObjRect titleRect {10, 10, 400, 34};
+tabulo::ObjRect columnRect(int i)
+{
+    return {10 + 170 * i, 2, 170 + 170 * i, 22};
+}
+const tabulo::ObjRect pageNumberRect {10, 2, 200, 22};
+
 // The roster: a title on the first page, captions on every page, one row
 // of four fields per member, the page number at the foot.
 std::unique_ptr<tabulo::CReport> rosterReport()
@@ -66,26 +86,22 @@ std::unique_ptr<tabulo::CReport> rosterReport()
     band(*report, tabulo::AreaDetail, 0.25);
     band(*report, tabulo::AreaPageFooter, 0.25);
     text(*report, tabulo::AreaReportHeader, tabulo::KindConstantText, QStringLiteral("GWS SQUADRON ROSTER"),
-        {10, 10, 400, 34});
+        titleRect);
     for (int i = 0; i < 4; ++i) {
-        const tabulo::ObjRect rect {10 + 170 * i, 2, 170 + 170 * i, 22};
-        text(*report, tabulo::AreaPageHeader, tabulo::KindConstantText, QString::fromLatin1(fieldNames[i]), rect);
-        auto field = std::make_unique<tabulo::CReportObject>(tabulo::KindField, QString::fromLatin1(fieldNames[i]));
+        text(*report, tabulo::AreaPageHeader, tabulo::KindConstantText, QString::fromLatin1(fieldNames[i]),
+            columnRect(i));
+        auto field
+            = std::make_unique<tabulo::CReportObject>(tabulo::KindField, QString::fromLatin1(fieldNames[i]));
         field->InheritFromArea(*report, tabulo::AreaDetail);
         field->FieldName = QString::fromLatin1(fieldNames[i]);
         field->FieldType = 10;
         field->FieldIndex = fieldIndexes[size_t(i)];
-        field->Rect = rect;
+        field->Rect = columnRect(i);
         report->AddObject(tabulo::AreaDetail, std::move(field));
     }
-    text(*report, tabulo::AreaPageFooter, tabulo::KindPagination, QStringLiteral("Page 1 of nnnn"), {10, 2, 200, 22});
+    text(*report, tabulo::AreaPageFooter, tabulo::KindPagination, QStringLiteral("Page 1 of nnnn"),
+        pageNumberRect);
     return report;
-}
-
-jet::DatabasePtr openSample()
-{
-    return jet::OpenDatabase(
-        benchprogram::sampleFile(), false, false, QStringLiteral(";PWD=") + kb::installSetting(QStringLiteral("DatabasePassword")));
 }
 
 void printTo(const QString& pdf)
@@ -97,7 +113,7 @@ void printTo(const QString& pdf)
 }
 
 // Prints the designed roster through its preview, as the preview's Print
-// does, and notes where it placed the texts for the plain loop.
+// does, and notes where it placed the texts.
 void printDesigned(tabulo::CWorkspaceWnd& workspace, const QString& pdf)
 {
     workspace.FreePrintSetup();
@@ -113,8 +129,10 @@ void printDesigned(tabulo::CWorkspaceWnd& workspace, const QString& pdf)
     places.resolution = workspace.PrintSetupDialog->printer().resolution();
     places.left = preview.OddPageLeft;
     places.top = preview.OriginY;
-    places.headerHeight = preview.PageHeaderHeight;
-    places.detailHeight = preview.DetailHeight;
+    places.reportHeader = preview.ReportHeaderHeight;
+    places.pageHeader = preview.PageHeaderHeight;
+    places.detail = preview.DetailHeight;
+    places.footerTop = preview.OriginY + preview.UsableHeight - preview.PageFooterHeight;
     places.firstRows = preview.FirstPageRows;
     places.middleRows = preview.MiddlePageRows;
     places.pages = preview.PageCount;
@@ -123,13 +141,23 @@ void printDesigned(tabulo::CWorkspaceWnd& workspace, const QString& pdf)
     rs->Close();
 }
 
+// The same print kept by a recording printer of the same paper and
+// resolution: the texts the straight drawing is checked against.
+void recordDesigned(tabulo::CWorkspaceWnd& workspace, const QString& pdf)
+{
+    kb::PrinterRecorder printer(kb::letterPage(places.resolution, 0.25));
+    printDesigned(workspace, pdf);
+    places.texts = printer.recording().texts();
+    if (!places.texts.empty())
+        places.font = places.texts.front().Font;
+}
+
 // Builds the enhanced members table once and finds the roster's fields.
 QString prepare()
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = benchprogram::sampleFile();
-    tabulo::CWorkspaceWnd workspace(app);
-    if (!workspace.EnsureDatabaseOpen() || !workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers())
+    benchprogram::SampleWorkspace sample(false);
+    tabulo::CWorkspaceWnd& workspace = sample.workspace;
+    if (!benchprogram::buildEnhancedMembers(workspace))
         return QStringLiteral("the enhanced members table was not built");
     for (const char* name : fieldNames)
         fieldIndexes.push_back(workspace.Database->TableDefs(QStringLiteral("EnhancedMembers"))
@@ -141,88 +169,109 @@ QString prepare()
         answer.button = 1;
         return answer;
     });
-    // The plain loop draws where the report placed its texts, whichever of
-    // the two runs first when their repetitions are interleaved.
+    // The straight drawing draws where the report placed its texts, whichever
+    // of the two runs first when their repetitions are interleaved.
     const QString pdf = benchprogram::sampleFile(QStringLiteral("designed.pdf"));
     printTo(pdf);
     printDesigned(workspace, pdf);
+    recordDesigned(workspace, pdf);
     return {};
 }
 
 void DesignedRosterToPdf(benchmark::State& state)
 {
-    tabulo::CTabuloApp app;
-    app.DatabasePath = benchprogram::sampleFile();
-    tabulo::CWorkspaceWnd workspace(app);
-    if (!workspace.EnsureDatabaseOpen()) {
+    benchprogram::SampleWorkspace sample(false);
+    if (!sample.workspace.EnsureDatabaseOpen()) {
         state.SkipWithError("the sample did not open");
         return;
     }
     const QString pdf = benchprogram::sampleFile(QStringLiteral("designed.pdf"));
     printTo(pdf);
     for (auto _ : state)
-        printDesigned(workspace, pdf);
+        printDesigned(sample.workspace, pdf);
     state.counters["pages"] = places.pages;
     state.counters["bytes"] = double(QFile(pdf).size());
 }
 BENCHMARK(DesignedRosterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same pages by hand: the title on the first page, the captions, the
-// rows at the report's row height, the page number at the foot.
-void PlainLoopToPdf(benchmark::State& state)
+// Draws the roster straight into `pdf`: the rows stepped from `db`, each
+// text from the top left corner of its place; what it drew goes to `drawn`
+// when given.
+int drawStraight(sqlite3* db, const QString& pdf, std::vector<benchprogram::PlacedText>* drawn)
 {
-    const jet::DatabasePtr db = openSample();
-    if (!db || places.pages == 0) {
+    sqlite3_stmt* stmt
+        = benchprogram::prepareRaw(db, "SELECT Last, First, Cert, City FROM EnhancedMembers ORDER BY rowid");
+    QPdfWriter writer(pdf);
+    benchprogram::layOutLetter(writer, places.resolution);
+    QPainter painter(&writer);
+    QFont font(kb::resolveFontFamily(places.font.Name));
+    font.setPointSizeF(places.font.Size);
+    painter.setFont(font);
+    const double ascent = QFontMetricsF(font, &writer).ascent();
+    const auto draw = [&](int page, const tabulo::ObjRect& design, int areaTop, const QString& text) {
+        const QPointF at(places.left + std::trunc(design.left * places.ratioX),
+            areaTop + std::trunc(design.top * places.ratioY));
+        painter.drawText(at + QPointF(0, ascent), text);
+        if (drawn)
+            drawn->push_back({page, text, at});
+    };
+    const auto column = [stmt](int c) {
+        QString text = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        return text;
+    };
+    bool more = sqlite3_step(stmt) == SQLITE_ROW;
+    for (int page = 1; page <= places.pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        int top = places.top;
+        if (page == 1) {
+            draw(page, titleRect, top, QStringLiteral("GWS SQUADRON ROSTER"));
+            top += places.reportHeader;
+        }
+        for (int i = 0; i < 4; ++i)
+            draw(page, columnRect(i), top, QString::fromLatin1(fieldNames[i]));
+        top += places.pageHeader;
+        const int rows = page == 1 ? places.firstRows : places.middleRows;
+        for (int row = 0; row < rows && more; ++row, more = sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < 4; ++i)
+                if (const QString text = column(i); !text.isEmpty())
+                    draw(page, columnRect(i), top, text);
+            top += places.detail;
+        }
+        draw(page, pageNumberRect, places.footerTop,
+            QStringLiteral("Page %1 of %2").arg(page).arg(places.pages));
+    }
+    painter.end();
+    sqlite3_finalize(stmt);
+    return places.pages;
+}
+
+void StraightToPdf(benchmark::State& state)
+{
+    if (places.pages == 0 || places.texts.empty()) {
         state.SkipWithError("the designed roster placed no texts");
         return;
     }
+    sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile());
     const QString pdf = benchprogram::sampleFile(QStringLiteral("plain.pdf"));
-    const auto x = [](int designLeft) { return places.left + int(designLeft * places.ratioX); };
-    const auto y = [](int designTop) { return int(designTop * places.ratioY); };
-    for (auto _ : state) {
-        const jet::RecordsetPtr rs = db->TableDefs(QStringLiteral("EnhancedMembers"))->OpenRecordset(jet::dbOpenTable);
-        QPdfWriter writer(pdf);
-        writer.setResolution(places.resolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-            QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPointSize(10);
-        painter.setFont(font);
-        const int footerTop = writer.height() - y(24);
-        int page = 1;
-        rs->MoveFirst();
-        while (page <= places.pages) {
-            if (page > 1)
-                writer.newPage();
-            int top = places.top;
-            if (page == 1) {
-                painter.drawText(QRect(x(10), top + y(10), x(400) - x(10), y(24)), Qt::AlignLeft,
-                    QStringLiteral("GWS SQUADRON ROSTER"));
-                top += y(48);
-            }
-            for (int i = 0; i < 4; ++i)
-                painter.drawText(QRect(x(10 + 170 * i), top + y(2), int(160 * places.ratioX), y(20)), Qt::AlignLeft,
-                    QString::fromLatin1(fieldNames[i]));
-            top += places.headerHeight;
-            const int rows = page == 1 ? places.firstRows : places.middleRows;
-            for (int row = 0; row < rows && !rs->EOF_(); ++row, rs->MoveNext()) {
-                for (int i = 0; i < 4; ++i)
-                    painter.drawText(QRect(x(10 + 170 * i), top + y(2), int(160 * places.ratioX), y(20)),
-                        Qt::AlignLeft, rs->Fields(fieldIndexes[size_t(i)]).Value().toString().trimmed());
-                top += places.detailHeight;
-            }
-            painter.drawText(QRect(x(10), footerTop, x(200) - x(10), y(20)), Qt::AlignLeft,
-                QStringLiteral("Page %1 of %2").arg(page).arg(places.pages));
-            ++page;
-        }
-        painter.end();
-        rs->Close();
-    }
+    int pages = 0;
+    for (auto _ : state)
+        pages = drawStraight(db, pdf, nullptr);
+    state.counters["pages"] = pages;
     state.counters["bytes"] = double(QFile(pdf).size());
-    db->Close();
+    std::vector<benchprogram::PlacedText> drawn;
+    drawStraight(db, pdf, &drawn);
+    sqlite3_close(db);
+    state.counters["texts"] = double(drawn.size());
+    if (const QString difference
+        = benchprogram::firstDifference(benchprogram::placedTexts(places.texts), drawn);
+        !difference.isEmpty())
+        state.SkipWithError(qPrintable(difference));
 }
-BENCHMARK(PlainLoopToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StraightToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/LoadingCount.h"
 #include "core/MainServices.h"
 #include "core/MemberRecord.h"
 #include "core/ProgramPaths.h"
@@ -194,6 +195,7 @@ bool GradeGrid::FillGrid()
     ReadSquadronNames(gSquadRS);
     const int count = static_cast<int>(gRS->RecordCount());
     StartFill(count);
+    LoadingCount loading(*this, QStringLiteral("Loading grid "));
     gRS->MoveFirst();
     for (int r = 1; r <= count && !gRS->EOF_(); ++r) {
         FillFixedColumns(r);
@@ -202,9 +204,10 @@ bool GradeGrid::FillGrid()
         Grid->setTextMatrix(r, colGrade, grade == QLatin1String("FC") ? QStringLiteral("SN") : grade);
         for (int c = colFirstField; c < Grid->Cols(); ++c)
             Grid->setTextMatrix(r, c, FieldCell(c, fields[c]));
-        setWindowTitle(QStringLiteral("Loading grid ") + QString::number(r));
+        loading.row(r);
         gRS->MoveNext();
     }
+    loading.end();
     FinishFill();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/LoadingCount.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/ui/FlexGrid.h"
@@ -156,6 +157,7 @@ bool HistoryGrid::FillGrid()
     for (int c = 0; c < Grid->Cols(); ++c)
         Grid->setColAlignment(c, c == colTag ? flexAlignCenterCenter : flexAlignLeftCenter);
     StartFill(count);
+    LoadingCount loading(*this, QStringLiteral("Loading Grid "));
     gRS->MoveFirst();
     for (int r = 1; r <= count && !gRS->EOF_(); ++r) {
         FillFixedColumns(r);
@@ -164,8 +166,9 @@ bool HistoryGrid::FillGrid()
                 Grid->setTextMatrix(r, c, FieldCell(c, TrimBlanks(fields[c]->Value().toString())));
         }
         gRS->MoveNext();
-        setWindowTitle(QStringLiteral("Loading Grid ") + QString::number(r));
+        loading.row(r);
     }
+    loading.end();
     FinishFill();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/LoadingCount.h"
 #include "core/MemberRecord.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Twips.h"
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +27,6 @@ namespace kb {
 namespace {
 
 constexpr long kHelpTopic = 12;
-
-// The least time between two "Loading Grid" counts while the grid fills.
-constexpr qint64 kCaptionMilliseconds = 250;
 
 // Width seeds of columns 5 to 25, in "O" characters.
 constexpr int kWidthSeeds[] = {7, 7, 5, 3, 5, 5, 5, 5, 4, 6, 9, 8, 4, 11, 7, 7, 8, 8, 6, 7, 11};
@@ -188,23 +185,14 @@ bool RosterGrid::FillGrid()
         const QVariant value = fields[c]->Value();
         return value.isNull() ? QString() : TrimBlanks(value.toString());
     };
-    // Each caption goes to the display as a title-bar change, which for
-    // thousands of rows costs more than the rows: the count is shown a few
-    // times a second, and as it ends after the last row.
-    QElapsedTimer sinceCaption;
-    sinceCaption.start();
-    int r = 1;
+    LoadingCount loading(*this, QStringLiteral("Loading Grid "), Signed);
     gRS->MoveFirst();
-    for (; r <= count && !gRS->EOF_(); ++r, gRS->MoveNext()) {
+    for (int r = 1; r <= count && !gRS->EOF_(); ++r, gRS->MoveNext()) {
         FillFixedColumns(r);
         ShowMemberColumns(r, read);
-        if (sinceCaption.hasExpired(kCaptionMilliseconds)) {
-            setWindowTitle(QStringLiteral("Loading Grid ") + Signed(r + 1));
-            sinceCaption.restart();
-        }
+        loading.row(r + 1);
     }
-    if (r > 1)
-        setWindowTitle(QStringLiteral("Loading Grid ") + Signed(r));
+    loading.end();
     for (int r = 1; r <= count; ++r) {
         if (Grid->TextMatrix(r, colSwap) == QLatin1String("A"))
             PaintRowCells(r, colDual, colPhone, gColorCellMark);

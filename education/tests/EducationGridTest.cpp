@@ -35,6 +35,18 @@ protected:
         EXPECT_EQ(grid->TopRow(), 4);
         form->cmdClose_Click();
     }
+    // The captions a fill shows, from the first to the database's name.
+    template<typename Form> QStringList fillCaptions()
+    {
+        auto form = std::make_unique<Form>();
+        form->resize(1100, 500);
+        form->show();
+        QStringList captions;
+        QObject::connect(form.get(), &QWidget::windowTitleChanged, [&](const QString& title) { captions << title; });
+        form->Form_Activate();
+        form->cmdClose_Click();
+        return captions;
+    }
 };
 
 TEST_F(EducationGridTest, WithTheProgramsWheelOnBothGridsScrollByTheProgramsSteps)
@@ -42,6 +54,25 @@ TEST_F(EducationGridTest, WithTheProgramsWheelOnBothGridsScrollByTheProgramsStep
     addSailors(60);
     checkWheel<GradeGrid>();
     checkWheel<HistoryGrid>();
+}
+
+// The fill shows its count in the caption a few times a second, not at every
+// row; the last count it shows is the exact one, before the database's name.
+TEST_F(EducationGridTest, TheLoadingCaptionEndsAtTheExactCount)
+{
+    addSailors(60);
+    const struct {
+        QStringList captions;
+        QString last;
+    } grids[] = {{fillCaptions<GradeGrid>(), QStringLiteral("Loading grid 60")},
+        {fillCaptions<HistoryGrid>(), QStringLiteral("Loading Grid 60")}};
+    for (const auto& grid : grids) {
+        ASSERT_GE(grid.captions.size(), 3) << qPrintable(grid.captions.join(u'|'));
+        EXPECT_EQ(grid.captions.first(), QStringLiteral("Loading Grid "));
+        EXPECT_EQ(grid.captions[grid.captions.size() - 2], grid.last);
+        EXPECT_FALSE(grid.captions.last().startsWith(QLatin1String("Loading"))) << qPrintable(grid.captions.last());
+        EXPECT_LT(grid.captions.size(), 10) << "a caption at every row";
+    }
 }
 
 } // namespace
