@@ -5,6 +5,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/LoadingCount.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
@@ -126,6 +127,7 @@ bool BoatGrid::FillGrid()
         else
             ColorHeader(c, gColorCellYellow, gColorCellText);
     }
+    LoadingCount loading(*this, QStringLiteral("Loading grid "), Signed);
     gRS->MoveFirst();
     for (int r = 1; r <= count && !gRS->EOF_(); ++r, gRS->MoveNext()) {
         FillFixedColumns(r);
@@ -134,8 +136,9 @@ bool BoatGrid::FillGrid()
             Grid->setTextMatrix(r, c, value);
             ColWidthTest(value, c);
         }
-        setWindowTitle(QStringLiteral("Loading grid ") + Signed(r));
+        loading.row(r);
     }
+    loading.end();
     FinishFill();
     return true;
 }

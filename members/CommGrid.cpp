@@ -5,6 +5,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/LoadingCount.h"
 #include "core/KeyFilters.h"
 #include "core/MemberRecord.h"
 #include "core/SharedHelpers.h"
@@ -159,12 +160,14 @@ bool CommGrid::FillGrid()
             ColorHeader(c, gColorCellGreen);
     }
     const auto read = [](const QString& name) { return FieldText(gRS, name); };
+    LoadingCount loading(*this, QStringLiteral("Loading grid "), Signed);
     gRS->MoveFirst();
     for (int r = 1; r <= count && !gRS->EOF_(); ++r, gRS->MoveNext()) {
         FillFixedColumns(r);
         ShowMemberColumns(r, read);
-        setWindowTitle(QStringLiteral("Loading grid ") + Signed(r));
+        loading.row(r);
     }
+    loading.end();
     for (int r = 1; r <= count; ++r) {
         if (Grid->TextMatrix(r, colSwap) == QLatin1String("A"))
             PaintRowCells(r, colSwap, colCellPhone, gColorCellMark);

@@ -5,6 +5,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/LoadingCount.h"
 #include "core/MemberRecord.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
@@ -294,6 +295,7 @@ bool UserGrid::FillGrid()
             ColorHeader(c, gColorCellYellow, gColorCellText);
     }
     readUserRows();
+    LoadingCount loading(*this, QStringLiteral("Loading grid "), Signed);
     gRS->MoveFirst();
     for (int r = rowFirstMember; r < count + rowFirstMember && !gRS->EOF_(); ++r, gRS->MoveNext()) {
         FillFixedColumns(r);
@@ -313,8 +315,9 @@ bool UserGrid::FillGrid()
                     ColWidthTest(text, c);
             }
         }
-        setWindowTitle(QStringLiteral("Loading grid ") + Signed(r));
+        loading.row(r);
     }
+    loading.end();
     // The totals are sized with the cells, so they show whole.
     FillGridSumation();
     ColWidthTest(Grid->TextMatrix(rowTotals, colName), colName);
