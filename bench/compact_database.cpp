@@ -5,6 +5,15 @@
 // `VACUUM INTO` (target: at most 1.5x). The compacted files are checked to
 // hold the same rows. Makes its sample with the mkdb program of the same
 // build tree.
+//
+// Nor does a pass find the memory an earlier one left: a compaction takes
+// every page of the file through SQLite's page cache, and whether the C
+// library keeps that memory once it is freed or gives it back to the
+// system, to be faulted in again page by page in the next pass, depends on
+// what else the process holds at the top of its heap. That alone made
+// either side two to five times slower than the other, by the order they
+// ran in; each pass of both sides now starts with the freed memory given
+// back.
 #include "bench/BenchSample.h"
 #include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
@@ -12,6 +21,7 @@
 
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
@@ -32,13 +42,15 @@ QString compactedPath()
     return sample().filePath(QStringLiteral("compacted.mdb"));
 }
 
-// A fresh copy of the sample and no compacted file.
+// A fresh copy of the sample, no compacted file, and the memory freed so
+// far given back to the system.
 void freshCopy()
 {
     QFile::remove(copyPath());
     QFile::remove(compactedPath());
     if (!QFile::copy(sample().path, copyPath()))
         qFatal("cannot copy the sample");
+    malloc_trim(0);
 }
 
 // The members' rows of a compacted file, as one text, for the check.

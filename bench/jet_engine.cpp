@@ -1,12 +1,12 @@
 // The database layer against the raw SQLite C API doing the same work, on a
-// Members table of 10,000 rows.
+// Members table of 10,000 rows. (CompactDatabase is measured on its own, by
+// bench_compact_database.)
 
 #include "bench/RawSqlite.h"
 #include "platform/jet/Dao.h"
 #include "platform/jet/JetSql.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -278,33 +278,6 @@ void BM_DaoEdit(benchmark::State& state)
     checkEdited(state, memId, QStringLiteral("Edited%1").arg(n));
 }
 BENCHMARK(BM_DaoEdit)->Unit(benchmark::kMicrosecond);
-
-void BM_RawVacuumInto(benchmark::State& state)
-{
-    sqlite3* raw = sample().open();
-    const QString target = sample().dir.filePath(QStringLiteral("raw.mdb"));
-    const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(target) + "'";
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(target);
-        state.ResumeTiming();
-        sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(raw);
-}
-BENCHMARK(BM_RawVacuumInto)->Unit(benchmark::kMillisecond);
-
-void BM_DaoCompactDatabase(benchmark::State& state)
-{
-    const QString target = sample().dir.filePath(QStringLiteral("dao.mdb"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(target);
-        state.ResumeTiming();
-        jet::CompactDatabase(sample().path, target);
-    }
-}
-BENCHMARK(BM_DaoCompactDatabase)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

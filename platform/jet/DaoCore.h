@@ -162,7 +162,17 @@ struct DatabaseCore : std::enable_shared_from_this<DatabaseCore> {
     // schema change, another connection's commit as far as noticeCommits
     // has seen, a write the hook did not name. (A sum of counters that only
     // grow changes whenever one of them does.)
-    qint64 sharedVersion();
+    // (Read for every value a recordset gives, so kept inline.)
+    qint64 sharedVersion()
+    {
+        const qint64 total = sqlite3_total_changes64(db);
+        if (total != totalSeen || hookedRows != hookedSeen) [[unlikely]]
+            countWrites(total);
+        return rollbacks + commitsSeen + qint64(schemaGen) + unnamedWrites;
+    }
+    // Notes rows written since the last look: a write the hook did not name
+    // when SQLite's total moved on by more than the rows it named.
+    void countWrites(qint64 total);
     // Looks whether another connection committed to the file since the last
     // look: at once after a commit in this program, else at most every few
     // milliseconds (a look reads the file's header).

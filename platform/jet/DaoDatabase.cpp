@@ -238,14 +238,12 @@ void DatabaseCore::rowWritten(const char* table)
     tableWrites.push_back({QByteArray(table), 1});
 }
 
-qint64 DatabaseCore::sharedVersion()
+void DatabaseCore::countWrites(qint64 total)
 {
-    const qint64 total = sqlite3_total_changes64(db);
     if (total - totalSeen != hookedRows - hookedSeen)
         ++unnamedWrites;
     totalSeen = total;
     hookedSeen = hookedRows;
-    return rollbacks + commitsSeen + qint64(schemaGen) + unnamedWrites;
 }
 
 void DatabaseCore::exec(const QString& sql, const QVariantList& values)

@@ -469,16 +469,16 @@ void RecordsetCore::keep(long index)
     rows[index].partial = false;
 }
 
-QVariant RecordsetCore::value(int column)
+// A value read through every check: of an edit, a row to read again, a
+// deleted row.
+QVariant RecordsetCore::checkedValue(int column)
 {
-    if (closed || db->closed)
-        raiseClosed();
     if (editMode != dbEditNone)
         return edited(column);
     RsRow* row = &current();
     if (row->partial && later[size_t(column)])
         row = &currentWhole();
-    return store.typed(row->packed, column, columns[column].type);
+    return valueOf(*row, column);
 }
 
 QVariant RecordsetCore::valueOf(const RsRow& row, int column) const
@@ -578,6 +578,7 @@ void RowStore::reset(int columns)
     release();
     count_ = columns;
     pieces_.assign(size_t(columns), {});
+    columnsOf_.assign(size_t(columns), 0);
     numbers_.assign(size_t(columns), 0);
 }
 
@@ -624,51 +625,32 @@ QVariant RowStore::typedPresent(qint64 row, int column, int type) const
     return typedValue(variantOf(v.kind, v.data, v.size), type);
 }
 
-// The value of a statement's column, read as column_text and its kin read
-// it (they read the same result value), with one call to reach it.
-inline void RowStore::take(int column, sqlite3_value* value)
+// The value of a statement's column that holds one, read as column_text
+// and its kin read it (they read the same result value), with one call to
+// reach it.
+inline void RowStore::take(int column, sqlite3_value* value, int kind)
 {
-    Piece& piece = pieces_[column];
-    piece.kind = sqlite3_value_type(value);
-    switch (piece.kind) {
+    qint64& number = numbers_[size_t(present_)];
+    Piece piece {kind, reinterpret_cast<const char*>(&number), 8};
+    switch (kind) {
     case SQLITE_INTEGER:
-        numbers_[column] = sqlite3_value_int64(value);
-        piece.data = reinterpret_cast<const char*>(&numbers_[column]);
-        piece.size = 8;
+        number = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(value);
-        memcpy(&numbers_[column], &d, 8);
-        piece.data = reinterpret_cast<const char*>(&numbers_[column]);
-        piece.size = 8;
+        memcpy(&number, &d, 8);
         break;
     }
     case SQLITE_TEXT:
         piece.data = reinterpret_cast<const char*>(sqlite3_value_text(value));
         piece.size = size_t(sqlite3_value_bytes(value));
         break;
-    case SQLITE_BLOB:
+    default: // SQLITE_BLOB
         piece.data = static_cast<const char*>(sqlite3_value_blob(value));
         piece.size = size_t(sqlite3_value_bytes(value));
         break;
-    default:
-        piece.size = 0;
-        break;
     }
-}
-
-// Writes the pieces as one row into a block that has room for it; a row
-// larger than a block gets one of its own. Blocks never move once made.
-qint64 RowStore::pack()
-{
-    int present = 0;
-    size_t size = 0;
-    for (const Piece& piece : pieces_)
-        if (piece.kind != SQLITE_NULL) {
-            ++present;
-            size += piece.size;
-        }
-    return pack(present, size);
+    keep(column, piece);
 }
 
 char* RowStore::place(int present, size_t size, qint64& row)
@@ -686,43 +668,41 @@ char* RowStore::place(int present, size_t size, qint64& row)
     return p;
 }
 
-namespace {
-// Copies a value into the row being packed at offset and enters where it
-// ends and its storage class after the previous entry.
-void putValue(char* p, char*& entry, quint32& offset, const char* data, size_t size, int kind)
-{
-    if (size > 0)
-        memcpy(p + offset, data, size);
-    offset += quint32(size);
-    entry += 4;
-    const quint32 end = offset << 3 | quint32(kind);
-    memcpy(entry, &end, 4);
-}
-} // namespace
-
-// The same, told how many pieces hold a value and their total size.
-qint64 RowStore::pack(int present, size_t size)
+// Writes the kept values as one row into a block that has room for it; a
+// row larger than a block gets one of its own. Blocks never move once made.
+// Only the values are visited: a row of a wide table that holds few values
+// is packed in the time of those few.
+qint64 RowStore::pack()
 {
     qint64 row = 0;
-    char* p = place(present, size, row);
+    char* p = place(present_, size_, row);
+    memset(p, 0, size_t(bitmapBytes()));
     char* entry = p + bitmapBytes();
-    quint32 offset = quint32(bitmapBytes()) + quint32(present + 1) * 4;
+    // Entry 0 is where the values start; entry n + 1 where value n ends,
+    // with its storage class.
+    quint32 offset = quint32(bitmapBytes()) + quint32(present_ + 1) * 4;
     const quint32 first = offset << 3;
     memcpy(entry, &first, 4);
     quint64 word = 0;
-    for (int c = 0; c < count_; ++c) {
-        const Piece& piece = pieces_[c];
-        if (piece.kind != SQLITE_NULL) {
-            word |= quint64(1) << (c & 63);
-            putValue(p, entry, offset, piece.data, piece.size, piece.kind);
-        }
-        if ((c & 63) == 63) {
-            memcpy(p + (c >> 6) * 8, &word, 8);
+    int wordAt = 0;
+    for (int i = 0; i < present_; ++i) {
+        const int column = columnsOf_[size_t(i)];
+        if (column >> 6 != wordAt) {
+            memcpy(p + wordAt * 8, &word, 8);
             word = 0;
+            wordAt = column >> 6;
         }
+        word |= quint64(1) << (column & 63);
+        const Piece& piece = pieces_[size_t(i)];
+        if (piece.size > 0)
+            memcpy(p + offset, piece.data, piece.size);
+        offset += quint32(piece.size);
+        entry += 4;
+        const quint32 end = offset << 3 | quint32(piece.kind);
+        memcpy(entry, &end, 4);
     }
-    if (count_ & 63)
-        memcpy(p + (count_ >> 6) * 8, &word, 8);
+    if (present_ > 0)
+        memcpy(p + wordAt * 8, &word, 8);
     return row;
 }
 
@@ -731,16 +711,14 @@ qint64 RowStore::add(sqlite3_stmt* stmt)
     // The connection's mutex (none where it is opened without one) is held
     // while the result values are read through their sqlite3_value.
     const Held held(stmt);
-    int present = 0;
-    size_t size = 0;
+    startRow();
     for (int c = 0; c < count_; ++c) {
-        take(c, sqlite3_column_value(stmt, c));
-        if (pieces_[c].kind != SQLITE_NULL) {
-            ++present;
-            size += pieces_[c].size;
-        }
+        sqlite3_value* value = sqlite3_column_value(stmt, c);
+        const int kind = sqlite3_value_type(value);
+        if (kind != SQLITE_NULL)
+            take(c, value, kind);
     }
-    return pack(present, size);
+    return pack();
 }
 
 qint64 RowStore::add(sqlite3_stmt* stmt, const std::vector<std::pair<int, int>>& read)
@@ -748,64 +726,49 @@ qint64 RowStore::add(sqlite3_stmt* stmt, const std::vector<std::pair<int, int>>&
     // Only the columns read are visited: a row of a wide table read in part
     // is packed in the time of its few values.
     const Held held(stmt);
-    int present = 0;
-    size_t size = 0;
+    startRow();
     for (const auto& [column, at] : read) {
-        take(column, sqlite3_column_value(stmt, at));
-        if (pieces_[column].kind != SQLITE_NULL) {
-            ++present;
-            size += pieces_[column].size;
-        }
+        sqlite3_value* value = sqlite3_column_value(stmt, at);
+        const int kind = sqlite3_value_type(value);
+        if (kind != SQLITE_NULL)
+            take(column, value, kind);
     }
-    qint64 row = 0;
-    char* p = place(present, size, row);
-    memset(p, 0, size_t(bitmapBytes()));
-    char* entry = p + bitmapBytes();
-    quint32 offset = quint32(bitmapBytes()) + quint32(present + 1) * 4;
-    const quint32 first = offset << 3;
-    memcpy(entry, &first, 4);
-    for (const auto& [column, at] : read) {
-        const Piece& piece = pieces_[column];
-        if (piece.kind == SQLITE_NULL)
-            continue;
-        quint64 word = 0;
-        memcpy(&word, p + (column >> 6) * 8, 8);
-        word |= quint64(1) << (column & 63);
-        memcpy(p + (column >> 6) * 8, &word, 8);
-        putValue(p, entry, offset, piece.data, piece.size, piece.kind);
-    }
-    return row;
+    return pack();
 }
 
 qint64 RowStore::merge(qint64 old, sqlite3_stmt* stmt, const std::vector<int>& slot)
 {
     const Held held(stmt);
+    startRow();
     for (int c = 0; c < count_; ++c) {
-        if (slot[c] >= 0)
-            take(c, sqlite3_column_value(stmt, slot[c]));
-        else
-            pieces_[c] = stored(old, c);
+        if (slot[c] >= 0) {
+            sqlite3_value* value = sqlite3_column_value(stmt, slot[c]);
+            const int kind = sqlite3_value_type(value);
+            if (kind != SQLITE_NULL)
+                take(c, value, kind);
+        } else if (const Piece piece = stored(old, c); piece.kind != SQLITE_NULL) {
+            keep(c, piece);
+        }
     }
     return pack();
 }
 
 qint64 RowStore::addNulls()
 {
-    for (Piece& piece : pieces_)
-        piece = {};
+    startRow();
     return pack();
 }
 
 qint64 RowStore::add(const std::vector<QVariant>& values)
 {
     std::vector<QByteArray> bytes(values.size());
+    startRow();
     for (int c = 0; c < count_; ++c) {
         const QVariant v = storageValue(values[c]);
         int kind = SQLITE_TEXT;
         switch (v.typeId()) {
         case QMetaType::UnknownType:
-            kind = SQLITE_NULL;
-            break;
+            continue;
         case QMetaType::LongLong: {
             const qint64 n = v.toLongLong();
             kind = SQLITE_INTEGER;
@@ -825,7 +788,7 @@ qint64 RowStore::add(const std::vector<QVariant>& values)
         default:
             bytes[c] = v.toString().toUtf8();
         }
-        pieces_[c] = {kind, bytes[c].constData(), size_t(bytes[c].size())};
+        keep(c, {kind, bytes[c].constData(), size_t(bytes[c].size())});
     }
     return pack();
 }

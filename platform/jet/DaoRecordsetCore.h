@@ -107,7 +107,22 @@ private:
     QVariant typedPresent(qint64 row, int column, int type) const;
     const char* at(qint64 row) const { return blocks_[size_t(row >> 32)].data.get() + (row & 0xffffffff); }
     int bitmapBytes() const { return (count_ + 63) / 64 * 8; }
-    void take(int column, sqlite3_value* value);
+    // Starts the row to pack: no value kept yet.
+    void startRow()
+    {
+        present_ = 0;
+        size_ = 0;
+    }
+    // Keeps a value (not Null) of the row being packed; columns come in
+    // ascending order.
+    void keep(int column, const Piece& piece)
+    {
+        pieces_[size_t(present_)] = piece;
+        columnsOf_[size_t(present_)] = column;
+        ++present_;
+        size_ += piece.size;
+    }
+    void take(int column, sqlite3_value* value, int kind);
     // Holds a statement's connection mutex for as long as it lives.
     struct Held {
         explicit Held(sqlite3_stmt* stmt)
@@ -120,15 +135,20 @@ private:
         Held& operator=(const Held&) = delete;
         sqlite3_mutex* mutex;
     };
+    // Packs the values kept since startRow; gives the row.
     qint64 pack();
-    qint64 pack(int present, size_t size);
     // Room for a row of that many values of that total size.
     char* place(int present, size_t size, qint64& row);
     void release();
 
     std::vector<Block> blocks_;
+    // The row being packed: its values that hold one, their columns, the
+    // numbers among them, how many and their total size.
     std::vector<Piece> pieces_;
+    std::vector<int> columnsOf_;
     std::vector<qint64> numbers_;
+    int present_ = 0;
+    size_t size_ = 0;
     int count_ = 0;
 };
 
@@ -289,7 +309,21 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     // Before moving: a dynaset notices commits made since, also elsewhere.
     void noticeCommits();
     Stmt& statement(const QString& sql);
-    QVariant value(int column);
+    // A column's value in the current row. Nearly every read is of a row as
+    // it was read, not being edited, its tables unchanged since: that read
+    // is made here, every other through checkedValue.
+    QVariant value(int column)
+    {
+        if (closed || db->closed)
+            raiseClosed();
+        if (editMode == dbEditNone && size_t(pos) < rows.size()) {
+            const RsRow& row = rows[size_t(pos)];
+            if (!row.deleted && !(row.partial && later[size_t(column)]) && row.version == rowsVersion())
+                return store.typed(row.packed, column, columns[size_t(column)].type);
+        }
+        return checkedValue(column);
+    }
+    QVariant checkedValue(int column);
     QVariant valueOf(const RsRow& row, int column) const;
     // A column's value in the edit buffer.
     QVariant edited(int column) const
