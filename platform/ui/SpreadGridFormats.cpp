@@ -2,6 +2,7 @@
 // text of each column, measured once after the column changes.
 #include "platform/ui/SpreadGrid.h"
 
+#include "platform/ui/SpreadGridModel.h"
 #include "platform/ui/SpreadGridRoles.h"
 
 #include <QLocale>
@@ -28,10 +29,17 @@ quint64 roleBit(int role)
 
 } // namespace
 
-QTableWidgetItem* SpreadGrid::ownSetting(QTableWidgetItem* item, int role)
+// A cell's setting may change what it shows and the room it needs.
+void SpreadGrid::setOwn(int col, int row, int role, const QVariant& value)
 {
     cellRoles_ |= roleBit(role);
-    return item;
+    const bool keep = measured(col, row);
+    const int was = keep ? heldWidth(col, row) : 0;
+    if (!cells_->setOwn(col, row, role, value))
+        return;
+    if (keep)
+        keepWidest(col, was, heldWidth(col, row));
+    cellsChanged(col, row, col, row);
 }
 
 bool SpreadGrid::heldByCells(int role) const
@@ -41,8 +49,8 @@ bool SpreadGrid::heldByCells(int role) const
 
 QVariant SpreadGrid::format(int col, int row, int role) const
 {
-    if (const QTableWidgetItem* item = heldByCells(role) ? QTableWidget::item(row, col) : nullptr) {
-        QVariant own = item->data(role);
+    if (heldByCells(role)) {
+        QVariant own = cells_->own(col, row, role);
         if (own.isValid())
             return own;
     }
@@ -61,10 +69,10 @@ void SpreadGrid::addBlockFormat(const Span& span, int role, const QVariant& valu
 {
     // The block's cells give up their own setting, and older blocks that the
     // new one covers whole are no longer needed.
-    for (int r = span.row1; r <= span.row2 && heldByCells(role); ++r)
-        for (int c = span.col1; c <= span.col2; ++c)
-            if (QTableWidgetItem* item = QTableWidget::item(r, c); item && item->data(role).isValid())
-                item->setData(role, QVariant());
+    if (heldByCells(role))
+        for (const QPoint& at : cells_->ownCells())
+            if (span.contains(at.x(), at.y()))
+                cells_->setOwn(at.x(), at.y(), role, QVariant());
     std::erase_if(blockFormats_, [&](const BlockFormat& old) {
         return old.role == role && span.contains(old.span.col1, old.span.row1)
             && span.contains(old.span.col2, old.span.row2);
@@ -117,7 +125,7 @@ void SpreadGrid::ownBlockFormats(const Span& area)
         for (int c = area.col1; c <= lastCol; ++c)
             for (size_t i = 0; i < roles.size(); ++i, ++next)
                 if (next->first.isValid())
-                    ownSetting(cell(c, r), next->second)->setData(next->second, next->first);
+                    setOwn(c, r, next->second, next->first);
 }
 
 void SpreadGrid::indexBlockFormats()
@@ -139,7 +147,7 @@ void SpreadGrid::forgetWidths(int firstCol, int lastCol) const
 
 double SpreadGrid::MaxTextColWidth(int col) const
 {
-    cell(col, 0, false);
+    checkCell(col, 0);
     return double(widestText(col)) / fontMetrics().horizontalAdvance(QLatin1Char('0'));
 }
 
@@ -155,29 +163,43 @@ int SpreadGrid::widestText(int col) const
     if (widest < 0) {
         widest = 0;
         for (int r = 1; r < rowCount(); ++r)
-            if (const QTableWidgetItem* item = QTableWidget::item(r, col))
-                widest = std::max(widest, cellWidth(col, r, item->text()));
+            widest = std::max(widest, heldWidth(col, r));
     }
     return widest;
 }
 
-// A text written keeps its column's widest text known, unless it replaces
-// the widest with a narrower one: then the column is measured when next
-// asked.
 void SpreadGrid::setTextAt(int col, int row, const QString& text)
 {
-    QTableWidgetItem* item = cell(col, row, false);
-    const int widest = widestText(col);
-    const int before = item ? cellWidth(col, row, item->text()) : 0;
-    // A new cell is made with its text, so the model reports it once.
-    if (item)
-        item->setText(text);
-    else
-        setItem(row, col, item = new QTableWidgetItem(text));
-    const int after = cellWidth(col, row, text);
-    if (after >= before || before < widest)
-        widest_[size_t(col)] = std::max(widest, after);
+    checkCell(col, row);
+    write(col, row, text);
     recalc();
+}
+
+// The header row is never measured; a font of its own drops every width.
+bool SpreadGrid::measured(int col, int row) const
+{
+    if (row < 1 || size_t(col) >= widest_.size() || widest_[size_t(col)] < 0)
+        return false;
+    if (advancesFont_ == font())
+        return true;
+    widest_.clear();
+    return false;
+}
+
+// A change in a measured column keeps its widest text known, unless it
+// narrows the widest: then the column is measured when next asked.
+void SpreadGrid::keepWidest(int col, int was, int now)
+{
+    int& widest = widest_[size_t(col)];
+    if (now >= was || was < widest)
+        widest = std::max(widest, now);
+    else
+        widest = -1;
+}
+
+int SpreadGrid::heldWidth(int col, int row) const
+{
+    return cells_->holds(col, row) ? cellWidth(col, row, cells_->text(col, row)) : 0;
 }
 
 // The room a cell's content needs, in pixels.
@@ -227,8 +249,7 @@ int SpreadGrid::textWidth(const QString& text) const
 
 QString SpreadGrid::shownText(int col, int row) const
 {
-    const QTableWidgetItem* item = QTableWidget::item(row, col);
-    return shownText(col, row, format(col, row, Kind).toInt(), item ? item->text() : QString());
+    return shownText(col, row, format(col, row, Kind).toInt(), cells_->text(col, row));
 }
 
 QString SpreadGrid::shownText(int col, int row, int kind, const QString& text) const
