@@ -29,6 +29,22 @@ quint64 key(int col, int row)
     return (quint64(quint32(row)) << 32) | quint32(col);
 }
 
+// A cell's number for a sum: a whole number's text read digit by digit,
+// exact up to 15 digits, others as text to double.
+double numberOf(const QString& text)
+{
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() - start < 1 || text.size() - start > 15)
+        return text.toDouble();
+    qint64 whole = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text.at(i) < u'0' || text.at(i) > u'9')
+            return text.toDouble();
+        whole = whole * 10 + (text.at(i).unicode() - u'0');
+    }
+    return start ? -double(whole) : double(whole);
+}
+
 int defaultDecimals(int kind)
 {
     return kind == spreadCellFloat ? 2 : 0;
@@ -549,7 +565,7 @@ void SpreadGrid::recalc(const QSet<quint64>& only)
                 for (int row = range.row1; row <= range.row2; ++row)
                     for (int col = range.col1; col <= range.col2; ++col)
                         if (!(row == ownRow && col == ownCol)) {
-                            total += cells_->text(col, row).toDouble();
+                            total += numberOf(cells_->text(col, row));
                             chained = chained || formulas_.contains(key(col, row));
                         }
             write(ownCol, ownRow, QString::number(total, 'g', 15));

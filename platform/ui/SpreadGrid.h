@@ -225,7 +225,7 @@ private:
     // Every text goes in here: the column's widest text and the view follow.
     void write(int col, int row, const QString& text);
     // Whether a change of the cell is to keep its column's widest text
-    // known: the column was measured, in the grid's present font.
+    // known: the column was measured.
     bool measured(int col, int row) const;
     // After a cell that needed `was` pixels came to need `now`.
     void keepWidest(int col, int was, int now);
@@ -262,6 +262,7 @@ private:
     std::vector<BlockFormat> blockFormats_;
     std::vector<std::vector<int>> blockFormatsByCol_; // indexes, oldest first
     quint64 cellRoles_ = 0; // roles given to cells of their own, a bit each
+    quint64 blockRoles_ = 0; // and to blocks
     mutable std::vector<int> widest_; // pixels per column, -1 not measured
     mutable QFont advancesFont_;
     mutable std::vector<float> advances_; // of the first characters, -1 not read

@@ -27,6 +27,47 @@ quint64 roleBit(int role)
     return quint64(1) << std::clamp(bit, 0, 63);
 }
 
+// A number's text as the fixed format shows it with `places` decimals, made
+// without reading and writing a double: a text of up to 15 digits names its
+// double exactly enough that the format gives back its own digits, so when
+// no digit is cut but zeros, only the groups and the decimals' zeros are to
+// be added. Null for any other text (and for a negative zero, shown as 0).
+QString shownDecimal(const QString& text, bool grouped, int places)
+{
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    qsizetype point = text.indexOf(u'.', start);
+    if (point < 0)
+        point = text.size();
+    const qsizetype whole = point - start, fraction = point < text.size() ? text.size() - point - 1 : 0;
+    if (whole < 1 || whole + fraction > 15 || (point < text.size() && fraction == 0)
+        || (text.at(start) == u'0' && whole > 1))
+        return {};
+    bool zero = true;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (i == point)
+            continue;
+        if (text.at(i) < u'0' || text.at(i) > u'9' || (i > point + places && text.at(i) != u'0'))
+            return {};
+        zero = zero && text.at(i) == u'0';
+    }
+    if (zero && start == 1)
+        return {};
+    if (!grouped && fraction == places)
+        return text;
+    QString shown = text.left(start);
+    for (qsizetype i = start; i < point; ++i) {
+        if (grouped && i > start && (point - i) % 3 == 0)
+            shown.append(u',');
+        shown.append(text.at(i));
+    }
+    if (places > 0) {
+        shown.append(u'.').append(QStringView(text).mid(point + 1, std::min<qsizetype>(fraction, places)));
+        if (fraction < places)
+            shown.append(QString(places - fraction, u'0'));
+    }
+    return shown;
+}
+
 } // namespace
 
 // A cell's setting may change what it shows and the room it needs.
@@ -49,6 +90,8 @@ bool SpreadGrid::heldByCells(int role) const
 
 QVariant SpreadGrid::format(int col, int row, int role) const
 {
+    if (!((cellRoles_ | blockRoles_) & roleBit(role)))
+        return {};
     if (heldByCells(role)) {
         QVariant own = cells_->own(col, row, role);
         if (own.isValid())
@@ -131,7 +174,9 @@ void SpreadGrid::ownBlockFormats(const Span& area)
 void SpreadGrid::indexBlockFormats()
 {
     blockFormatsByCol_.assign(size_t(std::max(columnCount(), 0)), {});
+    blockRoles_ = 0;
     for (size_t i = 0; i < blockFormats_.size(); ++i) {
+        blockRoles_ |= roleBit(blockFormats_[i].role);
         const Span& s = blockFormats_[i].span;
         for (int c = std::max(s.col1, 0); c <= s.col2 && c < columnCount(); ++c)
             blockFormatsByCol_[size_t(c)].push_back(int(i));
@@ -175,15 +220,11 @@ void SpreadGrid::setTextAt(int col, int row, const QString& text)
     recalc();
 }
 
-// The header row is never measured; a font of its own drops every width.
+// The header row is never measured. A width kept in a font since changed is
+// dropped when next asked for.
 bool SpreadGrid::measured(int col, int row) const
 {
-    if (row < 1 || size_t(col) >= widest_.size() || widest_[size_t(col)] < 0)
-        return false;
-    if (advancesFont_ == font())
-        return true;
-    widest_.clear();
-    return false;
+    return row >= 1 && size_t(col) < widest_.size() && widest_[size_t(col)] >= 0;
 }
 
 // A change in a measured column keeps its widest text known, unless it
@@ -207,6 +248,7 @@ int SpreadGrid::cellWidth(int col, int row, const QString& text) const
 {
     const int kind = format(col, row, Kind).toInt();
     QString shown;
+    const QString* measuredText = &shown; // the text itself, mostly
     int extra = 0;
     switch (kind) {
     case spreadCellCheckBox:
@@ -218,15 +260,20 @@ int SpreadGrid::cellWidth(int col, int row, const QString& text) const
         extra = 8;
         break;
     case spreadCellComboBox:
-        shown = text;
+        measuredText = &text;
         extra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         break;
-    default:
+    case spreadCellNumber:
+    case spreadCellFloat:
         shown = shownText(col, row, kind, text);
+        break;
+    default:
+        measuredText = &text;
         break;
     }
     const QVariant own = format(col, row, Qt::FontRole);
-    const int width = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(shown) : textWidth(shown);
+    const int width
+        = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(*measuredText) : textWidth(*measuredText);
     return width + extra + 6;
 }
 
@@ -256,24 +303,27 @@ QString SpreadGrid::shownText(int col, int row, int kind, const QString& text) c
 {
     if (kind != spreadCellNumber && kind != spreadCellFloat)
         return text;
+    const QVariant decimals = format(col, row, Decimals);
+    const int places = decimals.isValid() ? decimals.toInt() : (kind == spreadCellFloat ? 2 : 0);
+    const bool grouped = format(col, row, Separator).toBool();
+    if (QString exact = shownDecimal(text, grouped, places); !exact.isNull())
+        return exact;
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)
         return text;
-    const QVariant places = format(col, row, Decimals);
     // Made once: a locale given its options is a copy of its own.
     static const QLocale plain = [] {
         QLocale locale = QLocale::c();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale;
     }();
-    static const QLocale grouped = [] {
+    static const QLocale groupedLocale = [] {
         QLocale locale = QLocale::c();
         locale.setNumberOptions(QLocale::NumberOptions());
         return locale;
     }();
-    const QLocale& locale = format(col, row, Separator).toBool() ? grouped : plain;
-    return locale.toString(value, 'f', places.isValid() ? places.toInt() : (kind == spreadCellFloat ? 2 : 0));
+    return (grouped ? groupedLocale : plain).toString(value, 'f', places);
 }
 
 } // namespace kb
