@@ -265,7 +265,7 @@ private:
     quint64 blockRoles_ = 0; // and to blocks
     mutable std::vector<int> widest_; // pixels per column, -1 not measured
     mutable QFont advancesFont_;
-    mutable std::vector<float> advances_; // of the first characters, -1 not read
+    mutable std::vector<int> advances_; // of the first characters in 64ths, -1 not read
     QPoint pressCell_ {-1, -1};
     bool dragging_ = false;
     QCursor dragCursor_ {Qt::DragMoveCursor};

@@ -200,7 +200,7 @@ int SpreadGrid::widestText(int col) const
 {
     if (advancesFont_ != font() || advances_.empty()) {
         advancesFont_ = font();
-        advances_.assign(kTabledChars, -1.0f);
+        advances_.assign(kTabledChars, -1);
         widest_.clear();
     }
     widest_.resize(size_t(columnCount()), -1);
@@ -279,19 +279,20 @@ int SpreadGrid::cellWidth(int col, int row, const QString& text) const
 
 // The sum of the characters' advances in the grid's font, from a table: a
 // whole column is measured without laying out each text. Kerning only
-// narrows such texts, so the sum is never too small.
+// narrows such texts, so the sum is never too small. The advances are kept
+// in 64ths of a pixel, the font system's own unit, and added as integers.
 int SpreadGrid::textWidth(const QString& text) const
 {
-    double sum = 0;
+    int sum = 0;
     for (const QChar ch : text) {
         if (ch.unicode() >= kTabledChars)
             return fontMetrics().horizontalAdvance(text);
-        float& advance = advances_[ch.unicode()];
+        int& advance = advances_[ch.unicode()];
         if (advance < 0)
-            advance = float(QFontMetricsF(advancesFont_).horizontalAdvance(ch));
+            advance = int(std::ceil(QFontMetricsF(advancesFont_).horizontalAdvance(ch) * 64));
         sum += advance;
     }
-    return int(std::ceil(sum));
+    return (sum + 63) / 64;
 }
 
 QString SpreadGrid::shownText(int col, int row) const
