@@ -3,6 +3,7 @@
 // and column widths in SpreadGridFormats.cpp.
 #include "platform/ui/SpreadGrid.h"
 
+#include "platform/ui/SpreadGridModel.h"
 #include "platform/ui/SpreadGridRoles.h"
 
 #include "platform/Error.h"
@@ -28,6 +29,22 @@ quint64 key(int col, int row)
     return (quint64(quint32(row)) << 32) | quint32(col);
 }
 
+// A cell's number for a sum: a whole number's text read digit by digit,
+// exact up to 15 digits, others as text to double.
+double numberOf(const QString& text)
+{
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() - start < 1 || text.size() - start > 15)
+        return text.toDouble();
+    qint64 whole = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text.at(i) < u'0' || text.at(i) > u'9')
+            return text.toDouble();
+        whole = whole * 10 + (text.at(i).unicode() - u'0');
+    }
+    return start ? -double(whole) : double(whole);
+}
+
 int defaultDecimals(int kind)
 {
     return kind == spreadCellFloat ? 2 : 0;
@@ -41,8 +58,11 @@ bool isNumeric(int kind)
 } // namespace
 
 SpreadGrid::SpreadGrid(QWidget* parent)
-    : QTableWidget(2, 2, parent)
+    : QTableView(parent)
+    , cells_(new Model(this))
 {
+    setModel(cells_);
+    cells_->resize(2, 2);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setRowHidden(0, true);
@@ -59,14 +79,22 @@ SpreadGrid::SpreadGrid(QWidget* parent)
     // visible cells is not covered by one.
     setScrollBars(spreadScrollNone);
     installDelegate(this);
-    // A column is measured again only after one of its cells changed.
-    connect(model(), &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex& from, const QModelIndex& to) { forgetWidths(from.column(), to.column()); });
+    // Cells that move are measured again.
     for (const auto moved : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::columnsInserted,
              &QAbstractItemModel::columnsRemoved})
         connect(model(), moved, this, [this] { widest_.clear(); });
     connect(model(), &QAbstractItemModel::layoutChanged, this, [this] { widest_.clear(); });
     connect(model(), &QAbstractItemModel::modelReset, this, [this] { widest_.clear(); });
+}
+
+int SpreadGrid::rowCount() const
+{
+    return cells_->rowCount();
+}
+
+int SpreadGrid::columnCount() const
+{
+    return cells_->columnCount();
 }
 
 // A negative size is refused; block settings beyond the new edges go, so
@@ -84,7 +112,7 @@ void SpreadGrid::cutTo(int cols, int rows)
 void SpreadGrid::setMaxRows(int rows)
 {
     cutTo(MaxCols(), rows);
-    setRowCount(rows + 1);
+    cells_->resize(columnCount(), rows + 1);
     setRowHidden(0, true);
     resizeToVisible();
 }
@@ -92,7 +120,7 @@ void SpreadGrid::setMaxRows(int rows)
 void SpreadGrid::setMaxCols(int cols)
 {
     cutTo(cols, MaxRows());
-    setColumnCount(cols + 1);
+    cells_->resize(cols + 1, rowCount());
     setColumnHidden(0, true);
     resizeToVisible();
 }
@@ -142,12 +170,12 @@ void SpreadGrid::resizeToVisible()
 
 int SpreadGrid::ActiveCol() const
 {
-    return std::max(1, currentColumn());
+    return std::max(1, currentIndex().column());
 }
 
 int SpreadGrid::ActiveRow() const
 {
-    return std::max(1, currentRow());
+    return std::max(1, currentIndex().row());
 }
 
 void SpreadGrid::SetActiveCell(int col, int row)
@@ -157,16 +185,37 @@ void SpreadGrid::SetActiveCell(int col, int row)
     setCurrentCell(row, col);
 }
 
-QTableWidgetItem* SpreadGrid::cell(int col, int row, bool create) const
+void SpreadGrid::setCurrentCell(int row, int col)
+{
+    setCurrentIndex(cells_->index(row, col));
+}
+
+void SpreadGrid::checkCell(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
         throw Error(381, QStringLiteral("Subscript out of range"));
-    QTableWidgetItem* item = QTableWidget::item(row, col);
-    if (!item && create) {
-        item = new QTableWidgetItem;
-        const_cast<SpreadGrid*>(this)->setItem(row, col, item);
+}
+
+// With redraw off the view is told once, when redraw comes back on.
+void SpreadGrid::cellsChanged(int col1, int row1, int col2, int row2)
+{
+    if (redraw_)
+        cells_->changed(col1, row1, col2, row2);
+    else
+        changedUnseen_ = true;
+}
+
+void SpreadGrid::write(int col, int row, const QString& text)
+{
+    QString& held = cells_->text(col, row);
+    if (measured(col, row)) {
+        const int was = heldWidth(col, row);
+        held = text;
+        keepWidest(col, was, heldWidth(col, row));
+    } else {
+        held = text;
     }
-    return item;
+    cellsChanged(col, row, col, row);
 }
 
 // The addressed cells: the current one, or the block in block mode; a
@@ -186,25 +235,27 @@ SpreadGrid::Span SpreadGrid::addressed() const
 template<class F> void SpreadGrid::forEach(F&& f)
 {
     const Span s = addressed();
+    checkCell(s.col1, s.row1);
+    checkCell(s.col2, s.row2);
     for (int r = s.row1; r <= s.row2; ++r)
         for (int c = s.col1; c <= s.col2; ++c)
-            f(cell(c, r), c, r);
+            f(c, r);
 }
 
 QVariant SpreadGrid::attr(int role) const
 {
     const int col = std::max(col_, 0), row = std::max(row_, 0);
-    cell(col, row, false);
+    checkCell(col, row);
     return format(col, row, role);
 }
 
 void SpreadGrid::setAttr(int role, const QVariant& value)
 {
     const Span s = addressed();
-    cell(s.col1, s.row1, false);
-    cell(s.col2, s.row2, false);
+    checkCell(s.col1, s.row1);
+    checkCell(s.col2, s.row2);
     if (s.col1 == s.col2 && s.row1 == s.row2)
-        ownSetting(cell(s.col1, s.row1), role)->setData(role, value);
+        setOwn(s.col1, s.row1, role, value);
     else
         addBlockFormat(s, role, value);
 }
@@ -244,10 +295,10 @@ void SpreadGrid::setTypeComboBoxList(const QString& tabSeparated)
 {
     const QStringList entries
         = tabSeparated.isEmpty() ? QStringList() : tabSeparated.split(QLatin1Char('\t'));
-    forEach([&](QTableWidgetItem* item, int, int) {
-        ownSetting(item, Entries)->setData(Entries, entries);
-        ownSetting(item, Selection)->setData(Selection, -1);
-        item->setText(QString());
+    forEach([&](int c, int r) {
+        setOwn(c, r, Entries, entries);
+        setOwn(c, r, Selection, -1);
+        write(c, r, QString());
     });
 }
 
@@ -259,11 +310,11 @@ int SpreadGrid::TypeComboBoxCurSel() const
 
 void SpreadGrid::setTypeComboBoxCurSel(int index)
 {
-    forEach([&](QTableWidgetItem* item, int c, int r) {
+    forEach([&](int c, int r) {
         const QStringList entries = format(c, r, Entries).toStringList();
         const int sel = index >= 0 && index < entries.size() ? index : -1;
-        ownSetting(item, Selection)->setData(Selection, sel);
-        item->setText(sel >= 0 ? entries.at(sel) : QString());
+        setOwn(c, r, Selection, sel);
+        write(c, r, sel >= 0 ? entries.at(sel) : QString());
     });
 }
 
@@ -274,13 +325,13 @@ QString SpreadGrid::TypeComboBoxString() const
 
 void SpreadGrid::setTypeComboBoxString(const QString& entry)
 {
-    forEach([&](QTableWidgetItem* item, int c, int r) {
+    forEach([&](int c, int r) {
         QStringList entries = format(c, r, Entries).toStringList();
         if (comboIndex_ < 0 || comboIndex_ >= entries.size())
             entries.append(entry);
         else
             entries[comboIndex_] = entry;
-        ownSetting(item, Entries)->setData(Entries, entries);
+        setOwn(c, r, Entries, entries);
     });
 }
 
@@ -296,17 +347,16 @@ void SpreadGrid::setTypeButtonTextColor(long color)
 
 QString SpreadGrid::Text() const
 {
-    const QTableWidgetItem* item = cell(std::max(col_, 0), std::max(row_, 0), false);
-    return item ? item->text() : QString();
+    return TextAt(std::max(col_, 0), std::max(row_, 0));
 }
 
 void SpreadGrid::setText(const QString& text)
 {
-    forEach([&](QTableWidgetItem* item, int c, int r) {
-        item->setText(text);
+    forEach([&](int c, int r) {
+        write(c, r, text);
         if (format(c, r, Kind).toInt() == spreadCellComboBox) {
             const int sel = format(c, r, Entries).toStringList().indexOf(text);
-            ownSetting(item, Selection)->setData(Selection, sel);
+            setOwn(c, r, Selection, sel);
         }
     });
     recalc();
@@ -370,8 +420,8 @@ void SpreadGrid::setFontName(const QString& face)
 
 QString SpreadGrid::TextAt(int col, int row) const
 {
-    const QTableWidgetItem* item = cell(col, row, false);
-    return item ? item->text() : QString();
+    checkCell(col, row);
+    return cells_->text(col, row);
 }
 
 bool SpreadGrid::GetInteger(int col, int row, long& value) const
@@ -409,20 +459,23 @@ QString SpreadGrid::Formula() const
 
 // Formulas are SUMs over R1C1 cells and ranges, absolute (R2C3) or relative
 // to the formula's cell (R[-1]C); the result is the cell's text, kept
-// current as cells change.
+// current as cells change. New formulas that no other formula reads are
+// worked out alone, so that a row of column totals adds up each column once.
 void SpreadGrid::setFormula(const QString& r1c1)
 {
     static const QRegularExpression sum(
         QStringLiteral("^\\s*SUM\\(([-\\[\\]RC0-9:,\\s]*)\\)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     if (!r1c1.isEmpty() && !sum.match(r1c1).hasMatch())
         throw Error(380, QStringLiteral("Invalid formula '%1'").arg(r1c1));
-    forEach([&](QTableWidgetItem*, int c, int r) {
+    QSet<quint64> set;
+    forEach([&](int c, int r) {
         if (r1c1.isEmpty())
             formulas_.remove(key(c, r));
         else
             formulas_.insert(key(c, r), r1c1);
+        set.insert(key(c, r));
     });
-    recalc();
+    recalc(r1c1.isEmpty() || readByOthers(set) ? QSet<quint64>() : set);
 }
 
 namespace {
@@ -450,7 +503,48 @@ bool part(const QString& text, qsizetype& at, QChar letter, int own, int& value)
 
 } // namespace
 
-void SpreadGrid::recalc()
+// A range that cannot be read adds nothing.
+std::vector<SpreadGrid::Span> SpreadGrid::formulaRanges(quint64 at, const QString& formula) const
+{
+    const int ownCol = int(at & 0xffffffff);
+    const int ownRow = int(at >> 32);
+    QString body = formula.trimmed();
+    body = body.mid(4, body.size() - 5).remove(QLatin1Char(' '));
+    std::vector<Span> ranges;
+    for (const QString& range : body.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = range.split(QLatin1Char(':'));
+        int r[2] = {0, 0}, c[2] = {0, 0};
+        bool ok = ends.size() <= 2;
+        for (int e = 0; ok && e < ends.size(); ++e) {
+            qsizetype pos = 0;
+            ok = part(ends[e], pos, QLatin1Char('R'), ownRow, r[e]) && part(ends[e], pos, QLatin1Char('C'), ownCol, c[e])
+                && pos == ends[e].size();
+        }
+        if (ends.size() == 1) {
+            r[1] = r[0];
+            c[1] = c[0];
+        }
+        if (ok)
+            ranges.push_back({std::max(1, std::min(c[0], c[1])), std::max(1, std::min(r[0], r[1])),
+                std::min(std::max(c[0], c[1]), columnCount() - 1), std::min(std::max(r[0], r[1]), rowCount() - 1)});
+    }
+    return ranges;
+}
+
+bool SpreadGrid::readByOthers(const QSet<quint64>& cells) const
+{
+    for (auto it = formulas_.cbegin(); it != formulas_.cend(); ++it) {
+        if (cells.contains(it.key()))
+            continue;
+        for (const Span& range : formulaRanges(it.key(), it.value()))
+            for (const quint64 cell : cells)
+                if (range.contains(int(cell & 0xffffffff), int(cell >> 32)))
+                    return true;
+    }
+    return false;
+}
+
+void SpreadGrid::recalc(const QSet<quint64>& only)
 {
     if (formulas_.isEmpty() || calculating_)
         return;
@@ -462,34 +556,19 @@ void SpreadGrid::recalc()
     for (int pass = 0; pass < 3 && chained; ++pass) {
         chained = false;
         for (auto it = formulas_.cbegin(); it != formulas_.cend(); ++it) {
+            if (!only.isEmpty() && !only.contains(it.key()))
+                continue;
             const int ownCol = int(it.key() & 0xffffffff);
             const int ownRow = int(it.key() >> 32);
-            QString body = it.value().trimmed();
-            body = body.mid(4, body.size() - 5).remove(QLatin1Char(' '));
             double total = 0;
-            for (const QString& range : body.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                const QStringList ends = range.split(QLatin1Char(':'));
-                int r[2] = {0, 0}, c[2] = {0, 0};
-                bool ok = ends.size() <= 2;
-                for (int e = 0; ok && e < ends.size(); ++e) {
-                    qsizetype at = 0;
-                    ok = part(ends[e], at, QLatin1Char('R'), ownRow, r[e]) && part(ends[e], at, QLatin1Char('C'), ownCol, c[e])
-                        && at == ends[e].size();
-                }
-                if (ends.size() == 1) {
-                    r[1] = r[0];
-                    c[1] = c[0];
-                }
-                for (int row = std::max(1, std::min(r[0], r[1])); ok && row <= std::max(r[0], r[1]) && row < rowCount();
-                     ++row)
-                    for (int col = std::max(1, std::min(c[0], c[1])); col <= std::max(c[0], c[1]) && col < columnCount();
-                         ++col)
+            for (const Span& range : formulaRanges(it.key(), it.value()))
+                for (int row = range.row1; row <= range.row2; ++row)
+                    for (int col = range.col1; col <= range.col2; ++col)
                         if (!(row == ownRow && col == ownCol)) {
-                            total += TextAt(col, row).toDouble();
+                            total += numberOf(cells_->text(col, row));
                             chained = chained || formulas_.contains(key(col, row));
                         }
-            }
-            cell(ownCol, ownRow)->setText(QString::number(total, 'g', 15));
+            write(ownCol, ownRow, QString::number(total, 'g', 15));
         }
     }
     calculating_ = false;
@@ -507,7 +586,7 @@ void SpreadGrid::setColWidth(int col, double characters)
         for (int c = 1; c < columnCount(); ++c)
             setColumnWidth(c, pixels);
     } else {
-        cell(col, 0, false);
+        checkCell(col, 0);
         setColumnWidth(col, pixels);
     }
     resizeToVisible();
@@ -520,7 +599,7 @@ int SpreadGrid::ColWidthTwips(int col) const
 
 void SpreadGrid::setColWidthTwips(int col, int twips)
 {
-    cell(col, 0, false);
+    checkCell(col, 0);
     setColumnWidth(col, toPixelsX(twips));
     resizeToVisible();
 }
@@ -536,10 +615,10 @@ void SpreadGrid::setRowHeight(int row, double points)
     if (row == -1) {
         verticalHeader()->setDefaultSectionSize(pixels);
         for (int r = 1; r < rowCount(); ++r)
-            QTableWidget::setRowHeight(r, pixels);
+            QTableView::setRowHeight(r, pixels);
     } else {
-        cell(0, row, false);
-        QTableWidget::setRowHeight(row, pixels);
+        checkCell(0, row);
+        QTableView::setRowHeight(row, pixels);
     }
     resizeToVisible();
 }
@@ -548,13 +627,11 @@ void SpreadGrid::setRowHeight(int row, double points)
 // column at the end.
 void SpreadGrid::DeleteCols(int col, int count)
 {
-    cell(col, 0, false);
+    checkCell(col, 0);
     ownBlockFormats({col, 0, columnCount() - 1, rowCount() - 1});
     for (int i = 0; i < count && col < columnCount(); ++i) {
-        cell(col, 0, false);
         const int width = columnWidth(columnCount() - 1);
-        removeColumn(col);
-        insertColumn(columnCount());
+        cells_->removeColumn(col);
         setColumnWidth(columnCount() - 1, width);
     }
 }
@@ -565,25 +642,23 @@ void SpreadGrid::InsertRows(int row, int count)
     if (row < 1 || row > rowCount())
         throw Error(381, QStringLiteral("Subscript out of range"));
     ownBlockFormats({0, row, columnCount() - 1, rowCount() - 1});
-    for (int i = 0; i < count; ++i)
-        insertRow(row);
+    cells_->insertRows(row, count);
     resizeToVisible();
 }
 
 void SpreadGrid::ClearBlock()
 {
     const Span s = addressed();
-    cell(s.col1, s.row1, false);
-    cell(s.col2, s.row2, false);
+    checkCell(s.col1, s.row1);
+    checkCell(s.col2, s.row2);
     for (int r = s.row1; r <= s.row2; ++r)
         for (int c = s.col1; c <= s.col2; ++c) {
-            if (QTableWidget::item(r, c))
-                delete takeItem(r, c);
+            cells_->take(c, r);
             if (!formulas_.isEmpty())
                 formulas_.remove(key(c, r));
         }
     cutBlockFormats(s);
-    viewport()->update();
+    cellsChanged(s.col1, s.row1, s.col2, s.row2);
     recalc();
 }
 
@@ -593,19 +668,18 @@ void SpreadGrid::SortBlock(int keyCol, bool ascending)
 {
     const Span block = addressed();
     const int c1 = block.col1, r1 = block.row1, c2 = block.col2, r2 = block.row2;
-    cell(keyCol, r1, false);
-    cell(c2, r2, false);
+    checkCell(keyCol, r1);
+    checkCell(c2, r2);
     ownBlockFormats(block);
-    std::vector<std::vector<QTableWidgetItem*>> rows;
+    std::vector<std::vector<Model::Cell>> rows;
     for (int r = r1; r <= r2; ++r) {
-        std::vector<QTableWidgetItem*> line;
+        std::vector<Model::Cell> line;
         for (int c = c1; c <= c2; ++c)
-            line.push_back(takeItem(r, c));
+            line.push_back(cells_->take(c, r));
         rows.push_back(std::move(line));
     }
-    const auto text = [&](const std::vector<QTableWidgetItem*>& line) {
-        const QTableWidgetItem* item = keyCol >= c1 && keyCol <= c2 ? line[keyCol - c1] : nullptr;
-        return item ? item->text() : QString();
+    const auto text = [&](const std::vector<Model::Cell>& line) {
+        return keyCol >= c1 && keyCol <= c2 ? line[keyCol - c1].text : QString();
     };
     std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
         const QString ta = text(a), tb = text(b);
@@ -620,8 +694,9 @@ void SpreadGrid::SortBlock(int keyCol, bool ascending)
     });
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
-            if (QTableWidgetItem* item = rows[r - r1][c - c1])
-                setItem(r, c, item);
+            cells_->put(c, r, std::move(rows[r - r1][c - c1]));
+    forgetWidths(c1, c2);
+    cellsChanged(c1, r1, c2, r2);
     recalc();
 }
 
@@ -629,8 +704,12 @@ void SpreadGrid::setReDraw(bool on)
 {
     redraw_ = on;
     viewport()->setUpdatesEnabled(on);
-    if (on)
-        viewport()->update();
+    if (!on)
+        return;
+    if (changedUnseen_)
+        cells_->changed(0, 0, columnCount() - 1, rowCount() - 1);
+    changedUnseen_ = false;
+    viewport()->update();
 }
 
 void SpreadGrid::setDragCursors(const QCursor& drag, const QCursor& refused)

@@ -1,14 +1,19 @@
 #pragma once
 
-// A spreadsheet grid of typed cells on QTableWidget, the sibling of FlexGrid
+// A spreadsheet grid of typed cells on QTableView, the sibling of FlexGrid
 // for Tabulo's design grid, relationship list, data view and property sheets.
 
 #include "platform/ui/SpreadGridRoles.h"
 
 #include <QCursor>
 #include <QHash>
-#include <QTableWidget>
+#include <QSet>
+#include <QTableView>
 #include <vector>
+
+namespace kb::spread {
+class Model;
+}
 
 namespace kb {
 
@@ -41,14 +46,18 @@ constexpr int spreadScrollBoth = 3;
 // A setting given to a block is kept once for the block and looked up by
 // cell, so formatting a grid of many thousand cells makes no cell items; a
 // cell's own setting, made later, wins over its block's, and a block's
-// setting made later replaces the cells' own. Each column's widest text is
-// measured once after its cells change and kept.
-class SpreadGrid : public QTableWidget {
+// setting made later replaces the cells' own. The texts are one array, and a
+// text written with redraw off costs no more than storing it: each column's
+// widest text is measured when first asked after its cells change, and kept.
+class SpreadGrid : public QTableView {
     Q_OBJECT
 public:
     explicit SpreadGrid(QWidget* parent = nullptr);
 
-    // Size. The visible counts size the widget to show that many.
+    // Size, with the header row and column. The visible counts size the
+    // widget to show that many.
+    int rowCount() const;
+    int columnCount() const;
     int MaxRows() const { return rowCount() - 1; }
     void setMaxRows(int rows);
     int MaxCols() const { return columnCount() - 1; }
@@ -73,6 +82,8 @@ public:
     int ActiveCol() const;
     int ActiveRow() const;
     void SetActiveCell(int col, int row);
+    // By row and column, as the user's click picks it.
+    void setCurrentCell(int row, int col);
 
     // Cell kind and its settings, for the addressed cells.
     int CellType() const;
@@ -197,7 +208,8 @@ private:
         QVariant value;
     };
     Span addressed() const;
-    QTableWidgetItem* cell(int col, int row, bool create = true) const;
+    // Refuses a cell outside the grid.
+    void checkCell(int col, int row) const;
     template<class F> void forEach(F&& f);
     QVariant attr(int role) const;
     void setAttr(int role, const QVariant& value);
@@ -208,8 +220,17 @@ private:
     // A setting given to a cell of its own is marked by its role: a role
     // that no cell holds is looked up in the blocks alone, and a block of it
     // has no cells to take it from.
-    QTableWidgetItem* ownSetting(QTableWidgetItem* item, int role);
+    void setOwn(int col, int row, int role, const QVariant& value);
     bool heldByCells(int role) const;
+    // Every text goes in here: the column's widest text and the view follow.
+    void write(int col, int row, const QString& text);
+    // Whether a change of the cell is to keep its column's widest text
+    // known: the column was measured.
+    bool measured(int col, int row) const;
+    // After a cell that needed `was` pixels came to need `now`.
+    void keepWidest(int col, int was, int now);
+    int heldWidth(int col, int row) const; // an empty cell's none
+    void cellsChanged(int col1, int row1, int col2, int row2);
     void addBlockFormat(const Span& span, int role, const QVariant& value);
     // Block settings no longer reach into the area: they are cut around it.
     void cutBlockFormats(const Span& area);
@@ -223,7 +244,10 @@ private:
     int cellWidth(int col, int row, const QString& text) const;
     int textWidth(const QString& text) const;
     void resizeToVisible();
-    void recalc();
+    // Every formula, or those of the cells given.
+    void recalc(const QSet<quint64>& only = {});
+    std::vector<Span> formulaRanges(quint64 at, const QString& formula) const;
+    bool readByOthers(const QSet<quint64>& cells) const;
     QString shownText(int col, int row, int kind, const QString& text) const;
 
     int col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
@@ -231,14 +255,17 @@ private:
     int visibleRows_ = 0, visibleCols_ = 0;
     int comboIndex_ = -1;
     bool redraw_ = true;
+    bool changedUnseen_ = false; // texts written with redraw off
     bool calculating_ = false;
+    spread::Model* cells_;
     QHash<quint64, QString> formulas_;
     std::vector<BlockFormat> blockFormats_;
     std::vector<std::vector<int>> blockFormatsByCol_; // indexes, oldest first
     quint64 cellRoles_ = 0; // roles given to cells of their own, a bit each
+    quint64 blockRoles_ = 0; // and to blocks
     mutable std::vector<int> widest_; // pixels per column, -1 not measured
     mutable QFont advancesFont_;
-    mutable std::vector<float> advances_; // of the first characters, -1 not read
+    mutable std::vector<int> advances_; // of the first characters in 64ths, -1 not read
     QPoint pressCell_ {-1, -1};
     bool dragging_ = false;
     QCursor dragCursor_ {Qt::DragMoveCursor};

@@ -2,6 +2,7 @@
 // text of each column, measured once after the column changes.
 #include "platform/ui/SpreadGrid.h"
 
+#include "platform/ui/SpreadGridModel.h"
 #include "platform/ui/SpreadGridRoles.h"
 
 #include <QLocale>
@@ -26,12 +27,60 @@ quint64 roleBit(int role)
     return quint64(1) << std::clamp(bit, 0, 63);
 }
 
+// A number's text as the fixed format shows it with `places` decimals, made
+// without reading and writing a double: a text of up to 15 digits names its
+// double exactly enough that the format gives back its own digits, so when
+// no digit is cut but zeros, only the groups and the decimals' zeros are to
+// be added. Null for any other text (and for a negative zero, shown as 0).
+QString shownDecimal(const QString& text, bool grouped, int places)
+{
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    qsizetype point = text.indexOf(u'.', start);
+    if (point < 0)
+        point = text.size();
+    const qsizetype whole = point - start, fraction = point < text.size() ? text.size() - point - 1 : 0;
+    if (whole < 1 || whole + fraction > 15 || (point < text.size() && fraction == 0)
+        || (text.at(start) == u'0' && whole > 1))
+        return {};
+    bool zero = true;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (i == point)
+            continue;
+        if (text.at(i) < u'0' || text.at(i) > u'9' || (i > point + places && text.at(i) != u'0'))
+            return {};
+        zero = zero && text.at(i) == u'0';
+    }
+    if (zero && start == 1)
+        return {};
+    if (!grouped && fraction == places)
+        return text;
+    QString shown = text.left(start);
+    for (qsizetype i = start; i < point; ++i) {
+        if (grouped && i > start && (point - i) % 3 == 0)
+            shown.append(u',');
+        shown.append(text.at(i));
+    }
+    if (places > 0) {
+        shown.append(u'.').append(QStringView(text).mid(point + 1, std::min<qsizetype>(fraction, places)));
+        if (fraction < places)
+            shown.append(QString(places - fraction, u'0'));
+    }
+    return shown;
+}
+
 } // namespace
 
-QTableWidgetItem* SpreadGrid::ownSetting(QTableWidgetItem* item, int role)
+// A cell's setting may change what it shows and the room it needs.
+void SpreadGrid::setOwn(int col, int row, int role, const QVariant& value)
 {
     cellRoles_ |= roleBit(role);
-    return item;
+    const bool keep = measured(col, row);
+    const int was = keep ? heldWidth(col, row) : 0;
+    if (!cells_->setOwn(col, row, role, value))
+        return;
+    if (keep)
+        keepWidest(col, was, heldWidth(col, row));
+    cellsChanged(col, row, col, row);
 }
 
 bool SpreadGrid::heldByCells(int role) const
@@ -41,8 +90,10 @@ bool SpreadGrid::heldByCells(int role) const
 
 QVariant SpreadGrid::format(int col, int row, int role) const
 {
-    if (const QTableWidgetItem* item = heldByCells(role) ? QTableWidget::item(row, col) : nullptr) {
-        QVariant own = item->data(role);
+    if (!((cellRoles_ | blockRoles_) & roleBit(role)))
+        return {};
+    if (heldByCells(role)) {
+        QVariant own = cells_->own(col, row, role);
         if (own.isValid())
             return own;
     }
@@ -61,10 +112,10 @@ void SpreadGrid::addBlockFormat(const Span& span, int role, const QVariant& valu
 {
     // The block's cells give up their own setting, and older blocks that the
     // new one covers whole are no longer needed.
-    for (int r = span.row1; r <= span.row2 && heldByCells(role); ++r)
-        for (int c = span.col1; c <= span.col2; ++c)
-            if (QTableWidgetItem* item = QTableWidget::item(r, c); item && item->data(role).isValid())
-                item->setData(role, QVariant());
+    if (heldByCells(role))
+        for (const QPoint& at : cells_->ownCells())
+            if (span.contains(at.x(), at.y()))
+                cells_->setOwn(at.x(), at.y(), role, QVariant());
     std::erase_if(blockFormats_, [&](const BlockFormat& old) {
         return old.role == role && span.contains(old.span.col1, old.span.row1)
             && span.contains(old.span.col2, old.span.row2);
@@ -117,13 +168,15 @@ void SpreadGrid::ownBlockFormats(const Span& area)
         for (int c = area.col1; c <= lastCol; ++c)
             for (size_t i = 0; i < roles.size(); ++i, ++next)
                 if (next->first.isValid())
-                    ownSetting(cell(c, r), next->second)->setData(next->second, next->first);
+                    setOwn(c, r, next->second, next->first);
 }
 
 void SpreadGrid::indexBlockFormats()
 {
     blockFormatsByCol_.assign(size_t(std::max(columnCount(), 0)), {});
+    blockRoles_ = 0;
     for (size_t i = 0; i < blockFormats_.size(); ++i) {
+        blockRoles_ |= roleBit(blockFormats_[i].role);
         const Span& s = blockFormats_[i].span;
         for (int c = std::max(s.col1, 0); c <= s.col2 && c < columnCount(); ++c)
             blockFormatsByCol_[size_t(c)].push_back(int(i));
@@ -139,7 +192,7 @@ void SpreadGrid::forgetWidths(int firstCol, int lastCol) const
 
 double SpreadGrid::MaxTextColWidth(int col) const
 {
-    cell(col, 0, false);
+    checkCell(col, 0);
     return double(widestText(col)) / fontMetrics().horizontalAdvance(QLatin1Char('0'));
 }
 
@@ -147,7 +200,7 @@ int SpreadGrid::widestText(int col) const
 {
     if (advancesFont_ != font() || advances_.empty()) {
         advancesFont_ = font();
-        advances_.assign(kTabledChars, -1.0f);
+        advances_.assign(kTabledChars, -1);
         widest_.clear();
     }
     widest_.resize(size_t(columnCount()), -1);
@@ -155,29 +208,39 @@ int SpreadGrid::widestText(int col) const
     if (widest < 0) {
         widest = 0;
         for (int r = 1; r < rowCount(); ++r)
-            if (const QTableWidgetItem* item = QTableWidget::item(r, col))
-                widest = std::max(widest, cellWidth(col, r, item->text()));
+            widest = std::max(widest, heldWidth(col, r));
     }
     return widest;
 }
 
-// A text written keeps its column's widest text known, unless it replaces
-// the widest with a narrower one: then the column is measured when next
-// asked.
 void SpreadGrid::setTextAt(int col, int row, const QString& text)
 {
-    QTableWidgetItem* item = cell(col, row, false);
-    const int widest = widestText(col);
-    const int before = item ? cellWidth(col, row, item->text()) : 0;
-    // A new cell is made with its text, so the model reports it once.
-    if (item)
-        item->setText(text);
-    else
-        setItem(row, col, item = new QTableWidgetItem(text));
-    const int after = cellWidth(col, row, text);
-    if (after >= before || before < widest)
-        widest_[size_t(col)] = std::max(widest, after);
+    checkCell(col, row);
+    write(col, row, text);
     recalc();
+}
+
+// The header row is never measured. A width kept in a font since changed is
+// dropped when next asked for.
+bool SpreadGrid::measured(int col, int row) const
+{
+    return row >= 1 && size_t(col) < widest_.size() && widest_[size_t(col)] >= 0;
+}
+
+// A change in a measured column keeps its widest text known, unless it
+// narrows the widest: then the column is measured when next asked.
+void SpreadGrid::keepWidest(int col, int was, int now)
+{
+    int& widest = widest_[size_t(col)];
+    if (now >= was || was < widest)
+        widest = std::max(widest, now);
+    else
+        widest = -1;
+}
+
+int SpreadGrid::heldWidth(int col, int row) const
+{
+    return cells_->holds(col, row) ? cellWidth(col, row, cells_->text(col, row)) : 0;
 }
 
 // The room a cell's content needs, in pixels.
@@ -185,6 +248,7 @@ int SpreadGrid::cellWidth(int col, int row, const QString& text) const
 {
     const int kind = format(col, row, Kind).toInt();
     QString shown;
+    const QString* measuredText = &shown; // the text itself, mostly
     int extra = 0;
     switch (kind) {
     case spreadCellCheckBox:
@@ -196,63 +260,71 @@ int SpreadGrid::cellWidth(int col, int row, const QString& text) const
         extra = 8;
         break;
     case spreadCellComboBox:
-        shown = text;
+        measuredText = &text;
         extra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         break;
-    default:
+    case spreadCellNumber:
+    case spreadCellFloat:
         shown = shownText(col, row, kind, text);
+        break;
+    default:
+        measuredText = &text;
         break;
     }
     const QVariant own = format(col, row, Qt::FontRole);
-    const int width = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(shown) : textWidth(shown);
+    const int width
+        = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(*measuredText) : textWidth(*measuredText);
     return width + extra + 6;
 }
 
 // The sum of the characters' advances in the grid's font, from a table: a
 // whole column is measured without laying out each text. Kerning only
-// narrows such texts, so the sum is never too small.
+// narrows such texts, so the sum is never too small. The advances are kept
+// in 64ths of a pixel, the font system's own unit, and added as integers.
 int SpreadGrid::textWidth(const QString& text) const
 {
-    double sum = 0;
+    int sum = 0;
     for (const QChar ch : text) {
         if (ch.unicode() >= kTabledChars)
             return fontMetrics().horizontalAdvance(text);
-        float& advance = advances_[ch.unicode()];
+        int& advance = advances_[ch.unicode()];
         if (advance < 0)
-            advance = float(QFontMetricsF(advancesFont_).horizontalAdvance(ch));
+            advance = int(std::ceil(QFontMetricsF(advancesFont_).horizontalAdvance(ch) * 64));
         sum += advance;
     }
-    return int(std::ceil(sum));
+    return (sum + 63) / 64;
 }
 
 QString SpreadGrid::shownText(int col, int row) const
 {
-    const QTableWidgetItem* item = QTableWidget::item(row, col);
-    return shownText(col, row, format(col, row, Kind).toInt(), item ? item->text() : QString());
+    return shownText(col, row, format(col, row, Kind).toInt(), cells_->text(col, row));
 }
 
 QString SpreadGrid::shownText(int col, int row, int kind, const QString& text) const
 {
     if (kind != spreadCellNumber && kind != spreadCellFloat)
         return text;
+    const QVariant decimals = format(col, row, Decimals);
+    const int places = decimals.isValid() ? decimals.toInt() : (kind == spreadCellFloat ? 2 : 0);
+    const bool grouped = format(col, row, Separator).toBool();
+    if (QString exact = shownDecimal(text, grouped, places); !exact.isNull())
+        return exact;
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)
         return text;
-    const QVariant places = format(col, row, Decimals);
     // Made once: a locale given its options is a copy of its own.
     static const QLocale plain = [] {
         QLocale locale = QLocale::c();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale;
     }();
-    static const QLocale grouped = [] {
+    static const QLocale groupedLocale = [] {
         QLocale locale = QLocale::c();
         locale.setNumberOptions(QLocale::NumberOptions());
         return locale;
     }();
-    const QLocale& locale = format(col, row, Separator).toBool() ? grouped : plain;
-    return locale.toString(value, 'f', places.isValid() ? places.toInt() : (kind == spreadCellFloat ? 2 : 0));
+    return (grouped ? groupedLocale : plain).toString(value, 'f', places);
 }
 
 } // namespace kb

@@ -2,6 +2,7 @@
 // clicks, drags, edits and tips, which raise the grid's events.
 #include "platform/ui/SpreadGrid.h"
 
+#include "platform/ui/SpreadGridModel.h"
 #include "platform/ui/SpreadGridRoles.h"
 
 #include <QApplication>
@@ -206,11 +207,12 @@ void spread::installDelegate(SpreadGrid* grid)
 
 void SpreadGrid::userClick(int col, int row)
 {
-    if (QTableWidgetItem* item = cell(col, row, false); item && !format(col, row, Locked).toBool()) {
+    checkCell(col, row);
+    if (cells_->holds(col, row) && !format(col, row, Locked).toBool()) {
         const int kind = format(col, row, Kind).toInt();
         if (kind == spreadCellCheckBox) {
-            const bool ticked = item->text() != QLatin1String("1");
-            item->setText(ticked ? QStringLiteral("1") : QStringLiteral("0"));
+            const bool ticked = cells_->text(col, row) != QLatin1String("1");
+            write(col, row, ticked ? QStringLiteral("1") : QStringLiteral("0"));
             emit ButtonClicked(col, row, ticked ? 1 : 0);
         } else if (kind == spreadCellButton) {
             emit ButtonClicked(col, row, 0);
@@ -233,21 +235,21 @@ void SpreadGrid::userSetText(int col, int row, const QString& text)
             return;
     }
     const QVariant max = format(col, row, MaxLen);
-    cell(col, row)->setText(max.isValid() ? text.left(std::max(1, max.toInt())) : text);
+    write(col, row, max.isValid() ? text.left(std::max(1, max.toInt())) : text);
     recalc();
     emit Change(col, row);
 }
 
 void SpreadGrid::userSelectEntry(int col, int row, int index)
 {
-    QTableWidgetItem* item = cell(col, row);
+    checkCell(col, row);
     const QStringList entries = format(col, row, Entries).toStringList();
     const QVariant selected = format(col, row, Selection);
     if (format(col, row, Locked).toBool() || index < -1 || index >= entries.size()
         || index == (selected.isValid() ? selected.toInt() : -1))
         return;
-    ownSetting(item, Selection)->setData(Selection, index);
-    item->setText(entries.value(index));
+    setOwn(col, row, Selection, index);
+    write(col, row, entries.value(index));
     emit ComboSelChange(col, row, index);
 }
 
@@ -262,18 +264,16 @@ void SpreadGrid::userDropBlock(int col, int row, int col2, int row2, int newCol,
     const int width = std::abs(col2 - col) + 1, height = std::abs(row2 - row) + 1;
     ownBlockFormats({c1, r1, c1 + width - 1, r1 + height - 1});
     ownBlockFormats({newCol, newRow, newCol + width - 1, newRow + height - 1});
-    std::vector<QTableWidgetItem*> moved;
+    std::vector<Model::Cell> moved;
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
-            moved.push_back(takeItem(r1 + r, c1 + c));
+            moved.push_back(cells_->take(c1 + c, r1 + r));
     for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) {
-            QTableWidgetItem* item = moved[r * width + c];
+        for (int c = 0; c < width; ++c)
             if (newRow + r < rowCount() && newCol + c < columnCount())
-                setItem(newRow + r, newCol + c, item);
-            else
-                delete item;
-        }
+                cells_->put(newCol + c, newRow + r, std::move(moved[size_t(r * width + c)]));
+    forgetWidths(std::min(c1, newCol), std::max(c1, newCol) + width - 1);
+    cellsChanged(0, 0, columnCount() - 1, rowCount() - 1);
     recalc();
 }
 
@@ -291,7 +291,7 @@ bool SpreadGrid::viewportEvent(QEvent* event)
             QToolTip::showText(help->globalPos(), tip.left(50), viewport());
         return true;
     }
-    return QTableWidget::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 void SpreadGrid::mousePressEvent(QMouseEvent* event)
@@ -304,24 +304,24 @@ void SpreadGrid::mousePressEvent(QMouseEvent* event)
         return;
     }
     // A press inside the selected block may start dragging the block.
+    const QItemSelection selected = selectionModel()->selection();
     if (index.isValid() && event->button() == Qt::LeftButton && selectionModel()->isSelected(index)
-        && selectedRanges().size() == 1 && !(selectedRanges().first().rowCount() == 1
-            && selectedRanges().first().columnCount() == 1)) {
+        && selected.size() == 1 && !(selected.first().height() == 1 && selected.first().width() == 1)) {
         return;
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void SpreadGrid::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton && pressCell_.x() >= 0 && !selectedRanges().isEmpty()
+    if (event->buttons() & Qt::LeftButton && pressCell_.x() >= 0 && !selectionModel()->selection().isEmpty()
         && selectionModel()->isSelected(model()->index(pressCell_.y(), pressCell_.x()))) {
         dragging_ = true;
         const bool inside = indexAt(event->position().toPoint()).isValid();
         viewport()->setCursor(inside ? dragCursor_ : refusedCursor_);
         return;
     }
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void SpreadGrid::mouseReleaseEvent(QMouseEvent* event)
@@ -330,13 +330,12 @@ void SpreadGrid::mouseReleaseEvent(QMouseEvent* event)
     if (dragging_) {
         dragging_ = false;
         viewport()->unsetCursor();
-        const QTableWidgetSelectionRange block = selectedRanges().first();
+        const QItemSelectionRange block = selectionModel()->selection().first();
         if (index.isValid())
-            userDropBlock(block.leftColumn(), block.topRow(), block.rightColumn(), block.bottomRow(),
-                index.column(), index.row());
+            userDropBlock(block.left(), block.top(), block.right(), block.bottom(), index.column(), index.row());
         return;
     }
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && index.isValid()
         && QPoint(index.column(), index.row()) == pressCell_)
         userClick(index.column(), index.row());
@@ -344,7 +343,7 @@ void SpreadGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void SpreadGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton)
         emit CellDblClick(index.column(), index.row());
@@ -360,7 +359,7 @@ void SpreadGrid::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 } // namespace kb

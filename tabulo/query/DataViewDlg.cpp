@@ -112,14 +112,21 @@ void CDataViewDlg::SetUpGrid()
         rs.MoveLast();
     RecordCount = rs.RecordCount();
     const int columns = rs.Fields().Count();
-    // Columns first: a column added to thousands of rows moves every row's
-    // cells, rows added below the columns only append.
+    Totals = false;
+    for (int c = 0; c < columns; ++c)
+        Totals = Totals || isTotalled(rs.Fields(c).Type());
+    Totals = Totals && RecordCount >= 2;
+    // The grid is sized once, its totals row with it; columns first, so
+    // that the rows are laid out once. The settings below stop at the last
+    // record: the totals row takes its own.
+    const int lastRecordRow = int(RecordCount) + 1;
     Grid->setMaxCols(columns);
-    Grid->setMaxRows(int(RecordCount) + 1);
+    Grid->setMaxRows(lastRecordRow + (Totals ? 1 : 0));
     Grid->setScrollBars(kb::spreadScrollBoth);
     Grid->setBlockMode(true);
     Grid->setCol(-1);
-    Grid->setRow(-1);
+    Grid->setRow(1);
+    Grid->setRow2(lastRecordRow);
     Grid->ClearBlock();
     Grid->setBackColor(kb::RGB(255, 255, 255));
     Grid->setForeColor(kb::RGB(0, 0, 0));
@@ -130,7 +137,6 @@ void CDataViewDlg::SetUpGrid()
     Grid->setBackColor(kb::RGB(0, 0, 0));
     Grid->setForeColor(kb::RGB(255, 255, 255));
     Grid->setTypeHAlign(kb::spreadAlignCenter);
-    Totals = false;
     for (int c = 1; c <= columns; ++c) {
         jet::Field& field = rs.Fields(c - 1);
         const int type = field.Type();
@@ -138,7 +144,7 @@ void CDataViewDlg::SetUpGrid()
             Grid->setCol(c);
             Grid->setCol2(c);
             Grid->setRow(2);
-            Grid->setRow2(int(RecordCount) + 1);
+            Grid->setRow2(lastRecordRow);
             if (isTotalled(type)) {
                 Grid->setCellType(kb::spreadCellNumber);
                 // Amounts group their thousands; counts and keys do not.
@@ -152,7 +158,6 @@ void CDataViewDlg::SetUpGrid()
                                                         : kb::spreadAlignRight);
             }
         }
-        Totals = Totals || isTotalled(type);
         QString name = field.Name();
         const qsizetype dot = name.indexOf(u'.');
         if (dot > 0)
@@ -161,7 +166,6 @@ void CDataViewDlg::SetUpGrid()
         Grid->setColWidthTwips(c, 256);
     }
     Grid->setBlockMode(false);
-    Totals = Totals && Grid->MaxRows() >= 3;
 }
 
 void CDataViewDlg::FillGrid()
@@ -177,6 +181,10 @@ void CDataViewDlg::FillGrid()
         jet::Field& field = rs.Fields(c);
         decimals.push_back(field.Type() == jet::dbCurrency ? ValidationDecimals(field.ValidationText()) : -1);
     }
+    // Each column measured now, while it holds its name alone, keeps its
+    // widest text as the values come in, each measured while at hand.
+    for (int c = 1; c <= columns; ++c)
+        Grid->MaxTextColWidth(c);
     rs.MoveFirst();
     for (int row = 2; !rs.EOF_(); ++row) {
         for (int c = 1; c <= columns; ++c)
@@ -199,11 +207,11 @@ void CDataViewDlg::FitColumns()
     }
 }
 
+// Into the grid's last row, below the records.
 void CDataViewDlg::AddTotalsRow()
 {
-    const int last = Grid->MaxRows();
+    const int last = Grid->MaxRows() - 1;
     const QString pattern = kTotalFormula.arg(last);
-    Grid->setMaxRows(last + 1);
     for (int c = 1; c <= Grid->MaxCols(); ++c) {
         Grid->setCol(c);
         Grid->setRow(2);

@@ -505,3 +505,41 @@ TEST_F(SpreadGridTest, ADroppedBlockMovesUnlessCancelledAndTipsAreCut)
 }
 
 } // namespace
+
+// A number cell shows its text with the column's decimals and grouping,
+// whole numbers and others alike.
+TEST_F(SpreadGridTest, NumberCellsShowTheirDecimalsAndGroups)
+{
+    const struct {
+        const char* text;
+        int places;
+        bool grouped;
+        const char* shown;
+    } cases[] = {
+        {"0", 0, false, "0"},
+        {"1234567", 0, false, "1234567"},
+        {"1234567", 2, true, "1,234,567.00"},
+        {"-123456", 0, true, "-123,456"},
+        {"-12", 3, false, "-12.000"},
+        {"999", 0, true, "999"},
+        {"0012", 1, false, "12.0"},
+        {"-0", 1, false, "0.0"},
+        {"1234.5678", 2, true, "1,234.57"},
+        {"1234.500000", 2, true, "1,234.50"},
+        {"-0.250000", 3, false, "-0.250"},
+        {"25.5", 0, false, "26"},
+        {"7.", 1, false, "7.0"},
+        {"-0.000", 2, false, "0.00"},
+        {"1e3", 0, false, "1000"},
+        {"9999999999999999", 0, true, "10,000,000,000,000,000"},
+        {"word", 2, true, "word"},
+    };
+    at(1, 1);
+    for (const auto& c : cases) {
+        grid->setCellType(kb::spreadCellNumber);
+        grid->setTypeNumberDecPlaces(c.places);
+        grid->setTypeNumberSeparator(c.grouped);
+        grid->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(grid->shownText(1, 1), QString::fromLatin1(c.shown)) << c.text;
+    }
+}
