@@ -365,8 +365,14 @@ QDateTime dateOf(const QVariant& v)
 
 QString jetDateText(const QDateTime& moment)
 {
-    if (moment.time() == QTime(0, 0))
-        return moment.date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (moment.time() == QTime(0, 0)) {
+        // For four-digit years the ISO form is the file's, and it is made
+        // without parsing a pattern for every date a table copy writes.
+        const QDate day = moment.date();
+        if (day.year() >= 1 && day.year() <= 9999)
+            return day.toString(Qt::ISODate);
+        return day.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 

@@ -118,11 +118,20 @@ const FontMetrics& fontMetrics(const TextStyle& style, int dpiX, int dpiY)
         }
     };
     static std::unordered_map<Key, std::unique_ptr<FontMetrics>, KeyHash> cache;
+    // Texts come in runs of one font (a report measures every value of a
+    // table in one): the last font asked for is found again without hashing
+    // its name. The map's entries stay where they are as it grows.
+    static const Key* lastKey = nullptr;
+    static const FontMetrics* last = nullptr;
     Key key{style, dpiX, dpiY};
+    if (last && *lastKey == key)
+        return *last;
     auto it = cache.find(key);
     if (it == cache.end())
         it = cache.emplace(key, std::make_unique<FontMetrics>(style, dpiX, dpiY)).first;
-    return *it->second;
+    lastKey = &it->first;
+    last = it->second.get();
+    return *last;
 }
 
 } // namespace kb

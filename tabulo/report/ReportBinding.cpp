@@ -43,6 +43,9 @@ void MeasureFieldValues(
             } catch (const kb::Error&) {
                 continue;
             }
+            // No text is as narrow as can be: nothing to measure.
+            if (text.isEmpty())
+                continue;
             if (text.size() > field->TextLength)
                 field->TextLength = int(text.size());
             const int width = dc.GetTextExtent(text).width();
