@@ -69,7 +69,12 @@ bool ImportRoster::NewImport()
         OpenCurrentDB(unprotected);
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT TOP 1 Mem_ID FROM Members"));
         HadMembers = !IsEmptyRS(gRS);
-        CloseDBObjects();
+        for (const jet::RecordsetPtr& rs : {gRS2, gRS})
+            if (rs)
+                skipErrors([&] { rs->Close(); });
+        // The file is whole between transactions (its journal is deleted at
+        // each commit), so it is copied with the database open rather than
+        // closed and opened again, which reads its whole schema anew.
         if (HadMembers) {
             const QString backup = gDataFolder + MakeBackupName(QString());
             if (QFile::exists(backup))
@@ -78,7 +83,6 @@ bool ImportRoster::NewImport()
                 throw Error(
                     75, QStringLiteral("The safety copy ") + backup + QStringLiteral(" cannot be made."));
         }
-        OpenCurrentDB(unprotected);
         gRS = gDB->OpenRecordset(kMembersSQL);
         rankAbr_.clear();
         const jet::RecordsetPtr ranks = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank"));
