@@ -53,11 +53,19 @@ QString quoted(const QString& text)
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-void eraseOffice(const Office& office, const QString& levelCondition)
+// The rows of the offices, by one statement: each statement the database
+// reads anew, with the columns of its table, so one per office costs far
+// more than the deleting.
+void eraseOffices(const std::vector<Office>& offices, const QString& levelCondition)
 {
-    gDB->Execute(QStringLiteral("DELETE * FROM MemberCom WHERE NewOD = FALSE AND Department = ")
-            + quoted(office.department) + QStringLiteral(" AND Position = ") + quoted(office.position)
-            + QStringLiteral(" AND Committee = ") + quoted(office.committee) + levelCondition,
+    if (offices.empty())
+        return;
+    QStringList matches;
+    for (const Office& office : offices)
+        matches << QStringLiteral("(Department = ") + quoted(office.department) + QStringLiteral(" AND Position = ")
+                + quoted(office.position) + QStringLiteral(" AND Committee = ") + quoted(office.committee) + u')';
+    gDB->Execute(QStringLiteral("DELETE * FROM MemberCom WHERE NewOD = FALSE") + levelCondition
+            + QStringLiteral(" AND (") + matches.join(QStringLiteral(" OR ")) + u')',
         jet::dbFailOnError);
 }
 
@@ -134,19 +142,23 @@ std::vector<JobCodeLine> jobCodeLines(const QString& path)
 
 void ImportRoster::Erase_Existing_HQ()
 {
+    std::vector<Office> offices;
     const jet::RecordsetPtr national
         = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rosetta WHERE SDN = 'N'"));
     for (; !national->EOF_(); national->MoveNext()) {
         const QString code = FieldText(national, QStringLiteral("DBcode"));
         if (!code.isEmpty())
-            eraseOffice(officeOf(code), QStringLiteral(" AND SDN = 'N'"));
+            offices.push_back(officeOf(code));
     }
     national->Close();
+    eraseOffices(offices, QStringLiteral(" AND SDN = 'N'"));
+    offices.clear();
     const jet::RecordsetPtr listed
         = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rosetta WHERE FOrder > 0"));
     for (; !listed->EOF_(); listed->MoveNext())
-        eraseOffice(officeOf(FieldText(listed, QStringLiteral("DBcode"))), QString());
+        offices.push_back(officeOf(FieldText(listed, QStringLiteral("DBcode"))));
     listed->Close();
+    eraseOffices(offices, QString());
 }
 
 void ImportRoster::RSupdate(const jet::RecordsetPtr& rs, long memId, const QString& level,

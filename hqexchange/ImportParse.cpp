@@ -32,9 +32,7 @@ void ImportRoster::GetRankAbr(QString& code)
 RosterValues ImportRoster::RosterLineValues()
 {
     RosterValues v;
-    const QStringList split = SplitLine(CurrentLine, 69);
-    for (int k = 1; k <= 69; ++k)
-        v[size_t(k)] = split.value(k - 1);
+    SplitLine(CurrentLine, v);
     v[8] += v[9];
     GetRankAbr(v[4]);
     GetRankAbr(v[40]);

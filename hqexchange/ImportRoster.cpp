@@ -279,10 +279,15 @@ void ImportRoster::Form_Unload()
     if (homeRS_)
         skipErrors([this] { homeRS_->Close(); });
     CloseDBObjects();
+    // Each save rewrites and syncs the settings file: an option already
+    // stored as it is now is left alone, so that closing the window does
+    // not wait on seven rewrites of an unchanged file.
     for (int i = 0; i < 7; ++i)
         skipErrors([&] {
-            SaveSetting(gAppName, gDBSection, optionKey(i),
-                chkUpdate[i]->checkState() != Qt::Unchecked ? QStringLiteral("1") : QStringLiteral("0"));
+            const QString value
+                = chkUpdate[i]->checkState() != Qt::Unchecked ? QStringLiteral("1") : QStringLiteral("0");
+            if (GetSetting(gAppName, gDBSection, optionKey(i), QString()) != value)
+                SaveSetting(gAppName, gDBSection, optionKey(i), value);
         });
     UnhookWheel(this);
 }

@@ -220,6 +220,11 @@ private:
     std::map<long, std::pair<QString, QString>> affiliates_;
     void listAffiliates();
     void noteAffiliate(long position);
+    // Whether the member gRS stands on has OtherMember set.
+    bool isAffiliateRow() const;
+    // noteAffiliate for the member just written, when it is or was an
+    // affiliate.
+    void noteWrittenAffiliate(bool wasAffiliate);
     bool findAffiliate(const QString& last, const QString& first);
     void reopenMembers();
     // Whether a roster group is taken into a member: a new member takes

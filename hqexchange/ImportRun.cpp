@@ -69,7 +69,12 @@ bool ImportRoster::NewImport()
         OpenCurrentDB(unprotected);
         gRS = gDB->OpenRecordset(QStringLiteral("SELECT TOP 1 Mem_ID FROM Members"));
         HadMembers = !IsEmptyRS(gRS);
-        CloseDBObjects();
+        for (const jet::RecordsetPtr& rs : {gRS2, gRS})
+            if (rs)
+                skipErrors([&] { rs->Close(); });
+        // The file is whole between transactions (its journal is deleted at
+        // each commit), so it is copied with the database open rather than
+        // closed and opened again, which reads its whole schema anew.
         if (HadMembers) {
             const QString backup = gDataFolder + MakeBackupName(QString());
             if (QFile::exists(backup))
@@ -78,7 +83,6 @@ bool ImportRoster::NewImport()
                 throw Error(
                     75, QStringLiteral("The safety copy ") + backup + QStringLiteral(" cannot be made."));
         }
-        OpenCurrentDB(unprotected);
         gRS = gDB->OpenRecordset(kMembersSQL);
         rankAbr_.clear();
         const jet::RecordsetPtr ranks = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank"));
@@ -222,6 +226,20 @@ void ImportRoster::noteAffiliate(long position)
         affiliates_[position] = {TrimBlanks(last.toString()), TrimBlanks(first.toString())};
 }
 
+bool ImportRoster::isAffiliateRow() const
+{
+    return !gRS->Fields(QStringLiteral("OtherMember")).Value().isNull();
+}
+
+void ImportRoster::noteWrittenAffiliate(bool wasAffiliate)
+{
+    // The recordset counts the rows before the current one to give its
+    // position; a row that is no affiliate and was none changes nothing in
+    // the list, and most written rows are such.
+    if (wasAffiliate || isAffiliateRow())
+        noteAffiliate(gRS->AbsolutePosition());
+}
+
 bool ImportRoster::findAffiliate(const QString& last, const QString& first)
 {
     for (const auto& [position, name] : affiliates_) {
@@ -252,7 +270,7 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
         Newdat2NewArray(values, true);
         if (!UpdateDB(true, kSectionFull))
             throw Error(3146, QStringLiteral("The new member could not be stored."));
-        noteAffiliate(gRS->AbsolutePosition());
+        noteWrittenAffiliate(false);
         return;
     }
     // Most lines of a roster repeat what the member holds: those are told
@@ -262,13 +280,14 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
         gMemID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toInt();
         return;
     }
+    const bool wasAffiliate = isAffiliateRow();
     LoadMemberRecord();
     CopyMemberToEdit();
     Newdat2NewArray(values, false);
     if (IsMemberChanged()) {
         if (!UpdateDB(false, kSectionFull))
             throw Error(3146, QStringLiteral("The member could not be stored."));
-        noteAffiliate(gRS->AbsolutePosition());
+        noteWrittenAffiliate(wasAffiliate);
     }
     gMemID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toInt();
 }

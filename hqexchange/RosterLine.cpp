@@ -9,13 +9,14 @@
 
 namespace kb {
 
-QStringList SplitLine(const QString& line, int count)
+namespace {
+
+// Gives put(k, value) each of the `count` values of a line, k from 1.
+template<class Put> void splitValues(const QString& line, int count, Put put)
 {
     // The values are read in place, from a position that moves along the
     // line: copying the rest of the line for each value would make a line's
     // cost grow with the square of its length.
-    QStringList values;
-    values.reserve(count);
     const qsizetype size = line.size();
     qsizetype at = 0;
     for (int k = 1; k <= count; ++k) {
@@ -47,9 +48,23 @@ QStringList SplitLine(const QString& line, int count)
                 at = size;
             }
         }
-        values << value;
+        put(k, std::move(value));
     }
+}
+
+} // namespace
+
+QStringList SplitLine(const QString& line, int count)
+{
+    QStringList values;
+    values.reserve(count);
+    splitValues(line, count, [&](int, QString&& value) { values << std::move(value); });
     return values;
+}
+
+void SplitLine(const QString& line, RosterValues& values)
+{
+    splitValues(line, int(values.size()) - 1, [&](int k, QString&& value) { values[size_t(k)] = std::move(value); });
 }
 
 void FindCentury(int& year, int certYear, bool birthday, int currentYear)

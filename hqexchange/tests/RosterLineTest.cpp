@@ -2,6 +2,7 @@
 // where a download ends.
 #include "hqexchange/RosterLine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace kb;
@@ -25,8 +26,17 @@ TEST(RosterLine, ValuesSplitAtCommasAndQuotes)
         {"a,\"b\r", {"a", "b", "", ""}},
         {"a,\"b", {"a", "b", "", ""}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SplitLine(QString::fromLatin1(c.line), 4), c.values) << c.line;
+    for (const Case& c : cases) {
+        const QString line = QString::fromLatin1(c.line);
+        EXPECT_EQ(SplitLine(line, 4), c.values) << c.line;
+        // A roster line's values get the same, the missing ones emptied.
+        RosterValues v;
+        v.fill(QStringLiteral("stale"));
+        SplitLine(line, v);
+        EXPECT_EQ(QStringList(v.begin() + 1, v.begin() + 5), c.values) << c.line;
+        EXPECT_TRUE(std::all_of(v.begin() + 5, v.end(), [](const QString& value) { return value.isEmpty(); }))
+            << c.line;
+    }
 }
 
 TEST(RosterLine, DatesGetTheirCentury)
