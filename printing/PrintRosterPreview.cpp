@@ -7,7 +7,6 @@
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
-#include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/print/BlankTarget.h"
 #include "platform/print/PreviewPane.h"
@@ -68,12 +67,11 @@ long SlotsWithSeparators(const jet::RecordsetPtr& rs, int perColumn)
         position = position % perColumn + 1;
     };
     for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
-        const QString text = last.Value().toString();
-        const QStringView name = TrimBlanks(QStringView(text));
+        const QString name = FieldText(last);
         const int first = name.isEmpty() ? -1 : int(name.front().unicode());
         if (first != previousFirst) {
             previousFirst = first;
-            const QString letter = name.left(1).toString().toUpper();
+            const QString letter = name.left(1).toUpper();
             if (letter != previous) {
                 previous = letter;
                 if (position == perColumn - 1)
