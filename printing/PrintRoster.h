@@ -451,7 +451,7 @@ public:
     // --- organization table
     QString Set_Org_SQL(const QString& level, long squadron);
     void MakeOrgArrays();
-    void ScanOrgForward(int& page, int& column, int& line, const QString& committee, bool& continued, int lines);
+    QStringList ScanOrgForward(int& page, int& column, int& line, const QString& committee, bool& continued, int lines);
     bool PrintOrg(PrintSurface& target);
     // The line of the page table at (page, column, line), the table grown
     // to hold it.

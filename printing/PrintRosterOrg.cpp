@@ -6,6 +6,7 @@
 #include "printing/PrintRoster.h"
 
 #include "core/DBcommon.h"
+#include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/DropDownCombo.h"
@@ -25,9 +26,25 @@ constexpr double OrgLinePitch = 0.1435;
 const QStringList BridgeOrder = {QStringLiteral("Comm"), QStringLiteral("Exec"), QStringLiteral("Educ"),
     QStringLiteral("Admi"), QStringLiteral("Secr"), QStringLiteral("Trea")};
 
+// A column's value as a whole number, as FieldText(field).trimmed() reads
+// as one: 0 for Null or a text that is not a number. The table reads two
+// for every office, so plain digits are read without the locale's parser.
 long numberOf(const jet::Field& field)
 {
-    return long(FieldText(field).trimmed().toLongLong());
+    const QVariant value = field.Value();
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+        return long(value.toLongLong());
+    const QString text = value.toString();
+    const QStringView number = TrimBlanks(QStringView(text)).trimmed();
+    if (number.isEmpty() || number.size() > 18)
+        return long(number.toLongLong());
+    long n = 0;
+    for (const QChar digit : number) {
+        if (digit < u'0' || digit > u'9')
+            return long(number.toLongLong());
+        n = n * 10 + (digit.unicode() - u'0');
+    }
+    return n;
 }
 
 // A column of the set a name line reads, looked up once for the whole
@@ -125,9 +142,13 @@ void PrintRoster::MakeOrgArrays()
     QString c;
     long k = 0;
     long p = 0;
+    // The committees the look-ahead read, of the rows after the current
+    // one: the walk takes them rather than reading them again.
+    QStringList ahead;
+    qsizetype nextAhead = 0;
     const auto readRow = [&] {
         d = numberOf(departments);
-        c = FieldText(committees).trimmed();
+        c = nextAhead < ahead.size() ? ahead[nextAhead++] : FieldText(committees).trimmed();
         k = long(c.toLongLong());
         p = numberOf(positions);
     };
@@ -200,6 +221,7 @@ void PrintRoster::MakeOrgArrays()
                             break;
                         }
                         const QVariant mark = MemberSet->Bookmark();
+                        ahead.clear();
                         MemberSet->FindFirst(QStringLiteral("Department = ?"), {QString::number(d)});
                         found = !MemberSet->NoMatch();
                         if (found) {
@@ -218,7 +240,8 @@ void PrintRoster::MakeOrgArrays()
                     }
                     if (!full) {
                         readTitles();
-                        ScanOrgForward(page, column, line, c, continued, L);
+                        ahead = ScanOrgForward(page, column, line, c, continued, L);
+                        nextAhead = 0;
                         department(OrgAt(page, column, line), D);
                         line += 2;
                         committeeLine(OrgAt(page, column, line), T);
@@ -232,7 +255,8 @@ void PrintRoster::MakeOrgArrays()
                     }
                     if (!full) {
                         readTitles();
-                        ScanOrgForward(page, column, line, c, continued, L);
+                        ahead = ScanOrgForward(page, column, line, c, continued, L);
+                        nextAhead = 0;
                         if (continued) {
                             department(OrgAt(page, column, line), D + QStringLiteral(" Cont."));
                             continued = false;
@@ -295,16 +319,21 @@ void PrintRoster::MakeOrgArrays()
 
 // Keeps a committee together in one column where it fits in one: when its
 // further members would run past the column's end, it starts at the top of
-// the next column (or page).
-void PrintRoster::ScanOrgForward(
+// the next column (or page). Gives the committees it read, of the rows
+// after the current one in their order.
+QStringList PrintRoster::ScanOrgForward(
     int& page, int& column, int& line, const QString& committee, bool& continued, int lines)
 {
     const QVariant mark = MemberSet->Bookmark();
     const jet::Field& committees = MemberSet->Fields(QStringLiteral("Committee"));
+    QStringList read;
     int count = 0;
     for (;;) {
         MemberSet->MoveNext();
-        if (MemberSet->EOF_() || FieldText(committees).trimmed() != committee)
+        if (MemberSet->EOF_())
+            break;
+        read << FieldText(committees).trimmed();
+        if (read.last() != committee)
             break;
         ++count;
         if (count > lines - 2)
@@ -321,6 +350,7 @@ void PrintRoster::ScanOrgForward(
         line = 1;
     }
     MemberSet->setBookmark(mark);
+    return read;
 }
 
 bool PrintRoster::PrintOrg(PrintSurface& target)
