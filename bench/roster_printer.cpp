@@ -378,33 +378,12 @@ long orgNumber(const QString& value)
     return kb::TrimBlanks(value).trimmed().toLong();
 }
 
-// A member's line in the window's name format (0 to 9).
+// A member's line in the window's name format (0 to 9): the window's own
+// format of the name's parts.
 QString orgName(const OrgRow& row, int format)
 {
-    const QString last = kb::TrimBlanks(row.last);
-    const QString first = kb::TrimBlanks(row.first);
-    const QString grade = kb::TrimBlanks(row.grade);
-    const QString rank = kb::TrimBlanks(row.rank);
-    const QString name = format % 2 == 0 ? last + QStringLiteral(", ") + first : first + QLatin1Char(' ') + last;
-    const QString withGrade = grade.isEmpty() ? name : name + QStringLiteral(", ") + grade;
-    switch (format) {
-    case 0:
-    case 1:
-        return name;
-    case 2:
-    case 3:
-        if (rank.isEmpty())
-            return withGrade;
-        return withGrade + (grade.isEmpty() ? QStringLiteral(", ") : QStringLiteral(" ")) + rank;
-    case 4:
-    case 5:
-        return withGrade;
-    case 6:
-    case 7:
-        return rank.isEmpty() ? name : rank + QLatin1Char(' ') + name;
-    default:
-        return rank.isEmpty() ? withGrade : rank + QLatin1Char(' ') + withGrade;
-    }
+    return kb::MemberName(format, kb::TrimBlanks(row.last), kb::TrimBlanks(row.first), kb::TrimBlanks(row.grade),
+        kb::TrimBlanks(row.rank));
 }
 
 // The organization table laid out over the held rows as the window lays
