@@ -332,15 +332,12 @@ void OrgTableBuild(benchmark::State& state)
     state.counters["pages"] = double(form->OrgCount);
 }
 
-// One office of the organization statement as the raw side holds it.
+// One office of the organization statement as the raw side holds it: the
+// values as the statement gives them, as the window's open set holds them.
+// What the layout makes of them (blanks trimmed, numbers read, titles in
+// capitals) it works out as it goes, as the window does.
 struct OrgRow {
-    long department = 0;
-    QString committee; // the code
-    long committeeNumber = 0;
-    long position = 0;
-    QString departmentTitle;
-    QString committeeTitle;
-    QString last, first, grade, rank;
+    QString department, committee, position, departmentTitle, committeeTitle, last, first, grade, rank;
 };
 
 // What the table's layout takes from the window: its check boxes, its name
@@ -366,52 +363,27 @@ std::vector<OrgRow> rawOrgRows(const QString& jetSql, const QString& rankField)
         + sql.mid(from);
     sqlite3_stmt* stmt = benchprogram::prepareRaw(db, sql);
     const auto text = [&](int i) {
-        return kb::TrimBlanks(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
     };
     std::vector<OrgRow> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        OrgRow row;
-        row.department = text(0).trimmed().toLong();
-        row.committee = text(1).trimmed();
-        row.committeeNumber = row.committee.toLong();
-        row.position = text(2).trimmed().toLong();
-        row.departmentTitle = text(3).trimmed().toUpper();
-        row.committeeTitle = text(4).trimmed();
-        row.last = text(5);
-        row.first = text(6);
-        row.grade = text(7);
-        row.rank = text(8);
-        rows.push_back(row);
-    }
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        rows.push_back({text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)});
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return rows;
 }
 
-// A member's line in the window's name format (0 to 9).
+long orgNumber(const QString& value)
+{
+    return kb::TrimBlanks(value).trimmed().toLong();
+}
+
+// A member's line in the window's name format (0 to 9): the window's own
+// format of the name's parts.
 QString orgName(const OrgRow& row, int format)
 {
-    const QString name
-        = format % 2 == 0 ? row.last + QStringLiteral(", ") + row.first : row.first + QLatin1Char(' ') + row.last;
-    const QString withGrade = row.grade.isEmpty() ? name : name + QStringLiteral(", ") + row.grade;
-    switch (format) {
-    case 0:
-    case 1:
-        return name;
-    case 2:
-    case 3:
-        if (row.rank.isEmpty())
-            return withGrade;
-        return withGrade + (row.grade.isEmpty() ? QStringLiteral(", ") : QStringLiteral(" ")) + row.rank;
-    case 4:
-    case 5:
-        return withGrade;
-    case 6:
-    case 7:
-        return row.rank.isEmpty() ? name : row.rank + QLatin1Char(' ') + name;
-    default:
-        return row.rank.isEmpty() ? withGrade : row.rank + QLatin1Char(' ') + withGrade;
-    }
+    return kb::MemberName(format, kb::TrimBlanks(row.last), kb::TrimBlanks(row.first), kb::TrimBlanks(row.grade),
+        kb::TrimBlanks(row.rank));
 }
 
 // The organization table laid out over the held rows as the window lays
@@ -430,12 +402,15 @@ std::vector<kb::OrgPage> rawOrgTable(const std::vector<OrgRow>& rows, const OrgO
     size_t i = 0;
     long d = 0, k = 0, p = 0;
     QString c;
+    const auto committeeOf = [&](size_t row) { return kb::TrimBlanks(rows[row].committee).trimmed(); };
     const auto readRow = [&] {
-        d = rows[i].department;
-        c = rows[i].committee;
-        k = rows[i].committeeNumber;
-        p = rows[i].position;
+        d = orgNumber(rows[i].department);
+        c = committeeOf(i);
+        k = c.toLong();
+        p = orgNumber(rows[i].position);
     };
+    const auto departmentTitle = [&] { return kb::TrimBlanks(rows[i].departmentTitle).trimmed().toUpper(); };
+    const auto committeeTitle = [&] { return kb::TrimBlanks(rows[i].committeeTitle).trimmed(); };
     readRow();
     int page = 1, column = 1, line = 1;
     const auto memberLine = [&](bool chairMarks) {
@@ -469,7 +444,7 @@ std::vector<kb::OrgPage> rawOrgTable(const std::vector<OrgRow>& rows, const OrgO
     // starts the next column.
     const auto scanForward = [&] {
         int count = 0;
-        for (size_t j = i + 1; j < rows.size() && rows[j].committee == c; ++j)
+        for (size_t j = i + 1; j < rows.size() && committeeOf(j) == c; ++j)
             if (++count > L - 2)
                 break;
         if (count <= L - 2 && line + count >= L) {
@@ -509,7 +484,7 @@ std::vector<kb::OrgPage> rawOrgTable(const std::vector<OrgRow>& rows, const OrgO
                             break;
                         }
                         const auto next = std::find_if(rows.begin(), rows.end(),
-                            [&](const OrgRow& row) { return row.department == d; });
+                            [&](const OrgRow& row) { return orgNumber(row.department) == d; });
                         found = next != rows.end();
                         if (found) {
                             const long wanted = d;
@@ -526,9 +501,9 @@ std::vector<kb::OrgPage> rawOrgTable(const std::vector<OrgRow>& rows, const OrgO
                     }
                     if (!full) {
                         scanForward();
-                        department(rows[i].departmentTitle);
+                        department(departmentTitle());
                         line += 2;
-                        committeeLine(rows[i].committeeTitle);
+                        committeeLine(committeeTitle());
                         line += 1;
                         memberLine(p == 0 || p == 1);
                     }
@@ -540,11 +515,11 @@ std::vector<kb::OrgPage> rawOrgTable(const std::vector<OrgRow>& rows, const OrgO
                     if (!full) {
                         scanForward();
                         if (continued) {
-                            department(rows[i].departmentTitle + QStringLiteral(" Cont."));
+                            department(departmentTitle() + QStringLiteral(" Cont."));
                             continued = false;
                             line += 2;
                         }
-                        committeeLine(rows[i].committeeTitle);
+                        committeeLine(committeeTitle());
                         line += 1;
                         memberLine(p == 0 || p == 1);
                     }

@@ -65,6 +65,10 @@ enum RosterKind : int {
 // name, upper-cased; empty without a last name.
 QString LastNameLetter(const jet::RecordsetPtr& rs);
 
+// A member's name in a name format from 0 to 9 (last or first name first,
+// with the grade, the rank, or both), from its parts.
+QString MemberName(int format, const QString& last, const QString& first, const QString& grade, const QString& rank);
+
 // The state and ZIP code that end a city-state-zip text (", ST 12345-6789"):
 // their length with the comma before them; 0 when the text has no comma.
 qsizetype StateZipLength(const QString& cityStateZip);
@@ -447,7 +451,7 @@ public:
     // --- organization table
     QString Set_Org_SQL(const QString& level, long squadron);
     void MakeOrgArrays();
-    void ScanOrgForward(int& page, int& column, int& line, const QString& committee, bool& continued, int lines);
+    QStringList ScanOrgForward(int& page, int& column, int& line, const QString& committee, bool& continued, int lines);
     bool PrintOrg(PrintSurface& target);
     // The line of the page table at (page, column, line), the table grown
     // to hold it.

@@ -278,10 +278,12 @@ QString PrintRoster::GetNameFormat(int format)
         return FormatUserField.isEmpty() ? QString() : field(FormatUserField);
     if (format < 0 || format > 10)
         return {};
-    const QString last = field(QStringLiteral("Last"));
-    const QString first = field(QStringLiteral("First"));
-    const QString grade = field(QStringLiteral("Grade"));
-    const QString rank = field(RankField);
+    return MemberName(format, field(QStringLiteral("Last")), field(QStringLiteral("First")),
+        field(QStringLiteral("Grade")), field(RankField));
+}
+
+QString MemberName(int format, const QString& last, const QString& first, const QString& grade, const QString& rank)
+{
     const QString name = format % 2 == 0 ? last + QStringLiteral(", ") + first : first + QLatin1Char(' ') + last;
     const QString withGrade = grade.isEmpty() ? name : name + QStringLiteral(", ") + grade;
     switch (format) {

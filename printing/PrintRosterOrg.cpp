@@ -6,8 +6,10 @@
 #include "printing/PrintRoster.h"
 
 #include "core/DBcommon.h"
+#include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/ui/DropDownCombo.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -24,10 +26,51 @@ constexpr double OrgLinePitch = 0.1435;
 const QStringList BridgeOrder = {QStringLiteral("Comm"), QStringLiteral("Exec"), QStringLiteral("Educ"),
     QStringLiteral("Admi"), QStringLiteral("Secr"), QStringLiteral("Trea")};
 
-long numberOf(const jet::RecordsetPtr& rs, const QString& column)
+// A column's value as a whole number, as FieldText(field).trimmed() reads
+// as one: 0 for Null or a text that is not a number. The table reads two
+// for every office, so plain digits are read without the locale's parser.
+long numberOf(const jet::Field& field)
 {
-    return long(FieldText(rs, column).trimmed().toLongLong());
+    const QVariant value = field.Value();
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+        return long(value.toLongLong());
+    const QString text = value.toString();
+    const QStringView number = TrimBlanks(QStringView(text)).trimmed();
+    if (number.isEmpty() || number.size() > 18)
+        return long(number.toLongLong());
+    long n = 0;
+    for (const QChar digit : number) {
+        if (digit < u'0' || digit > u'9')
+            return long(number.toLongLong());
+        n = n * 10 + (digit.unicode() - u'0');
+    }
+    return n;
 }
+
+// A column of the set a name line reads, looked up once for the whole
+// table; a column the set lacks, or a value that cannot be read, reads as
+// empty, as GetNameFormat reads it.
+class NamePart {
+public:
+    NamePart(const jet::RecordsetPtr& rs, const QString& column)
+    {
+        skipErrors([&] { field_ = &rs->Fields(column); });
+    }
+
+    QString text() const
+    {
+        if (!field_)
+            return {};
+        try {
+            return FieldText(*field_);
+        } catch (const Error&) {
+            return {};
+        }
+    }
+
+private:
+    const jet::Field* field_ = nullptr;
+};
 
 } // namespace
 
@@ -71,29 +114,43 @@ void PrintRoster::MakeOrgArrays()
     MemberSet->MoveLast();
     MemberSet->MoveFirst();
 
+    // The table reads every office: the options and the set's columns are
+    // taken once.
     const auto ticked = [](QCheckBox* box) { return box->checkState() != Qt::Unchecked; };
-    const bool larger = ticked(chkorg[5]);
+    std::array<bool, 8> org {};
+    for (size_t b = 0; b < org.size(); ++b)
+        org[b] = ticked(chkorg[b]);
+    std::array<bool, 10> included {};
+    for (size_t b = 1; b < included.size(); ++b)
+        included[b] = ticked(chkT3[b]);
     const auto department = [&](OrgLine& l, const QString& text) {
         l.OrgText = text;
-        l.OrgLarger = larger;
-        l.OrgBold = ticked(chkorg[4]);
-        l.OrgUnderline = ticked(chkorg[1]);
+        l.OrgLarger = org[5];
+        l.OrgBold = org[4];
+        l.OrgUnderline = org[1];
     };
     const auto committeeLine = [&](OrgLine& l, const QString& text) {
         l.OrgText = text;
-        l.OrgBold = ticked(chkorg[6]);
-        l.OrgUnderline = ticked(chkorg[2]);
+        l.OrgBold = org[6];
+        l.OrgUnderline = org[2];
     };
 
+    const jet::Field& departments = MemberSet->Fields(QStringLiteral("Department"));
+    const jet::Field& committees = MemberSet->Fields(QStringLiteral("Committee"));
+    const jet::Field& positions = MemberSet->Fields(QStringLiteral("Position"));
     long d = 0;
     QString c;
     long k = 0;
     long p = 0;
+    // The committees the look-ahead read, of the rows after the current
+    // one: the walk takes them rather than reading them again.
+    QStringList ahead;
+    qsizetype nextAhead = 0;
     const auto readRow = [&] {
-        d = numberOf(MemberSet, QStringLiteral("Department"));
-        c = FieldText(MemberSet, QStringLiteral("Committee")).trimmed();
-        k = numberOf(MemberSet, QStringLiteral("Committee"));
-        p = numberOf(MemberSet, QStringLiteral("Position"));
+        d = numberOf(departments);
+        c = nextAhead < ahead.size() ? ahead[nextAhead++] : FieldText(committees).trimmed();
+        k = long(c.toLongLong());
+        p = numberOf(positions);
     };
     QString D;
     QString T;
@@ -103,20 +160,34 @@ void PrintRoster::MakeOrgArrays()
     };
     readRow();
 
+    const int nameFormat = Combo3->currentIndex();
+    const NamePart lastName(MemberSet, QStringLiteral("Last"));
+    const NamePart firstName(MemberSet, QStringLiteral("First"));
+    const NamePart grade(MemberSet, QStringLiteral("Grade"));
+    const NamePart rank(MemberSet, RankField);
+    const NamePart userField(MemberSet, FormatUserField);
+    const auto memberName = [&] {
+        if (nameFormat == 10)
+            return FormatUserField.isEmpty() ? QString() : userField.text();
+        if (nameFormat < 0 || nameFormat > 10)
+            return QString();
+        return MemberName(nameFormat, lastName.text(), firstName.text(), grade.text(), rank.text());
+    };
+
     int page = 1;
     int column = 1;
     int line = 1;
     const auto memberLine = [&](bool chairMarks) {
         OrgLine& l = OrgAt(page, column, line);
-        l.OrgText = GetNameFormat(99);
+        l.OrgText = memberName();
         if (p == 4)
             l.OrgText += QStringLiteral(", 2ndYr.");
         else if (p == 5)
             l.OrgText += QStringLiteral(", 3rdYr.");
         l.OrgMemberLine = true;
         if (chairMarks) {
-            l.OrgBold = ticked(chkorg[7]);
-            l.OrgUnderline = ticked(chkorg[3]);
+            l.OrgBold = org[7];
+            l.OrgUnderline = org[3];
         }
     };
 
@@ -138,18 +209,19 @@ void PrintRoster::MakeOrgArrays()
                     continued = false;
                     if (first) {
                         first = false;
-                    } else if (ticked(chkorg[0])) {
+                    } else if (org[0]) {
                         ++page;
                         column = 1;
                         line = 1;
                     }
-                    while (!(d >= 1 && d <= 8 && ticked(chkT3[d])) || !found) {
+                    while (!(d >= 1 && d <= 8 && included[size_t(d)]) || !found) {
                         ++d;
                         if (d > 8) {
                             finished = true;
                             break;
                         }
                         const QVariant mark = MemberSet->Bookmark();
+                        ahead.clear();
                         MemberSet->FindFirst(QStringLiteral("Department = ?"), {QString::number(d)});
                         found = !MemberSet->NoMatch();
                         if (found) {
@@ -168,7 +240,8 @@ void PrintRoster::MakeOrgArrays()
                     }
                     if (!full) {
                         readTitles();
-                        ScanOrgForward(page, column, line, c, continued, L);
+                        ahead = ScanOrgForward(page, column, line, c, continued, L);
+                        nextAhead = 0;
                         department(OrgAt(page, column, line), D);
                         line += 2;
                         committeeLine(OrgAt(page, column, line), T);
@@ -182,7 +255,8 @@ void PrintRoster::MakeOrgArrays()
                     }
                     if (!full) {
                         readTitles();
-                        ScanOrgForward(page, column, line, c, continued, L);
+                        ahead = ScanOrgForward(page, column, line, c, continued, L);
+                        nextAhead = 0;
                         if (continued) {
                             department(OrgAt(page, column, line), D + QStringLiteral(" Cont."));
                             continued = false;
@@ -194,7 +268,7 @@ void PrintRoster::MakeOrgArrays()
                     }
                 } else if (p == 1) {
                     memberLine(true);
-                } else if (ticked(chkT3[9])) {
+                } else if (included[9]) {
                     memberLine(false);
                 } else {
                     --line;
@@ -245,15 +319,21 @@ void PrintRoster::MakeOrgArrays()
 
 // Keeps a committee together in one column where it fits in one: when its
 // further members would run past the column's end, it starts at the top of
-// the next column (or page).
-void PrintRoster::ScanOrgForward(
+// the next column (or page). Gives the committees it read, of the rows
+// after the current one in their order.
+QStringList PrintRoster::ScanOrgForward(
     int& page, int& column, int& line, const QString& committee, bool& continued, int lines)
 {
     const QVariant mark = MemberSet->Bookmark();
+    const jet::Field& committees = MemberSet->Fields(QStringLiteral("Committee"));
+    QStringList read;
     int count = 0;
     for (;;) {
         MemberSet->MoveNext();
-        if (MemberSet->EOF_() || FieldText(MemberSet, QStringLiteral("Committee")).trimmed() != committee)
+        if (MemberSet->EOF_())
+            break;
+        read << FieldText(committees).trimmed();
+        if (read.last() != committee)
             break;
         ++count;
         if (count > lines - 2)
@@ -270,6 +350,7 @@ void PrintRoster::ScanOrgForward(
         line = 1;
     }
     MemberSet->setBookmark(mark);
+    return read;
 }
 
 bool PrintRoster::PrintOrg(PrintSurface& target)

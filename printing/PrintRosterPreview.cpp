@@ -50,6 +50,40 @@ void paintText(QWidget* widget, long text)
     widget->setPalette(pal);
 }
 
+// The slots the roster table's members and their separators take, from the
+// first row to the last: a separator takes a slot of its own where the
+// group (LastNameLetter) changes, and never the last slot of a column. The
+// walk reads every member, so the field is looked up once and the group is
+// worked out again only when a name's first character changes.
+long SlotsWithSeparators(const jet::RecordsetPtr& rs, int perColumn)
+{
+    const jet::Field& last = rs->Fields(QStringLiteral("Last"));
+    long slotCount = 0;
+    int position = 0;
+    QString previous;
+    int previousFirst = -1; // of an empty name, whose group is ""
+    const auto advance = [&] {
+        ++slotCount;
+        position = position % perColumn + 1;
+    };
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+        const QString name = FieldText(last);
+        const int first = name.isEmpty() ? -1 : int(name.front().unicode());
+        if (first != previousFirst) {
+            previousFirst = first;
+            const QString letter = name.left(1).toUpper();
+            if (letter != previous) {
+                previous = letter;
+                if (position == perColumn - 1)
+                    advance();
+                advance();
+            }
+        }
+        advance();
+    }
+    return slotCount;
+}
+
 } // namespace
 
 PrintSurface& PrintRoster::PicPage()
@@ -244,27 +278,8 @@ void PrintRoster::CountPages()
     }
     // Separators take slots of their own, and never the last slot of a
     // column; only the roster table draws them.
-    if (CKalpha->isChecked() && ReportKind[KindRosterTable] && entries > 0) {
-        const int perColumn = half ? HalfSlotsPerColumn : LetterSlotsPerColumn;
-        long slotCount = 0;
-        int position = 0;
-        QString previous;
-        const auto advance = [&] {
-            ++slotCount;
-            position = position % perColumn + 1;
-        };
-        for (MemberSet->MoveFirst(); !MemberSet->EOF_(); MemberSet->MoveNext()) {
-            const QString letter = LastNameLetter(MemberSet);
-            if (letter != previous) {
-                previous = letter;
-                if (position == perColumn - 1)
-                    advance();
-                advance();
-            }
-            advance();
-        }
-        entries = slotCount;
-    }
+    if (CKalpha->isChecked() && ReportKind[KindRosterTable] && entries > 0)
+        entries = SlotsWithSeparators(MemberSet, half ? HalfSlotsPerColumn : LetterSlotsPerColumn);
     PageCount = capacity > 0 ? (entries + capacity - 1) / capacity : 0;
     if (!IsEmptyRS(MemberSet))
         MemberSet->MoveFirst();

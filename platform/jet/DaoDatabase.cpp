@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <ctime>
 
 namespace jet {
 
@@ -15,6 +16,16 @@ namespace {
 
 // Commits made by this program's connections, counted by their commit hook.
 std::atomic<quint64> processCommits {0};
+
+// The monotonic clock to the last tick (a few milliseconds): a dynaset asks
+// for it at every move, and reading the exact clock costs as much as a move
+// itself on a virtual machine.
+std::chrono::steady_clock::time_point coarseNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 int countCommit(void*)
 {
@@ -197,7 +208,8 @@ void DatabaseCore::close()
 void DatabaseCore::noticeCommits()
 {
     const quint64 commits = processCommits.load();
-    const auto now = std::chrono::steady_clock::now();
+    // Another program's commits are looked for at most once a clock tick.
+    const auto now = coarseNow();
     if (commits == processCommitsSeen && now - lastLook < std::chrono::milliseconds(2))
         return;
     processCommitsSeen = commits;
