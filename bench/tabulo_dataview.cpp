@@ -3,9 +3,11 @@
 // against its raw work: the same query run in SQLite on a connection opened
 // once (the view works on the open database), each value made the view's
 // text and put with the header row and the totals into a plain table model
-// (one array of texts, no item per cell). The raw texts are checked to be
-// the view's. The data view should take at most twice as
-// long.
+// (one array of texts, no item per cell), each shown text measured as the
+// view's grid measures it to fit its columns (the sum of the characters'
+// advances in the grid's font, from a table). The raw texts and the widest
+// text of each column are checked to be the view's. The data view should
+// take at most twice as long.
 #include "bench/GridTexts.h"
 #include "bench/RawSqlite.h"
 #include "bench/TabuloSample.h"
@@ -14,7 +16,10 @@
 #include "platform/ui/SpreadGrid.h"
 #include "tabulo/query/DataViewDlg.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -63,16 +68,26 @@ template<class Grid> std::vector<QString> cellTexts(const Grid& grid, int rows, 
     return texts;
 }
 
-// Opens the data view on the query; `shown`, when given, takes its texts.
-bool openView(tabulo::CWorkspaceWnd& workspace, std::vector<QString>* shown = nullptr)
+// What the view shows: its texts, and the room the widest text of each
+// column needs, in characters of the grid's font.
+struct Shown {
+    std::vector<QString> texts;
+    std::vector<double> widths;
+};
+
+// Opens the data view on the query; `shown`, when given, takes what it shows.
+bool openView(tabulo::CWorkspaceWnd& workspace, Shown* shown = nullptr)
 {
     workspace.QueryRecordset = workspace.OpenSqlRecordset(querySql, workspace.QueryRecordset);
     tabulo::CDataViewDlg view(workspace, QStringLiteral("EnhancedMembers"));
     // The view opens on 10,000 rows.
     if (!view.OnInitDialog() || view.RecordCount != 10000)
         return false;
-    if (shown)
-        *shown = cellTexts(*view.Grid, view.Grid->MaxRows(), view.Grid->MaxCols(), 1);
+    if (shown) {
+        shown->texts = cellTexts(*view.Grid, view.Grid->MaxRows(), view.Grid->MaxCols(), 1);
+        for (int c = 1; c <= view.Grid->MaxCols(); ++c)
+            shown->widths.push_back(view.Grid->MaxTextColWidth(c));
+    }
     return true;
 }
 
@@ -129,6 +144,35 @@ bool totalled(jet::FieldType type)
     return type == jet::dbInteger || type == jet::dbLong || type == jet::dbDouble;
 }
 
+// The grid's text measure in a plain table view's font: the sum of the
+// characters' advances, kept in 64ths of a pixel in a table of the first
+// characters, the font system measuring the others; 6 pixels of padding.
+class TextMeasure {
+public:
+    int width(const QString& text)
+    {
+        int sum = 0;
+        for (const QChar ch : text) {
+            if (ch.unicode() >= kTabled)
+                return metrics_.horizontalAdvance(text) + 6;
+            int& advance = advances_[ch.unicode()];
+            if (advance < 0)
+                advance = int(std::ceil(exact_.horizontalAdvance(ch) * 64));
+            sum += advance;
+        }
+        return (sum + 63) / 64 + 6;
+    }
+    // Pixels in characters of the font, as the view gives a width.
+    double characters(int pixels) const { return double(pixels) / metrics_.horizontalAdvance(QLatin1Char('0')); }
+
+private:
+    static constexpr char16_t kTabled = 0x0250;
+    QFont font_ = QApplication::font("QTableView");
+    QFontMetrics metrics_ {font_};
+    QFontMetricsF exact_ {font_};
+    std::vector<int> advances_ = std::vector<int>(kTabled, -1);
+};
+
 // The number of records of the query, which sizes the table once as the
 // view's count of its recordset does.
 int recordCount(sqlite3* db, const QByteArray& sql)
@@ -143,10 +187,23 @@ int recordCount(sqlite3* db, const QByteArray& sql)
     return records;
 }
 
+// The raw work's table and the widest text of each column, in pixels.
+struct RawTable : benchprogram::TextTable {
+    QString TextAt(int col, int row) const { return text(row, col); }
+    std::vector<int> widest;
+    TextMeasure measure;
+    void put(int row, int col, const QString& shown)
+    {
+        setText(row, col, shown);
+        widest[size_t(col)] = std::max(widest[size_t(col)], measure.width(shown));
+    }
+};
+
 // Runs the query into `table`: the header row, a row a record and, below
-// two records or more, the sums of the numeric columns. The record count,
-// or -1 when the query fails.
-int rawFill(sqlite3* db, const QByteArray& sql, benchprogram::TextTable& table)
+// two records or more, the sums of the numeric columns, each text measured
+// (the query's numbers are keys and counts, shown as they are written, with
+// neither groups nor decimals). The record count, or -1 when the query fails.
+int rawFill(sqlite3* db, const QByteArray& sql, RawTable& table)
 {
     const int records = recordCount(db, sql);
     sqlite3_stmt* stmt = nullptr;
@@ -160,34 +217,32 @@ int rawFill(sqlite3* db, const QByteArray& sql, benchprogram::TextTable& table)
     }
     const bool totalsRow = records >= 2 && std::any_of(types.begin(), types.end(), totalled);
     table.resize(records + (totalsRow ? 2 : 1), columns);
-    for (int c = 0; c < columns; ++c)
-        table.setText(0, c, QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    table.widest.assign(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        table.put(0, c, QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    }
     std::vector<double> totals(size_t(columns), 0.0);
     int row = 1;
     for (; sqlite3_step(stmt) == SQLITE_ROW; ++row)
         for (int c = 0; c < columns; ++c) {
             if (totalled(types[size_t(c)]))
                 totals[size_t(c)] += sqlite3_column_double(stmt, c);
-            table.setText(row, c, rawText(stmt, c, types[size_t(c)]));
+            table.put(row, c, rawText(stmt, c, types[size_t(c)]));
         }
     sqlite3_finalize(stmt);
     if (totalsRow)
         for (int c = 0; c < columns; ++c)
             if (totalled(types[size_t(c)]))
-                table.setText(row, c, QString::number(totals[size_t(c)], 'g', 15));
+                table.put(row, c, QString::number(totals[size_t(c)], 'g', 15));
     return row - 1;
 }
-
-struct RawTable : benchprogram::TextTable {
-    QString TextAt(int col, int row) const { return text(row, col); }
-};
 
 void RawIntoTableModel(benchmark::State& state)
 {
     sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile());
     QByteArray sql;
-    std::vector<QString> shown;
-    std::vector<QString> expected;
+    Shown shown;
+    Shown expected;
     onSample(state, [&](tabulo::CWorkspaceWnd& workspace) {
         if (sql.isEmpty()) {
             sql = jet::translateSql(querySql).toUtf8();
@@ -196,13 +251,18 @@ void RawIntoTableModel(benchmark::State& state)
         }
         RawTable table;
         const int records = rawFill(db, sql, table);
-        if (shown.empty())
-            shown = cellTexts(table, table.rowCount(), table.columnCount(), 0);
+        if (shown.texts.empty()) {
+            shown.texts = cellTexts(table, table.rowCount(), table.columnCount(), 0);
+            for (const int pixels : table.widest)
+                shown.widths.push_back(table.measure.characters(pixels));
+        }
         return records == 10000;
     });
     sqlite3_close(db);
-    if (shown != expected)
+    if (shown.texts != expected.texts)
         state.SkipWithError("the raw texts differ from the view's");
+    else if (shown.widths != expected.widths)
+        state.SkipWithError("the raw widths differ from the view's");
 }
 BENCHMARK(RawIntoTableModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 

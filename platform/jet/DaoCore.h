@@ -89,6 +89,9 @@ QVariant convertForField(const QVariant& value, int type, long size);
 // convertForField.
 QVariant fieldValue(const QVariant& value, int type, long size);
 QDateTime parseDate(const QString& text);
+// A date kept in the file's own form, yyyy-MM-dd digit for digit, as
+// parseDate reads it, made from the stored bytes; invalid for any other text.
+QDateTime fileDay(const char* text, size_t size);
 
 // The lock file beside a database (".ldb"), held with flock.
 class LockFile {

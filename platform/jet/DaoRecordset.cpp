@@ -622,6 +622,10 @@ QVariant RowStore::typedPresent(qint64 row, int column, int type) const
         || (v.kind == SQLITE_INTEGER && (type == dbLong || type == dbInteger || type == dbByte))
         || (v.kind == SQLITE_FLOAT && (type == dbDouble || type == dbSingle)))
         return variantOf(v.kind, v.data, v.size);
+    // Dates are kept as text in the file's form: read from the bytes kept.
+    if (v.kind == SQLITE_TEXT && type == dbDate)
+        if (const QDateTime day = fileDay(v.data, v.size); day.isValid())
+            return QVariant(day);
     return typedValue(variantOf(v.kind, v.data, v.size), type);
 }
 

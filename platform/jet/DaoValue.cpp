@@ -337,6 +337,23 @@ QString dayText(const QDate& day)
 
 } // namespace
 
+QDateTime fileDay(const char* text, size_t size)
+{
+    if (size != 10 || text[4] != '-' || text[7] != '-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int ends[3] = {4, 7, 10};
+    for (int p = 0; p < 3; ++p)
+        for (int i = starts[p]; i < ends[p]; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return {};
+            parts[p] = parts[p] * 10 + (text[i] - '0');
+        }
+    const QDate day(parts[0], parts[1], parts[2]);
+    return day.isValid() ? dayStart(day) : QDateTime();
+}
+
 QDateTime parseDate(const QString& text)
 {
     const QString t = text.trimmed();

@@ -32,13 +32,16 @@ bool isTotalled(int type)
     return type == jet::dbInteger || type == jet::dbLong || type == jet::dbDouble;
 }
 
-QString trimBlanksAndCommas(const QString& text)
+// Nearly every value has nothing to trim, and is given back as it is.
+QString trimBlanksAndCommas(QString text)
 {
     qsizetype start = 0, end = text.size();
     while (start < end && (text.at(start) == u' ' || text.at(start) == u','))
         ++start;
     while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u','))
         --end;
+    if (start == 0 && end == text.size())
+        return text;
     return text.mid(start, end - start);
 }
 

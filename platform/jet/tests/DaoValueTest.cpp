@@ -104,6 +104,30 @@ TEST_F(DaoValue, DatesReadAsLocalMidnightOfTheirOwnDay)
     readAll(&Case::berlinHours);
 }
 
+// Dates kept as text read as their day, whether in the file's own form
+// (read from the bytes kept) or near it (read through the general parse).
+TEST_F(DaoValue, DatesKeptAsTextReadAsTheirDay)
+{
+    const jet::DatabasePtr db = jet::CreateDatabase(dbPath());
+    db->Execute(QStringLiteral("CREATE TABLE Days (ID COUNTER PRIMARY KEY, D DATETIME)"));
+    const struct {
+        const char* kept;
+        QDateTime read;
+    } cases[] = {{"2024-02-29", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"0999-12-31", QDateTime(QDate(999, 12, 31), QTime(0, 0))},
+        {" 2024-01-05", QDateTime(QDate(2024, 1, 5), QTime(0, 0))},
+        {"2024-01-05 10:30:00", QDateTime(QDate(2024, 1, 5), QTime(10, 30))},
+        {"2024/1/5", QDateTime(QDate(2024, 1, 5), QTime(0, 0))}};
+    for (const auto& c : cases)
+        db->Execute(QStringLiteral("INSERT INTO Days (D) VALUES ('%1')").arg(QLatin1String(c.kept)));
+    const auto read = db->OpenRecordset(QStringLiteral("SELECT D FROM Days ORDER BY ID"), jet::dbOpenSnapshot);
+    for (const auto& c : cases) {
+        ASSERT_FALSE(read->EOF_());
+        EXPECT_EQ(read->Fields(0).Value(), QVariant(c.read)) << c.kept;
+        read->MoveNext();
+    }
+}
+
 // A date written to a number field is its day number and the clock's time
 // of day, in summer as in winter; a day number written to a date field is
 // that day and time, on the days the clock changes too.
