@@ -61,6 +61,9 @@ public:
 
 private:
     int bindText(int index, const QString& text);
+    // Binds the UTF-8 text from bytes to end, where a NUL may be written;
+    // keeper is what SQLite does with the bytes when done.
+    int bindUtf8(int index, char* bytes, char* end, void (*keeper)(void*));
     // Memory for the texts bound until the next reset, which SQLite reads
     // in place: a statement run row after row binds its texts without an
     // allocation each. A room never moves while it is bound; the last,

@@ -47,7 +47,9 @@ struct RsSource {
     QString insertSql;
     std::vector<bool> updateShape;
     QString updateSql;
-    // The prepared updateSql, kept by the recordset's statements.
+    // The prepared insertSql and updateSql, kept by the recordset's
+    // statements.
+    Stmt* insert = nullptr;
     Stmt* update = nullptr;
 };
 

@@ -12,6 +12,9 @@ namespace jet {
 // "yyyy-MM-dd HH:mm:ss". Such texts sort and compare in date order.
 QString jetDateText(const QDateTime& moment);
 
+// How the file holds a day: "yyyy-MM-dd".
+QString jetDayText(const QDate& day);
+
 // A date as Jet reads one: the file's form, m/d/yyyy with an optional time,
 // "Jan 5, 2024", or a time alone (on Jet's day zero, 12/30/1899). Two-digit
 // years 30-99 are 1930-1999, 00-29 are 2000-2029. Invalid when not a date.
