@@ -44,7 +44,9 @@ void syncFieldChecks(DatabaseCore& core, const QString& table)
     for (const ColumnInfo& column : tableColumns(core, table)) {
         const QString name = quoteName(column.name);
         if (column.kind.type == dbText && column.kind.size > 0) {
-            tooLong << QStringLiteral("length(NEW.%1) > %2").arg(name).arg(column.kind.size);
+            // Null is tested first: most fields of a row are empty, and a
+            // test is cheaper than calling length() for every one.
+            tooLong << QStringLiteral("(NEW.%1 NOTNULL AND length(NEW.%1) > %2)").arg(name).arg(column.kind.size);
             texts << name;
         } else if (column.kind.type == dbCurrency) {
             unrounded << QStringLiteral("(typeof(NEW.%1) = 'real' AND NEW.%1 <> round(NEW.%1, 4))").arg(name);

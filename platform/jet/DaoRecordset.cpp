@@ -1191,10 +1191,11 @@ QVariant Field::Value() const
 
 void Field::setValue(const QVariant& value)
 {
-    const auto rs = recordset_.lock();
-    if (!rs)
+    // Written as often as read, as a table copy writes every field: the
+    // recordset is reached without taking a share of it, as Value does.
+    if (recordset_.expired())
         detail::raise(3219, QStringLiteral("Invalid operation."));
-    rs->setValue(column_, value);
+    recordsetCore_->setValue(column_, value);
 }
 
 Field& Field::operator=(const Field& other)

@@ -117,16 +117,18 @@ void Recordset::AddNew()
     core_->check();
     detail::requireUpdatable(*core_);
     const int count = int(core_->columns.size());
-    core_->buffer.assign(count, QVariant());
+    // A fresh buffer: emptying each value of the last row costs more.
+    core_->buffer = std::vector<QVariant>(size_t(count));
     core_->held.assign(count, 1);
     core_->dirty.assign(count, false);
+    // The buffer starts Null: only a counter or a default value is put in.
     for (int c = 0; c < count; ++c) {
         const detail::RsColumn& col = core_->columns[c];
         if (col.source < 0)
             continue;
         if (col.autoIncrement)
             core_->buffer[c] = detail::nextCounter(*core_, col.sourceTable);
-        else
+        else if (!col.props.defaultValue.isEmpty())
             core_->buffer[c] = detail::defaultOf(*core_->db, col);
     }
     core_->editMode = dbEditAdd;
@@ -157,7 +159,7 @@ void Recordset::Update()
                 }
                 if (!touched)
                     continue;
-                if (source.insertSql.isEmpty() || shape != source.insertShape) {
+                if (!source.insert || shape != source.insertShape) {
                     QStringList names, marks;
                     for (size_t i = 0; i < shape.size(); ++i) {
                         if (!shape[i])
@@ -171,8 +173,11 @@ void Recordset::Update()
                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                               .arg(detail::quoteName(source.table), names.join(QStringLiteral(", ")),
                                   marks.join(QStringLiteral(", ")));
+                    source.insert = &rs.statement(source.insertSql);
                 }
-                detail::Stmt& stmt = rs.statement(source.insertSql);
+                // The same row shape writes with the statement prepared for it.
+                detail::Stmt& stmt = *source.insert;
+                stmt.reset();
                 detail::bindWritten(stmt, rs, source, shape);
                 stmt.step();
                 stmt.reset();

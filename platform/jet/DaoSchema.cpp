@@ -637,15 +637,18 @@ void TableDefCollection::Delete(const QString& name)
                 QStringLiteral(
                     "Cannot delete this index or table. It is either the current index or is used in a "
                     "relationship."));
-    core->exec(QStringLiteral("DROP TABLE %1").arg(detail::quoteName(stored)));
-    for (const char* table : {detail::kColumnsTable, detail::kIndexesTable})
-        if (!core->objectName(QString::fromLatin1(table)).isEmpty())
-            core->exec(
-                QStringLiteral("DELETE FROM %1 WHERE TableName = ?").arg(QLatin1String(table)), {stored});
-    if (!core->objectName(QString::fromLatin1(detail::kObjectsTable)).isEmpty())
-        core->exec(QStringLiteral("DELETE FROM %1 WHERE Kind = 'table' AND Name = ?")
-                       .arg(QLatin1String(detail::kObjectsTable)),
-            {stored});
+    // The table and what the layer keeps of it go together, in one commit.
+    detail::atomically(*core, "kbdroptable", [&] {
+        core->exec(QStringLiteral("DROP TABLE %1").arg(detail::quoteName(stored)));
+        for (const char* table : {detail::kColumnsTable, detail::kIndexesTable})
+            if (!core->objectName(QString::fromLatin1(table)).isEmpty())
+                core->exec(
+                    QStringLiteral("DELETE FROM %1 WHERE TableName = ?").arg(QLatin1String(table)), {stored});
+        if (!core->objectName(QString::fromLatin1(detail::kObjectsTable)).isEmpty())
+            core->exec(QStringLiteral("DELETE FROM %1 WHERE Kind = 'table' AND Name = ?")
+                           .arg(QLatin1String(detail::kObjectsTable)),
+                {stored});
+    });
     core->schemaChanged();
     invalidate();
 }

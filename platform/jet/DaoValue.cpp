@@ -4,8 +4,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QStringEncoder>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace jet::detail {
@@ -80,16 +82,26 @@ int Stmt::bindText(int index, const QString& text)
     const size_t most = size_t(utf8.requiredSpace(text.size())) + 1;
     if (most <= kLargestRoomText) {
         char* bytes = room(most);
-        const char* end = utf8.appendToBuffer(bytes, text);
-        return sqlite3_bind_text64(stmt_, index, bytes, sqlite3_uint64(end - bytes), SQLITE_STATIC, SQLITE_UTF8);
+        return bindUtf8(index, bytes, utf8.appendToBuffer(bytes, text), SQLITE_STATIC);
     }
     // Encoded straight into memory that SQLite takes over, so the text is
     // not copied a second time.
     char* bytes = static_cast<char*>(sqlite3_malloc64(most));
     if (!bytes)
         raiseSqlite(db_, SQLITE_NOMEM);
-    const char* end = utf8.appendToBuffer(bytes, text);
-    return sqlite3_bind_text64(stmt_, index, bytes, sqlite3_uint64(end - bytes), sqlite3_free, SQLITE_UTF8);
+    return bindUtf8(index, bytes, utf8.appendToBuffer(bytes, text), sqlite3_free);
+}
+
+int Stmt::bindUtf8(int index, char* bytes, char* end, void (*keeper)(void*))
+{
+    // A text bound with its terminator is handed to SQL functions as it
+    // is: the size checks' length() of every text would otherwise copy it
+    // to end it. A text holding a NUL keeps its length.
+    *end = '\0';
+    const size_t size = size_t(end - bytes);
+    if (size <= size_t(INT_MAX) && std::memchr(bytes, 0, size) == nullptr)
+        return sqlite3_bind_text(stmt_, index, bytes, -1, keeper);
+    return sqlite3_bind_text64(stmt_, index, bytes, sqlite3_uint64(size), keeper, SQLITE_UTF8);
 }
 
 void Stmt::bind(int index, const QVariant& given)
@@ -214,6 +226,23 @@ double serialOf(const QDate& day, const QTime& time)
     return double(day.toJulianDay() - kDayZero) + double(time.msecsSinceStartOfDay()) / double(kMsPerDay);
 }
 
+// A text of digits alone, perhaps after a minus: nearly every number a
+// copy writes as text, read without the locale's parser.
+std::optional<double> plainWhole(const QString& text)
+{
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() == start || text.size() - start > 15)
+        return std::nullopt;
+    qint64 whole = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        whole = whole * 10 + (c - u'0');
+    }
+    return start == 1 ? -double(whole) : double(whole);
+}
+
 std::optional<double> number(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -244,6 +273,8 @@ std::optional<double> number(const QVariant& value)
     default:
         break;
     }
+    if (const auto whole = plainWhole(value.toString()))
+        return *whole;
     bool ok = false;
     QString text = value.toString().trimmed();
     if (text.startsWith(QLatin1Char('$')))
@@ -308,31 +339,25 @@ QDateTime dayStart(const QDate& day)
     return moment.isValid() ? moment : day.startOfDay();
 }
 
+// A yes/no field's words, in any case with blanks around: True, Yes, On or
+// False, No, Off; nothing for any other text.
+std::optional<bool> yesNoWord(const QString& text)
+{
+    const QStringView word = QStringView(text).trimmed();
+    const auto is = [word](QLatin1String name) {
+        return word.size() == name.size() && word.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1String("true")) || is(QLatin1String("yes")) || is(QLatin1String("on")))
+        return true;
+    if (is(QLatin1String("false")) || is(QLatin1String("no")) || is(QLatin1String("off")))
+        return false;
+    return std::nullopt;
+}
+
 // A day of years 1 to 9999, which the file keeps as yyyy-MM-dd.
 bool plainYear(const QDate& day)
 {
     return day.isValid() && day.year() >= 1 && day.year() <= 9999;
-}
-
-// A day as the file keeps a date without a time (written digit by digit:
-// a date format goes through the locale's parser for every value).
-QString dayText(const QDate& day)
-{
-    if (!plainYear(day))
-        return day.toString(QStringLiteral("yyyy-MM-dd"));
-    int year = 0;
-    int month = 0;
-    int date = 0;
-    day.getDate(&year, &month, &date);
-    QString text(10, u'-');
-    const auto put = [&text](qsizetype at, int value, int width) {
-        for (qsizetype i = at + width - 1; i >= at; --i, value /= 10)
-            text[i] = QChar(u'0' + value % 10);
-    };
-    put(0, year, 4);
-    put(5, month, 2);
-    put(8, date, 2);
-    return text;
 }
 
 } // namespace
@@ -403,7 +428,7 @@ QVariant storageValue(const QVariant& value)
     case QMetaType::Float:
         return QVariant(value.toDouble());
     case QMetaType::QDate:
-        return QVariant(dayText(value.toDate()));
+        return QVariant(jetDayText(value.toDate()));
     case QMetaType::QDateTime:
         return QVariant(jetDateText(value.toDateTime()));
     case QMetaType::QByteArray:
@@ -419,13 +444,9 @@ QVariant typedValue(QVariant stored, int type)
         return {};
     switch (type) {
     case dbBoolean:
-        if (stored.typeId() == QMetaType::QString) {
-            const QString t = stored.toString().trimmed().toLower();
-            if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("on"))
-                return QVariant(true);
-            if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("off"))
-                return QVariant(false);
-        }
+        if (stored.typeId() == QMetaType::QString)
+            if (const auto word = yesNoWord(stored.toString()))
+                return QVariant(*word);
         return QVariant(stored.toDouble() != 0);
     case dbDate:
         if (stored.typeId() == QMetaType::QString) {
@@ -457,6 +478,8 @@ QVariant typedValue(QVariant stored, int type)
 
 QVariant fieldValue(const QVariant& value, int type, long size)
 {
+    if (!value.isValid())
+        return {};
     // A day written to a date field reads back as that day: made straight,
     // rather than written as text and read again.
     if (type == dbDate && value.typeId() == QMetaType::QDate && plainYear(value.toDate()))
@@ -475,7 +498,7 @@ QVariant convertForField(const QVariant& value, int type, long size)
         if (value.typeId() == QMetaType::Bool)
             text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         else if (value.typeId() == QMetaType::QDate)
-            text = dayText(value.toDate());
+            text = jetDayText(value.toDate());
         else if (value.typeId() == QMetaType::QDateTime)
             text = jetDateText(value.toDateTime());
         else
@@ -485,13 +508,9 @@ QVariant convertForField(const QVariant& value, int type, long size)
         return QVariant(text);
     }
     case dbBoolean: {
-        if (value.typeId() == QMetaType::QString) {
-            const QString t = value.toString().trimmed().toLower();
-            if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("on"))
-                return QVariant(qlonglong(-1));
-            if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("off"))
-                return QVariant(qlonglong(0));
-        }
+        if (value.typeId() == QMetaType::QString)
+            if (const auto word = yesNoWord(value.toString()))
+                return QVariant(qlonglong(*word ? -1 : 0));
         const auto n = number(value);
         if (!n)
             conversionError();
@@ -519,7 +538,7 @@ QVariant convertForField(const QVariant& value, int type, long size)
             const QDate day = value.toDate();
             if (!day.isValid())
                 conversionError();
-            return QVariant(dayText(day));
+            return QVariant(jetDayText(day));
         }
         if (value.typeId() == QMetaType::QDateTime) {
             const QDateTime moment = value.toDateTime();

@@ -365,15 +365,30 @@ QDateTime dateOf(const QVariant& v)
 
 QString jetDateText(const QDateTime& moment)
 {
-    if (moment.time() == QTime(0, 0)) {
-        // For four-digit years the ISO form is the file's, and it is made
-        // without parsing a pattern for every date a table copy writes.
-        const QDate day = moment.date();
-        if (day.year() >= 1 && day.year() <= 9999)
-            return day.toString(Qt::ISODate);
-        return day.toString(QStringLiteral("yyyy-MM-dd"));
-    }
+    if (moment.time() == QTime(0, 0))
+        return jetDayText(moment.date());
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString jetDayText(const QDate& day)
+{
+    if (!day.isValid() || day.year() < 1 || day.year() > 9999)
+        return day.toString(QStringLiteral("yyyy-MM-dd"));
+    // Written digit by digit: a table copy writes a day for every date of
+    // every row, and Qt's forms format each through a printf.
+    int year = 0;
+    int month = 0;
+    int date = 0;
+    day.getDate(&year, &month, &date);
+    QString text(10, u'-');
+    const auto put = [&text](qsizetype at, int value, int width) {
+        for (qsizetype i = at + width - 1; i >= at; --i, value /= 10)
+            text[i] = QChar(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, date, 2);
+    return text;
 }
 
 QDateTime parseJetDate(const QString& text)

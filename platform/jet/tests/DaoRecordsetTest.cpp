@@ -139,11 +139,17 @@ TEST_F(DaoRecordset, WritesAreConvertedOrRefused)
         {"Tag", true, 0, true},
         {"Tag", QStringLiteral("No"), 0, false},
         {"Tag", QStringLiteral("maybe"), 3421, {}},
+        {"Tag", QStringLiteral(" ON "), 0, true},
+        {"Tag", QStringLiteral("Off"), 0, false},
+        {"Tag", QStringLiteral("0"), 0, false},
         {"Joined", QStringLiteral("2024/03/15"), 0, QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
         {"Joined", QStringLiteral("3/15/2024"), 0, QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
         {"Joined", QStringLiteral("20240315x"), 3421, {}},
         {"Dues", QStringLiteral("12.5"), 0, 12.5},
         {"Dues", QStringLiteral("twelve"), 3421, {}},
+        {"Dues", QStringLiteral("-42"), 0, -42.0},
+        {"Dues", QStringLiteral(" 1,234 "), 0, 1234.0},
+        {"Dues", QStringLiteral("12-3"), 3421, {}},
         {"Cert", QStringLiteral("A1234567"), 3163, {}},
         {"Cert", QString(), 0, QString()},
         {"Notes", QVariant(), 0, QVariant()},
@@ -163,6 +169,13 @@ TEST_F(DaoRecordset, WritesAreConvertedOrRefused)
     EXPECT_FALSE(check->Fields(QStringLiteral("Cert")).Value().isNull());
     EXPECT_EQ(check->Fields(QStringLiteral("Cert")).Value().toString(), QString());
     EXPECT_TRUE(check->Fields(QStringLiteral("Notes")).Value().isNull());
+    // A text holding a NUL is written whole.
+    const QString withNul = QStringLiteral("A1") + QChar(0) + QStringLiteral("B");
+    rs->Edit();
+    rs->Fields(QStringLiteral("Cert")) = withNul;
+    rs->Update();
+    auto reread = db->OpenRecordset(QStringLiteral("SELECT Cert FROM Members ORDER BY Mem_ID"));
+    EXPECT_EQ(reread->Fields(0).Value().toString(), withNul);
     auto raw = db->OpenRecordset(QStringLiteral("SELECT Count(*) AS N FROM Members WHERE Tag = -1"));
     EXPECT_EQ(raw->Fields(0).Value().toInt(), 0);
 }

@@ -222,6 +222,10 @@ TEST(JetFunctions, DatesReadAsJetReadsThem)
     for (const auto& c : cases)
         EXPECT_EQ(jet::jetDateText(jet::parseJetDate(QString::fromUtf8(c.text))), QString::fromUtf8(c.date))
             << c.text;
+    for (const auto& [day, text] : {std::pair {QDate(1, 1, 1), "0001-01-01"}, {QDate(2024, 3, 5), "2024-03-05"},
+             {QDate(9999, 12, 31), "9999-12-31"}})
+        EXPECT_EQ(jet::jetDayText(day), QString::fromLatin1(text));
+    EXPECT_EQ(jet::jetDateText(QDateTime(QDate(1987, 11, 30), QTime(0, 0))), QStringLiteral("1987-11-30"));
     EXPECT_FALSE(jet::parseJetDate(QStringLiteral("2/30/2020")).isValid());
     EXPECT_FALSE(jet::parseJetDate(QStringLiteral("20240105")).isValid());
 }
