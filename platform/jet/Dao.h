@@ -201,6 +201,9 @@ public:
     // it needs Edit or AddNew first (3020), converts to the column's type
     // (3421) and refuses a text longer than the column (3163).
     QVariant Value() const;
+    // The value as text: a text as the field holds it, made without a
+    // QVariant; any other value as Value().toString() gives it.
+    QString Text() const;
     void setValue(const QVariant& value);
 
     QString Name() const { return name_; }

@@ -92,6 +92,10 @@ public:
         return typedPresent(row, column, type);
     }
 
+    // Where the row holds a text for a field of a text type, that text in
+    // `text`; false for any other value or Null.
+    bool heldText(qint64 row, int column, int type, QString& text) const;
+
     struct Block {
         std::unique_ptr<char[]> data;
         size_t used = 0;
@@ -326,6 +330,23 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
         return checkedValue(column);
     }
     QVariant checkedValue(int column);
+    // A column's value as Field::Text gives it, read as value() reads it.
+    QString text(int column)
+    {
+        if (closed || db->closed)
+            raiseClosed();
+        if (editMode == dbEditNone && size_t(pos) < rows.size()) {
+            const RsRow& row = rows[size_t(pos)];
+            if (!row.deleted && !(row.partial && later[size_t(column)]) && row.version == rowsVersion()) {
+                const int type = columns[size_t(column)].type;
+                QString held;
+                if (store.heldText(row.packed, column, type, held))
+                    return held;
+                return store.typed(row.packed, column, type).toString();
+            }
+        }
+        return checkedValue(column).toString();
+    }
     QVariant valueOf(const RsRow& row, int column) const;
     // A column's value in the edit buffer.
     QVariant edited(int column) const
