@@ -73,12 +73,9 @@ QString FieldText(const jet::RecordsetPtr& rs, const QString& column)
 
 QString FieldText(const jet::Field& field)
 {
-    const QVariant value = field.Value();
-    // Nearly every value read this way is a text: taken as it is held,
-    // without the variant's conversion.
-    if (value.typeId() == QMetaType::QString)
-        return TrimBlanks(*static_cast<const QString*>(value.constData()));
-    return value.isNull() ? QString() : TrimBlanks(value.toString());
+    // Nearly every value read this way is a text: read as the field holds
+    // it, without a variant.
+    return TrimBlanks(field.Text());
 }
 
 void NoPasswordMsg(const QString& fileName)

@@ -629,6 +629,15 @@ QVariant RowStore::typedPresent(qint64 row, int column, int type) const
     return typedValue(variantOf(v.kind, v.data, v.size), type);
 }
 
+bool RowStore::heldText(qint64 row, int column, int type, QString& text) const
+{
+    const Piece v = stored(row, column);
+    if (v.kind != SQLITE_TEXT || !isTextType(type))
+        return false;
+    text = QString::fromUtf8(v.data, qsizetype(v.size));
+    return true;
+}
+
 // The value of a statement's column that holds one, read as column_text
 // and its kin read it (they read the same result value), with one call to
 // reach it.
@@ -1187,6 +1196,13 @@ QVariant Field::Value() const
     if (recordset_.expired())
         detail::raise(3219, QStringLiteral("Invalid operation."));
     return recordsetCore_->value(column_);
+}
+
+QString Field::Text() const
+{
+    if (recordset_.expired())
+        detail::raise(3219, QStringLiteral("Invalid operation."));
+    return recordsetCore_->text(column_);
 }
 
 void Field::setValue(const QVariant& value)

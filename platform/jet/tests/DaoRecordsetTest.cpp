@@ -549,7 +549,7 @@ TEST_F(DaoRecordset, WritesAreSeenByTheRecordsetsOfTheTablesTheyReach)
 TEST_F(DaoRecordset, StoredValuesReadBackByKind)
 {
     db->Execute(QStringLiteral(
-        "CREATE TABLE Kinds (ID COUNTER PRIMARY KEY, T TEXT(10), M MEMO, L LONG, D DOUBLE, B LONGBINARY)"));
+        "CREATE TABLE Kinds (ID COUNTER PRIMARY KEY, T TEXT(10), M MEMO, L LONG, D DOUBLE, B LONGBINARY, W DATETIME)"));
     const QByteArray bytes("\x01\x00\x02", 3);
     auto table = db->OpenRecordset(QStringLiteral("Kinds"), jet::dbOpenTable);
     table->AddNew();
@@ -558,13 +558,20 @@ TEST_F(DaoRecordset, StoredValuesReadBackByKind)
     table->Fields(QStringLiteral("L")) = -7;
     table->Fields(QStringLiteral("D")) = 2.5;
     table->Fields(QStringLiteral("B")) = bytes;
+    table->Fields(QStringLiteral("W")) = QDate(2024, 3, 5);
     table->Update();
     table->AddNew();
     table->Update();
 
     auto rs = db->OpenRecordset(
-        QStringLiteral("SELECT T, M, L, D, B, L * 1000000000 AS Big FROM Kinds ORDER BY ID"));
+        QStringLiteral("SELECT T, M, L, D, B, W, L * 1000000000 AS Big FROM Kinds ORDER BY ID"));
     const auto value = [&](const char* name) { return rs->Fields(QString::fromLatin1(name)).Value(); };
+    // A field read as text gives what its value gives as text, whatever it holds.
+    const auto textsAgree = [&] {
+        for (const char* name : {"T", "M", "L", "D", "B", "W", "Big"})
+            EXPECT_EQ(rs->Fields(QString::fromLatin1(name)).Text(), value(name).toString()) << name;
+    };
+    textsAgree();
     EXPECT_FALSE(value("T").isNull());
     EXPECT_EQ(value("T").toString(), QString());
     EXPECT_EQ(value("M").toString(), QStringLiteral("F\u00e4hre \u2693"));
@@ -574,16 +581,23 @@ TEST_F(DaoRecordset, StoredValuesReadBackByKind)
     EXPECT_EQ(value("Big"), QVariant(qlonglong(-7000000000)));
     EXPECT_EQ(rs->Fields(QStringLiteral("Big")).Type(), jet::dbLong);
     rs->MoveNext();
-    for (const char* name : {"T", "M", "L", "D", "B", "Big"})
+    for (const char* name : {"T", "M", "L", "D", "B", "W", "Big"})
         EXPECT_TRUE(value(name).isNull()) << name;
+    textsAgree();
 
     rs->MoveFirst();
     db->Execute(QStringLiteral("UPDATE Kinds SET T = 'x' WHERE ID = 1"));
-    EXPECT_EQ(value("T").toString(), QStringLiteral("x"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("T")).Text(), QStringLiteral("x"));
     EXPECT_EQ(value("B").toByteArray(), bytes);
     EXPECT_EQ(value("Big"), QVariant(qlonglong(-7000000000)));
+    textsAgree();
     rs->Edit();
+    rs->Fields(QStringLiteral("T")) = QStringLiteral("y");
     EXPECT_EQ(value("M").toString(), QStringLiteral("F\u00e4hre \u2693"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("T")).Text(), QStringLiteral("y"));
+    textsAgree();
+    rs->Close();
+    EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("T")).Text(); }), 3420);
 }
 
 // Rows of many columns (Nulls on both sides of the 64th) and values larger
