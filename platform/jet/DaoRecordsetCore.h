@@ -315,35 +315,38 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     // Before moving: a dynaset notices commits made since, also elsewhere.
     void noticeCommits();
     Stmt& statement(const QString& sql);
-    // A column's value in the current row. Nearly every read is of a row as
-    // it was read, not being edited, its tables unchanged since: that read
-    // is made here, every other through checkedValue.
-    QVariant value(int column)
+    // The current row when its field `column` is read as the set holds it:
+    // a row as it was read, not being edited, its tables unchanged since.
+    // Nearly every read is of such a row; null for every other, which
+    // checkedValue reads.
+    const RsRow* heldRow(int column) const
     {
         if (closed || db->closed)
             raiseClosed();
-        if (editMode == dbEditNone && size_t(pos) < rows.size()) {
-            const RsRow& row = rows[size_t(pos)];
-            if (!row.deleted && !(row.partial && later[size_t(column)]) && row.version == rowsVersion())
-                return store.typed(row.packed, column, columns[size_t(column)].type);
-        }
+        if (editMode != dbEditNone || size_t(pos) >= rows.size())
+            return nullptr;
+        const RsRow& row = rows[size_t(pos)];
+        if (row.deleted || (row.partial && later[size_t(column)]) || row.version != rowsVersion())
+            return nullptr;
+        return &row;
+    }
+    // A column's value in the current row.
+    QVariant value(int column)
+    {
+        if (const RsRow* row = heldRow(column))
+            return store.typed(row->packed, column, columns[size_t(column)].type);
         return checkedValue(column);
     }
     QVariant checkedValue(int column);
-    // A column's value as Field::Text gives it, read as value() reads it.
+    // A column's value as Field::Text gives it.
     QString text(int column)
     {
-        if (closed || db->closed)
-            raiseClosed();
-        if (editMode == dbEditNone && size_t(pos) < rows.size()) {
-            const RsRow& row = rows[size_t(pos)];
-            if (!row.deleted && !(row.partial && later[size_t(column)]) && row.version == rowsVersion()) {
-                const int type = columns[size_t(column)].type;
-                QString held;
-                if (store.heldText(row.packed, column, type, held))
-                    return held;
-                return store.typed(row.packed, column, type).toString();
-            }
+        if (const RsRow* row = heldRow(column)) {
+            const int type = columns[size_t(column)].type;
+            QString held;
+            if (store.heldText(row->packed, column, type, held))
+                return held;
+            return store.typed(row->packed, column, type).toString();
         }
         return checkedValue(column).toString();
     }
