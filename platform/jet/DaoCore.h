@@ -88,9 +88,13 @@ QVariant storageValue(const QVariant& value);
 QVariant typedValue(QVariant stored, int type);
 // Converts a value written to a field to its type (3421, 3163, 3349).
 QVariant convertForField(const QVariant& value, int type, long size);
-// A value written to a field as the field reads it back: typedValue of
-// convertForField.
+// A value written to a field as the edit buffer keeps it: as the field
+// reads it back (typedValue of convertForField), except a day written to a
+// date field, kept as that day so that it is written as one.
 QVariant fieldValue(const QVariant& value, int type, long size);
+// A value of the edit buffer as the field reads it: a day kept as such
+// reads as the moment it starts.
+QVariant bufferedValue(const QVariant& kept);
 QDateTime parseDate(const QString& text);
 // A date kept in the file's own form, yyyy-MM-dd digit for digit, as
 // parseDate reads it, made from the stored bytes; invalid for any other text.

@@ -354,7 +354,8 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
     // A column's value in the edit buffer.
     QVariant edited(int column) const
     {
-        return held[size_t(column)] ? buffer[size_t(column)] : store.typed(editRow, column, columns[column].type);
+        return held[size_t(column)] ? bufferedValue(buffer[size_t(column)])
+                                    : store.typed(editRow, column, columns[column].type);
     }
     // Every column's value in the edit buffer.
     const std::vector<QVariant>& editedValues();

@@ -487,6 +487,13 @@ QVariant fieldValue(const QVariant& value, int type, long size)
     return typedValue(convertForField(value, type, size), type);
 }
 
+QVariant bufferedValue(const QVariant& kept)
+{
+    if (kept.typeId() == QMetaType::QDate)
+        return QVariant(dayStart(kept.toDate()));
+    return kept;
+}
+
 QVariant convertForField(const QVariant& value, int type, long size)
 {
     if (!value.isValid() || value.isNull())

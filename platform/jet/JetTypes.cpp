@@ -57,6 +57,17 @@ int sizeOfType(FieldType type, int textSize)
     return 0;
 }
 
+QString sizeCheck(const QString& quotedName, const QString& declared)
+{
+    const FieldKind kind = kindOfDeclared(declared, false);
+    if (kind.type != dbText || kind.size <= 0)
+        return {};
+    // Null passes without the call to length(): most fields of a row are empty.
+    return QStringLiteral(" CONSTRAINT %1 CHECK (%2 ISNULL OR length(%2) <= %3)")
+        .arg(QLatin1String(kSizeCheck), quotedName)
+        .arg(kind.size);
+}
+
 FieldKind kindOfDeclared(const QString& declared, bool integerPrimaryKey)
 {
     static const QRegularExpression text(

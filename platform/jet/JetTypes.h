@@ -49,6 +49,12 @@ inline bool isTextType(int type)
 // The declared type for a field kind (without the collation).
 QString declaredType(FieldType type, int textSize);
 
+// The check a Text column of that declared type carries in its definition
+// (" CONSTRAINT kb3163 CHECK (...)"): no writer of the file, the layer or
+// another program, puts a longer text in it (3163). Empty for other types.
+QString sizeCheck(const QString& quotedName, const QString& declared);
+inline constexpr const char* kSizeCheck = "kb3163";
+
 // The field kind of a declared type; anything unknown reads as Memo text.
 FieldKind kindOfDeclared(const QString& declared, bool integerPrimaryKey);
 
