@@ -480,10 +480,10 @@ QVariant fieldValue(const QVariant& value, int type, long size)
 {
     if (!value.isValid())
         return {};
-    // A day written to a date field reads back as that day: made straight,
-    // rather than written as text and read again.
+    // A day written to a date field is kept as that day: written as a day,
+    // and read as the moment it starts only when it is read (bufferedValue).
     if (type == dbDate && value.typeId() == QMetaType::QDate && plainYear(value.toDate()))
-        return QVariant(dayStart(value.toDate()));
+        return value;
     return typedValue(convertForField(value, type, size), type);
 }
 
