@@ -38,6 +38,8 @@ const QString kSource = QStringLiteral("DAO");
                 .arg(table));
     }
     const int primary = rc & 0xff;
+    if (rc == SQLITE_CONSTRAINT_CHECK && message.endsWith(QLatin1String(kSizeCheck)))
+        raiseTooLong();
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         raise(3022,
             QStringLiteral(

@@ -1,10 +1,15 @@
 #include "platform/jet/DaoCore.h"
 
 // What a field holds, whichever way a row is written: recordsets, SQL
-// statements, a program of the system on the same file. A text field never
-// holds more than its size (3163); a Currency field holds its value rounded
-// to four decimal places. Each table carries triggers that see to it, made
-// again from its fields whenever its definition changes.
+// statements, another program on the same file. A text field never holds
+// more than its size (3163); a Currency field holds its value rounded to four
+// decimal places. A Text column made by this layer carries its size check in
+// its definition (sizeCheck); a table with a Text column without one (made
+// by an earlier copy of the layer, or outside it) gets triggers that check
+// every Text column instead. A trigger on inserts costs every row written a
+// statement journal, which a column's check does not. The Currency
+// triggers and these are made again from the fields whenever the table's
+// definition changes.
 namespace jet::detail {
 
 namespace {
@@ -21,6 +26,18 @@ void createTrigger(DatabaseCore& core, const char* kind, const QString& table, c
     core.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(triggerName(kind, table)));
     core.exec(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5 END")
                   .arg(triggerName(kind, table), event, quoteName(table), when, body));
+}
+
+// Whether every Text column of a size carries its own check: the checks
+// the table's definition holds, counted against those columns.
+bool sizesChecked(DatabaseCore& core, const QString& table, int sizedTexts)
+{
+    const QString definition
+        = core.scalar(
+                  QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {table})
+              .toString();
+    return definition.count(QStringLiteral("CONSTRAINT %1 CHECK").arg(QLatin1String(kSizeCheck))) == sizedTexts;
 }
 
 } // namespace
@@ -55,7 +72,7 @@ void syncFieldChecks(DatabaseCore& core, const QString& table)
         }
     }
     const QString comma = QStringLiteral(", ");
-    if (!tooLong.isEmpty()) {
+    if (!tooLong.isEmpty() && !sizesChecked(core, table, int(texts.size()))) {
         const QString when = tooLong.join(QStringLiteral(" OR "));
         const QString refuse = QStringLiteral("SELECT RAISE(ABORT, 'kb3163|');");
         createTrigger(core, "size_i", table, QStringLiteral("BEFORE INSERT"), when, refuse);

@@ -147,6 +147,7 @@ void alterColumn(DatabaseCore& core, const ColumnChange& change)
                 keys << quoteName(name);
             if (isTextType(kindOfDeclared(declared, false).type))
                 definition += QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
+            definition += sizeCheck(quoteName(name), declared);
             if (target ? change.notNull : info.raw(2).toBool())
                 definition += QStringLiteral(" NOT NULL");
             if (!info.raw(3).isNull())
@@ -278,11 +279,12 @@ QString columnDefinition(const Field& field)
 {
     if (field.Attributes() & dbAutoIncrField)
         return quoteName(field.Name()) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-    QString definition = quoteName(field.Name()) + QLatin1Char(' ')
-        + declaredType(FieldType(field.Type()), int(field.Size()));
+    const QString name = quoteName(field.Name());
+    const QString declared = declaredType(FieldType(field.Type()), int(field.Size()));
+    QString definition = name + QLatin1Char(' ') + declared;
     if (isTextType(field.Type()))
         definition += QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
-    return definition;
+    return definition + sizeCheck(name, declared);
 }
 
 void createIndex(DatabaseCore& core, const QString& table, const Index& index)

@@ -78,6 +78,7 @@ QString columnSql(const ColumnDef& c, bool autoKey)
     sql += c.type;
     if (c.text)
         sql += QStringLiteral(" COLLATE JETTEXT");
+    sql += sizeCheck(quoteName(c.name), c.type);
     if (c.notNull || c.primary)
         sql += QStringLiteral(" NOT NULL");
     if (!c.constraint.isEmpty() && (c.primary || c.unique))

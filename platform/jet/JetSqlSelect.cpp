@@ -52,9 +52,11 @@ QStringList Parser::selectStatement()
         QString def = quoteName(c.name);
         if (!c.declaredType.isEmpty()) {
             const FieldKind kind = kindOfDeclared(c.declaredType, false);
-            def += u' ' + declaredType(kind.type, kind.size);
+            const QString declared = declaredType(kind.type, kind.size);
+            def += u' ' + declared;
             if (isTextType(kind.type))
                 def += QStringLiteral(" COLLATE JETTEXT");
+            def += sizeCheck(quoteName(c.name), declared);
         }
         defs << def;
         names << quoteName(c.name);

@@ -251,4 +251,74 @@ TEST_F(DaoSchema, TextLongerThanItsFieldIsRefusedWhicheverWayItIsWritten)
     db->Execute(QStringLiteral("UPDATE V SET T = 'ab'"));
 }
 
+// The size triggers of the tables that have them, by table, read by another
+// program on the file.
+QMap<QString, int> sizeTriggers(const QString& file)
+{
+    sqlite3* outside = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &outside);
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(outside,
+        "SELECT tbl_name, count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'kbcheck!_size!_%' "
+        "ESCAPE '!' GROUP BY tbl_name",
+        -1, &list, nullptr);
+    QMap<QString, int> triggers;
+    while (sqlite3_step(list) == SQLITE_ROW)
+        triggers[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)))]
+            = sqlite3_column_int(list, 1);
+    sqlite3_finalize(list);
+    sqlite3_close(outside);
+    return triggers;
+}
+
+// A file an earlier copy of the layer made, or a table made outside it:
+// Text columns without their own size check. Opened, such a table gets the
+// triggers, and is refused too long a text as a new table is; made again
+// through the layer, its columns carry their checks and the triggers go.
+TEST_F(DaoSchema, TableWhoseColumnsLackTheirSizeCheckIsCheckedByTriggers)
+{
+    db->Close();
+    db.reset();
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &outside), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outside,
+                  "CREATE TABLE Old (ID LONG, T TEXT(5)); INSERT INTO Old VALUES (1, 'abc'); "
+                  "PRAGMA user_version = 0",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(outside);
+    db = jet::OpenDatabase(dbPath());
+    db->Execute(QStringLiteral("CREATE TABLE Fresh (ID LONG, T TEXT(5))"));
+    db->Execute(QStringLiteral("INSERT INTO Fresh VALUES (1, 'abc')"));
+    EXPECT_EQ(sizeTriggers(dbPath()), (QMap<QString, int> {{"Old", 2}}));
+
+    for (const QString table : {QStringLiteral("Old"), QStringLiteral("Fresh")}) {
+        for (const QString sql : {QStringLiteral("INSERT INTO %1 (T) VALUES ('abcdef')"),
+                 QStringLiteral("UPDATE %1 SET T = T & 'def'")})
+            EXPECT_EQ(errorOf([&] { db->Execute(sql.arg(table)); }), 3163) << qPrintable(sql.arg(table));
+        const auto rs = db->OpenRecordset(table);
+        rs->AddNew();
+        EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("T")) = QStringLiteral("abcdef"); }), 3163);
+        rs->CancelUpdate();
+        ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &outside), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(outside, qPrintable(QStringLiteral("UPDATE %1 SET T = 'abcdef'").arg(table)),
+                      nullptr, nullptr, nullptr),
+            SQLITE_CONSTRAINT)
+            << sqlite3_errmsg(outside);
+        sqlite3_close(outside);
+        EXPECT_EQ(column(db->OpenRecordset(table), QStringLiteral("T")), QStringList {"abc"});
+    }
+
+    // Made again with a wider field: the checks are the columns' own.
+    db->Execute(QStringLiteral("ALTER TABLE Old ALTER COLUMN T TEXT(4)"));
+    EXPECT_TRUE(sizeTriggers(dbPath()).isEmpty());
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO Old (T) VALUES ('abcde')")); }), 3163);
+    db->Execute(QStringLiteral("INSERT INTO Old (T) VALUES ('abcd')"));
+    // Narrower than a text it holds: refused, and the field keeps its size.
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("ALTER TABLE Old ALTER COLUMN T TEXT(3)")); }), 3163);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Old"))->Fields(QStringLiteral("T")).Size(), 4);
+    EXPECT_EQ(column(db->OpenRecordset(QStringLiteral("SELECT T FROM Old ORDER BY T")), QStringLiteral("T")),
+        (QStringList {"abc", "abcd"}));
+}
+
 } // namespace
