@@ -24,9 +24,8 @@ void EnhancedMembersBuild(benchmark::State& state)
             state.SkipWithError("cannot open the sample");
             return;
         }
-        workspace.DeleteEnhancedRelations();
-        workspace.DeleteEnhancedTable();
-        if (!workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers()) {
+        // As the Rebuild command does it.
+        if (!workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers(true)) {
             state.SkipWithError("the build failed");
             return;
         }
@@ -150,10 +149,16 @@ bool rawBuild(sqlite3* db)
         db, "SELECT * FROM Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID");
     const std::vector<RawColumn> columns = columnsOf(read, dates);
     QStringList declared, marks;
+    // The same table: a text column compares with the file's collation, and
+    // one of a size refuses a longer text, as every table of the file does.
+    static const QRegularExpression sized(QStringLiteral("^TEXT\\((\\d+)\\)$"));
     for (const RawColumn& c : columns) {
-        const bool text = c.type.startsWith("TEXT");
-        declared << QStringLiteral("\"%1\" %2%3").arg(c.name, QString::fromLatin1(c.type),
-            text ? QStringLiteral(" COLLATE JETTEXT") : QString());
+        QString column = QStringLiteral("\"%1\" %2").arg(c.name, QString::fromLatin1(c.type));
+        if (c.type.startsWith("TEXT"))
+            column += QStringLiteral(" COLLATE JETTEXT");
+        if (const auto size = sized.match(QString::fromLatin1(c.type)); size.hasMatch())
+            column += QStringLiteral(" CHECK (\"%1\" ISNULL OR length(\"%1\") <= %2)").arg(c.name, size.captured(1));
+        declared << column;
         marks << QStringLiteral("?");
     }
     sqlite3_exec(db, QStringLiteral("CREATE TABLE RawEnhanced (%1)").arg(declared.join(u',')).toUtf8().constData(),
@@ -177,6 +182,37 @@ bool rawBuild(sqlite3* db)
     sqlite3_finalize(insert);
     sqlite3_finalize(read);
     return written;
+}
+
+// Where two tables' columns first differ: name, declared type, Null allowed,
+// default, and the checks they carry; empty when they agree.
+QString definitionDifference(sqlite3* db, const char* program, const char* raw)
+{
+    const auto definitionOf = [db](const char* table) {
+        QStringList columns;
+        sqlite3_stmt* info = benchprogram::prepareRaw(db,
+            QByteArray("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info('").append(table).append("')").constData());
+        while (sqlite3_step(info) == SQLITE_ROW)
+            columns << QStringList {QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 0))),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))),
+                QString::number(sqlite3_column_int(info, 2)),
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 3)))}
+                           .join(u' ');
+        sqlite3_finalize(info);
+        sqlite3_stmt* sql = benchprogram::prepareRaw(
+            db, QByteArray("SELECT sql FROM sqlite_master WHERE name = '").append(table).append("'").constData());
+        if (sqlite3_step(sql) == SQLITE_ROW)
+            columns << QStringLiteral("%1 checks").arg(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sql, 0))).count(QStringLiteral("CHECK (")));
+        sqlite3_finalize(sql);
+        return columns;
+    };
+    const QStringList a = definitionOf(program);
+    const QStringList b = definitionOf(raw);
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return QStringLiteral("%1, not %2").arg(b.value(i), a.value(i));
+    return {};
 }
 
 // Where two tables' rows in key order first differ, value by value (the
@@ -248,7 +284,9 @@ void RawSqliteBuild(benchmark::State& state)
             break;
         }
     }
-    const QString difference = firstDifference(db, "EnhancedMembers", "RawEnhanced");
+    QString difference = definitionDifference(db, "EnhancedMembers", "RawEnhanced");
+    if (difference.isEmpty())
+        difference = firstDifference(db, "EnhancedMembers", "RawEnhanced");
     sqlite3_close(db);
     if (!difference.isEmpty()) {
         const QByteArray complaint = ("the raw table differs from the program's: " + difference).toUtf8();

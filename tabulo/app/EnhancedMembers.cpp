@@ -172,29 +172,32 @@ QStringList CWorkspaceWnd::EnhancedDateColumns()
 
 // The currency test: the table is current when it was made after the last
 // change of both source tables' definitions.
-bool CWorkspaceWnd::RebuildEnhancedMembers()
+bool CWorkspaceWnd::RebuildEnhancedMembers(bool forced)
 {
     const auto done = qScopeGuard([this] { DeleteJoinQuery(); });
     Database->TableDefs().Refresh();
     const QDateTime members = changedAt(*Database->TableDefs(QStringLiteral("Members")));
     const QDateTime userFields = changedAt(*Database->TableDefs(QStringLiteral("UserFields")));
-    if (Database->TableDefs().Contains(kEnhanced)) {
+    if (!forced && Database->TableDefs().Contains(kEnhanced)) {
         const QDateTime built = Database->TableDefs(kEnhanced)->DateCreated();
         if (built > members && built > userFields) {
             JoinRecordset.reset();
             SourceTableName = kEnhanced;
             return true;
         }
-        DeleteEnhancedRelations();
-        DeleteEnhancedTable();
     }
     const QStringList dateColumns = EnhancedDateColumns();
-    // The whole build is one transaction: a failure leaves no partly
-    // filled table that the currency test would take as current.
+    // The old table goes and the new one is built in one transaction: a
+    // build that fails leaves the old table and its relations as they were,
+    // never a partly filled table that the currency test would take as
+    // current; and the old table's pages are freed where the new rows
+    // take them, not written out first.
     jet::Workspace& workspace = jet::DBEngine::Workspaces(0);
     workspace.BeginTrans();
     bool built = false;
     try {
+        DeleteEnhancedRelations();
+        DeleteEnhancedTable();
         built = BuildEnhancedMembers(dateColumns);
     } catch (const kb::Error& e) {
         MsgBox(e.Description(), kb::vbCritical);
@@ -295,22 +298,28 @@ bool CWorkspaceWnd::BuildEnhancedMembers(const QStringList& dateColumns)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // Each column's fields, type and whether it is a PIN column, looked
         // up once for the whole build rather than for every cell.
+        // A text or memo column's text is what FormatVariant makes of its
+        // value: it is read as text straight away.
         struct Column {
             jet::Field* source;
             jet::Field* target;
             bool date;
             bool pin;
+            bool text;
         };
         std::vector<Column> columns;
         for (int k = 0; k < int(kept.size()); ++k) {
+            jet::Field& source = JoinRecordset->Fields(kept[size_t(k)]);
             jet::Field& target = rows->Fields(k);
-            columns.push_back({&JoinRecordset->Fields(kept[size_t(k)]), &target, target.Type() == jet::dbDate,
-                isPinColumn(target.Name())});
+            columns.push_back({&source, &target, target.Type() == jet::dbDate, isPinColumn(target.Name()),
+                source.Type() == jet::dbText || source.Type() == jet::dbMemo});
         }
         while (!JoinRecordset->EOF_()) {
             rows->AddNew();
             for (const Column& column : columns) {
-                const QString text = column.pin ? QString() : FormatVariant(column.source->Value(), -1);
+                const QString text = column.pin ? QString()
+                    : column.text               ? column.source->Text()
+                                                : FormatVariant(column.source->Value(), -1);
                 if (text.isEmpty()) {
                     column.target->setValue(QVariant());
                 } else if (column.date) {
@@ -338,10 +347,8 @@ void CWorkspaceWnd::OnRebuildEnhancedMembers()
         return;
     }
     ReportRecordset.reset();
-    DeleteEnhancedRelations();
-    DeleteEnhancedTable();
     kb::setHourglass(true);
-    const bool rebuilt = OpenJoinRecordset() && RebuildEnhancedMembers();
+    const bool rebuilt = OpenJoinRecordset() && RebuildEnhancedMembers(true);
     kb::setHourglass(false);
     if (rebuilt)
         MsgBox(QStringLiteral("Enhanced members has been rebuilt"));

@@ -283,10 +283,8 @@ void CWorkspaceWnd::OnUpdateMembers()
         return;
     }
     MsgBox(summary + QStringLiteral("\nThe enhanced members table will now be rebuilt"), kb::vbInformation);
-    DeleteEnhancedRelations();
-    DeleteEnhancedTable();
     if (OpenJoinRecordset())
-        RebuildEnhancedMembers();
+        RebuildEnhancedMembers(true);
     CloseDatabase();
 }
 

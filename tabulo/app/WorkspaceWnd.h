@@ -74,7 +74,8 @@ public:
     // Enhanced members table.
     bool CreateJoinQuery();
     bool OpenJoinRecordset();
-    bool RebuildEnhancedMembers();
+    // forced: built anew even when current (the Rebuild command, a CSV update).
+    bool RebuildEnhancedMembers(bool forced = false);
     void DeleteJoinQuery();
     void DeleteEnhancedRelations();
     void CopyMembersRelations();

@@ -1,5 +1,6 @@
 // The enhanced members table: its columns, converted dates, emptied PINs,
-// the currency test, and a failed build that leaves nothing behind.
+// the currency test, and a failed build that leaves nothing behind or the
+// old table as it was.
 #include "tabulo/app/ProgressDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/app/tests/TabuloFixture.h"
@@ -124,6 +125,35 @@ TEST_F(EnhancedMembers, AFailedBuildLeavesNoTable)
     workspace().OnCommand(ID_FILE_REBUILD_ENHANCED);
     EXPECT_FALSE(workspace().Database->TableDefs().Contains(QStringLiteral("EnhancedMembers")));
     EXPECT_FALSE(workspace().Database->QueryDefs().Contains(QStringLiteral("Join_Members_UserFields")));
+}
+
+// The Rebuild command over a table built before: when the new build fails,
+// the old table stays as it was, with its rows and relations.
+TEST_F(EnhancedMembers, AFailedRebuildLeavesTheOldTableAsItWas)
+{
+    start({dbPath});
+    rebuild();
+    const auto enhancedRelations = [this] {
+        QStringList names;
+        for (int i = 0; i < workspace().Database->Relations().Count(); ++i)
+            if (workspace().Database->Relations(i)->Name().contains(QLatin1String("EnhancedMembers")))
+                names << workspace().Database->Relations(i)->Name();
+        return names;
+    };
+    const QStringList relations = enhancedRelations();
+    ASSERT_FALSE(relations.isEmpty());
+    const QDateTime built = workspace().Database->TableDefs(QStringLiteral("EnhancedMembers"))->DateCreated();
+    workspace().Database->Execute(QStringLiteral("ALTER TABLE UserFields ADD COLUMN Score DOUBLE"));
+    workspace().Database->TableDefs(QStringLiteral("UserFields"))->Fields(QStringLiteral("Score")).setRequired(true);
+
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Error populating: EnhancedMembers\nReason: "));
+    workspace().OnCommand(ID_FILE_REBUILD_ENHANCED);
+    workspace().Database->TableDefs().Refresh();
+    ASSERT_TRUE(workspace().Database->TableDefs().Contains(QStringLiteral("EnhancedMembers")));
+    EXPECT_EQ(workspace().Database->TableDefs(QStringLiteral("EnhancedMembers"))->DateCreated(), built);
+    EXPECT_EQ(workspace().Database->OpenRecordset(QStringLiteral("EnhancedMembers"))->RecordCount(), 2);
+    EXPECT_EQ(enhancedRelations(), relations);
 }
 
 } // namespace
