@@ -408,10 +408,23 @@ TEST_F(ActivationTest, UnreadableRecordsAreSetAsideAndTheBackupTakesTheirPlace)
         QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 3);
     remember(QStringLiteral("DBGWS.mdb"));
     startUnit();
+    // The page that holds the members' records, wherever the file's layout
+    // puts it.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db).constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* where = nullptr;
+    sqlite3_prepare_v2(raw,
+        "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master WHERE name = 'Members'", -1,
+        &where, nullptr);
+    ASSERT_EQ(sqlite3_step(where), SQLITE_ROW);
+    const qint64 pageSize = sqlite3_column_int64(where, 1);
+    const qint64 at = (sqlite3_column_int64(where, 0) - 1) * pageSize;
+    sqlite3_finalize(where);
+    sqlite3_close(raw);
     QFile file(db);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.seek((file.size() / 2 / 4096) * 4096);
-    file.write(QByteArray(4096, '\xA5'));
+    file.seek(at);
+    file.write(QByteArray(pageSize, '\xA5'));
     file.close();
     // An older set-aside file stays until the new one replaces it.
     const QString setAside = dataFolder() + QStringLiteral("DBGWS.bad");
