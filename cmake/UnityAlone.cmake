@@ -1,5 +1,7 @@
 # The files a unity build compiles on their own (see kb_unity_alone in
-# KbTargets.cmake), relative to the source folder.
+# KbTargets.cmake), relative to the source folder. The tests' main is one of
+# them: a program with a main of its own (the broker benchmark) links the
+# test support for its fixtures, and would meet a second main in their unit.
 set(KB_UNITY_ALONE
   addins/common/ReportWindowShared.cpp
   addins/district_history/DistrictData.cpp
@@ -62,6 +64,7 @@ set(KB_UNITY_ALONE
   tabulo/labels/LabelDrawing.cpp
   tabulo/print/ObjectRenderer.cpp
   tabulo/print/PreviewLayout.cpp
+  testsupport/TestMain.cpp
   userfields/CopyField.cpp
   userfields/UserField.cpp
   userfields/UserFieldFills.cpp
