@@ -383,15 +383,7 @@ TEST_F(DaoDatabase, NamesSortInJetsOrderAlsoInIndexesOfOlderFiles)
     EXPECT_EQ(count("Name > 'Oakley' AND Name < 'Smithers'"), 1);
     db->Close();
 
-    sqlite3* check = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &check), SQLITE_OK);
-    jet::registerJetFunctions(check);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
-    sqlite3_finalize(stmt);
-    sqlite3_close(check);
+    EXPECT_EQ(outsideText("PRAGMA integrity_check"), QStringLiteral("ok"));
 }
 
 } // namespace

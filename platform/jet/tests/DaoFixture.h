@@ -2,9 +2,11 @@
 
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/JetSql.h"
 #include "testsupport/KbTest.h"
 
 #include <functional>
+#include <sqlite3.h>
 
 namespace daotest {
 
@@ -43,6 +45,24 @@ protected:
             QStringLiteral("INSERT INTO UserFields (Mem_ID, Boat, Rank) SELECT Mem_ID, 'Boat ' & Last, 'R' "
                            "FROM Members"));
         return db;
+    }
+
+    // The first column of a statement's first row as another program on the
+    // file reads it (one given the layer's collation and functions); empty
+    // without a row.
+    QString outsideText(const char* sql) const
+    {
+        sqlite3* outside = nullptr;
+        sqlite3_open(dbPath().toUtf8().constData(), &outside);
+        jet::registerJetFunctions(outside);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(outside, sql, -1, &stmt, nullptr);
+        QString text;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        sqlite3_close(outside);
+        return text;
     }
 
     // The values of one field over a whole recordset, in its order.

@@ -6,7 +6,6 @@
 #include <QScopeGuard>
 #include <cstdlib>
 #include <ctime>
-#include <sqlite3.h>
 
 namespace {
 
@@ -186,14 +185,7 @@ TEST_F(DaoValue, DayWhoseMidnightTheZoneSkipsIsWritten)
     EXPECT_EQ(rs->Fields(QStringLiteral("D")).Value(), QVariant(QDateTime(QDate(2019, 9, 8), QTime(1, 0))));
     EXPECT_EQ(daotest::errorOf([&] { rs->Update(); }), 0);
     // The file keeps a day, not the hour its clock starts it.
-    sqlite3* outside = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &outside), SQLITE_OK);
-    sqlite3_stmt* kept = nullptr;
-    sqlite3_prepare_v2(outside, "SELECT D FROM Days", -1, &kept, nullptr);
-    ASSERT_EQ(sqlite3_step(kept), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(kept, 0)), "2019-09-08");
-    sqlite3_finalize(kept);
-    sqlite3_close(outside);
+    EXPECT_EQ(outsideText("SELECT D FROM Days"), QStringLiteral("2019-09-08"));
     const auto read = db->OpenRecordset(QStringLiteral("SELECT D, T FROM Days"), jet::dbOpenSnapshot);
     ASSERT_FALSE(read->EOF_());
     const QVariant day = read->Fields(0).Value();
