@@ -204,6 +204,10 @@ public:
     // The value as text: a text as the field holds it, made without a
     // QVariant; any other value as Value().toString() gives it.
     QString Text() const;
+    // The same text written over `text`, in the room it already has where
+    // that is enough: a walk that reads a field of every row makes no string
+    // per row. Null reads as an empty text.
+    void TextInto(QString& text) const;
     void setValue(const QVariant& value);
 
     QString Name() const { return name_; }

@@ -93,7 +93,8 @@ public:
     }
 
     // Where the row holds a text for a field of a text type, that text in
-    // `text`; false for any other value or Null.
+    // `text` (in the room `text` has, where it has enough); false for any
+    // other value or Null.
     bool heldText(qint64 row, int column, int type, QString& text) const;
 
     struct Block {
@@ -350,6 +351,8 @@ struct RecordsetCore : std::enable_shared_from_this<RecordsetCore> {
         }
         return checkedValue(column).toString();
     }
+    // The same written over `text`, as Field::TextInto reads it.
+    void textInto(int column, QString& text);
     QVariant valueOf(const RsRow& row, int column) const;
     // A column's value in the edit buffer.
     QVariant edited(int column) const
