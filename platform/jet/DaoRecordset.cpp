@@ -4,6 +4,7 @@
 #include "platform/jet/JetSql.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -481,6 +482,13 @@ QVariant RecordsetCore::checkedValue(int column)
     return valueOf(*row, column);
 }
 
+void RecordsetCore::textInto(int column, QString& into)
+{
+    const RsRow* row = heldRow(column);
+    if (!row || !store.heldText(row->packed, column, columns[size_t(column)].type, into))
+        into = text(column);
+}
+
 QVariant RecordsetCore::valueOf(const RsRow& row, int column) const
 {
     return store.typed(row.packed, column, columns[column].type);
@@ -634,7 +642,28 @@ bool RowStore::heldText(qint64 row, int column, int type, QString& text) const
     const Piece v = stored(row, column);
     if (v.kind != SQLITE_TEXT || !isTextType(type))
         return false;
-    text = QString::fromUtf8(v.data, qsizetype(v.size));
+    const QByteArrayView bytes(v.data, qsizetype(v.size));
+    // A text never has more UTF-16 units than UTF-8 bytes.
+    if (!text.isDetached() || text.capacity() < bytes.size()) {
+        text = QString::fromUtf8(bytes);
+        return true;
+    }
+    text.resize(bytes.size());
+    QChar* out = text.data();
+    // Most texts are ASCII, widened as they are; the decoder, much slower
+    // on short texts, takes the rest from their start, as fromUtf8 decodes
+    // them (a leading byte order mark is dropped).
+    qsizetype ascii = 0;
+    while (ascii < bytes.size() && uchar(bytes[ascii]) < 0x80) {
+        out[ascii] = QChar(uchar(bytes[ascii]));
+        ++ascii;
+    }
+    const QChar* end = out + ascii;
+    if (ascii < bytes.size()) {
+        QStringDecoder decoder(QStringConverter::Utf8);
+        end = decoder.appendToBuffer(out, bytes);
+    }
+    text.truncate(end - text.constData());
     return true;
 }
 
@@ -1203,6 +1232,13 @@ QString Field::Text() const
     if (recordset_.expired())
         detail::raise(3219, QStringLiteral("Invalid operation."));
     return recordsetCore_->text(column_);
+}
+
+void Field::TextInto(QString& text) const
+{
+    if (recordset_.expired())
+        detail::raise(3219, QStringLiteral("Invalid operation."));
+    recordsetCore_->textInto(column_, text);
 }
 
 void Field::setValue(const QVariant& value)

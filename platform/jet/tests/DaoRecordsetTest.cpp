@@ -562,14 +562,31 @@ TEST_F(DaoRecordset, StoredValuesReadBackByKind)
     table->Update();
     table->AddNew();
     table->Update();
+    // Another program's text may begin with a byte order mark, which is not
+    // read as a character.
+    ASSERT_EQ(outsideText("UPDATE Kinds SET M = char(65279) || M WHERE ID = 1 RETURNING hex(substr(M, 1, 1))"),
+        QStringLiteral("EFBBBF"));
 
     auto rs = db->OpenRecordset(
         QStringLiteral("SELECT T, M, L, D, B, W, L * 1000000000 AS Big FROM Kinds ORDER BY ID"));
     const auto value = [&](const char* name) { return rs->Fields(QString::fromLatin1(name)).Value(); };
-    // A field read as text gives what its value gives as text, whatever it holds.
+    // A field read as text gives what its value gives as text, whatever it
+    // holds, and the same when read into a string that has room from a longer
+    // text read before, or that shares its characters with another.
     const auto textsAgree = [&] {
-        for (const char* name : {"T", "M", "L", "D", "B", "W", "Big"})
-            EXPECT_EQ(rs->Fields(QString::fromLatin1(name)).Text(), value(name).toString()) << name;
+        for (const char* name : {"T", "M", "L", "D", "B", "W", "Big"}) {
+            const jet::Field& field = rs->Fields(QString::fromLatin1(name));
+            const QString text = field.Text();
+            EXPECT_EQ(text, value(name).toString()) << name;
+            QString into(64, u'#');
+            field.TextInto(into);
+            EXPECT_EQ(into, text) << name;
+            QString shared(64, u'#');
+            const QString sharer = shared;
+            field.TextInto(shared);
+            EXPECT_EQ(shared, text) << name;
+            EXPECT_EQ(sharer, QString(64, u'#')) << name;
+        }
     };
     textsAgree();
     EXPECT_FALSE(value("T").isNull());
