@@ -7,6 +7,7 @@
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
 #include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/print/BlankTarget.h"
 #include "platform/print/PreviewPane.h"
@@ -53,8 +54,9 @@ void paintText(QWidget* widget, long text)
 // The slots the roster table's members and their separators take, from the
 // first row to the last: a separator takes a slot of its own where the
 // group (LastNameLetter) changes, and never the last slot of a column. The
-// walk reads every member, so the field is looked up once and the group is
-// worked out again only when a name's first character changes.
+// walk reads every member, so the field is looked up once, each name is
+// read into the same string, and the group is worked out again only when a
+// name's first character changes.
 long SlotsWithSeparators(const jet::RecordsetPtr& rs, int perColumn)
 {
     const jet::Field& last = rs->Fields(QStringLiteral("Last"));
@@ -66,12 +68,14 @@ long SlotsWithSeparators(const jet::RecordsetPtr& rs, int perColumn)
         ++slotCount;
         position = position % perColumn + 1;
     };
+    QString read;
     for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
-        const QString name = FieldText(last);
+        last.TextInto(read);
+        const QStringView name = TrimBlanks(QStringView(read));
         const int first = name.isEmpty() ? -1 : int(name.front().unicode());
         if (first != previousFirst) {
             previousFirst = first;
-            const QString letter = name.left(1).toUpper();
+            const QString letter = name.left(1).toString().toUpper();
             if (letter != previous) {
                 previous = letter;
                 if (position == perColumn - 1)
