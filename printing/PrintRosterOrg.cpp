@@ -26,16 +26,22 @@ constexpr double OrgLinePitch = 0.1435;
 const QStringList BridgeOrder = {QStringLiteral("Comm"), QStringLiteral("Exec"), QStringLiteral("Educ"),
     QStringLiteral("Admi"), QStringLiteral("Secr"), QStringLiteral("Trea")};
 
+// Cuts `text` to `part`, a view of it, in the room it has.
+void cutTo(QString& text, QStringView part)
+{
+    const qsizetype from = part.data() - text.constData();
+    text.truncate(from + part.size());
+    text.remove(0, from);
+}
+
 // A column's value as a whole number, as FieldText(field).trimmed() reads
 // as one: 0 for Null or a text that is not a number. The table reads two
-// for every office, so plain digits are read without the locale's parser.
-long numberOf(const jet::Field& field)
+// for every office, into `read`, whose room serves them all, and plain
+// digits are read without the locale's parser.
+long numberOf(const jet::Field& field, QString& read)
 {
-    const QVariant value = field.Value();
-    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
-        return long(value.toLongLong());
-    const QString text = value.toString();
-    const QStringView number = TrimBlanks(QStringView(text)).trimmed();
+    field.TextInto(read);
+    const QStringView number = TrimBlanks(QStringView(read)).trimmed();
     if (number.isEmpty() || number.size() > 18)
         return long(number.toLongLong());
     long n = 0;
@@ -48,8 +54,9 @@ long numberOf(const jet::Field& field)
 }
 
 // A column of the set a name line reads, looked up once for the whole
-// table; a column the set lacks, or a value that cannot be read, reads as
-// empty, as GetNameFormat reads it.
+// table and read into the same string for every office; a column the set
+// lacks, or a value that cannot be read, reads as empty, as GetNameFormat
+// reads it.
 class NamePart {
 public:
     NamePart(const jet::RecordsetPtr& rs, const QString& column)
@@ -57,19 +64,24 @@ public:
         skipErrors([&] { field_ = &rs->Fields(column); });
     }
 
-    QString text() const
+    // The current office's value, as FieldText reads it.
+    const QString& text()
     {
-        if (!field_)
-            return {};
         try {
-            return FieldText(*field_);
+            if (field_) {
+                field_->TextInto(read_);
+                cutTo(read_, TrimBlanks(QStringView(read_)));
+                return read_;
+            }
         } catch (const Error&) {
-            return {};
         }
+        read_.truncate(0);
+        return read_;
     }
 
 private:
     const jet::Field* field_ = nullptr;
+    QString read_;
 };
 
 } // namespace
@@ -146,11 +158,17 @@ void PrintRoster::MakeOrgArrays()
     // one: the walk takes them rather than reading them again.
     QStringList ahead;
     qsizetype nextAhead = 0;
+    QString number;
     const auto readRow = [&] {
-        d = numberOf(departments);
-        c = nextAhead < ahead.size() ? ahead[nextAhead++] : FieldText(committees).trimmed();
+        d = numberOf(departments, number);
+        if (nextAhead < ahead.size()) {
+            c = ahead[nextAhead++];
+        } else {
+            committees.TextInto(c);
+            cutTo(c, QStringView(c).trimmed());
+        }
         k = long(c.toLongLong());
-        p = numberOf(positions);
+        p = numberOf(positions, number);
     };
     QString D;
     QString T;
@@ -161,11 +179,11 @@ void PrintRoster::MakeOrgArrays()
     readRow();
 
     const int nameFormat = Combo3->currentIndex();
-    const NamePart lastName(MemberSet, QStringLiteral("Last"));
-    const NamePart firstName(MemberSet, QStringLiteral("First"));
-    const NamePart grade(MemberSet, QStringLiteral("Grade"));
-    const NamePart rank(MemberSet, RankField);
-    const NamePart userField(MemberSet, FormatUserField);
+    NamePart lastName(MemberSet, QStringLiteral("Last"));
+    NamePart firstName(MemberSet, QStringLiteral("First"));
+    NamePart grade(MemberSet, QStringLiteral("Grade"));
+    NamePart rank(MemberSet, RankField);
+    NamePart userField(MemberSet, FormatUserField);
     const auto memberName = [&] {
         if (nameFormat == 10)
             return FormatUserField.isEmpty() ? QString() : userField.text();

@@ -83,9 +83,10 @@ protected:
 TEST_F(OrgTableTest, BridgeOrderChairsSuffixesAndIncludedDepartments)
 {
     const std::vector<long> ids = addMembers({{{"Last", "Alden"}, {"First", "Pat"}}, {{"Last", "Bell"}, {"First", "Pat"}},
-        {{"Last", "Cole"}, {"First", "Pat"}}, {{"Last", "Dunn"}, {"First", "Pat"}}, {{"Last", "Egan"}, {"First", "Pat"}},
+        {{"Last", "Cole"}, {"First", "Pat"}}, {{"Last", "Dunn"}, {"First", "Pat"}}, {{"Last", "Égan"}, {"First", "Pat"}},
         {{"Last", "Fane"}, {"First", "Pat"}}, {{"Last", "Gale"}, {"First", "Pat"}}, {{"Last", "Hart"}, {"First", "Pat"}},
-        {{"Last", "Ives"}, {"First", "Pat"}}, {{"Last", "Jory"}, {"First", "Pat"}}});
+        {{"Last", "Ives"}, {"First", "Pat"}}, {{"Last", " Jory "}, {"First", "Pat"}}});
+    // A name is printed without its blanks, whatever the names before it.
     // The bridge in title order is Administrative, Commander, Educational,
     // Executive, Secretary, Treasurer.
     const QStringList bridge = {"101", "102", "103", "104", "105", "106"};
@@ -103,7 +104,7 @@ TEST_F(OrgTableTest, BridgeOrderChairsSuffixesAndIncludedDepartments)
     auto form = openOrg();
     const QStringList bridgeLines = {"1:BRIDGE OFFICERS", "3:Commander", "4:Alden, Pat", "6:Executive Officer",
         "7:Bell, Pat", "9:Educational Officer", "10:Cole, Pat", "12:Administrative Officer", "13:Dunn, Pat",
-        "15:Secretary", "16:Egan, Pat", "18:Treasurer", "19:Fane, Pat"};
+        "15:Secretary", "16:Égan, Pat", "18:Treasurer", "19:Fane, Pat"};
     EXPECT_EQ(lines(*form, 1, 1),
         bridgeLines
             + QStringList({"22:EXECUTIVE & GENERAL COMMITTEES", "24:Auditing Committee", "25:Gale, Pat", "26:Jory, Pat"}));
