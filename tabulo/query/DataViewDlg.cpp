@@ -177,12 +177,21 @@ void CDataViewDlg::FillGrid()
     if (RecordCount == 0)
         return;
     const int columns = rs.Fields().Count();
-    // A currency value shows its cents, not the six decimals of a double's
-    // text; doubles keep theirs for the totals, their cells show their own.
-    std::vector<int> decimals;
+    // Each field is taken once. A currency value shows its cents, not the
+    // six decimals of a double's text; doubles keep theirs for the totals,
+    // their cells show their own. A text is shown as it is held, which is
+    // what FormatVariant makes of it, without a variant.
+    struct Shown {
+        const jet::Field* field;
+        int decimals;
+        bool text;
+    };
+    std::vector<Shown> shown;
     for (int c = 0; c < columns; ++c) {
-        jet::Field& field = rs.Fields(c);
-        decimals.push_back(field.Type() == jet::dbCurrency ? ValidationDecimals(field.ValidationText()) : -1);
+        const jet::Field& field = rs.Fields(c);
+        const int type = field.Type();
+        shown.push_back({&field, type == jet::dbCurrency ? ValidationDecimals(field.ValidationText()) : -1,
+            type == jet::dbText || type == jet::dbMemo});
     }
     // Each column measured now, while it holds its name alone, keeps its
     // widest text as the values come in, each measured while at hand.
@@ -190,9 +199,12 @@ void CDataViewDlg::FillGrid()
         Grid->MaxTextColWidth(c);
     rs.MoveFirst();
     for (int row = 2; !rs.EOF_(); ++row) {
-        for (int c = 1; c <= columns; ++c)
-            Grid->setTextAt(
-                c, row, trimBlanksAndCommas(FormatVariant(rs.Fields(c - 1).Value(), decimals[size_t(c - 1)])));
+        for (int c = 1; c <= columns; ++c) {
+            const Shown& column = shown[size_t(c - 1)];
+            Grid->setTextAt(c, row,
+                trimBlanksAndCommas(column.text ? column.field->Text()
+                                                : FormatVariant(column.field->Value(), column.decimals)));
+        }
         rs.MoveNext();
     }
     rs.MoveFirst();

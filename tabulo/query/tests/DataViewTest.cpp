@@ -46,6 +46,29 @@ TEST_F(DataView, QualifiedNamesHeadTheirColumnsAndOneRecordHasNoTotals)
     });
 }
 
+TEST_F(DataView, TextsShowWithoutTheirOuterBlanksAndCommas)
+{
+    {
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("ALTER TABLE TA ADD COLUMN Notes MEMO"));
+        db->Execute(QStringLiteral("INSERT INTO TA (K, Name, Notes) VALUES (4, ', Dee ,', ' Keel, hull, ')"));
+        db->Execute(QStringLiteral("INSERT INTO TA (K) VALUES (5)"));
+        db->Close();
+    }
+    auto dlg = designer({"TA"});
+    DesignColumn name = column("TA", "Name");
+    name.criteria << QStringLiteral("[TA.K] >= 4");
+    dlg->AddDesignColumn(name);
+    dlg->AddDesignColumn(column("TA", "Notes"));
+    view(*dlg, [](CDataViewDlg& v) {
+        ASSERT_EQ(v.Grid->MaxRows(), 3);
+        EXPECT_EQ(v.Grid->TextAt(1, 2), "Dee");
+        EXPECT_EQ(v.Grid->TextAt(2, 2), "Keel, hull");
+        EXPECT_EQ(v.Grid->TextAt(1, 3), "");
+        EXPECT_EQ(v.Grid->TextAt(2, 3), "");
+    });
+}
+
 TEST_F(DataView, PrintsTheGridWithItsTitle)
 {
     auto dlg = designer({"TA"});
