@@ -14,6 +14,7 @@
 #include "platform/Error.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <cmath>
 
 namespace kb {
@@ -178,22 +179,22 @@ qsizetype placeOf(const MemberField& field)
 
 // Whether two texts are the same once each is cut or filled with blanks to
 // the width, as a fixed-width field holds them.
-bool sameAtWidth(const QString& a, const QString& b, int width)
+bool sameAtWidth(QStringView a, QStringView b, int width)
 {
-    for (qsizetype i = 0; i < width; ++i) {
-        const QChar ca = i < a.size() ? a[i] : QChar(u' ');
-        const QChar cb = i < b.size() ? b[i] : QChar(u' ');
-        if (ca != cb)
-            return false;
-    }
-    return true;
+    a = a.first(std::clamp<qsizetype>(width, 0, a.size()));
+    b = b.first(std::clamp<qsizetype>(width, 0, b.size()));
+    const qsizetype common = std::min(a.size(), b.size());
+    if (a.first(common) != b.first(common))
+        return false;
+    const QStringView rest = (a.size() > b.size() ? a : b).sliced(common);
+    return std::all_of(rest.begin(), rest.end(), [](QChar c) { return c == u' '; });
 }
 
 // Whether a stored value loads into the member record as the value would be
 // put there; a value that would not load cleanly counts as different.
-bool loadsAs(const QVariant& stored, const QString& value, int width)
+bool loadsAs(const QString& stored, const QString& value, int width)
 {
-    const QString text = stored.toString();
+    const QStringView text(stored);
     return sameAtWidth(text.startsWith(u' ') ? TrimBlanks(text) : text, value, width);
 }
 
@@ -246,27 +247,33 @@ bool ImportRoster::RosterFieldsDiffer(const RosterValues& values)
 {
     if (mappedRS_.lock() != gRS)
         mapRosterColumns();
-    const auto stored = [&](qsizetype place) {
+    const auto stored = [&](qsizetype place) -> const jet::Field& {
         const int column = rosterColumns_[size_t(place)];
         if (column < 0)
             throw Error(3265, QStringLiteral("Item not found in this collection."));
-        return gRS->Fields(column).Value();
+        return gRS->Fields(column);
     };
     bool differs = false;
+    // Each stored text is read into the room the one before it left: a
+    // line compares some sixty of them.
+    QString text;
     const auto compare = [&](auto member, const auto& value) {
         if (differs)
             return;
-        const QVariant here = stored(placeOf(member));
+        const jet::Field& field = stored(placeOf(member));
         using Value = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<Value, QString>)
-            differs = !loadsAs(here, value, (gMemOrig.*member).width());
-        else if constexpr (std::is_same_v<Value, bool>)
+        if constexpr (std::is_same_v<Value, QString>) {
+            field.TextInto(text);
+            differs = !loadsAs(text, value, (gMemOrig.*member).width());
+        } else if constexpr (std::is_same_v<Value, bool>) {
+            const QVariant here = field.Value();
             differs = (!here.isNull() && here.toBool()) != value;
-        else
-            differs = !loadsAs(here, value, std::numeric_limits<Value>::min(), std::numeric_limits<Value>::max());
+        } else {
+            differs = !loadsAs(field.Value(), value, std::numeric_limits<Value>::min(), std::numeric_limits<Value>::max());
+        }
     };
     try {
-        const QVariant away = stored(placeOf(&MemberRecord::SB_Status));
+        const QVariant away = stored(placeOf(&MemberRecord::SB_Status)).Value();
         const bool isAway = !away.isNull() && away.toBool();
         rosterFields(values, [&](int group) { return takesGroup(group, false, isAway); }, compare);
     } catch (const Error&) {

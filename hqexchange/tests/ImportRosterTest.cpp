@@ -197,6 +197,8 @@ TEST_F(ImportTest, AMemberIsWrittenOnlyWhenALineChangesARosterField)
         {"a text stored with blanks after it", {}, "City = 'Harbor   '", false, false},
         {"a text stored with a blank before it", {}, "City = ' Harbor'", false, false},
         {"a text with blanks after it in the line", {{60, "Annie  "}}, nullptr, false, false},
+        {"a text longer than its field, the same within it", {{13, "HarborHarborHarborHarborHarbortown"}},
+            "City = 'HarborHarborHarborHarborHarbor'", false, false},
         {"a certificate stored in small letters", {}, "Cert = 'c000001'", false, true},
         {"a date", {{17, "070416"}}, nullptr, false, true},
         {"no birthday, none stored", {{18, "999999"}}, "Birthday = NULL", false, false},
