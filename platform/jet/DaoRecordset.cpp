@@ -485,8 +485,19 @@ QVariant RecordsetCore::checkedValue(int column)
 void RecordsetCore::textInto(int column, QString& into)
 {
     const RsRow* row = heldRow(column);
-    if (!row || !store.heldText(row->packed, column, columns[size_t(column)].type, into))
-        into = text(column);
+    if (!row) {
+        into = checkedValue(column).toString();
+        return;
+    }
+    const int type = columns[size_t(column)].type;
+    if (store.heldText(row->packed, column, type, into))
+        return;
+    // A Null, common in a member's row, keeps the room for the next text.
+    const QVariant value = store.typed(row->packed, column, type);
+    if (value.isNull())
+        into.truncate(0);
+    else
+        into = value.toString();
 }
 
 QVariant RecordsetCore::valueOf(const RsRow& row, int column) const
