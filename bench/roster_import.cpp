@@ -4,17 +4,19 @@
 // 200 new members, with its course-module and job-code files, merged by
 // ImportRoster; against raw SQLite doing the same statements in one
 // transaction (for each roster and module line one SELECT of the member by
-// certificate, the UPDATEs and INSERTs the import makes, prepared). The
-// safety copy and the window's lists are timed apart, so the run can be told
-// without them (target: at most 3x the raw work; the lists growing as the
+// certificate, the UPDATEs and INSERTs the import makes, prepared), with the
+// same safety copy first and the window's two lists after. The safety copy
+// and the window's lists are also timed apart (the lists growing as the
 // members do). Makes its samples with mkdb and hqsim of the same build tree
 // (build everything first).
 #include "bench/BenchSample.h"
+#include "bench/GridTexts.h"
 #include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/MainGlobals.h"
 #include "core/ProgramPaths.h"
+#include "core/TextHelpers.h"
 #include "hqexchange/ExchangeState.h"
 #include "hqexchange/ImportRoster.h"
 #include "hqexchange/RosterLine.h"
@@ -338,8 +340,30 @@ MemberRows memberRows(const QString& path)
 // the program's own work.
 struct ProgramWrites {
     QStringList rows; // what the run leaves, for the raw side's check
+    QStringList lists; // what the window's lists show, for the same
     std::map<qint64, std::vector<std::pair<QString, Cell>>> changed;
     std::vector<std::vector<std::pair<QString, Cell>>> added;
+};
+
+// The rows of the window's lists, updated members then past members, each
+// row its cells joined by "|".
+template<class Grid> QStringList listRows(const Grid& updated, int updatedRows, const Grid& past, int pastRows)
+{
+    QStringList rows;
+    for (const auto& [grid, count] : {std::pair {&updated, updatedRows}, std::pair {&past, pastRows}})
+        for (int r = 1; r < count; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c)
+                cells << grid->TextAt(c, r);
+            rows << cells.join(u'|');
+        }
+    return rows;
+}
+
+// The program's grid as listRows reads a grid.
+struct ShownGrid {
+    const kb::FlexGrid* grid;
+    QString TextAt(int col, int row) const { return grid->TextMatrix(row, col); }
 };
 
 ProgramWrites takeProgramWrites(const Sample& s)
@@ -347,7 +371,12 @@ ProgramWrites takeProgramWrites(const Sample& s)
     ProgramWrites w;
     s.restore();
     const MemberRows before = memberRows(s.path);
-    s.runImport(s.roster);
+    {
+        holdDownloads(s.roster, s.modules, s.jobs);
+        kb::ImportRoster form;
+        form.cmdImport_Click();
+        w.lists = listRows(ShownGrid {form.Grid1}, form.Grid1->Rows(), ShownGrid {form.Grid2}, form.Grid2->Rows());
+    }
     kb::CloseDBObjects();
     w.rows = importedRows(s.path);
     const MemberRows after = memberRows(s.path);
@@ -472,14 +501,23 @@ struct RawStatements {
     }
 };
 
+// What the roster lines leave for the window's lists: the members written,
+// in the order written, and the roster's certificates.
+struct RosterSeen {
+    std::vector<qint64> written;
+    QSet<QString> certs;
+};
+
 // Roster lines: the member by certificate, else the affiliate of the name;
 // the changed columns written, or the new member added.
-void rawRoster(RawStatements& raw, const QByteArray& roster, const ProgramWrites& writes)
+RosterSeen rawRoster(RawStatements& raw, const QByteArray& roster, const ProgramWrites& writes)
 {
+    RosterSeen seen;
     size_t added = 0;
     int damaged = 0;
     for (const QString& line : kb::DownloadLines(roster, damaged)) {
         const QStringList v = kb::SplitLine(line, 69);
+        seen.certs.insert(v[0].trimmed().toUpper());
         bindText(raw.find, 1, v[0].trimmed());
         qint64 id = sqlite3_step(raw.find) == SQLITE_ROW ? sqlite3_column_int64(raw.find, 0) : 0;
         sqlite3_reset(raw.find);
@@ -489,15 +527,19 @@ void rawRoster(RawStatements& raw, const QByteArray& roster, const ProgramWrites
             id = sqlite3_step(raw.affiliate) == SQLITE_ROW ? sqlite3_column_int64(raw.affiliate, 0) : 0;
             sqlite3_reset(raw.affiliate);
         }
-        if (id == 0 && added < writes.added.size())
+        if (id == 0 && added < writes.added.size()) {
             raw.add(writes.added[added++]);
-        else if (const auto changed = writes.changed.find(id); changed != writes.changed.end())
+            seen.written.push_back(sqlite3_last_insert_rowid(raw.db));
+        } else if (const auto changed = writes.changed.find(id); changed != writes.changed.end()) {
             raw.write(id, changed->second);
+            seen.written.push_back(id);
+        }
     }
     sqlite3_exec(raw.db,
         "INSERT INTO UserFields (Mem_ID) SELECT Mem_ID FROM Members WHERE Mem_ID NOT IN (SELECT Mem_ID FROM "
         "UserFields)",
         nullptr, nullptr, nullptr);
+    return seen;
 }
 
 // Module lines: the member by certificate and the stored entry compared
@@ -607,6 +649,78 @@ void rawJobs(sqlite3* db, const QString& reference, const QByteArray& jobs)
     sqlite3_close(ref);
 }
 
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+}
+
+// The window's two lists made by hand after the commit: the members
+// written, then the members with no line in the roster (affiliates apart),
+// each with its squadron (by name where the district has it), name and
+// certificate (a cadet's in small letters in the first list).
+void rawLists(sqlite3* db, const QString& reference, const RosterSeen& seen, benchprogram::TextTable& updated,
+    benchprogram::TextTable& past)
+{
+    QHash<long, QString> squadrons;
+    sqlite3* ref = benchprogram::openRaw(reference);
+    sqlite3_stmt* district
+        = benchprogram::prepareRaw(ref, "SELECT Squad_No, Squad_Name FROM AllSquadrons WHERE Squad_District = ?");
+    sqlite3_bind_int64(district, 1, kb::gDistrict);
+    while (sqlite3_step(district) == SQLITE_ROW)
+        squadrons.insert(kb::TrimBlanks(columnText(district, 0)).toLong(), kb::TrimBlanks(columnText(district, 1)));
+    sqlite3_finalize(district);
+    sqlite3_close(ref);
+
+    struct Listed {
+        QString squadron, name, cert, shownCert;
+    };
+    QHash<qint64, Listed> members;
+    sqlite3_stmt* stmt
+        = benchprogram::prepareRaw(db, "SELECT Mem_ID, Squadron, Last, First, Cert, MemTypeStat FROM Members");
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString cert = kb::TrimBlanks(columnText(stmt, 4));
+        members.insert(sqlite3_column_int64(stmt, 0),
+            {kb::TrimBlanks(columnText(stmt, 1)),
+                kb::TrimBlanks(columnText(stmt, 2)) + QStringLiteral(", ") + kb::TrimBlanks(columnText(stmt, 3)), cert,
+                kb::TrimBlanks(columnText(stmt, 5)) == QLatin1String("ST10") ? cert.toLower() : cert});
+    }
+    sqlite3_finalize(stmt);
+
+    std::vector<qint64> gone;
+    stmt = benchprogram::prepareRaw(db, "SELECT Mem_ID, Cert, OtherMember FROM Members ORDER BY Cert");
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(stmt, 0);
+        if (!seen.certs.contains(kb::TrimBlanks(columnText(stmt, 1)).toUpper()) && id > 0
+            && kb::TrimBlanks(columnText(stmt, 2)).isEmpty())
+            gone.push_back(id);
+    }
+    sqlite3_finalize(stmt);
+
+    const auto fill = [&](benchprogram::TextTable& table, const std::vector<qint64>& ids, bool shownCert,
+                          const QString& mark) {
+        table.resize(int(ids.size()) + 1, 5);
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const int row = int(k) + 1;
+            table.setText(row, 4, mark);
+            const auto member = members.constFind(ids[k]);
+            if (member == members.constEnd())
+                continue;
+            table.setText(row, 0, QString::number(ids[k]));
+            table.setText(row, 1, squadrons.value(member->squadron.toLong(), member->squadron));
+            table.setText(row, 2, member->name);
+            table.setText(row, 3, shownCert ? member->shownCert : member->cert);
+        }
+    };
+    fill(updated, seen.written, true, QString());
+    fill(past, gone, false, QStringLiteral("No"));
+}
+
+// A raw list as listRows reads a grid.
+struct RawGrid {
+    const benchprogram::TextTable* table;
+    QString TextAt(int col, int row) const { return table->text(row, col); }
+};
+
 // The same work by hand on one connection in one transaction: the downloads
 // saved and read back, the roster, module and job lines, the download date.
 void RawImport(benchmark::State& state)
@@ -615,6 +729,7 @@ void RawImport(benchmark::State& state)
     if (!s.ready(state))
         return;
     const ProgramWrites& writes = programWrites(s);
+    benchprogram::TextTable updated, past;
     for (auto _ : state) {
         state.PauseTiming();
         s.restore();
@@ -623,18 +738,25 @@ void RawImport(benchmark::State& state)
         const QByteArray modules = savedDownload(s, QStringLiteral("SQUADGWS.cc"), s.modules);
         const QByteArray jobs = savedDownload(s, QStringLiteral("JobcdGWS.dat"), s.jobs);
         sqlite3* db = benchprogram::openRaw(s.path, true);
+        const QString copy = s.filePath(QStringLiteral("SafetyGWS.mdb"));
+        QFile::remove(copy);
+        QFile::copy(s.path, copy);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        RosterSeen seen;
         {
             RawStatements raw(db);
-            rawRoster(raw, roster, writes);
+            seen = rawRoster(raw, roster, writes);
             rawModules(raw, modules);
         }
         rawJobs(db, s.filePath(QStringLiteral("hqref.mdb")), jobs);
         const QByteArray today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1();
         sqlite3_exec(db, "UPDATE HomeSquad SET LastBDUdown = '" + today + "'", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        rawLists(db, s.filePath(QStringLiteral("hqref.mdb")), seen, updated, past);
         sqlite3_close(db);
     }
+    if (listRows(RawGrid {&updated}, updated.rowCount(), RawGrid {&past}, past.rowCount()) != writes.lists)
+        return state.SkipWithError("the raw lists show other rows than the window's");
     const QStringList rows = importedRows(s.path);
     if (rows != writes.rows) {
         const QSet<QString> raw(rows.begin(), rows.end());
