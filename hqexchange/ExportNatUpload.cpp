@@ -69,8 +69,7 @@ QVariant UploadRecords::value(Column column) const
 
 QString UploadRecords::text(Column column) const
 {
-    const QVariant stored = value(column);
-    return stored.isNull() ? QString() : TrimBlanks(stored.toString());
+    return FieldText(members_->Fields(ordinals_[column]));
 }
 
 QString UploadRecords::rankCode(const QString& rank)
