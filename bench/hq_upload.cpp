@@ -127,11 +127,14 @@ void RawUploadFile(benchmark::State& state)
     if (!sample().ready(state))
         return;
     sqlite3* db = openRaw();
-    const char* sql = "SELECT Cert, Last, First, Memsex, Address, Address2, City, State, Zip, Birthday, Phone, "
-                      "BusPhone, BusExt, Phonetag, Fax, Email, BoatType, BoatName, BoatPort, Spouse, Sposex, "
-                      "SquadRank, Squad1, Squad2, SpoCert, Nickname, NickOK, mmsinum, CallSign, CellPhone, "
-                      "Seascout, BDUchange FROM Members WHERE OtherMember IS NULL AND Cert IS NOT NULL "
-                      "ORDER BY Last, First";
+    // The window's own statement, whose rows the file is made of; the
+    // columns the records take are found by name.
+    const char* sql = "SELECT * FROM Members WHERE Othermember IS NULL AND Cert IS NOT NULL ORDER BY Last, First";
+    static constexpr const char* used[32] = {"Cert", "Last", "First", "Memsex", "Address", "Address2", "City",
+        "State", "Zip", "Birthday", "Phone", "BusPhone", "BusExt", "Phonetag", "Fax", "Email", "BoatType",
+        "BoatName", "BoatPort", "Spouse", "Sposex", "SquadRank", "Squad1", "Squad2", "SpoCert", "Nickname",
+        "NickOK", "mmsinum", "CallSign", "CellPhone", "Seascout", "BDUchange"};
+    int at[32] = {};
     // Read once, as the window reads its ranks when it opens.
     const QHash<QString, QString> ranks = rankCodes();
     for (auto _ : state) {
@@ -140,41 +143,45 @@ void RawUploadFile(benchmark::State& state)
         file.open(QIODevice::WriteOnly);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        for (int u = 0; u < 32; ++u)
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                if (qstricmp(sqlite3_column_name(stmt, c), used[u]) == 0)
+                    at[u] = c;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (sqlite3_column_int(stmt, 31) == 0)
+            if (sqlite3_column_int(stmt, at[31]) == 0)
                 continue;
-            const QString zip = text(stmt, 8);
-            const QString birthday = text(stmt, 9);
-            const QString mmsi = text(stmt, 27);
+            const QString zip = text(stmt, at[8]);
+            const QString birthday = text(stmt, at[9]);
+            const QString mmsi = text(stmt, at[27]);
             QString record;
             record.reserve(512);
             record += QLatin1String("\"B100001\",\"UPDATER8\",");
             for (int c = 0; c < 8; ++c)
-                quoted(record, c == 2 ? text(stmt, c).left(15) : text(stmt, c));
+                quoted(record, c == 2 ? text(stmt, at[c]).left(15) : text(stmt, at[c]));
             quoted(record, zip.left(5));
             quoted(record, zip.size() < 7 ? QString() : zip.mid(6));
             bare(record,
                 birthday.isEmpty() ? QStringLiteral("999999")
                                    : birthday.mid(4, 2) + birthday.mid(6, 2) + birthday.mid(2, 2));
-            quoted(record, phone(stmt, 10));
-            quoted(record, phone(stmt, 11));
-            quoted(record, text(stmt, 12));
-            quoted(record, text(stmt, 13));
-            quoted(record, phone(stmt, 14));
+            quoted(record, phone(stmt, at[10]));
+            quoted(record, phone(stmt, at[11]));
+            quoted(record, text(stmt, at[12]));
+            quoted(record, text(stmt, at[13]));
+            quoted(record, phone(stmt, at[14]));
             for (int c = 15; c < 21; ++c)
-                quoted(record, text(stmt, c));
-            quoted(record, ranks.value(text(stmt, 21)));
-            quoted(record, text(stmt, 22));
-            quoted(record, text(stmt, 23));
+                quoted(record, text(stmt, at[c]));
+            quoted(record, ranks.value(text(stmt, at[21])));
+            quoted(record, text(stmt, at[22]));
+            quoted(record, text(stmt, at[23]));
             bare(record, day);
-            quoted(record, text(stmt, 24));
-            quoted(record, text(stmt, 25));
-            quoted(record, yesNo(stmt, 26));
+            quoted(record, text(stmt, at[24]));
+            quoted(record, text(stmt, at[25]));
+            quoted(record, yesNo(stmt, at[26]));
             bare(record, mmsi.isEmpty() ? QStringLiteral("0") : mmsi);
-            quoted(record, text(stmt, 28));
-            quoted(record, phone(stmt, 29));
+            quoted(record, text(stmt, at[28]));
+            quoted(record, phone(stmt, at[29]));
             record += u'"';
-            record += yesNo(stmt, 30);
+            record += yesNo(stmt, at[30]);
             record += QLatin1String("\"\r\n");
             file.write(record.toLatin1());
         }
