@@ -26,9 +26,12 @@ constexpr double OrgLinePitch = 0.1435;
 const QStringList BridgeOrder = {QStringLiteral("Comm"), QStringLiteral("Exec"), QStringLiteral("Educ"),
     QStringLiteral("Admi"), QStringLiteral("Secr"), QStringLiteral("Trea")};
 
-// Cuts `text` to `part`, a view of it, in the room it has.
+// Cuts `text` to `part`, a view of it, in the room it has. A text with
+// nothing to cut is left as it is (a null one has no characters to view).
 void cutTo(QString& text, QStringView part)
 {
+    if (part.size() == text.size())
+        return;
     const qsizetype from = part.data() - text.constData();
     text.truncate(from + part.size());
     text.remove(0, from);
