@@ -1,8 +1,8 @@
 // The drawing surface: 100 roster-like pages (60 lines of 6 tab-aligned
 // columns each) drawn through the layer into a PDF file, against the same
 // texts drawn with plain QPainter::drawText into a QPdfWriter (target: the
-// layer at most 1.5x), and the same pages into the recording target
-// (target: under 50 ms).
+// layer at most 1.5x), each file's pages and texts checked (pdftotext), and
+// the same pages into the recording target (target: under 50 ms).
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/PrintDialog.h"
@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProcess>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -45,6 +46,28 @@ const std::vector<QString>& texts()
 QString pdfPath(const char* name)
 {
     return QDir::temp().filePath(QString::fromLatin1(name));
+}
+
+QString withoutSpaces(QString text)
+{
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
+// Whether a file holds the pages and, line by line, the texts drawn: its
+// text as pdftotext lays it out, pages apart (a form feed ends each), the
+// spaces between the columns aside.
+bool holdsTheTexts(const QString& pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return false;
+    const QString shown = QString::fromUtf8(tool.readAllStandardOutput());
+    QString drawn;
+    for (const QString& text : texts())
+        drawn += text;
+    return shown.count(u'\f') == pages && withoutSpaces(shown) == withoutSpaces(drawn);
 }
 
 // The pages through the layer: each line's columns at their tabs, the last
@@ -80,6 +103,8 @@ void LayerToPdf(benchmark::State& state)
     for (auto _ : state)
         drawRoster(kb::Printer());
     state.counters["bytes"] = static_cast<double>(QFile(path).size());
+    if (!holdsTheTexts(path))
+        state.SkipWithError("the layer's file does not hold the pages drawn");
     QFile::remove(path);
 }
 BENCHMARK(LayerToPdf)->Unit(benchmark::kMillisecond)->MinTime(3);
@@ -113,6 +138,8 @@ void PlainQPainterToPdf(benchmark::State& state)
         painter.end();
     }
     state.counters["bytes"] = static_cast<double>(QFile(path).size());
+    if (!holdsTheTexts(path))
+        state.SkipWithError("the plain file does not hold the pages drawn");
     QFile::remove(path);
 }
 BENCHMARK(PlainQPainterToPdf)->Unit(benchmark::kMillisecond)->MinTime(3);
