@@ -298,28 +298,22 @@ bool CWorkspaceWnd::BuildEnhancedMembers(const QStringList& dateColumns)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // Each column's fields, type and whether it is a PIN column, looked
         // up once for the whole build rather than for every cell.
-        // A text or memo column's text is what FormatVariant makes of its
-        // value: it is read as text straight away.
         struct Column {
             jet::Field* source;
             jet::Field* target;
             bool date;
             bool pin;
-            bool text;
         };
         std::vector<Column> columns;
         for (int k = 0; k < int(kept.size()); ++k) {
-            jet::Field& source = JoinRecordset->Fields(kept[size_t(k)]);
             jet::Field& target = rows->Fields(k);
-            columns.push_back({&source, &target, target.Type() == jet::dbDate, isPinColumn(target.Name()),
-                source.Type() == jet::dbText || source.Type() == jet::dbMemo});
+            columns.push_back({&JoinRecordset->Fields(kept[size_t(k)]), &target, target.Type() == jet::dbDate,
+                isPinColumn(target.Name())});
         }
         while (!JoinRecordset->EOF_()) {
             rows->AddNew();
             for (const Column& column : columns) {
-                const QString text = column.pin ? QString()
-                    : column.text               ? column.source->Text()
-                                                : FormatVariant(column.source->Value(), -1);
+                const QString text = column.pin ? QString() : FormatField(*column.source);
                 if (text.isEmpty()) {
                     column.target->setValue(QVariant());
                 } else if (column.date) {

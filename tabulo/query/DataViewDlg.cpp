@@ -179,19 +179,15 @@ void CDataViewDlg::FillGrid()
     const int columns = rs.Fields().Count();
     // Each field is taken once. A currency value shows its cents, not the
     // six decimals of a double's text; doubles keep theirs for the totals,
-    // their cells show their own. A text is shown as it is held, which is
-    // what FormatVariant makes of it, without a variant.
+    // their cells show their own.
     struct Shown {
         const jet::Field* field;
         int decimals;
-        bool text;
     };
     std::vector<Shown> shown;
     for (int c = 0; c < columns; ++c) {
         const jet::Field& field = rs.Fields(c);
-        const int type = field.Type();
-        shown.push_back({&field, type == jet::dbCurrency ? ValidationDecimals(field.ValidationText()) : -1,
-            type == jet::dbText || type == jet::dbMemo});
+        shown.push_back({&field, field.Type() == jet::dbCurrency ? ValidationDecimals(field.ValidationText()) : -1});
     }
     // Each column measured now, while it holds its name alone, keeps its
     // widest text as the values come in, each measured while at hand.
@@ -201,9 +197,7 @@ void CDataViewDlg::FillGrid()
     for (int row = 2; !rs.EOF_(); ++row) {
         for (int c = 1; c <= columns; ++c) {
             const Shown& column = shown[size_t(c - 1)];
-            Grid->setTextAt(c, row,
-                trimBlanksAndCommas(column.text ? column.field->Text()
-                                                : FormatVariant(column.field->Value(), column.decimals)));
+            Grid->setTextAt(c, row, trimBlanksAndCommas(FormatField(*column.field, column.decimals)));
         }
         rs.MoveNext();
     }

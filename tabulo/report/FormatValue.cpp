@@ -1,6 +1,8 @@
 // Tabulo's shared value formatting (see FormatValue.h).
 #include "tabulo/report/FormatValue.h"
 
+#include "platform/jet/Dao.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -73,6 +75,14 @@ QString FormatVariant(const QVariant& value, int decimals)
     default:
         return value.toString();
     }
+}
+
+QString FormatField(const jet::Field& field, int decimals)
+{
+    const int type = field.Type();
+    if (type == jet::dbText || type == jet::dbMemo)
+        return field.Text();
+    return FormatVariant(field.Value(), decimals);
 }
 
 void FormatNumberString(QString& text, int impliedDecimals, bool withDollarSign)
