@@ -29,6 +29,7 @@
 #include <QSet>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -131,11 +132,14 @@ struct Sample : benchprogram::SampleUnit {
         kb::gPrimaryDBPath = path;
     }
 
-    void runImport(const QByteArray& lines) const
+    // Imports `lines`; `after`, when given, reads the window once the run is done.
+    void runImport(const QByteArray& lines, const std::function<void(const kb::ImportRoster&)>& after = {}) const
     {
         holdDownloads(lines, modules, jobs);
         kb::ImportRoster form;
         form.cmdImport_Click();
+        if (after)
+            after(form);
     }
 
     // The sample as it was before any measured import.
@@ -371,12 +375,9 @@ ProgramWrites takeProgramWrites(const Sample& s)
     ProgramWrites w;
     s.restore();
     const MemberRows before = memberRows(s.path);
-    {
-        holdDownloads(s.roster, s.modules, s.jobs);
-        kb::ImportRoster form;
-        form.cmdImport_Click();
+    s.runImport(s.roster, [&w](const kb::ImportRoster& form) {
         w.lists = listRows(ShownGrid {form.Grid1}, form.Grid1->Rows(), ShownGrid {form.Grid2}, form.Grid2->Rows());
-    }
+    });
     kb::CloseDBObjects();
     w.rows = importedRows(s.path);
     const MemberRows after = memberRows(s.path);
