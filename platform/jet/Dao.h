@@ -447,13 +447,41 @@ private:
     bool closed_ = false;
 };
 
+// Every query handed out, by index, by name or in a loop, is a handle of its
+// own on the stored definition: a caller that closes the one it was given
+// leaves the collection and every other caller's handle usable.
 class QueryDefCollection : public Collection<QueryDef> {
 public:
+    class const_iterator {
+    public:
+        explicit const_iterator(std::vector<QueryDefPtr>::const_iterator at)
+            : at_(at)
+        {
+        }
+        QueryDefPtr operator*() const { return handOut(*at_); }
+        const_iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        std::vector<QueryDefPtr>::const_iterator at_;
+    };
+
+    QueryDefPtr operator()(int index) const { return handOut(Collection::operator()(index)); }
+    QueryDefPtr operator()(const QString& name) const { return handOut(Collection::operator()(name)); }
+    QueryDefPtr Item(int index) const { return (*this)(index); }
+    QueryDefPtr Item(const QString& name) const { return (*this)(name); }
+    const_iterator begin() const { return const_iterator(items().begin()); }
+    const_iterator end() const { return const_iterator(items().end()); }
     void Append(const QueryDefPtr& query);
     void Delete(const QString& name);
 
 private:
     friend class Database;
+    static QueryDefPtr handOut(const QueryDefPtr& stored);
     void load(std::vector<QueryDefPtr>& items) const override;
     bool isStale() const override;
     std::weak_ptr<detail::DatabaseCore> db_;

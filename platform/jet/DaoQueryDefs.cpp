@@ -323,6 +323,11 @@ void QueryDef::Close()
 
 // QueryDefs
 
+QueryDefPtr QueryDefCollection::handOut(const QueryDefPtr& stored)
+{
+    return QueryDefPtr(new QueryDef(*stored));
+}
+
 void QueryDefCollection::Append(const QueryDefPtr& query)
 {
     const auto core = liveDb(db_, false);

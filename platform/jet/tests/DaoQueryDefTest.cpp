@@ -1,6 +1,7 @@
 #include "platform/jet/tests/DaoFixture.h"
 
 #include <QThread>
+#include <functional>
 
 namespace {
 
@@ -95,6 +96,33 @@ TEST_F(DaoQueryDef, TemporaryQueriesAreNotStored)
     EXPECT_EQ(db->QueryDefs().Count(), 0);
     query->Close();
     EXPECT_EQ(errorOf([&] { query->Execute(); }), 3420);
+}
+
+// A caller closes the query it looked up; the next look-up, by name, by
+// index or in a loop, and a handle another caller holds, still work.
+TEST_F(DaoQueryDef, ClosingALookedUpQueryClosesOnlyThatHandle)
+{
+    db->CreateQueryDef(QStringLiteral("Smiths"), QStringLiteral("SELECT Last FROM Members WHERE Last = 'Smith'"));
+    const jet::QueryDefPtr held = db->QueryDefs(QStringLiteral("Smiths"));
+    const std::function<void()> closers[] = {
+        [&] { db->QueryDefs(QStringLiteral("smiths"))->Close(); },
+        [&] { db->QueryDefs(0)->Close(); },
+        [&] {
+            for (const jet::QueryDefPtr& query : db->QueryDefs())
+                query->Close();
+        },
+    };
+    for (const auto& close : closers) {
+        close();
+        EXPECT_EQ(db->QueryDefs(QStringLiteral("Smiths"))->Type(), jet::dbQSelect);
+        EXPECT_EQ(db->QueryDefs(0)->OpenRecordset()->RecordCount(), 1);
+        for (const jet::QueryDefPtr& query : db->QueryDefs())
+            EXPECT_EQ(query->Name(), QStringLiteral("Smiths"));
+        EXPECT_EQ(held->OpenRecordset()->RecordCount(), 1);
+    }
+    held->Close();
+    EXPECT_EQ(errorOf([&] { held->SQL(); }), 3420) << "the closed handle itself is closed";
+    EXPECT_TRUE(db->QueryDefs(QStringLiteral("Smiths"))->SQL().contains(QStringLiteral("'Smith'")));
 }
 
 // Query designers nest their joins to the right, name fields as
