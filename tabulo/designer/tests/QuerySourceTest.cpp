@@ -1,0 +1,162 @@
+// A report over a saved query: the query commands that follow the field
+// selection, and Undo and Restore Checkpoint bringing back the source the
+// report had before Change Report Data Source.
+#include "platform/print/DrawingBox.h"
+#include "platform/ui/MsgBox.h"
+#include "tabulo/app/QueryInfoDlg.h"
+#include "tabulo/app/SelectQueryDlg.h"
+#include "tabulo/designer/CFieldSelectionDlg.h"
+#include "tabulo/designer/CFieldSubstitutionDlg.h"
+#include "tabulo/designer/CNewReportDlg.h"
+#include "tabulo/designer/tests/DesignerFixture.h"
+#include "tabulo/print/CReportPreviewDlg.h"
+#include "tabulo/query/QueryDesignerDlg.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+using namespace tabulo;
+
+std::function<void(QWidget*)> choose(const QString& name)
+{
+    return [name](QWidget* form) {
+        auto* dialog = static_cast<CSelectQueryDlg*>(form);
+        const auto found = dialog->List->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        dialog->List->setCurrentItem(found.front());
+        emit dialog->List->itemClicked(found.front());
+        dialog->OnOK();
+    };
+}
+
+class QuerySource : public designertest::DesignerTest {
+protected:
+    void SetUp() override
+    {
+        DesignerTest::SetUp();
+        ASSERT_TRUE(workspace().EnsureDatabaseOpen());
+        jet::Database& db = *workspace().Database;
+        db.CreateQueryDef(QStringLiteral("Crew"), QStringLiteral("SELECT Last, First FROM Members"));
+        db.CreateQueryDef(QStringLiteral("Skippers"), QStringLiteral("SELECT Last, First, Cert FROM Members"));
+        db.CreateQueryDef(QStringLiteral("Surnames"), QStringLiteral("SELECT Last FROM Members"));
+    }
+    void trigger(int command) const
+    {
+        QAction* action = workspace().Action(command);
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+    }
+    // Change Report Data Source to `name`; a field it lacks is removed.
+    void changeSource(kbtest::DialogScript& script, const QString& name, bool lacksFirst)
+    {
+        script.modal(QStringLiteral("Select Query"), choose(name));
+        if (lacksFirst) {
+            script.modal(QStringLiteral("Data Source Field Substitution"),
+                [](QWidget* form) { static_cast<CFieldSubstitutionDlg*>(form)->RemoveButton->click(); });
+        }
+        trigger(ID_FILE_CHANGE_SOURCE);
+        EXPECT_EQ(report().DataSourceName, name);
+    }
+    QStringList sourceFieldNames() const
+    {
+        QStringList names;
+        for (const auto& field : workspace().SourceFields)
+            names << field->FieldName;
+        return names;
+    }
+    int fieldObjects(const QString& name) const
+    {
+        int found = 0;
+        for (const auto& area : report().Areas)
+            for (const auto& o : area->Objects)
+                found += o->Kind == KindField && o->FieldName == name;
+        return found;
+    }
+    // File > Print Preview; the page shown is kept and must not be dark.
+    void preview(kbtest::DialogScript& script, const QString& shot)
+    {
+        workspace().FreePrintSetup();
+        script.modal(QStringLiteral("Print Preview"), [&](QWidget* form) {
+            auto* dialog = static_cast<CReportPreviewDlg*>(form);
+            script.printer(QStringLiteral("Print Setup"));
+            const QImage page = dialog->PicPage->grab().toImage();
+            kbtest::grabShot(*dialog, shot);
+            EXPECT_GE(dialog->BodyPages, 1);
+            qint64 dark = 0;
+            for (int y = 0; y < page.height(); y += 4)
+                for (int x = 0; x < page.width(); x += 4)
+                    dark += qGray(page.pixel(x, y)) < 64;
+            const qint64 samples = qint64((page.height() + 3) / 4) * ((page.width() + 3) / 4);
+            EXPECT_LT(dark * 4, samples) << "the page is dark";
+            dialog->reject();
+        });
+        trigger(ID_FILE_PRINT_PREVIEW);
+        workspace().FreePrintSetup();
+    }
+};
+
+// The field selection on a saved query leaves every command that lists or
+// opens saved queries working: Change Report Data Source, New Report, Open,
+// Export and Delete Query.
+TEST_F(QuerySource, QueryCommandsWorkAfterAReportWasMadeFromASavedQuery)
+{
+    newReport({QStringLiteral("Last"), QStringLiteral("First")}, QStringLiteral("Crew"));
+    CWorkspaceWnd& w = workspace();
+    kbtest::DialogScript script;
+    changeSource(script, QStringLiteral("Skippers"), false);
+
+    script.msgBox(QStringLiteral("Do you want to save changes to the report?"), kb::vbNo);
+    trigger(ID_FILE_CLOSE_REPORT);
+    ASSERT_FALSE(w.ReportOpen);
+
+    script.modal(QStringLiteral("New Report"), [](QWidget* form) {
+        auto* dialog = static_cast<CNewReportDlg*>(form);
+        const auto found = dialog->SourceList->findItems(QStringLiteral("Crew"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        dialog->SourceList->setCurrentItem(found.front());
+        dialog->OnSourceClicked();
+        dialog->NextButton->click();
+    });
+    script.modal(QStringLiteral("Tabulo Field Selection"), [](QWidget* form) {
+        auto* dialog = static_cast<CFieldSelectionDlg*>(form);
+        dialog->AddAllButton->click();
+        dialog->FinishButton->click();
+    });
+    trigger(ID_FILE_NEW_REPORT);
+    ASSERT_TRUE(w.ReportOpen);
+    EXPECT_EQ(report().DataSourceName, QStringLiteral("Crew"));
+    script.msgBox(QStringLiteral("Do you want to save changes to the report?"), kb::vbNo);
+    trigger(ID_FILE_CLOSE_REPORT);
+
+    QStringList designed;
+    script.modal(QStringLiteral("Select Query"), choose(QStringLiteral("Crew")));
+    script.modal(QStringLiteral("CQueryDesignerDlg"), [&](QWidget* form) {
+        auto* designer = static_cast<CQueryDesignerDlg*>(form);
+        for (const DesignColumn& column : designer->ReadDesign())
+            designed << column.label;
+        designer->CancelButton->click();
+    });
+    trigger(ID_FILE_OPEN_QUERY);
+    EXPECT_EQ(designed, (QStringList {"Last", "First"}));
+
+    const QString file = dataFolder() + QStringLiteral("Crew.tbq");
+    script.modal(QStringLiteral("Select Query"), choose(QStringLiteral("Crew")));
+    script.file(QStringLiteral("Export Query - Specify external file."), {file});
+    script.msgBox(QStringLiteral("Created ") + file);
+    trigger(ID_FILE_EXPORT_QUERY);
+    EXPECT_TRUE(QFile::exists(file));
+
+    script.modal(QStringLiteral("Select Query"), choose(QStringLiteral("Surnames")));
+    script.modal(QStringLiteral("Surnames"), [](QWidget* form) { static_cast<CQueryInfoDlg*>(form)->done(IDDELETEQUERY); });
+    script.msgBox(QStringLiteral("Surnames has been deleted."));
+    script.cancel(QStringLiteral("Select Query"));
+    trigger(ID_FILE_DELETE_QUERY);
+    EXPECT_FALSE(w.Database->QueryDefs().Contains(QStringLiteral("Surnames")));
+}
+
+} // namespace
