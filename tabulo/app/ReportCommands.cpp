@@ -229,6 +229,32 @@ void CWorkspaceWnd::OnChangeReportSource()
     }
 }
 
+bool CWorkspaceWnd::BindReportSource(const QString& name, int kind)
+{
+    jet::RecordsetPtr recordset;
+    try {
+        recordset = kind == 1 ? Database->QueryDefs(name)->OpenRecordset(jet::dbOpenDynaset)
+                              : Database->TableDefs(name)->OpenRecordset(jet::dbOpenTable);
+    } catch (const kb::Error& e) {
+        MsgBox(QStringLiteral("Unable to create record set from the ")
+                + (kind == 1 ? QStringLiteral("query '") : QStringLiteral("table '")) + name
+                + QStringLiteral("'\nDatabase engine error message follows:\n") + e.Description().left(255),
+            kb::vbCritical);
+        return false;
+    }
+    std::swap(ReportRecordset, recordset);
+    BuildSourceFieldList();
+    if (recordset)
+        recordset->Close();
+    if (kind == 1) {
+        SourceQueryName = name;
+        SourceTableName.clear();
+    } else {
+        SourceTableName = name;
+    }
+    return true;
+}
+
 // Whatever made the report (a file, New Report, an undo step, a
 // checkpoint), a field that its source no longer has is offered for
 // substitution before its objects go.

@@ -67,7 +67,8 @@ public:
     // Database connection.
     bool EnsureDatabaseOpen();
     bool PickDatabaseFile();
-    void UpdateTitle();
+    void UpdateTitle() override;
+    bool BindReportSource(const QString& name, int kind) override;
     // Closes the recordsets and the database (program end).
     void CloseAll();
 

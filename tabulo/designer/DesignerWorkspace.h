@@ -46,6 +46,12 @@ public:
     virtual void UpdateCommandUI() = 0;
     // The help at a topic.
     virtual void ShowHelp(long context) = 0;
+    // The main frame's caption: database, report file, data source.
+    virtual void UpdateTitle() = 0;
+    // Opens the recordset of a report's table (kind 0) or saved query (1)
+    // in place of the bound one, with the source's field list; false, the
+    // user told, when it cannot be opened.
+    virtual bool BindReportSource(const QString& name, int kind) = 0;
 
     // The current report as the two snapshot blocks, laid out for this
     // window's screen; false when there is no report or no memory.
@@ -101,7 +107,7 @@ public:
     void OnUndo();
     void OnCheckpoint();
     void OnRestoreCheckpoint();
-    void RebuildFromEntry(const CUndoEntry& entry);
+    bool RebuildFromEntry(const CUndoEntry& entry);
 
     RulerUnits RulerUnit = RulerSixteenths;
     std::vector<std::unique_ptr<CDesignerPane>> Panes;

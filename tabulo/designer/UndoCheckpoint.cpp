@@ -61,26 +61,35 @@ void CDesignerWorkspace::DiscardCheckpoint()
 
 // The report read back from a snapshot, with the section and page areas
 // its record block holds, and the panes built anew without binding again.
-void CDesignerWorkspace::RebuildFromEntry(const CUndoEntry& entry)
+// A snapshot taken before a change of data source brings its source back
+// with it (recordset, field list, title); when that source cannot be opened
+// the report stays as it is and false is returned.
+bool CDesignerWorkspace::RebuildFromEntry(const CUndoEntry& entry)
 {
+    auto restored = std::make_unique<CReport>();
+    restored->DatabasePath = CurrentReport ? CurrentReport->DatabasePath : App().DatabasePath;
+    restored->AddStoredAreas(entry.GetBlock1());
+    restored->ReadBlocks(entry.GetBlock1(), entry.GetBlock2(), 0, 0);
+    const bool otherSource = CurrentReport
+        && (restored->DataSourceName != CurrentReport->DataSourceName
+            || restored->DataSourceKind != CurrentReport->DataSourceKind);
+    if (otherSource && !BindReportSource(restored->DataSourceName, restored->DataSourceKind))
+        return false;
     DestroyPanes();
-    const QString path = CurrentReport ? CurrentReport->DatabasePath : App().DatabasePath;
-    CurrentReport = std::make_unique<CReport>();
-    CurrentReport->DatabasePath = path;
-    CurrentReport->AddStoredAreas(entry.GetBlock1());
-    CurrentReport->ReadBlocks(entry.GetBlock1(), entry.GetBlock2(), 0, 0);
+    CurrentReport = std::move(restored);
     LayoutFromReport(ReportFileName, true);
     // The report now differs from what was saved (or was never saved).
     CurrentReport->SetModified(true);
+    UpdateTitle();
+    return true;
 }
 
 void CDesignerWorkspace::OnUndo()
 {
     if (UndoList.empty())
         return;
-    std::unique_ptr<CUndoEntry> entry = std::move(UndoList.back());
-    UndoList.pop_back();
-    RebuildFromEntry(*entry);
+    if (RebuildFromEntry(*UndoList.back()))
+        UndoList.pop_back();
 }
 
 void CDesignerWorkspace::OnCheckpoint()
@@ -91,10 +100,10 @@ void CDesignerWorkspace::OnCheckpoint()
 
 void CDesignerWorkspace::OnRestoreCheckpoint()
 {
-    if (!Checkpoint)
+    if (!Checkpoint || !RebuildFromEntry(*Checkpoint))
         return;
     ClearUndoList();
-    RebuildFromEntry(*Checkpoint);
+    UpdateCommandUI();
 }
 
 } // namespace tabulo

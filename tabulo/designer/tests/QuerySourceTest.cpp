@@ -159,4 +159,32 @@ TEST_F(QuerySource, QueryCommandsWorkAfterAReportWasMadeFromASavedQuery)
     EXPECT_FALSE(w.Database->QueryDefs().Contains(QStringLiteral("Surnames")));
 }
 
+// Undo and Restore Checkpoint give the report back with the source it was
+// designed on: its recordset, field list and title, and it previews.
+TEST_F(QuerySource, UndoAndRestoreCheckpointBringBackTheSourceWithTheReport)
+{
+    newReport({QStringLiteral("Last"), QStringLiteral("First")}, QStringLiteral("Crew"));
+    CWorkspaceWnd& w = workspace();
+    QWidget* frame = w.window();
+    kbtest::DialogScript script;
+    changeSource(script, QStringLiteral("Surnames"), true);
+    EXPECT_EQ(fieldObjects(QStringLiteral("First")), 0);
+    trigger(ID_EDIT_UNDO);
+    EXPECT_EQ(report().DataSourceName, QStringLiteral("Crew"));
+    EXPECT_GT(fieldObjects(QStringLiteral("First")), 0);
+    EXPECT_EQ(sourceFieldNames(), (QStringList {"Last", "First"}));
+    EXPECT_EQ(w.ReportRecordset->Fields().Count(), 2);
+    EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral("Source: Crew"))) << frame->windowTitle().toStdString();
+    preview(script, QStringLiteral("tabulo-preview-after-undo-of-source"));
+
+    changeSource(script, QStringLiteral("Skippers"), false);
+    trigger(ID_EDIT_CHECKPOINT);
+    changeSource(script, QStringLiteral("Surnames"), true);
+    trigger(ID_EDIT_RESTORE);
+    EXPECT_EQ(report().DataSourceName, QStringLiteral("Skippers"));
+    EXPECT_EQ(sourceFieldNames(), (QStringList {"Last", "First", "Cert"}));
+    EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral("Source: Skippers")));
+    preview(script, QStringLiteral("tabulo-preview-after-restore-of-source"));
+}
+
 } // namespace
