@@ -10,13 +10,13 @@
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/LabelWizard.h"
+#include "tabulo/querytext/QuerySql.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportFile.h"
 #include "tabulo/report/ReportSnapshot.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace tabulo {
@@ -26,19 +26,6 @@ using kb::MsgBox;
 namespace {
 
 const QString reportFilter = QStringLiteral("Tabulo Report Files{*.tbr}|*.tbr");
-
-// The table a make-table text names after " INTO ", or "".
-QString makeTableTarget(QString sql)
-{
-    while (!sql.isEmpty() && sql.back().isSpace())
-        sql.chop(1);
-    const qsizetype into = sql.indexOf(QStringLiteral(" INTO "));
-    if (into < 0)
-        return {};
-    static const QRegularExpression name(QStringLiteral("^[ \\r\\n]*([^ \\r\\n]+)"));
-    const QRegularExpressionMatch m = name.match(sql.mid(into + 6));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 
 } // namespace
 
@@ -163,7 +150,7 @@ bool CWorkspaceWnd::OpenReportSource()
         if (query) {
             jet::QueryDefPtr def = Database->QueryDefs(report.DataSourceName);
             if (def->Type() == jet::dbQMakeTable) {
-                const QString table = makeTableTarget(def->SQL());
+                const QString table = MakeTableTarget(def->SQL());
                 if (table.isEmpty()) {
                     // Nothing to open: the new report counts as none.
                     DeleteCurrentReport();

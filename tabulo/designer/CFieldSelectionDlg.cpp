@@ -5,6 +5,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "tabulo/designer/WizardLayout.h"
+#include "tabulo/querytext/QuerySql.h"
 #include "tabulo/print/CAutoColumnarDlg.h"
 #include "tabulo/print/CAutoTabularDlg.h"
 #include "tabulo/report/CReport.h"
@@ -170,19 +171,11 @@ int CFieldSelectionDlg::Run()
 // the target.
 bool CFieldSelectionDlg::RunMakeTable()
 {
-    QString sql = QueryDef->SQL();
-    while (!sql.isEmpty() && sql.back().isSpace())
-        sql.chop(1);
-    const qsizetype into = sql.indexOf(QStringLiteral(" INTO "));
-    QString rest = into < 0 ? QString() : sql.mid(into + 6);
-    while (rest.startsWith(QLatin1Char(' ')))
-        rest.remove(0, 1);
-    if (rest.size() <= 1) {
+    const QString table = MakeTableTarget(QueryDef->SQL());
+    if (table.isEmpty()) {
         QueryDef.reset();
         return false;
     }
-    rest.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString table = rest.section(QLatin1Char(' '), 0, 0);
     const QString queryName = QueryDef->Name();
     SourceName = table;
     jet::Database& db = *workspace_.Database;

@@ -231,6 +231,24 @@ QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLi
     return joins.join(QStringLiteral(", "));
 }
 
+QString MakeTableTarget(const QString& sql)
+{
+    const qsizetype into = sql.indexOf(QLatin1String(" INTO "));
+    if (into < 0)
+        return {};
+    qsizetype at = into + 6;
+    while (at < sql.size() && (sql.at(at) == u' ' || sql.at(at) == u'\r' || sql.at(at) == u'\n'))
+        ++at;
+    if (at < sql.size() && sql.at(at) == u'[') {
+        const qsizetype close = sql.indexOf(u']', at + 1);
+        return close < 0 ? QString() : sql.mid(at + 1, close - at - 1);
+    }
+    const qsizetype start = at;
+    while (at < sql.size() && !QStringLiteral(" \r\n;").contains(sql.at(at)))
+        ++at;
+    return sql.mid(start, at - start);
+}
+
 bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInput& input, bool displayForm,
     bool forSave, QString& text, std::vector<ResultColumn>& results)
 {

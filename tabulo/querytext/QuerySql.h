@@ -112,6 +112,12 @@ int ColumnDecimals(int fieldType, const QString& validationText);
 // are related).
 QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLink>& relations);
 
+// The table a make-table text writes, read as the engine reads the name
+// after its first " INTO ": a bracketed name without its brackets (blanks
+// inside it included), else the word up to a blank, line end or ";". ""
+// when the text names none.
+QString MakeTableTarget(const QString& sql);
+
 // The query's text in display form (clauses on lines of their own) or run
 // form (one line; INTO only when saving). False when there is no column.
 bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInput& input, bool displayForm,

@@ -300,4 +300,35 @@ TEST_F(FieldSelection, MakeTableReplacesTheTableOnlyWhenTheRunSucceeds)
     EXPECT_EQ(rosterRows().size(), 2);
 }
 
+// A bracketed target is the table it names: Keelbook's own is refused, a
+// user's table with a blank in its name is asked about and rebuilt.
+TEST_F(FieldSelection, ABracketedMakeTableTargetIsTheTableItNames)
+{
+    execute(QStringLiteral("CREATE TABLE [Crew List] (Name TEXT(20))"));
+    execute(QStringLiteral("INSERT INTO [Crew List] (Name) VALUES ('kept')"));
+    {
+        const jet::DatabasePtr db = TabuloTest::open();
+        db->CreateQueryDef(QStringLiteral("Descriptions"), QStringLiteral("SELECT Last INTO [CommDesc] FROM Members"));
+        db->CreateQueryDef(QStringLiteral("MakeCrew"), QStringLiteral("SELECT Last, First INTO [Crew List] FROM Members"));
+        db->Close();
+    }
+    const int descriptionColumns = TabuloTest::open()->TableDefs(QStringLiteral("CommDesc"))->Fields().Count();
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Error deleting and recreating table 'CommDesc'\nError reported: 'CommDesc' is a "
+                                     "table of Keelbook"));
+        openStep(QStringLiteral("Descriptions"), true);
+        EXPECT_FALSE(initialised);
+    }
+    EXPECT_EQ(TabuloTest::open()->TableDefs(QStringLiteral("CommDesc"))->Fields().Count(), descriptionColumns);
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("Do you want to delete 'Crew List'?"), kb::vbYes);
+        auto dialog = openStep(QStringLiteral("MakeCrew"), true);
+        ASSERT_TRUE(initialised);
+        EXPECT_EQ(dialog->SourceName, QStringLiteral("Crew List"));
+        EXPECT_EQ(texts(*dialog->Available), QStringList({QStringLiteral("Last"), QStringLiteral("First")}));
+    }
+}
+
 } // namespace

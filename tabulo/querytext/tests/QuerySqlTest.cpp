@@ -114,6 +114,24 @@ TEST(QuerySql, MakeTableIntoStandsOnTheSelectLineWhenSaving)
     EXPECT_EQ(runText({column("T", 0)}, input, true), "SELECT [A]\r\nINTO Target\r\nFROM T\r\n\r\n");
 }
 
+// The name after INTO as the engine reads it, from the text it stores.
+TEST(QuerySql, MakeTableTargetsLoseTheirBrackets)
+{
+    const struct {
+        const char* sql;
+        const char* target;
+    } cases[] = {
+        {"SELECT Last INTO [CommDesc]\r\nFROM Members;\r\n", "CommDesc"},
+        {"SELECT Last INTO [Crew List] FROM Members", "Crew List"},
+        {"SELECT Last INTO Roster\r\nFROM Members", "Roster"},
+        {"SELECT Last INTO  Roster;", "Roster"},
+        {"SELECT Last FROM Members", ""},
+        {"SELECT Last INTO [Open FROM Members", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeTableTarget(QString::fromLatin1(c.sql)), QString::fromLatin1(c.target)) << c.sql;
+}
+
 TEST(QuerySql, AliasesAndFieldReferences)
 {
     const struct {
