@@ -450,7 +450,8 @@ void CQueryBuilderDlg::OnApplyArgument()
         LastButton = IDC_ARGUMENT_LABEL;
         state = 4;
     } else if (quoted) {
-        Expression += u'\'' + argument + u'\'';
+        // A quote inside the value is written twice, as the engine reads it.
+        Expression += u'\'' + QString(argument).replace(u'\'', QStringLiteral("''")) + u'\'';
     } else {
         Expression += argument;
     }

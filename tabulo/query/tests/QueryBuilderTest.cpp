@@ -74,6 +74,8 @@ TEST(QueryBuilder, CriteriaFromButtonsAndArguments)
         {10, IDC_LIKE, "Sm?th", " [Name]  Like 'Sm?th'"},
         {10, IDC_EQUAL, "null", " [Name]  = null"},
         {5, IDC_GREATER, "10", " [Name]  > '10'"},
+        {10, IDC_EQUAL, "O'Brien", " [Name]  = 'O''Brien'"},
+        {10, IDC_LIKE, "O'B", " [Name]  Like 'O''B*'"},
     };
     for (const auto& c : cases) {
         Builder b(c.type, "Name");

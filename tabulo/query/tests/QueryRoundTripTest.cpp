@@ -126,7 +126,8 @@ std::vector<Design> designs()
                 auto& q = static_cast<QueryRoundTrip&>(t);
                 DesignColumn name = q.column("TA", "Name");
                 name.criteria << criteria("[Name] = 'a;b'", "Name")
-                              << criteria("[Name] = 'Cy (x' OR [Name] = 'Ann'", "Name");
+                              << criteria("[Name] = 'Cy (x' OR [Name] = 'Ann'", "Name")
+                              << criteria("[Name] = 'O''Brien'", "Name");
                 return std::vector {name, q.column("TA", "Dues")};
             },
             {}, {"Ann|120.000000"}},
