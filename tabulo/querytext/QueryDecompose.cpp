@@ -462,31 +462,66 @@ QString RemoveJoinCondition(const QString& where)
     return u'(' + rest + u')';
 }
 
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// The name at `at` (bracketed or a word) and the position after it; "" when
+// none starts there.
+QString nameAt(const QString& text, qsizetype& at)
+{
+    if (at < text.size() && text.at(at) == u'[') {
+        const qsizetype close = text.indexOf(u']', at + 1);
+        const QString name = close < 0 ? text.mid(at + 1) : text.mid(at + 1, close - at - 1);
+        at = close < 0 ? text.size() : close + 1;
+        return name;
+    }
+    const qsizetype start = at;
+    while (at < text.size() && isNameChar(text.at(at)))
+        ++at;
+    return text.mid(start, at - start);
+}
+
+} // namespace
+
 QStringList SourceNamesOfFrom(const QString& from)
 {
+    static const QStringList keywords {QStringLiteral("FROM"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"), QStringLiteral("OUTER"), QStringLiteral("JOIN"), QStringLiteral("ON"),
+        QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT")};
     QStringList found;
-    QString text = from;
-    for (qsizetype dot = text.indexOf(u'.'); dot >= 0; dot = text.indexOf(u'.')) {
-        const QString before = text.left(dot);
-        qsizetype start = -1;
-        for (qsizetype i = dot - 1; i >= 1 && start < 0; --i)
-            if (before.at(i) == u' ' || before.at(i) == u'[')
-                start = i;
-        QString name = start < 0 ? before : before.mid(start + 1);
-        while (name.endsWith(u']'))
-            name.chop(1);
+    qsizetype at = 0;
+    while (at < from.size()) {
+        const QChar c = from.at(at);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = from.indexOf(c, at + 1);
+            at = close < 0 ? from.size() : close + 1;
+            continue;
+        }
+        if (c != u'[' && !isNameChar(c)) {
+            ++at;
+            continue;
+        }
+        const bool bracketed = c == u'[';
+        const QString name = nameAt(from, at);
+        if (at < from.size() && from.at(at) == u'.') {
+            // A qualified field: the qualifier is a table, the field is not.
+            ++at;
+            nameAt(from, at);
+        } else if (!bracketed && name.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0) {
+            while (at < from.size() && from.at(at) == u' ')
+                ++at;
+            nameAt(from, at);
+            continue;
+        } else if (!bracketed && (keywords.contains(name.toUpper()) || name.at(0).isDigit())) {
+            continue;
+        }
         if (!name.isEmpty() && !found.contains(name))
             found << name;
-        text.remove(0, dot + 1);
     }
-    if (found.isEmpty()) {
-        if (text.contains(QLatin1String("FROM ")))
-            text.remove(0, 5);
-        for (const QString& name : text.trimmed().split(u','))
-            if (!bareName(name).isEmpty())
-                found << bareName(name);
-    }
-    std::reverse(found.begin(), found.end());
     return found;
 }
 

@@ -53,8 +53,8 @@ int FindQueryColumn(const QueryColumns& columns, QString& reference);
 void NextOrderItem(QString& list, QString& reference, QString& text, int& code);
 bool AttachGroupByItem(QueryColumns& columns, QString reference, const QString& text);
 QString RemoveJoinCondition(const QString& where);
-// The source names a FROM text mentions, in the order of the data source
-// list (the reverse of their discovery).
+// The source names a FROM text mentions, in the order it first names them:
+// the order of the data source list the text was built from.
 QStringList SourceNamesOfFrom(const QString& from);
 
 // What the decomposition needs of the database.

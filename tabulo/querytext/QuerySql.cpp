@@ -136,97 +136,93 @@ int ColumnDecimals(int fieldType, const QString& validationText)
     return fieldType == jet::dbDouble || fieldType == jet::dbCurrency ? ValidationDecimals(validationText) : -1;
 }
 
-// Pieces «[Ni] INNER JOIN [Nj] ON [Ni].[Fi]=[Nj].[Fj]» nested into each
-// other. A piece that starts with the table its outer piece joins takes
-// that table's place, so a chain A-B-C names B once.
+// The sources joined along their relations. The FROM text names the
+// tables in the order of the source list, so that the query opened again
+// lists them as the user added them and is saved with the same text.
 namespace {
 
-// One relation between two sources, as the FROM text writes it.
-struct JoinLink {
-    QString table, foreignTable, condition;
-};
-
-// The join of the sources that a tree of relations connects. The first
-// relation splits the tree in two: the side of its table and the side of
-// its foreign table, each joined the same way, then the two joined on it.
-// A chain A-B, B-C gives «[A] INNER JOIN ([B] INNER JOIN [C] ON ..) ON ..»,
-// two relations to one foreign table nest it the same way, and a star
-// A-B, A-C gives «([A] INNER JOIN [C] ON ..) INNER JOIN [B] ON ..»: every
-// table is named once, whatever the shape.
-QString joinTree(const std::vector<JoinLink>& links)
+// The relation between the two sides of a join: the first, over the
+// source list, whose tables stand one on each side.
+const RelationLink* crossing(const QStringList& order, const QStringList& left, const QStringList& right,
+    const std::vector<RelationLink>& relations)
 {
-    const JoinLink& first = links.front();
-    QStringList tableSide {first.table};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto it = links.begin() + 1; it != links.end(); ++it)
-            if (tableSide.contains(it->table) != tableSide.contains(it->foreignTable)) {
-                tableSide << (tableSide.contains(it->table) ? it->foreignTable : it->table);
-                grew = true;
-            }
+    for (const QString& a : order)
+        for (const QString& b : order) {
+            if (!((left.contains(a) && right.contains(b)) || (right.contains(a) && left.contains(b))))
+                continue;
+            for (const RelationLink& r : relations)
+                if (r.table == a && r.foreignTable == b)
+                    return &r;
+        }
+    return nullptr;
+}
+
+// The tables in `order` joined with their own order kept: split in two
+// sides at the first place where each side joins on its own and a
+// relation crosses between them, «[A] INNER JOIN ([B] INNER JOIN [C] ON ..)
+// ON ..» or «([A] INNER JOIN [B] ON ..) INNER JOIN [C] ON ..». "" when no
+// split joins them all in that order.
+QString joinInOrder(const QStringList& order, const QStringList& all, const std::vector<RelationLink>& relations)
+{
+    if (order.size() == 1)
+        return u'[' + order.front() + u']';
+    for (qsizetype k = 1; k < order.size(); ++k) {
+        const QStringList left = order.mid(0, k), right = order.mid(k);
+        const RelationLink* r = crossing(all, left, right, relations);
+        if (!r)
+            continue;
+        const QString leftText = joinInOrder(left, all, relations);
+        const QString rightText = leftText.isEmpty() ? QString() : joinInOrder(right, all, relations);
+        if (rightText.isEmpty())
+            continue;
+        const auto side = [](const QStringList& part, const QString& text) {
+            return part.size() == 1 ? text : u'(' + text + u')';
+        };
+        return side(left, leftText) + QStringLiteral(" INNER JOIN ") + side(right, rightText) + QStringLiteral(" ON ")
+            + QStringLiteral("[%1].[%3]=[%2].[%4]").arg(r->table, r->foreignTable, r->field, r->foreignField);
     }
-    std::vector<JoinLink> tableLinks, foreignLinks;
-    for (auto it = links.begin() + 1; it != links.end(); ++it)
-        (tableSide.contains(it->table) ? tableLinks : foreignLinks).push_back(*it);
-    const auto side = [](const std::vector<JoinLink>& part, const QString& alone) {
-        return part.empty() ? u'[' + alone + u']' : u'(' + joinTree(part) + u')';
-    };
-    return side(tableLinks, first.table) + QStringLiteral(" INNER JOIN ") + side(foreignLinks, first.foreignTable)
-        + QStringLiteral(" ON ") + first.condition;
+    return {};
+}
+
+bool related(const QString& a, const QString& b, const std::vector<RelationLink>& relations)
+{
+    for (const RelationLink& r : relations)
+        if ((r.table == a && r.foreignTable == b) || (r.table == b && r.foreignTable == a))
+            return true;
+    return false;
 }
 
 } // namespace
 
 QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLink>& relations)
 {
-    // The relations between the sources, each ordered pair once, in the
-    // order of the source list; a relation that closes a ring (its two
-    // tables already joined through others) adds nothing.
-    std::vector<JoinLink> links;
-    QList<QStringList> groups;
-    const auto groupOf = [&groups](const QString& name) {
-        for (qsizetype g = 0; g < groups.size(); ++g)
-            if (groups[g].contains(name))
-                return g;
-        return qsizetype(-1);
-    };
-    for (const QString& a : sources) {
-        for (const QString& b : sources) {
-            if (a == b)
-                continue;
-            for (const RelationLink& r : relations) {
-                if (r.table != a || r.foreignTable != b)
-                    continue;
-                const qsizetype ga = groupOf(a), gb = groupOf(b);
-                if (ga >= 0 && ga == gb)
-                    break;
-                if (ga >= 0 && gb >= 0) {
-                    groups[ga] += groups[gb];
-                    groups.removeAt(gb);
-                } else if (ga >= 0 || gb >= 0) {
-                    groups[std::max(ga, gb)] << (ga >= 0 ? b : a);
-                } else {
-                    groups.append({a, b});
-                }
-                links.push_back({a, b, QStringLiteral("[%1].[%3]=[%2].[%4]").arg(a, b, r.field, r.foreignField)});
-                break;
-            }
-        }
-    }
-    // Sources related among themselves but not to the others form joins of
-    // their own, listed side by side.
+    // The sources that relations connect, group by group, each in the order
+    // in which a table joins the ones before it (a table related only to a
+    // later one waits for it); a source related to none is left out.
+    QStringList left = sources;
     QStringList joins;
-    while (!links.empty()) {
-        const qsizetype g = groupOf(links.front().table);
-        std::vector<JoinLink> tree;
-        for (auto it = links.begin(); it != links.end();)
-            if (groups[g].contains(it->table)) {
-                tree.push_back(*it);
-                it = links.erase(it);
-            } else {
-                ++it;
-            }
-        joins << joinTree(tree);
+    while (!left.isEmpty()) {
+        QStringList group {left.takeFirst()};
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (qsizetype i = 0; i < left.size() && !grew; ++i)
+                for (const QString& member : std::as_const(group))
+                    if (related(left[i], member, relations)) {
+                        group << left.takeAt(i);
+                        grew = true;
+                        break;
+                    }
+        }
+        if (group.size() < 2)
+            continue;
+        QStringList listed;
+        for (const QString& name : sources)
+            if (group.contains(name))
+                listed << name;
+        QString text = joinInOrder(listed, sources, relations);
+        if (text.isEmpty())
+            text = joinInOrder(group, sources, relations);
+        joins << text;
     }
     return joins.join(QStringLiteral(", "));
 }

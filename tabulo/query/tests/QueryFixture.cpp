@@ -48,6 +48,14 @@ void QueryTest::SetUp()
     relate(*db, QStringLiteral("TA"), QStringLiteral("TB"), QStringLiteral("K"));
     relate(*db, QStringLiteral("TB"), QStringLiteral("TC"), QStringLiteral("M"));
     relate(*db, QStringLiteral("TA"), QStringLiteral("TD"), QStringLiteral("K"));
+    // A pair related to each other and to none of the tables above.
+    db->Execute(QStringLiteral("CREATE TABLE TE (J LONG, Club TEXT(20))"));
+    db->Execute(QStringLiteral("CREATE TABLE TF (J LONG, Town TEXT(20))"));
+    for (const char* values : {"1, 'Yacht'", "2, 'Rowing'"})
+        db->Execute(QStringLiteral("INSERT INTO TE VALUES (%1)").arg(QLatin1String(values)));
+    for (const char* values : {"1, 'Noank'", "2, 'Mystic'"})
+        db->Execute(QStringLiteral("INSERT INTO TF VALUES (%1)").arg(QLatin1String(values)));
+    relate(*db, QStringLiteral("TE"), QStringLiteral("TF"), QStringLiteral("J"));
     db->Close();
 }
 

@@ -62,13 +62,25 @@ std::vector<Design> designs()
                     q.column("TD", "Slip")};
             },
             {}, {"Ann|P|North 4", "Bob|AP|East 9"}},
-        {"StarAndChain", {"TC", "TB", "TD", "TA"},
+        {"StarAndChain", {"TA", "TB", "TC", "TD"},
             [](QueryTest& t) {
                 auto& q = static_cast<QueryRoundTrip&>(t);
                 return std::vector {q.column("TD", "Slip", SortDescending), q.column("TC", "Boat"),
                     q.column("TA", "Name")};
             },
             {}, {"East 9|Tern|Bob", "North 4|Gull|Ann"}},
+        {"ChainAddedFromItsEnd", {"TC", "TB", "TA"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TA", "Name", SortAscending), q.column("TC", "Boat")};
+            },
+            {}, {"Ann|Gull", "Bob|Tern", "Cy|Gull"}},
+        {"TwoGroups", {"TA", "TB", "TE", "TF"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TA", "Name", SortAscending), q.column("TF", "Town", SortAscending)};
+            },
+            {}, {"Ann|Mystic", "Ann|Noank", "Bob|Mystic", "Bob|Noank", "Cy|Mystic", "Cy|Noank"}},
         {"HiddenJoinedSort", {"TA", "TB", "TC"},
             [](QueryTest& t) {
                 auto& q = static_cast<QueryRoundTrip&>(t);
@@ -165,13 +177,17 @@ TEST_F(QueryRoundTrip, EveryDesignComesBackAsItWasSaved)
         }
         kbtest::DialogScript script;
         std::vector<DesignColumn> loaded;
+        QStringList sources;
         openQuery(script, first, [&](CQueryDesignerDlg& dlg) {
             loaded = dlg.ReadDesign();
+            for (int k = 0; k < workspace().GetDataSourceCount(); ++k)
+                sources << workspace().GetDataSource(k)->Name;
             EXPECT_EQ(dlg.MakeTableCheck->isChecked(), !design.target.isEmpty());
             EXPECT_EQ(dlg.TargetTable, design.target);
             save(dlg, second, &script);
         });
         EXPECT_EQ(stored(second), text) << text.toStdString();
+        EXPECT_EQ(sources, design.tables) << "the tables as they were added";
         EXPECT_FALSE(loaded.empty());
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT Name, Visits FROM Made ORDER BY Name")),

@@ -77,14 +77,18 @@ TEST(QueryDecompose, ScannersReadTheirItems)
         EXPECT_EQ(code, c.code) << c.list;
         EXPECT_EQ(list, "[Z]") << c.list;
     }
+    // The tables in the order the text first names them.
     EXPECT_EQ(SourceNamesOfFrom("Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID"),
-        (QStringList {"UserFields", "Members"}));
+        (QStringList {"Members", "UserFields"}));
     EXPECT_EQ(SourceNamesOfFrom("[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[y]=[C].[w]) ON [A].[x]=[C].[z]"),
-        (QStringList {"A", "C", "B"}));
+        (QStringList {"A", "B", "C"}));
+    EXPECT_EQ(SourceNamesOfFrom("([A] INNER JOIN [B] ON [B].[k]=[A].[k]) INNER JOIN [Crew List] ON "
+                                "[A].[v]=[Crew List].[w], [E] INNER JOIN [F] ON [F].[j]=[E].[j]"),
+        (QStringList {"A", "B", "Crew List", "E", "F"}));
     EXPECT_EQ(SourceNamesOfFrom("Members"), QStringList {"Members"});
     // A bracketed name, as a query file may write it, is the name.
     EXPECT_EQ(SourceNamesOfFrom("[EnhancedMembers]"), QStringList {"EnhancedMembers"});
-    EXPECT_EQ(SourceNamesOfFrom("[A], B"), (QStringList {"B", "A"}));
+    EXPECT_EQ(SourceNamesOfFrom("[A], B"), (QStringList {"A", "B"}));
     const DecomposedQuery q = read("SELECT Cert, Last\r\nFROM [EnhancedMembers]");
     ASSERT_TRUE(q.read);
     EXPECT_EQ(q.from, "EnhancedMembers");

@@ -169,14 +169,19 @@ TEST(QuerySql, JoinsNestSharedForeignTablesChainsAndStars)
     EXPECT_EQ(BuildJoinClause({"A", "B", "C"}, chain),
         "[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[m]=[C].[m]) ON [A].[k]=[B].[k]");
     EXPECT_EQ(BuildJoinClause({"A", "B"}, {}), "");
+    // The tables stand in the order of the list, whichever way they relate.
+    EXPECT_EQ(BuildJoinClause({"C", "A", "B"}, chain),
+        "[C] INNER JOIN ([A] INNER JOIN [B] ON [A].[k]=[B].[k]) ON [B].[m]=[C].[m]");
     // One table related to two others names each table once.
     const std::vector<RelationLink> star {{"A", "B", "x", "y"}, {"A", "C", "v", "w"}};
     EXPECT_EQ(BuildJoinClause({"A", "B", "C"}, star),
-        "([A] INNER JOIN [C] ON [A].[v]=[C].[w]) INNER JOIN [B] ON [A].[x]=[B].[y]");
+        "([A] INNER JOIN [B] ON [A].[x]=[B].[y]) INNER JOIN [C] ON [A].[v]=[C].[w]");
+    EXPECT_EQ(BuildJoinClause({"B", "C", "A"}, star),
+        "[B] INNER JOIN ([C] INNER JOIN [A] ON [A].[v]=[C].[w]) ON [A].[x]=[B].[y]");
     // A ring's last relation adds nothing; unrelated pairs stand side by side.
     const std::vector<RelationLink> ring {{"A", "B", "k", "k"}, {"B", "C", "m", "m"}, {"A", "C", "n", "n"}};
     EXPECT_EQ(BuildJoinClause({"A", "B", "C"}, ring),
-        "([A] INNER JOIN [C] ON [A].[n]=[C].[n]) INNER JOIN [B] ON [A].[k]=[B].[k]");
+        "[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[m]=[C].[m]) ON [A].[k]=[B].[k]");
     const std::vector<RelationLink> apart {{"A", "B", "k", "k"}, {"C", "D", "m", "m"}};
     EXPECT_EQ(BuildJoinClause({"A", "B", "C", "D"}, apart),
         "[A] INNER JOIN [B] ON [A].[k]=[B].[k], [C] INNER JOIN [D] ON [C].[m]=[D].[m]");
