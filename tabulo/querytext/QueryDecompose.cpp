@@ -772,8 +772,10 @@ bool LoadDesignColumns(QueryColumns& columns, const std::vector<QuerySource>& so
             d.label.remove(u'[');
             d.label.remove(u']');
         }
+        // A plain column shows its field as the field list names it, as
+        // when it was added; a calculated one without alias its reference.
         if (d.label.isEmpty())
-            d.label = column.fieldRef;
+            d.label = column.calcText.isEmpty() ? source.fields[size_t(place.field)].name : column.fieldRef;
         d.table = source.name;
         d.sortSelection = column.sortCode + 1;
         if (column.sortCode == 3)

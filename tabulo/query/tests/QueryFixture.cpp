@@ -83,7 +83,8 @@ DesignColumn QueryTest::column(
     for (int i = 0; i < def->Fields().Count(); ++i)
         if (def->Fields(i).Name() == field)
             d.fieldIndex = i;
-    d.label = workspace().GetDataSourceCount() > 1 ? table + u'.' + field : field;
+    // The Field cell shows the field list's line, as adding a field writes it.
+    d.label = field;
     d.sortSelection = sort;
     d.totalsIndex = totals;
     d.show = show;

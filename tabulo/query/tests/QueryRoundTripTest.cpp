@@ -184,11 +184,18 @@ TEST_F(QueryRoundTrip, EveryDesignComesBackAsItWasSaved)
                 sources << workspace().GetDataSource(k)->Name;
             EXPECT_EQ(dlg.MakeTableCheck->isChecked(), !design.target.isEmpty());
             EXPECT_EQ(dlg.TargetTable, design.target);
+            if (first == QLatin1String("StarAndChain")) {
+                dlg.resize(900, 560);
+                kbtest::grabShot(dlg, QStringLiteral("tabulo-query-designer-reopened"));
+            }
             save(dlg, second, &script);
         });
         EXPECT_EQ(stored(second), text) << text.toStdString();
         EXPECT_EQ(sources, design.tables) << "the tables as they were added";
-        EXPECT_FALSE(loaded.empty());
+        // A field's cell shows it as adding it from its list did.
+        for (const DesignColumn& c : loaded)
+            if (c.calcText.isEmpty())
+                EXPECT_EQ(c.label, workspace().Database->TableDefs(c.table)->Fields(c.fieldIndex).Name());
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT Name, Visits FROM Made ORDER BY Name")),
         (QStringList {"Ann|3", "Bob|4", "Cy|5"}));
