@@ -6,6 +6,7 @@
 #include "platform/ui/ShowModal.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/query/RelationshipsDlg.h"
+#include "tabulo/querytext/QuerySql.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -60,26 +61,13 @@ CSelectDataSourcesDlg::CSelectDataSourcesDlg(CWorkspaceWnd& workspace, bool main
     resize(590, 271);
 }
 
-// The name a make-table query writes: after the first " INTO " up to the
-// next blank, line end or semicolon.
+// Whether a saved make-table query writes this table, its target read as
+// the engine reads it.
 bool CSelectDataSourcesDlg::IsMakeTableTarget(const QString& table) const
 {
-    for (const jet::QueryDefPtr& query : workspace_.Database->QueryDefs()) {
-        if (query->Type() != jet::dbQMakeTable)
-            continue;
-        const QString sql = query->SQL();
-        const qsizetype into = sql.indexOf(QLatin1String(" INTO "));
-        if (into < 0)
-            continue;
-        const qsizetype start = into + 6;
-        qsizetype at = start;
-        while (at < sql.size() && sql.at(at) == QLatin1Char(' '))
-            ++at;
-        while (at < sql.size() && !QStringLiteral(" \n\r;").contains(sql.at(at)))
-            ++at;
-        if (sql.mid(start, at - start) == table)
+    for (const jet::QueryDefPtr& query : workspace_.Database->QueryDefs())
+        if (query->Type() == jet::dbQMakeTable && MakeTableTarget(query->SQL()) == table)
             return true;
-    }
     return false;
 }
 

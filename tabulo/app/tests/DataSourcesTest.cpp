@@ -44,12 +44,14 @@ TEST_F(DataSources, MainProgramModeOffersTheMemberReportTables)
         db->Execute(QStringLiteral("CREATE TABLE Certs (Cert TEXT(7))"));
         db->Execute(QStringLiteral("CREATE TABLE Other (Cert TEXT(7))"));
         db->CreateQueryDef(QStringLiteral("MakeCerts"), QStringLiteral("SELECT Cert INTO Certs FROM Members"));
+        db->CreateQueryDef(QStringLiteral("MakeCrew"), QStringLiteral("SELECT Cert INTO [Crew List] FROM Members"));
         db->Close();
     }
     start({dbPath});
     ASSERT_TRUE(workspace().EnsureDatabaseOpen());
     CSelectDataSourcesDlg dlg(workspace(), true);
     EXPECT_TRUE(dlg.IsMakeTableTarget(QStringLiteral("Certs")));
+    EXPECT_TRUE(dlg.IsMakeTableTarget(QStringLiteral("Crew List")));
     EXPECT_FALSE(dlg.IsMakeTableTarget(QStringLiteral("Other")));
     QStringList offered;
     kbtest::DialogScript script;
