@@ -19,7 +19,10 @@ bool RenameOver(const QString& from, const QString& to);
 // Copies `source` over `target` through a temporary file in the target's
 // folder, so the target is either the old file or a whole copy, never a part;
 // the copy is its owner's alone. A journal of the replaced file is dropped
-// once the copy has taken the name, never before.
+// once the copy has taken the name, never before. The target is claimed
+// (shared) from before the copy is begun until it has the name, so another
+// program's start does not take the copy for a leftover; false, with
+// nothing changed, when another program holds the target alone.
 bool ReplaceByCopy(const QString& source, const QString& target);
 
 // The hidden second name under which a file waits to become `backup`
@@ -29,10 +32,14 @@ QString PreviousLinkPath(const QString& backup);
 
 // Settles at start what a killed run may have left in the data folder:
 // staged copies of the database and its backup, the half-written files of
-// WholeFile and the roster import's downloads are removed; a journal left
-// beside a file that a copy replaced is dropped; a previous file on its way
-// to its backup's name gets there; the folder, the error lists, the
-// diagnostic log and the databases are made owner-only.
+// WholeFile for the program's own files (the database, its backup, the
+// merit-mark file and its backup, the roster import's downloads) and those
+// downloads themselves are removed; a journal left beside a file that a
+// copy replaced is dropped; a previous merit-mark file on its way to its
+// backup's name gets there; the folder, the error lists, the diagnostic log
+// and the databases are made owner-only. What belongs to the database or
+// the backup is left alone while another program claims that file; any
+// other hidden file is the user's or another program's, and stays.
 void SettleLeftovers(const QString& dataFolder, const QString& database, const QString& backup);
 
 } // namespace kb

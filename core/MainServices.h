@@ -63,6 +63,8 @@ void DBmenuControl(KV_Main& main);
 void CompactDB(KV_Main& main);
 void NameBackup(KV_Main& main);
 void IsDBchanged(KV_Main& main);
+// "Clear all tags" for a command that must know it was done: raises the
+// error when the tags could not be cleared (the menu item ignores it).
 void ClearAllTags(KV_Main& main);
 void RepaintMain(KV_Main& main);
 bool& PrimaryChanged(KV_Main& main);

@@ -66,6 +66,16 @@ private:
     bool finished_ = false;
 };
 
+// The name of the file whose temporary is the file named `name` (a name
+// without folder: ".DBGWS.bak.keelbook-Ab3xYz" for "DBGWS.bak"); empty when
+// `name` is no temporary of a WholeFile.
+QString WholeFileTarget(const QString& name);
+
+// Makes `folder`, and each missing folder above it, the user's alone (0700)
+// from its creation; a folder that exists keeps its mode. False when it
+// cannot be made.
+bool MakeOwnerOnlyFolder(const QString& folder);
+
 // Makes a rename in `folder` last through a power failure.
 void SyncFolder(const QString& folder);
 

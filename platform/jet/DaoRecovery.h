@@ -7,7 +7,13 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace jet {
+
+namespace detail {
+class LockFile;
+}
 
 // What RepairDamagedDatabase did: whether it rebuilt the file, whether the
 // rebuilt file holds every record of the old one, and where the old one
@@ -33,6 +39,25 @@ QString JournalPath(const QString& path);
 // name and ".ldb" ("DBGWS.bak.ldb"), so a database and its backup never
 // share one.
 QString LockFilePath(const QString& databasePath);
+
+// A hold on a file through the lock beside it, as an open holds one, for
+// work on the whole file (a copy being written in its place): while a
+// claim lasts, DatabaseInUse says the file is in use, and an exclusive
+// claim or open of another program is refused. A shared claim sits beside
+// shared opens; an exclusive one takes the file alone. Raises "file already
+// in use" (3045, or 3356 for a shared claim) when the file is held against
+// it. A folder that takes no lock file gives no claim, as it gives no lock
+// to an open.
+class FileClaim {
+public:
+    FileClaim(const QString& path, bool exclusive);
+    ~FileClaim();
+    FileClaim(const FileClaim&) = delete;
+    FileClaim& operator=(const FileClaim&) = delete;
+
+private:
+    std::unique_ptr<detail::LockFile> lock_;
+};
 
 // Renames a closed database file over `to`, taking its journal along (and
 // dropping a journal of the file it replaces). False when the file could
