@@ -78,16 +78,28 @@ void makeOwnerOnly(const QString& path)
         QFile::setPermissions(path, mode & ~others);
 }
 
-// Whether a hidden name is one WholeFile gives the file it writes until it
-// is whole: "." + the target's name (which has an extension) + "." + six
-// letters or digits.
-bool isWholeFileTemporary(const QString& name)
+const QString kPreviousLink = QStringLiteral(".link");
+
+// Runs `settle` under an exclusive claim on `path`; while another program
+// claims or holds the file, what lies beside it may be its work in
+// progress, and nothing is done.
+template<typename Settle> void unlessHeld(const QString& path, Settle settle)
 {
-    static const QRegularExpression temporary(QStringLiteral("^\\.[^/]+\\.[^/.]+\\.[A-Za-z0-9]{6}$"));
-    return temporary.match(name).hasMatch();
+    try {
+        const jet::FileClaim claim(path, true);
+        settle();
+    } catch (const Error&) {
+    }
 }
 
-const QString kPreviousLink = QStringLiteral(".link");
+// The hidden second name MakeMMfile gives the previous merit-mark file on
+// its way to the backup's name: "." + "MM" + the unit code + ".bak.link".
+bool isMeritMarkLink(const QString& name)
+{
+    static const QRegularExpression link(
+        QStringLiteral("^\\.MM[^/.]{0,3}\\.bak\\.link$"), QRegularExpression::CaseInsensitiveOption);
+    return link.match(name).hasMatch();
+}
 
 // A previous file on its way to its backup's name: while it has a second
 // name it is still the current file, and the link goes; as the only name
@@ -104,6 +116,38 @@ void settlePreviousLink(const QDir& folder, const QString& name)
         QFile::remove(link);
 }
 
+// What a stopped copy over the database or its backup left: the staged
+// names of older runs, a journal of the replaced file (see the note), the
+// half-written copy and the half-written note.
+void settleDatabaseFile(const QDir& folder, const QString& path, const QStringList& stagedEndings)
+{
+    for (const QString& ending : stagedEndings) {
+        QFile::remove(jet::JournalPath(path + ending));
+        QFile::remove(path + ending);
+    }
+    const QString note = journalNotePath(path);
+    if (QFileInfo::exists(note))
+        settleJournalNote(note);
+    const QString name = QFileInfo(path).fileName();
+    const QString noteName = QFileInfo(note).fileName();
+    for (const QString& hidden : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        const QString target = WholeFileTarget(hidden);
+        if (target == name || target == noteName)
+            QFile::remove(folder.filePath(hidden));
+    }
+}
+
+// The program's own files, other than the database and its backup, that
+// are written whole in the data folder and held by no claim: the
+// merit-mark file and its backup, and the roster import's downloads.
+const QStringList& ownFiles()
+{
+    static const QStringList patterns {QStringLiteral("MM*.dat"), QStringLiteral("MM*.bak"),
+        QStringLiteral("NEW*.dat"), QStringLiteral("SQUAD*.cc"), QStringLiteral("SQUAD*.crr"),
+        QStringLiteral("SQUAD*.dat"), QStringLiteral("Jobcd*.dat")};
+    return patterns;
+}
+
 } // namespace
 
 QString PreviousLinkPath(const QString& backup)
@@ -115,6 +159,9 @@ QString PreviousLinkPath(const QString& backup)
 bool ReplaceByCopy(const QString& source, const QString& target)
 {
     return skipErrors([&] {
+        // Held until the copy has the name: a start of another program
+        // leaves the half-written copy alone while the claim lasts.
+        const jet::FileClaim claim(target, false);
         WholeFile copy(target, OwnerOnly, QStringLiteral("ReplaceByCopy"));
         copy.create();
         copy.putContentOf(source);
@@ -153,24 +200,31 @@ void SettleLeftovers(const QString& dataFolder, const QString& database, const Q
     // The folder holds member data in every file: the user's alone, as the
     // files are, whatever an older run or another program made it.
     makeOwnerOnly(dataFolder);
-    // Copies and staged backups of an interrupted run: never the only copy of
-    // anything, since the file they were to replace is still there.
-    for (const QString& staged : {backup + QStringLiteral(".new"), backup + QStringLiteral(".copying"),
-             database + QStringLiteral(".copying")}) {
-        QFile::remove(jet::JournalPath(staged));
-        QFile::remove(staged);
-    }
-    // A copy stopped between taking its file's name and dropping the
-    // replaced file's journal.
+    // Copies of an interrupted run over the database or its backup: never
+    // the only copy of anything, since the file they were to replace is
+    // still there; a copy in progress in another program is its claim's.
+    unlessHeld(database, [&] { settleDatabaseFile(folder, database, {QStringLiteral(".copying")}); });
+    unlessHeld(backup,
+        [&] { settleDatabaseFile(folder, backup, {QStringLiteral(".new"), QStringLiteral(".copying")}); });
+    // A copy over another file of the folder stopped between taking the
+    // name and dropping the replaced file's journal.
     for (const QString& name : folder.entryList(
-             {QStringLiteral("*") + jet::JournalPath(QString()) + kJournalNote}, QDir::Files | QDir::Hidden))
-        settleJournalNote(folder.filePath(name));
-    // Files written whole that a stop cut short: their targets are as they
-    // were, and the half-written files are nobody's.
+             {QStringLiteral("*") + jet::JournalPath(QString()) + kJournalNote}, QDir::Files | QDir::Hidden)) {
+        const QString note = folder.filePath(name);
+        const QString journal = note.chopped(kJournalNote.size());
+        unlessHeld(journal.chopped(jet::JournalPath(QString()).size()), [&] {
+            if (QFileInfo::exists(note))
+                settleJournalNote(note);
+        });
+    }
+    // The program's other files written whole, which a stop cut short: their
+    // targets are as they were, and the half-written files are nobody's. A
+    // hidden file of any other name is the user's or another program's.
     for (const QString& name : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-        if (isWholeFileTemporary(name))
+        const QString target = WholeFileTarget(name);
+        if (!target.isEmpty() && QDir::match(ownFiles(), target))
             QFile::remove(folder.filePath(name));
-        else if (name.endsWith(kPreviousLink))
+        else if (isMeritMarkLink(name))
             settlePreviousLink(folder, name);
     }
     // Downloads of the roster import live only while its window is open.

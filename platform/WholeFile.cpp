@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,7 +44,31 @@ QString nativeError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Between the target's name and the six random letters or digits of a
+// temporary, so that it is told from a hidden file of the user's or of
+// another program (".DBGWS.mdb.backup", another tool's ".DBGWS.mdb.Ab3xYz").
+const QString kTemporaryMark = QStringLiteral(".keelbook-");
+
 } // namespace
+
+QString WholeFileTarget(const QString& name)
+{
+    static const QRegularExpression temporary(
+        QStringLiteral("^\\.([^/]+)") + QRegularExpression::escape(kTemporaryMark) + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = temporary.match(name);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+bool MakeOwnerOnlyFolder(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path && !MakeOwnerOnlyFolder(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0 || QFileInfo(path).isDir();
+}
 
 void SyncFolder(const QString& folder)
 {
@@ -77,7 +102,7 @@ void WholeFile::create()
     discard();
     const QFileInfo target(path_);
     QByteArray pattern = QFile::encodeName(
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + kTemporaryMark + QStringLiteral("XXXXXX"));
     // mkostemp creates the file for its owner alone; the mode asked for is
     // set before a byte is written.
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -139,10 +164,15 @@ void WholeFile::putContentOf(const QString& from)
     };
     if (!original.open(QIODevice::ReadOnly))
         throw unreadable();
-    while (!original.atEnd()) {
+    // Read to the end the read reports, not to the end the size gives: a
+    // source that is still being written (a pipe) is read whole too.
+    for (;;) {
         const QByteArray piece = original.read(kBufferSize);
-        if (piece.isEmpty() && original.error() != QFileDevice::NoError)
-            throw unreadable();
+        if (piece.isEmpty()) {
+            if (original.error() != QFileDevice::NoError)
+                throw unreadable();
+            break;
+        }
         put(piece);
     }
 }

@@ -9,6 +9,7 @@
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
 
@@ -41,7 +42,10 @@ Error heldError(const QString& path, bool elsewhere)
 
 // Copies `source` over `target`, refusing while a program holds the target
 // (it would lose the file under it) or another program holds the source
-// (it may be writing it as the copy is made).
+// (it may be writing it as the copy is made). Both files stay claimed until
+// the copy has the target's name, as they were held while the database was
+// open: a Keelbook starting meanwhile neither checks the source nor takes
+// the copy for a leftover.
 void replace(const QString& source, const QString& target)
 {
     CloseDBObjects();
@@ -49,6 +53,7 @@ void replace(const QString& source, const QString& target)
         throw heldError(target, jet::DatabaseInUseElsewhere(target));
     if (jet::DatabaseInUseElsewhere(source))
         throw heldError(source, true);
+    const jet::FileClaim claim(source, false);
     if (!ReplaceByCopy(source, target))
         throw Error(75, QStringLiteral("Path/File access error"), target);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/jet/DaoRecovery.h"
 #include "testsupport/KbTest.h"
+#include "testsupport/OtherProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,18 +118,30 @@ TEST_F(DatabaseFilesTest, TheStartDropsOnlyAJournalWhoseFileWasReplaced)
     }
 }
 
-// Half-written files are removed; a previous file on its way to its
-// backup's name gets there when it is the only name left, and is dropped
-// as a second name of the current file; the folder becomes the user's.
-TEST_F(DatabaseFilesTest, TheStartRemovesHalfWrittenFilesAndFinishesABackupOnItsWay)
+// Half-written files of the program's own files are removed; a previous
+// merit-mark file on its way to its backup's name gets there when it is the
+// only name left, and is dropped as a second name of the current file; the
+// folder becomes the user's. Hidden files of the user or of other programs
+// stay, whatever they are named like.
+TEST_F(DatabaseFilesTest, TheStartRemovesOnlyItsOwnHalfWrittenFilesAndFinishesABackupOnItsWay)
 {
-    const QStringList temporaries {
-        ".DBGWS.bak.Ab3xYz", ".NEWGWS.dat.q1W2e3", ".MMGWS.dat.ZZZZZZ", ".DBGWS.bak-journal.owner.a1b2c3"};
+    const QStringList temporaries {".DBGWS.bak.keelbook-Ab3xYz", ".DBGWS.mdb.keelbook-Q9w8E7",
+        ".NEWGWS.dat.keelbook-q1W2e3", ".MMGWS.dat.keelbook-ZZZZZZ", ".mmgws.bak.keelbook-000000",
+        ".DBGWS.bak-journal.owner.keelbook-a1b2c3"};
     for (const QString& name : temporaries)
         write(file(name), "part");
-    const QStringList kept {".hidden.backup", ".profile", "notes.txt"};
+    // The user's copies, another tool's temporaries, a temporary of a file
+    // that is not the program's own (a report of the designer's), and names
+    // that only look like the program's.
+    const QStringList kept {".hidden.backup", ".profile", "notes.txt", ".DBGWS.mdb.backup",
+        ".DBGWS.mdb.Ab3xYz", ".DBGWS.bak.q1W2e3", ".roster.tbr.keelbook-Ab3xYz", ".DBGWS.mdb.keelbook-short",
+        ".DBOLD.mdb.link"};
     for (const QString& name : kept)
         write(file(name), "mine");
+    // A stray link name beside the database is no backup on its way.
+    write(file("DBGWS.mdb"), "database");
+    write(file(".DBGWS.mdb.link"), "stray");
+    write(file("DBOLD.mdb"), "other database");
 
     // The previous file alone under the link: the new file took its place.
     write(file("MMGWS.bak"), "generation before");
@@ -150,7 +163,10 @@ TEST_F(DatabaseFilesTest, TheStartRemovesHalfWrittenFilesAndFinishesABackupOnIts
     for (const QString& name : temporaries)
         EXPECT_FALSE(QFileInfo::exists(file(name))) << name.toStdString();
     for (const QString& name : kept)
-        EXPECT_TRUE(QFileInfo::exists(file(name))) << name.toStdString();
+        EXPECT_EQ(read(file(name)), "mine") << name.toStdString();
+    EXPECT_EQ(read(file("DBGWS.mdb")), "database");
+    EXPECT_EQ(read(file(".DBGWS.mdb.link")), "stray");
+    EXPECT_EQ(read(file("DBOLD.mdb")), "other database");
     EXPECT_FALSE(QFileInfo::exists(file(".MMGWS.bak.link")));
     EXPECT_EQ(read(file("MMGWS.bak")), "previous");
     EXPECT_FALSE(QFileInfo::exists(file(".MMTHB.bak.link")));
@@ -162,6 +178,41 @@ TEST_F(DatabaseFilesTest, TheStartRemovesHalfWrittenFilesAndFinishesABackupOnIts
     struct stat log { };
     ASSERT_EQ(::stat(QFile::encodeName(file("Diagnostic.log")).constData(), &log), 0);
     EXPECT_EQ(log.st_mode & 0777, 0600u);
+}
+
+// A copy that another program is writing over the database or its backup
+// is that program's while it holds its claim on the file: the start leaves
+// the half-written copy, the journal and its note alone, and settles only
+// what belongs to the file nobody holds.
+TEST_F(DatabaseFilesTest, TheStartLeavesAloneACopyAnotherProgramIsWriting)
+{
+    const struct {
+        const char* held;
+        const char* free;
+    } cases[] = {{"DBGWS.bak", "DBGWS.mdb"}, {"DBGWS.mdb", "DBGWS.bak"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const QString held = file(QString::fromLatin1(c.held));
+        const QString free = file(QString::fromLatin1(c.free));
+        const QStringList inProgress {QStringLiteral(".%1.keelbook-Ab3xYz").arg(QLatin1String(c.held)),
+            QStringLiteral(".%1-journal.owner.keelbook-a1b2c3").arg(QLatin1String(c.held)),
+            QString::fromLatin1(c.held) + QStringLiteral("-journal"),
+            QString::fromLatin1(c.held) + QStringLiteral("-journal.owner")};
+        for (const QString& name : inProgress)
+            write(file(name), "in progress");
+        write(held, "old");
+        const QString leftover = QStringLiteral(".%1.keelbook-Q9w8E7").arg(QLatin1String(c.free));
+        write(file(leftover), "part");
+        {
+            const kbtest::OtherProgramHolds other(held);
+            settle();
+        }
+        for (const QString& name : inProgress)
+            EXPECT_EQ(read(file(name)), "in progress") << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file(leftover)));
+        for (const QString& name : inProgress)
+            QFile::remove(file(name));
+    }
 }
 
 } // namespace

@@ -99,6 +99,14 @@ QString LockFilePath(const QString& databasePath)
     return info.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ldb");
 }
 
+FileClaim::FileClaim(const QString& path, bool exclusive)
+    : lock_(std::make_unique<detail::LockFile>())
+{
+    lock_->acquire(QFileInfo(path).absoluteFilePath(), exclusive);
+}
+
+FileClaim::~FileClaim() = default;
+
 bool DatabaseInUse(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(LockFilePath(path)).constData(), O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,7 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
+#include "core/DatabaseFiles.h"
 #include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
@@ -9,7 +10,13 @@
 #include "testsupport/OtherProgram.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace kb;
 using namespace shelltest;
@@ -157,6 +164,55 @@ TEST_F(CloseTest, ASaveRefusedForASecondKeelbookNamesTheDatabaseItHolds)
     window().mnuFileSaveCur_Click();
     EXPECT_FALSE(gDBchanged);
     EXPECT_EQ(members(backup()), 3);
+}
+
+// A second Keelbook starting on the data folder while the first is writing
+// the copy of a discard at Exit: the start's settling of leftovers leaves
+// the half-written copy alone, and the discard ends as asked. The copy is
+// paused by reading the backup through a pipe that the "second start" feeds
+// only once it has settled the folder.
+TEST_F(CloseTest, ADiscardBeingWrittenSurvivesASecondKeelbooksStart)
+{
+    startChanged();
+    QFile saved(backup());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(QFile::remove(backup()));
+    const QByteArray pipe = QFile::encodeName(backup());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+
+    bool fed = false;
+    QStringList hiddenWhileWriting;
+    std::thread second([&] {
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+            fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (fd < 0)
+            return;
+        // The copy is under way: the start settles the folder, even past its
+        // own check of whether the database is in use.
+        SettleLeftovers(dataFolder(), db_, backup());
+        hiddenWhileWriting = QDir(dataFolder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        ::fcntl(fd, F_SETFL, 0);
+        fed = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::close(fd);
+    });
+    {
+        Boxes boxes;
+        boxes.expect(QStringLiteral("Save changes to current database "), vbNo);
+        window().mnuFileClose_Click();
+    }
+    second.join();
+    ASSERT_TRUE(fed);
+    EXPECT_EQ(hiddenWhileWriting.size(), 1) << hiddenWhileWriting.join(u' ').toStdString();
+    EXPECT_TRUE(window().Unloaded);
+    EXPECT_FALSE(gDBchanged);
+    EXPECT_EQ(members(db_), 2);
+    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(CloseTest, FailedSaveIsToldAndKeepsTheChangedFlag)

@@ -411,8 +411,8 @@ TEST_F(RecoveryTest, WithoutRoomForTheChecksCopyTheStartSaysSoAndEnds)
 TEST_F(RecoveryTest, HalfWrittenFilesAndOldPagesGoAtStartAndTheFolderBecomesTheUsers)
 {
     makeDatabase(2);
-    const QStringList halves {dataFolder() + ".DB1234.bak.Ab3xYz", dataFolder() + ".NEWGWS.dat.q1W2e3",
-        dataFolder() + ".MMGWS.dat.ZZZZZZ"};
+    const QStringList halves {dataFolder() + ".DB1234.bak.keelbook-Ab3xYz",
+        dataFolder() + ".NEWGWS.dat.keelbook-q1W2e3", dataFolder() + ".MMGWS.dat.keelbook-ZZZZZZ"};
     const QString page
         = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/keelbook-open-AbC123.html";
     for (const QString& file : halves + QStringList {page}) {
