@@ -91,6 +91,17 @@ void KV_Main::mnuFileClose_Click()
         }
         gFormResult.clear();
         SaveCurrentChanges(CancelClose, false);
+        // A save or discard that failed (another program holds the file, the
+        // disk is full) was told and kept the changed flag: the user who was
+        // told to try again can stay to do so.
+        if (!CancelClose && gDBchanged
+            && MsgBox(QStringLiteral("Keelbook could not save or discard the changes.\n"
+                                     "Do you wish to stay in Keelbook and try again?\n"
+                                     "No ends Keelbook with the changes still in ")
+                       + gCurDBPath + QStringLiteral("."),
+                   vbYesNo | vbQuestion, QStringLiteral("Change Database"))
+                == vbYes)
+            CancelClose = true;
         if (!CancelClose)
             Form_Unload();
     } catch (const Error&) {

@@ -215,6 +215,26 @@ TEST_F(CloseTest, ADiscardBeingWrittenSurvivesASecondKeelbooksStart)
     EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
+// Exit with a discard refused because a second Keelbook holds the database:
+// the refusal says to try again, and the user may stay to do so (Yes) or
+// end with the changes in the file (No).
+TEST_F(CloseTest, ExitAfterARefusedDiscardOffersToStay)
+{
+    startChanged();
+    const kbtest::OtherProgramHolds other(db_);
+    for (const int answer : {vbYes, vbNo}) {
+        SCOPED_TRACE(answer);
+        Boxes boxes;
+        boxes.expect(QStringLiteral("Save changes to current database "), vbNo)
+            .expect(QStringLiteral("Another program of Keelbook holds the database ") + db_)
+            .expect(QStringLiteral("Keelbook could not save or discard the changes."), answer);
+        window().mnuFileClose_Click();
+        EXPECT_EQ(window().Unloaded, answer == vbNo);
+        EXPECT_TRUE(gDBchanged);
+        EXPECT_EQ(members(db_), 3);
+    }
+}
+
 TEST_F(CloseTest, FailedSaveIsToldAndKeepsTheChangedFlag)
 {
     startChanged();
