@@ -62,26 +62,32 @@ QString membersText(long count)
 }
 
 // What the check of the primary database before the start could not do.
-enum class Unchecked { None, Damaged, NoRoom };
+enum class Unchecked { None, Damaged, NoRoom, Unreadable };
 
 // Repairs the damaged primary database and adds to `told` what became of
 // it. A repair that could not read every record is no recovery while a
 // whole backup exists: it gives way to the backup (`switchToBackup`), and
 // the result says whether it did. `unchecked` says when the file is damaged
 // beyond what the repair can read, or when the check itself could not run
-// for want of room for its copy (the file may be damaged all the same).
-bool repairPrimary(
-    QStringList& told, const std::function<bool()>& switchToBackup, Unchecked* unchecked = nullptr)
+// for want of room for its copy (the file may be damaged all the same), or
+// because the file cannot be read; `reason` then says what failed.
+bool repairPrimary(QStringList& told, const std::function<bool()>& switchToBackup,
+    Unchecked* unchecked = nullptr, QString* reason = nullptr)
 {
     jet::RepairResult repair;
     try {
         repair = jet::RepairDamagedDatabase(gCurDBPath);
     } catch (const Error& e) {
-        // 3043: the repair's copy of the file could not be written.
+        // 3043: the repair's copy of the file could not be written; 3051:
+        // the file itself could not be read.
         if (unchecked && e.Number() == 3049)
             *unchecked = Unchecked::Damaged;
         else if (unchecked && e.Number() == 3043)
             *unchecked = Unchecked::NoRoom;
+        else if (unchecked && e.Number() == 3051)
+            *unchecked = Unchecked::Unreadable;
+        if (reason)
+            *reason = e.Description();
     }
     if (!repair.rebuilt)
         return false;
@@ -234,10 +240,11 @@ bool KV_Main::LoadSQDB(bool& Refused)
     // uses it, and a damaged one is repaired (or gives way to its backup)
     // first, so the program never goes on writing a damaged file.
     Unchecked unchecked = Unchecked::None;
+    QString reason;
     if (QFileInfo(gCurDBPath).isFile() && !jet::DatabaseInUse(gCurDBPath)) {
         repaired = true;
         switched = repairPrimary(
-            told, [&] { return Switch2Backup(); }, &unchecked);
+            told, [&] { return Switch2Backup(); }, &unchecked, &reason);
         repaired = !switched;
     }
     if (unchecked == Unchecked::NoRoom) {
@@ -246,6 +253,14 @@ bool KV_Main::LoadSQDB(bool& Refused)
                     " could not be checked for damage: the copy the check needs could not be "
                     "written. The disk may be full.\nFree some space on the disk and start Keelbook "
                     "again. Program ends."),
+            vbCritical);
+        return false;
+    }
+    if (unchecked == Unchecked::Unreadable) {
+        MsgBox(reason
+                + QStringLiteral("\nKeelbook cannot use the database while it cannot read it. Check that the "
+                                 "file is yours and that you may read it, then start Keelbook again. Program "
+                                 "ends."),
             vbCritical);
         return false;
     }

@@ -95,8 +95,37 @@ QString readableCopy(const QString& path)
 {
     const QString copy = path + QStringLiteral(".salvage");
     QFile::remove(copy);
-    if (!QFile::copy(path, copy))
-        detail::raise(3043, QStringLiteral("Disk or network error."));
+    // A file that cannot be read is no full disk: which of the two failed
+    // is told, with the system's reason.
+    QFile original(path);
+    const auto unreadable = [&] {
+        detail::raise(3051,
+            QStringLiteral("The database file '%1' cannot be read: %2.").arg(path, original.errorString()));
+    };
+    if (!original.open(QIODevice::ReadOnly))
+        unreadable();
+    {
+        QFile target(copy);
+        const auto unwritable = [&] {
+            target.remove();
+            detail::raise(3043,
+                QStringLiteral("Disk or network error: the copy '%1' cannot be written: %2.")
+                    .arg(copy, target.errorString()));
+        };
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            unwritable();
+        while (!original.atEnd()) {
+            const QByteArray piece = original.read(1 << 16);
+            if (piece.isEmpty() && original.error() != QFileDevice::NoError) {
+                target.remove();
+                unreadable();
+            }
+            if (target.write(piece) != piece.size())
+                unwritable();
+        }
+        if (!target.flush())
+            unwritable();
+    }
     QFile file(copy);
     if (file.open(QIODevice::ReadWrite) && file.size() >= 100) {
         file.seek(92);

@@ -21,8 +21,10 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <functional>
+#include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -403,6 +405,47 @@ TEST_F(RecoveryTest, WithoutRoomForTheChecksCopyTheStartSaysSoAndEnds)
         << boxes.seen.first().toStdString();
     EXPECT_EQ(QFileInfo(db()).lastModified(), written);
     EXPECT_EQ(members(db()), 2);
+}
+
+// Reads as a user without the right to read every file: the override of
+// file modes that root has is dropped for this thread while it lives.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride()
+    {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct fewer[2] = {saved_[0], saved_[1]};
+        fewer[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header_, fewer);
+    }
+    ~WithoutReadOverride() { syscall(SYS_capset, &header_, saved_); }
+    WithoutReadOverride(const WithoutReadOverride&) = delete;
+    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_ {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] {};
+};
+
+// A database the user may not read is told as one that cannot be read,
+// with the system's reason, never as a full disk; the start ends, the file
+// as it was.
+TEST_F(RecoveryTest, AnUnreadableDatabaseIsToldAsSuchNeverAsAFullDisk)
+{
+    makeDatabase(2);
+    ASSERT_EQ(::chmod(QFile::encodeName(db()).constData(), 0), 0);
+    {
+        const WithoutReadOverride user;
+        Boxes boxes;
+        boxes.expect(QStringLiteral("The database file '") + db() + QStringLiteral("' cannot be read: "));
+        EXPECT_FALSE(window().Form_Load());
+        ASSERT_EQ(boxes.seen.size(), 1);
+        EXPECT_TRUE(boxes.seen.first().contains(QStringLiteral("Permission denied"))) << boxes.seen.first().toStdString();
+        EXPECT_FALSE(boxes.seen.first().contains(QStringLiteral("full"))) << boxes.seen.first().toStdString();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(db()).constData(), 0600), 0);
+    EXPECT_EQ(members(db()), 2);
+    EXPECT_FALSE(QFileInfo::exists(db() + QStringLiteral(".salvage")));
 }
 
 // Beyond the database's own copies a stopped run leaves half-written files
