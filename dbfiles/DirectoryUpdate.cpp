@@ -342,8 +342,21 @@ void mnuFileDDupdate_Click(KV_Main& main)
         return;
     }
     setHourglass(true);
-    ClearAllTags(main);
     QStringList failures;
+    // The update tags the members it changes for review: with earlier tags
+    // left among them the review would be wrong, so without the clearing
+    // nothing is updated.
+    try {
+        ClearAllTags(main);
+    } catch (const Error& e) {
+        failures << QStringLiteral("The earlier tags could not be cleared, so nothing was updated: ")
+                + e.Description();
+        setHourglass(false);
+        tellOutcome(failures, backup);
+        skipErrors([&] { districtRS->Close(); });
+        skipErrors([&] { district->Close(); });
+        return;
+    }
     try {
         bool unprotected = false;
         OpenCurrentDB(unprotected);

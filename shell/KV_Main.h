@@ -204,6 +204,9 @@ public:
     void SyncTables();
     void SyncFieldNames(const QString& TableName);
     void mnuFileClearTags_Click();
+    // Untags every member of the current database; raises when they could
+    // not all be untagged (nothing is then changed).
+    void ClearTags();
     void mnuFileCheckSpouse_Click();
     void mnuSettingsSquadDisbanded_Click();
 

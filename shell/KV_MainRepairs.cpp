@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace kb {
@@ -92,15 +93,20 @@ void KV_Main::SyncFieldNames(const QString& TableName)
 
 void KV_Main::mnuFileClearTags_Click()
 {
-    skipErrors([] {
-        bool unprotected = false;
-        OpenCurrentDB(unprotected);
-        gDB->Execute(QStringLiteral("UPDATE Members SET Tag = FALSE"));
-    });
-    if (gDB)
-        skipErrors([] { gDB->Close(); });
+    skipErrors([this] { ClearTags(); });
     chkViewTag->setChecked(false);
     mnuFileClearTags->setEnabled(false);
+}
+
+void KV_Main::ClearTags()
+{
+    const auto closeDatabase = qScopeGuard([] {
+        if (gDB)
+            skipErrors([] { gDB->Close(); });
+    });
+    bool unprotected = false;
+    OpenCurrentDB(unprotected);
+    gDB->Execute(QStringLiteral("UPDATE Members SET Tag = FALSE"), jet::dbFailOnError);
 }
 
 void KV_Main::mnuFileCheckSpouse_Click()

@@ -98,7 +98,9 @@ void IsDBchanged(KV_Main& main)
 
 void ClearAllTags(KV_Main& main)
 {
-    main.mnuFileClearTags_Click();
+    main.ClearTags();
+    main.chkViewTag->setChecked(false);
+    main.mnuFileClearTags->setEnabled(false);
 }
 
 void RepaintMain(KV_Main& main)

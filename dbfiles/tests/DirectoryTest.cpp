@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 namespace {
 
@@ -362,6 +363,31 @@ TEST_F(DirectoryUpdateTest, WithoutItsDatedBackupTheDirectoryIsNotUpdated)
     }
     EXPECT_EQ(members(), before);
     EXPECT_EQ(dataFiles(), files);
+}
+
+// The earlier tags cannot be cleared (the update of the column fails in
+// the file): the update would tag the changed members among the old tags,
+// so it changes nothing and says why, never "Update Complete".
+TEST_F(DirectoryUpdateTest, TagsThatCannotBeClearedAreToldAndNothingIsUpdated)
+{
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(directory).constData(), &db), SQLITE_OK);
+        const int made = sqlite3_exec(db,
+            "CREATE TRIGGER KeepTags BEFORE UPDATE OF Tag ON Members WHEN NEW.Tag = 0 AND OLD.Tag <> 0 "
+            "BEGIN SELECT RAISE(ABORT, 'the tags cannot be changed'); END",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(made, SQLITE_OK);
+    }
+    const QStringList before = members();
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Directory Update"), vbYes)
+        .msgBox(QStringLiteral("Update not complete:\nThe earlier tags could not be cleared, so nothing was updated: "));
+    mnuFileDDupdate_Click(window());
+    EXPECT_TRUE(script.seen().back().text.contains(QStringLiteral("kept as ") + dataFolder()))
+        << script.seen().back().text.toStdString();
+    EXPECT_EQ(members(), before);
 }
 
 } // namespace
