@@ -53,7 +53,9 @@ void LockFile::acquire(const QString& databasePath, bool exclusive)
     path_ = LockFilePath(databasePath);
     const QByteArray native = QFile::encodeName(path_);
     for (;;) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Empty, but its name tells who works on which file: the user's
+        // alone, as every file of the data folder.
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             return; // a read-only folder: no lock file, as the engine allows
         if (!lockWithGrace(fd, exclusive ? LOCK_EX : LOCK_SH)) {

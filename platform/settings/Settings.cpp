@@ -1,6 +1,8 @@
 // The per-user settings store on QSettings INI files (see Settings.h).
 #include "platform/settings/Settings.h"
 
+#include "platform/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +50,9 @@ void makePrivate(const QString& path)
     constexpr QFile::Permissions ownerOnly {QFile::ReadOwner | QFile::WriteOwner};
     QFile file(path);
     if (!file.exists()) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        // The folders too are the user's alone from their making, a
+        // missing configuration folder included.
+        MakeOwnerOnlyFolder(QFileInfo(path).absolutePath());
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
     } else if (file.permissions()
         & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)) {

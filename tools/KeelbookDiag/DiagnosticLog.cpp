@@ -117,7 +117,8 @@ QString DiagnosticText(const QString& programFolder, const QString& dataFolder)
 
 QString WriteDiagnosticLog(const QString& programFolder, const QString& dataFolder)
 {
-    if (!QDir().mkpath(dataFolder))
+    // Made as Keelbook makes it: the user's alone.
+    if (!kb::MakeOwnerOnlyFolder(dataFolder))
         return QStringLiteral("Cannot make the data folder ") + dataFolder;
     const QString path = QDir(dataFolder).filePath(QStringLiteral("Diagnostic.log"));
     // It names the user's files and settings: the user's alone.

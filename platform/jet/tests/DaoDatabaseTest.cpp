@@ -188,6 +188,31 @@ TEST_F(DaoDatabase, ExclusiveAndSharedOpensSeeEachOtherAcrossProcesses)
     EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
 }
 
+// A claim holds the file as an open does, through the same lock file, which
+// is the user's alone whatever the umask.
+TEST_F(DaoDatabase, AClaimHoldsTheFileAsAnOpenDoesThroughAnOwnerOnlyLock)
+{
+    makeDatabase()->Close();
+    const mode_t saved = ::umask(022);
+    {
+        const jet::FileClaim claim(dbPath(), false);
+        EXPECT_TRUE(jet::DatabaseInUse(dbPath()));
+        struct stat info { };
+        ASSERT_EQ(::stat(QFile::encodeName(path("unit.ldb")).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(openInChild(false), 0);
+        EXPECT_EQ(openInChild(true), 3045);
+        EXPECT_EQ(errorOf([&] { const jet::FileClaim alone(dbPath(), true); }), 3045);
+    }
+    ::umask(saved);
+    {
+        const jet::FileClaim alone(dbPath(), true);
+        EXPECT_EQ(openInChild(false), 3356);
+    }
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+    EXPECT_FALSE(QFileInfo::exists(path("unit.ldb")));
+}
+
 // A database and its backup share a base name, never a lock: an open of
 // one does not make the other look held.
 TEST_F(DaoDatabase, ADatabaseAndItsBackupHaveALockEach)

@@ -2,6 +2,7 @@
 #include "platform/settings/Keyring.h"
 #include "testsupport/KbTest.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <sys/stat.h>
@@ -32,18 +33,21 @@ TEST_F(SettingsTest, OneIniFilePerApplicationUnderTheConfigFolder)
 
 // The file holds the user's id and e-mail address: the user's alone from
 // its first write, through every rewrite, and also when an older run left
-// it readable by others.
-TEST_F(SettingsTest, TheFileIsTheUsersAlone)
+// it readable by others; the folders made for it, a missing configuration
+// folder included, are the user's alone as well.
+TEST_F(SettingsTest, TheFileAndTheFoldersMadeForItAreTheUsersAlone)
 {
     const mode_t saved = ::umask(022);
-    const auto mode = [] {
+    const auto modeOf = [](const QString& path) {
         struct stat info { };
-        return ::stat(QFile::encodeName(kb::settingsFilePath(app)).constData(), &info) == 0
-            ? int(info.st_mode & 0777)
-            : -1;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
     };
+    const auto mode = [&] { return modeOf(kb::settingsFilePath(app)); };
+    ASSERT_TRUE(QDir(configFolder()).removeRecursively());
     kb::SaveSetting(app, startup, QStringLiteral("UserID"), QStringLiteral("C000001"));
     EXPECT_EQ(mode(), 0600);
+    EXPECT_EQ(modeOf(configFolder()), 0700);
+    EXPECT_EQ(modeOf(configFolder() + QStringLiteral("/Keelbook")), 0700);
     kb::SaveSetting(app, startup, QStringLiteral("UserEM"), QStringLiteral("a@b.test"));
     EXPECT_EQ(mode(), 0600);
     ASSERT_EQ(::chmod(QFile::encodeName(kb::settingsFilePath(app)).constData(), 0644), 0);

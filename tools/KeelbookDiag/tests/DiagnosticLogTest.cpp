@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +63,25 @@ TEST_F(DiagnosticLogTest, ListsTheInstallationInTheChosenDataFolderWithoutAnySet
     }
     for (const QString& secret : secrets)
         EXPECT_FALSE(secret.isEmpty() || text.contains(secret)) << secret.toStdString();
+}
+
+// A data folder that is not there yet is made as Keelbook makes it: the
+// user's alone.
+TEST_F(DiagnosticLogTest, AMissingDataFolderIsMadeTheUsersAlone)
+{
+    const QString data = path(QStringLiteral("fresh")) + QStringLiteral("/Keelbookv3/");
+    kb::SaveSetting(QStringLiteral("Keelbookv3"), QStringLiteral("Startup"), QStringLiteral("DataPath"),
+        path(QStringLiteral("fresh")));
+    const mode_t saved = ::umask(022);
+    QProcess diag;
+    diag.start(kbtest::binDir() + QStringLiteral("/KeelbookDiag"), {});
+    ASSERT_TRUE(diag.waitForFinished(30000));
+    ::umask(saved);
+    EXPECT_EQ(diag.exitCode(), 0) << diag.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("Diagnostic.log")));
+    struct stat folder { };
+    ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
 } // namespace
