@@ -108,6 +108,12 @@ QString mqReasonLine(std::int32_t reason)
         return QStringLiteral(" MQ host unavailable, cannot complete transaction. Reason code = 2538") + tail;
     case 2035: {
         const QString user = mq::BrokerUserName(ProgramFolder() + QStringLiteral("/MQnames.ini"));
+        // Without a login named the link asks in anonymously; a broker that
+        // refuses that wants a login, which only MQnames.ini can name.
+        if (user.isEmpty())
+            return QStringLiteral(" The headquarters broker wants a login, and MQnames.ini in the program "
+                                  "folder names none\n (UserName in the section its ProcessMode names).\n"
+                                  " Ask HQ support for the broker login. Reason code = 2035");
         if (mq::ReadBrokerPassword(user).isEmpty())
             return QStringLiteral(" No password is kept for the headquarters broker login \"%1\".\n"
                                   " Enter it under Settings, User Authorization. Reason code = 2035")

@@ -113,11 +113,14 @@ void CPostlineApp::LiaisonThread()
     postReason(0);
     dialUpCheck();
     bool retried = false;
+    bool linked = false;
     int32_t ecb = 0;
     for (;;) {
         log(QStringLiteral("Liaison thread starting MQ thread"));
-        if (startMQThread())
+        if (startMQThread()) {
+            linked = true;
             break;
+        }
         if (letGo() || retried || lastConnectReason_ != kb::mq::MQRC_Q_MGR_NOT_AVAILABLE) {
             ecb = -1;
             break;
@@ -139,7 +142,16 @@ void CPostlineApp::LiaisonThread()
     } else {
         command_ = 2;
         wake();
-        log(QStringLiteral("Verification message failed - Posting caller"));
+        // Only a link that was built sent the verification message; the
+        // log tells which of the two failed.
+        if (linked)
+            log(QStringLiteral("Verification message failed - Posting caller"));
+        else if (lastConnectReason_ != 0)
+            log(QStringLiteral("Link to the queue manager not built, reason %1; no verification message sent - "
+                               "Posting caller")
+                    .arg(lastConnectReason_.load()));
+        else
+            log(QStringLiteral("Link to the queue manager not built; no verification message sent - Posting caller"));
         waitUntil([this] { return threadActive_ == 0; });
         HangUpRule();
         post(linkStatusWord_.load(std::memory_order_acquire), ecb != 0 ? ecb : -1);

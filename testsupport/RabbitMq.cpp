@@ -296,6 +296,15 @@ QStringList RabbitMq::queues() const
     return names;
 }
 
+bool RabbitMq::letAnonymousIn(bool let) const
+{
+    // The AMQP 1.0 plugin logs an anonymous connection in as its default
+    // user; without one it refuses it.
+    const QString user = let ? QStringLiteral("<<\"%1\">>").arg(RabbitMq::user()) : QStringLiteral("none");
+    return control({QStringLiteral("eval"),
+        QStringLiteral("application:set_env(rabbitmq_amqp1_0, default_user, %1).").arg(user)});
+}
+
 bool RabbitMq::awaitStart(int ms)
 {
     const QDeadlineTimer deadline(ms);

@@ -44,6 +44,9 @@ public:
     static QString user();
     // The names of the queues the node holds.
     QStringList queues() const;
+    // Lets anonymous logins in (as it starts) or refuses them from the next
+    // connection on, as a broker that wants a login does.
+    bool letAnonymousIn(bool let) const;
     const QString& password() const { return password_; }
 
 private:

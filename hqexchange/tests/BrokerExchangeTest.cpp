@@ -8,6 +8,8 @@
 #include "core/ExchangeServices.h"
 #include "core/MainGlobals.h"
 #include "hqexchange/ImportRoster.h"
+#include "core/ProgramPaths.h"
+#include "hqexchange/ExchangeMenus.h"
 #include "hqexchange/MQrunning.h"
 #include "hqexchange/OfficerTransfer.h"
 #include "testsupport/RabbitMq.h"
@@ -63,4 +65,34 @@ TEST_F(ExchangeTest, DownloadRosterAndAnOfficerUploadThroughABroker)
     EXPECT_EQ(stored[0], sent.left(sent.size() - 1));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ODupload")).toInt(), 0);
     EXPECT_TRUE(hq->output().contains(QStringLiteral("5002KORVMQ unit 0074")));
+}
+
+// A broker that wants a login, with none named in MQnames.ini: the link
+// asks in anonymously and is refused. The user learns that the broker wants
+// a login and that MQnames.ini names none, not to enter a password in a
+// window that has no box for it; the library's log says the link was not
+// built, not that a verification message failed.
+TEST_F(ExchangeTest, ABrokerThatRefusesAnAnonymousLoginIsToldAsWantingALogin)
+{
+    QString why;
+    kbtest::RabbitMq* broker = kbtest::RabbitMq::shared(&why);
+    if (broker == nullptr)
+        GTEST_SKIP() << why.toStdString();
+    const QStringList lines {QStringLiteral("ConnectionName=127.0.0.1(%1)").arg(broker->amqpsPort()),
+        QStringLiteral("PutQueue=/queue/KORV.REQUEST"), QStringLiteral("GetQueue=/exchange/amq.direct/KORV.REPLY")};
+    hq->useBroker(QStringLiteral("amqp://127.0.0.1:%1").arg(broker->amqpPort()), lines);
+    startUnitWithHq();
+    ASSERT_TRUE(broker->letAnonymousIn(false));
+    mnuHelpMQloggingED_Click(window());
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("Link error: Connection failed\n The headquarters broker wants a login, and "
+                                 "MQnames.ini in the program folder names none\n"));
+    window().mnuUpdate->trigger();
+    runExchange();
+    broker->letAnonymousIn(true);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(MQrunningInstance(), nullptr);
+    const QByteArray logged = readFile(gMQLogPath);
+    EXPECT_FALSE(logged.contains("Verification message failed")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("Link to the queue manager not built, reason 2035")) << logged.toStdString();
 }

@@ -135,7 +135,10 @@ TEST_F(PostlineTest, VerificationReplyMustBeginWithTheResponse)
     } cases[] = {{{QStringLiteral("--wrong")}, -5}, {{QStringLiteral("--pad"), QStringLiteral("40000")}, 1}};
     for (const auto& c : cases) {
         start(c.switches);
+        x.SetLogging(1);
         EXPECT_EQ(connect(), c.linkStatus) << c.switches.join(u' ').toStdString();
+        // The log names the failed verification, once, for the wrong reply.
+        EXPECT_EQ(logTexts().count(QStringLiteral("Verification message failed - Posting caller")), 1);
         unload();
         hq->stop();
     }
@@ -150,7 +153,13 @@ TEST_F(PostlineTest, RefusedConnectionIsRetriedOnceAfterTheMessage)
     EXPECT_EQ(w.reason, 2059);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].startsWith(kUnableToCommunicate));
-    EXPECT_EQ(logTexts().count(QStringLiteral("Liaison thread starting MQ thread")), 2);
+    const QStringList texts = logTexts();
+    EXPECT_EQ(texts.count(QStringLiteral("Liaison thread starting MQ thread")), 2);
+    // No verification message was sent: the log says what failed instead.
+    EXPECT_FALSE(texts.contains(QStringLiteral("Verification message failed - Posting caller")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "Link to the queue manager not built, reason 2059; no verification message sent - Posting caller")))
+        << texts.join(u'\n').toStdString();
     EXPECT_TRUE(hq->awaitOutput(QStringLiteral("connection refused"), 2));
     EXPECT_EQ(hq->output().count(QStringLiteral("connection refused")), 2);
 }
