@@ -54,6 +54,13 @@ bool isImport()
     return gFormResult == QStringLiteral("Import");
 }
 
+// The name a file of the data folder has, found without regard to case;
+// the name as given when there is none.
+QString nameInDataFolder(const QString& name)
+{
+    return QFileInfo(ResolveFileName(gDataFolder + name)).fileName();
+}
+
 // The last key entered: in the keyring. A key an older version left in
 // the settings file moves there and leaves the file.
 QString rememberedKey()
@@ -244,9 +251,12 @@ void ImportDD::Export()
     baseName_ = DirectoryBaseName();
     const QString source = baseName_.toLower() + QStringLiteral(".mdb");
     const QString target = baseName_.toLower() + QStringLiteral(".dbe");
-    Label2->setText(source.toUpper());
-    Label3->setText(target.toUpper());
-    if (MsgBox(QStringLiteral("Make ") + target.toUpper() + QStringLiteral(" encrypted database"), vbYesNo | vbQuestion,
+    // Names are matched without regard to case, and shown as the files
+    // have them (or will have them), which is how the user finds them.
+    const QString shownTarget = nameInDataFolder(target);
+    Label2->setText(nameInDataFolder(source));
+    Label3->setText(shownTarget);
+    if (MsgBox(QStringLiteral("Make ") + shownTarget + QStringLiteral(" encrypted database"), vbYesNo | vbQuestion,
             QStringLiteral("Encrypt Database"))
         != vbYes) {
         setHourglass(false);
@@ -292,12 +302,12 @@ void ImportDD::Install()
             setHourglass(false);
             return;
         }
-        Label2->setText(expected.toUpper());
-        Label3->setText(target.toUpper());
         const QString targetPath = ResolveFileName(gDataFolder + target);
+        Label2->setText(chosen.fileName());
+        Label3->setText(QFileInfo(targetPath).fileName());
         const bool replacing = QFile::exists(targetPath);
         if (MsgBox(replacing ? QStringLiteral("Replace existing database with same name")
-                             : QStringLiteral("Continue making ") + target.toUpper() + QStringLiteral(" database."),
+                             : QStringLiteral("Continue making ") + Label3->text() + QStringLiteral(" database."),
                 vbYesNo | vbQuestion, QStringLiteral("Decode encrypted database"))
             != vbYes) {
             setHourglass(false);
@@ -336,7 +346,7 @@ void ImportDD::Install()
             if (!backup.isEmpty())
                 RenameOver(gDataFolder + backup, targetPath);
             if (cancelled_)
-                MsgBox(QStringLiteral("Decoding was stopped. ") + targetPath.toUpper()
+                MsgBox(QStringLiteral("Decoding was stopped. ") + targetPath
                         + (replacing ? QStringLiteral(" is as it was.") : QStringLiteral(" was not made.")),
                     vbInformation);
             else if (reason.startsWith(QStringLiteral("Check sum failed")))

@@ -71,7 +71,7 @@ protected:
     {
         {
             kbtest::DialogScript script;
-            script.msgBox(keyringNotice()).msgBox(QStringLiteral("Make DB12D.DBE encrypted database"), vbYes);
+            script.msgBox(keyringNotice()).msgBox(QStringLiteral("Make db12d.dbe encrypted database"), vbYes);
             start("Export", key);
         }
         QDir().mkpath(path(QStringLiteral("Downloads")));
@@ -97,10 +97,11 @@ TEST_F(ImportDDTest, ExportThenInstallReplacesTheDirectoryAndKeepsTheEarlierOne)
 {
     {
         kbtest::DialogScript script;
-        script.msgBox(keyringNotice()).msgBox(QStringLiteral("Make DB12D.DBE encrypted database"), vbYes);
+        script.msgBox(keyringNotice()).msgBox(QStringLiteral("Make db12d.dbe encrypted database"), vbYes);
         auto form = start("Export", QStringLiteral("Tide-42"));
-        EXPECT_EQ(form->Label2->text(), QStringLiteral("DB12D.MDB"));
-        EXPECT_EQ(form->Label3->text(), QStringLiteral("DB12D.DBE"));
+        // The names as the files have them, the one to be made as it will be.
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("DB12D.mdb"));
+        EXPECT_EQ(form->Label3->text(), QStringLiteral("db12d.dbe"));
         EXPECT_EQ(form->Label1->text(), QStringLiteral("File saved as: \n") + dataFolder() + QStringLiteral("db12d.dbe"));
         EXPECT_EQ(form->cmdGo->text(), QStringLiteral("Close"));
         EXPECT_FALSE(form->cmdCancel->isEnabled());
@@ -125,6 +126,8 @@ TEST_F(ImportDDTest, ExportThenInstallReplacesTheDirectoryAndKeepsTheEarlierOne)
         EXPECT_EQ(form.Text1->text(), QStringLiteral("Tide-42"));
         EXPECT_EQ(form.Text1->echoMode(), QLineEdit::Password);
         form.cmdGo_Click();
+        EXPECT_EQ(form.Label2->text(), QStringLiteral("DB12D.DBE"));
+        EXPECT_EQ(form.Label3->text(), QStringLiteral("DB12D.mdb"));
         EXPECT_EQ(form.Label5->text(), QStringLiteral("Existing database saved as A12152612D.mdb"));
         EXPECT_EQ(form.cmdGo->text(), QStringLiteral("Close"));
         kbtest::grabShot(form, QStringLiteral("ImportDD-import"));
@@ -192,7 +195,7 @@ TEST_F(ImportDDTest, AHelperThatNeverAnswersFailsAfterTheTimeOutOrOnCancel)
     {
         // The earlier enciphered file stays until a new one is whole.
         kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("Make DB12D.DBE encrypted database"), vbYes);
+        script.msgBox(QStringLiteral("Make db12d.dbe encrypted database"), vbYes);
         auto form = start("Export", QStringLiteral("Tide-42"));
         EXPECT_TRUE(form->Label1->text().startsWith(QStringLiteral("Encryption process failed.\nNo answer within")));
         EXPECT_FALSE(form->cmdGo->isEnabled());
@@ -213,6 +216,8 @@ TEST_F(ImportDDTest, AHelperThatNeverAnswersFailsAfterTheTimeOutOrOnCancel)
     form.Text1->setText(QStringLiteral("Tide-42"));
     QTimer::singleShot(200, &form, [&form] { form.cmdCancel_Click(); });
     form.cmdGo_Click();
+    EXPECT_TRUE(script.seen().back().text.contains(directory + QStringLiteral(" is as it was.")))
+        << script.seen().back().text.toStdString();
     EXPECT_TRUE(form.isHidden());
     EXPECT_FALSE(gAbortWait && QFile::exists(gHelperResult));
     EXPECT_EQ(homeName(directory), QStringLiteral("Earlier"));
