@@ -281,6 +281,37 @@ void EnableIfCol(FlexGrid* grid, QPushButton* button, int column)
     button->setEnabled(grid->Col() > column);
 }
 
+void BringCellIntoView(FlexGrid* grid)
+{
+    // A grid not on screen has no view to scroll.
+    if (!grid->isVisible())
+        return;
+    const int row = grid->Row();
+    if (row >= grid->FixedRows()) {
+        if (row < grid->TopRow())
+            grid->setTopRow(row);
+        // One row at a time, so the cell ends up at the bottom edge, as a
+        // keyboard move scrolls; a row taller than the view stops at the top.
+        while (!grid->RowIsVisible(row) && grid->TopRow() < row) {
+            const int top = grid->TopRow();
+            grid->setTopRow(top + 1);
+            if (grid->TopRow() == top)
+                break;
+        }
+    }
+    const int col = grid->Col();
+    if (col >= grid->FixedCols()) {
+        if (col < grid->LeftCol())
+            grid->setLeftCol(col);
+        while (!grid->ColIsVisible(col) && grid->LeftCol() < col) {
+            const int left = grid->LeftCol();
+            grid->setLeftCol(left + 1);
+            if (grid->LeftCol() == left)
+                break;
+        }
+    }
+}
+
 void PlaceEditBox(QString& cellText, int& column, int& row, QLineEdit* editBox, FlexGrid* grid)
 {
     cellText = grid->Text();

@@ -90,6 +90,10 @@ void SelectMemberRow(
 // Enables the button only right of the given column.
 void EnableIfCol(FlexGrid* grid, QPushButton* button, int column);
 
+// Scrolls the grid as little as needed to bring its current cell wholly
+// into view, so that an editor laid over the cell is seen where it lands.
+void BringCellIntoView(FlexGrid* grid);
+
 // Lays the edit box over the current cell with its text.
 void PlaceEditBox(QString& cellText, int& column, int& row, QLineEdit* editBox, FlexGrid* grid);
 
