@@ -294,15 +294,15 @@ void Affiliates::Button1_Click(int Index)
         // The open editor's value goes into the row it was opened on.
         const int row = EditRow;
         const bool open = EditMode;
+        // A list left as it opened chose nothing: its cell stays.
         if (open) {
-            if (row == rowAffiliation)
-                Grid->setTextMatrix(row, 1, TrimBlanks(Combo3->currentText()));
-            else if (row == rowDistrict)
-                Grid->setTextMatrix(row, 1, TrimBlanks(Combo1->currentText()));
-            else if (row == rowSquadron && Combo2->isVisible())
-                Grid->setTextMatrix(row, 1, TrimBlanks(Combo2->currentText()));
-            else if (EditText->isVisible() || listOf(row) == nullptr)
+            QComboBox* list = row == rowSquadron && !Combo2->isVisible() ? nullptr : listOf(row);
+            if (list == Combo3 || list == Combo1 || list == Combo2) {
+                if (listMoved(list))
+                    Grid->setTextMatrix(row, 1, TrimBlanks(list->currentText()));
+            } else if (EditText->isVisible() || listOf(row) == nullptr) {
                 commitEditBox();
+            }
         }
         EditText->setVisible(false);
         QString cert = TrimBlanks(Grid->TextMatrix(rowCert, 1));
@@ -380,8 +380,11 @@ void Affiliates::NewAffilRecord()
                 editField(row) = TrimBlanks(cell);
                 break;
             case rowSquadron: {
-                QString number;
-                if (openSquadrons(2, static_cast<long>(Val(Grid->TextMatrix(rowDistrict, 1))), {})) {
+                // Neither district nor squadron changed: the stored number
+                // stays, one the squadron table lacks included.
+                const bool kept = !NewRecord && showsLoaded(row) && showsLoaded(rowDistrict);
+                QString number = kept ? gMemOrig.Squadron.trimmed() : QString();
+                if (!kept && openSquadrons(2, static_cast<long>(Val(Grid->TextMatrix(rowDistrict, 1))), {})) {
                     for (gSquadRS->MoveFirst(); !gSquadRS->EOF_(); gSquadRS->MoveNext()) {
                         if (FieldText(gSquadRS, QStringLiteral("Squad_Name")) == TrimBlanks(cell)) {
                             number = FieldText(gSquadRS, QStringLiteral("Squad_No"));
@@ -389,7 +392,8 @@ void Affiliates::NewAffilRecord()
                         }
                     }
                 }
-                gMemEdit.Squadron = number;
+                if (!kept)
+                    gMemEdit.Squadron = number;
                 if (associate && number.isEmpty()) {
                     Grid->setTextMatrix(row, 1, QString());
                     Incomplete = true;
@@ -398,12 +402,17 @@ void Affiliates::NewAffilRecord()
                 break;
             }
             case rowZip:
+                // A cell that shows what was loaded keeps the stored value.
+                if (!NewRecord && showsLoaded(row))
+                    break;
                 DigitsOnly(cell);
                 FormatZip(cell);
                 Grid->setTextMatrix(row, 1, cell);
                 gMemEdit.Zip = cell;
                 break;
             case rowPhone:
+                if (!NewRecord && showsLoaded(row))
+                    break;
                 DigitsOnly(cell);
                 FormatPhone(cell);
                 Grid->setTextMatrix(row, 1, cell);

@@ -316,6 +316,11 @@ void BDUfields::NewBDUrecord()
     Grid->setVisible(false);
     CopyMemberToEdit();
     for (int row = kFirstRow; row <= kLastRow; ++row) {
+        // A cell that shows what was loaded keeps the stored value: rebuilt
+        // from the shown text, a cell phone of zeros or an unusual zip would
+        // change with nothing typed.
+        if (showsLoaded(row))
+            continue;
         const MemberField& field = fieldOf(row);
         QString cell = Grid->TextMatrix(row, 1);
         switch (rowSpec(row).kind) {

@@ -167,10 +167,23 @@ void RecordEditor::captionRow(int row, const QString& caption)
 
 void RecordEditor::valueRow(int row, const QString& value)
 {
+    if (row >= static_cast<int>(loaded_.size()))
+        loaded_.resize(row + 1);
+    loaded_[row] = value;
     Grid->setRow(row);
     Grid->setCol(1);
     Grid->setCellAlignment(flexAlignLeftTop);
     Grid->setText(value);
+}
+
+bool RecordEditor::showsLoaded(int row) const
+{
+    return row < static_cast<int>(loaded_.size()) && Grid->TextMatrix(row, 1) == loaded_[row];
+}
+
+bool RecordEditor::listMoved(QComboBox* list) const
+{
+    return list->currentIndex() != listOpenIndex_ || list->currentText() != listOpenText_;
 }
 
 void RecordEditor::setTabOrderAll(bool in)
@@ -275,12 +288,19 @@ void RecordEditor::Grid_KeyPress(int& KeyAscii)
     EditRow = row;
     EditText->setGeometry(toPixelsX(Grid->Left() + Grid->CellLeft()), toPixelsY(Grid->Top() + Grid->CellTop()),
         toPixelsX(Grid->CellWidth()), toPixelsY(Grid->CellHeight()));
-    EditText->setText(Grid->Text());
+    cellText_ = Grid->Text();
+    EditText->setText(cellText_);
+    openedText_ = cellText_;
     Grid->setTabStop(false);
     QComboBox* list = listOf(row);
     if (list == nullptr) {
         EditText->setVisible(true);
         EditText->setFocus();
+        // The box hidden when the last row closed may still hold the focus,
+        // and then setFocus sends no focus-in: readied here whatever the
+        // focus did, so a zip, date or phone always opens as its digits.
+        EditText_GotFocus();
+        openedText_ = EditText->text();
         return;
     }
     Ready = false;
@@ -289,6 +309,8 @@ void RecordEditor::Grid_KeyPress(int& KeyAscii)
         EditText_KeyDown(13, 0);
         return;
     }
+    listOpenIndex_ = list->currentIndex();
+    listOpenText_ = list->currentText();
     list->setGeometry(EditText->x(), EditText->y(), EditText->width(), list->sizeHint().height());
     list->setVisible(true);
     list->raise();
@@ -310,7 +332,9 @@ void RecordEditor::Grid_RowColChange()
 
 void RecordEditor::commitEditBox()
 {
-    Grid->setTextMatrix(EditRow, 1, EditText->text());
+    // Nothing typed: the cell keeps its own text, which completing its
+    // digits again could change (a short zip or phone would be emptied).
+    Grid->setTextMatrix(EditRow, 1, EditText->text() == openedText_ ? cellText_ : EditText->text());
 }
 
 void RecordEditor::EditText_KeyDown(int KeyCode, int Shift)
@@ -321,9 +345,11 @@ void RecordEditor::EditText_KeyDown(int KeyCode, int Shift)
     // The cell the editor was opened on, wherever a click moved the grid.
     const int row = EditRow;
     if (KeyCode != 27) {
-        QString text = EditText->text();
-        completeText(row, text);
-        EditText->setText(text);
+        if (EditText->text() != openedText_) {
+            QString text = EditText->text();
+            completeText(row, text);
+            EditText->setText(text);
+        }
         commitEditBox();
         Grid->setRow(row);
         Grid->setCol(1);
@@ -379,10 +405,19 @@ void RecordEditor::Combo_KeyDown(int KeyCode, int Shift)
 
 void RecordEditor::Combo_KeyPress(QComboBox* combo, int KeyAscii)
 {
-    if (KeyAscii == 9 || KeyAscii == 13) {
-        ComboKeyMove = false;
-        Combo_Click(combo);
+    if (KeyAscii != 9 && KeyAscii != 13)
+        return;
+    ComboKeyMove = false;
+    // Enter or Tab on a list left as it opened chooses nothing: an entry it
+    // fell back on for a value it does not hold must not replace the value.
+    if (!listMoved(combo)) {
+        if (Ready && combo->isVisible()) {
+            combo->setVisible(false);
+            EditText_KeyDown(13, ComboShift);
+        }
+        return;
     }
+    Combo_Click(combo);
 }
 
 void RecordEditor::Combo_Click(QComboBox* combo)

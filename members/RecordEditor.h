@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <array>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -93,8 +94,13 @@ protected:
     void placeGrid(int topTwips);
     // Writes a row's caption (right-aligned, centred) into column 0.
     void captionRow(int row, const QString& caption);
-    // Writes a value into column 1 of a row, left and top.
+    // Writes a value into column 1 of a row, left and top, as loaded.
     void valueRow(int row, const QString& value);
+    // The row's cell still shows the value loaded into it: saving keeps
+    // the stored value rather than rebuilding it from the shown text.
+    bool showsLoaded(int row) const;
+    // The list's entry or typed text differs from what it opened on.
+    bool listMoved(QComboBox* list) const;
     // Buttons and scroll bar in or out of the tab order.
     void setTabOrderAll(bool in);
     // The value cells' lists: hidden outside editing.
@@ -122,7 +128,8 @@ protected:
     // The colour scheme: backgrounds, frame captions (and the extra
     // captions given), the grid's colours, the edit box.
     void PaintEditor(std::initializer_list<QWidget*> captions);
-    // Writes the open edit box into the row it was opened on.
+    // Writes the open edit box into the row it was opened on; a box with
+    // nothing typed gives the cell back the text it opened on.
     void commitEditBox();
     // Loads a member into gMemOrig through its own row: the roster's gRS
     // may hold a narrower selection. False when the row is gone.
@@ -136,6 +143,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The open cell's text, the edit box's text once readied, and the
+    // list's entry and text as they opened.
+    QString cellText_;
+    QString openedText_;
+    int listOpenIndex_ = -1;
+    QString listOpenText_;
+    // What valueRow showed in each row.
+    std::vector<QString> loaded_;
     QString context_;
     long helpTopic_;
     int firstRow_;

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -285,6 +286,85 @@ TEST_F(AffiliatesTest, ListRowsTakeWhatIsTypedAndOnlyTheirRowDoes)
             EXPECT_EQ(column(fay, "Grade").toString().trimmed(), QStringLiteral("AP"));
         }
     }
+}
+
+// Rows 1 to 18 walked with the keyboard alone and nothing typed, then OK:
+// the stored row is what it was. The second affiliate has what the rows
+// would rebuild differently: a four-digit zip, a phone of zeros, no rank
+// (the list preselects its first), an affiliation the list lacks, a squadron
+// number the squadron table lacks.
+TEST_F(AffiliatesTest, AWalkWithNothingTypedStoresTheRecordAsItWas)
+{
+    const long fay = addMember({{"Last", "Fay"}, {"First", "Ann"}, {"OtherMember", "Family"}, {"Cert", "A000009"},
+        {"District", "4"}, {"Squadron", "412"}, {"SquadRank", "Lt"}, {"Grade", "AP"}, {"Memsex", "F"},
+        {"Address", "12 Quay St"}, {"Address2", "Apt 4"}, {"City", "Harbor Town"}, {"State", "MS"},
+        {"Zip", "25255-0000"}, {"Phone", "228 555-0122"}, {"Email", "ann@example.org"}, {"Squad1", "Gullwing"},
+        {"Squad2", "Other"}});
+    const long odd = addMember({{"Last", "Oddie"}, {"OtherMember", "Harbourmaster"}, {"District", "4"},
+        {"Squadron", "9999"}, {"Zip", "2525"}, {"Phone", "000 000-0000"}});
+    roster = open<RosterGrid>();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } walks[] = {{Qt::Key_Tab, Qt::NoModifier, "Tab"}, {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+        {Qt::Key_Return, Qt::NoModifier, "Enter"}};
+    for (const long affiliate : {fay, odd}) {
+        const QStringList before = storedRow(affiliate);
+        for (const auto& w : walks) {
+            SCOPED_TRACE(std::string(w.name) + (affiliate == fay ? " full" : " odd"));
+            gMemID = affiliate;
+            const auto form = std::make_unique<Affiliates>();
+            form->show();
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QStringList shown;
+            for (int row = Affiliates::kFirstRow; row <= Affiliates::kLastRow; ++row)
+                shown << value(form.get(), row);
+            QTest::mouseClick(form->Button1[5], Qt::LeftButton);
+            for (int i = 0; i < 2 * 18 + 3; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                QTest::keyClick(focus, w.key, w.modifiers);
+                // The zip and the phone open as their bare digits.
+                if (form->EditRow == Affiliates::rowZip || form->EditRow == Affiliates::rowPhone) {
+                    ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9]*$")).match(form->EditText->text()).hasMatch())
+                        << form->EditText->text().toStdString();
+                }
+            }
+            for (int row = Affiliates::kFirstRow; row <= Affiliates::kLastRow; ++row)
+                EXPECT_EQ(value(form.get(), row).trimmed(), shown[row - 1].trimmed()) << "row " << row;
+            QTest::mouseClick(form->Button1[6], Qt::LeftButton);
+            EXPECT_EQ(storedRow(affiliate), before);
+        }
+    }
+}
+
+// A phone and zip retyped on the walk are stored in their form.
+TEST_F(AffiliatesTest, AValueRetypedOnTheWalkIsStored)
+{
+    const long fay = addMember({{"Last", "Fay"}, {"OtherMember", "Family"}, {"District", "4"},
+        {"Zip", "25255-0000"}, {"Phone", "228 555-0122"}});
+    roster = open<RosterGrid>();
+    gMemID = fay;
+    const auto form = std::make_unique<Affiliates>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Grid->setRow(Affiliates::rowZip);
+    QTest::mouseClick(form->Button1[5], Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), form->EditText);
+    form->EditText->selectAll();
+    QTest::keyClicks(form->EditText, QStringLiteral("98101"));
+    QTest::keyClick(form->EditText, Qt::Key_Tab);
+    form->EditText->selectAll();
+    QTest::keyClicks(form->EditText, QStringLiteral("5550188"));
+    for (int i = 0; i < 18; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::mouseClick(form->Button1[6], Qt::LeftButton);
+    EXPECT_EQ(column(fay, "Zip").toString().trimmed(), QStringLiteral("98101-0000"));
+    EXPECT_EQ(column(fay, "Phone").toString().trimmed(), QStringLiteral("000 555-0188"));
+    EXPECT_EQ(column(fay, "District").toString().trimmed(), QStringLiteral("4"));
 }
 
 TEST_F(AffiliatesTest, EmptyReferenceTablesLeaveTheirListsEmptyWithTheirMessage)

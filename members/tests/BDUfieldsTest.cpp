@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -162,6 +163,120 @@ TEST_F(BDUfieldsTest, TheRankListTakesWhatIsTypedAndOnlyItsRowDoes)
         EXPECT_EQ(column(ann, "SquadRank").toString().trimmed(), QStringLiteral("Cdr"));
         EXPECT_EQ(column(ann, "Nickname").toString().trimmed(), QStringLiteral("Annie"));
     }
+}
+
+// A member with every field filled as a roster import stores them, and one
+// with values the rows would rebuild differently: a four-digit zip, a birth
+// date of blanks, phones of zeros, a call sign in lower case, a rank the
+// list lacks (it opens on its first rank).
+const QVariantMap kFullMember {{"Last", "Dunmore"}, {"First", "Dale"}, {"Cert", "D100010"}, {"Memsex", "M"},
+    {"Address", "12 Quay St"}, {"Address2", "Apt 4"}, {"City", "Harbor Town"}, {"State", "MS"},
+    {"Zip", "25255-0000"}, {"Birthday", "19670126"}, {"Phone", "228 555-0122"}, {"BusPhone", "228 555-0199"},
+    {"BusExt", "12"}, {"Phonetag", "Y"}, {"Fax", "000 000-0000"}, {"CellPhone", "228 555-0177"},
+    {"Email", "dale@example.org"}, {"BoatType", "Sloop"}, {"BoatName", "Wren"}, {"BoatPort", "Biloxi"},
+    {"Spouse", "Dana"}, {"Sposex", "F"}, {"SpoCert", "D100011"}, {"SquadRank", "Lt"}, {"Nickname", "Skip"},
+    {"NickOK", true}, {"Seascout", false}, {"mmsinum", 366123456}, {"CallSign", "W1AW"}, {"Squad1", "Gullwing"},
+    {"Squad2", "Other"}};
+const QVariantMap kOddMember {{"Last", "Oddie"}, {"Zip", "2525"}, {"Birthday", "        "},
+    {"Phone", "000 000-0000"}, {"CellPhone", "000 000-0000"}, {"CallSign", "k2ab"}, {"SquadRank", "Xyz"}};
+
+// Rows 2 to 29 walked with the keyboard alone, each key sent to the widget
+// that has the focus, as a person presses them. A zip, date or phone row
+// opens as its bare digits, however the focus moved.
+void walk(BDUfields* form, Qt::Key closing, Qt::KeyboardModifiers modifiers, int presses)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    for (int i = 0; i < presses; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, closing, modifiers);
+        const int row = form->EditRow;
+        if (row == 7 || row == 8 || row == 9 || row == 10 || row == 13 || row == 14) {
+            ASSERT_TRUE(digits.match(form->EditText->text()).hasMatch())
+                << "row " << row << ": " << form->EditText->text().toStdString();
+        }
+    }
+}
+
+TEST_F(BDUfieldsTest, AWalkWithNothingTypedStoresTheRecordAsItWas)
+{
+    const long dale = addMember(kFullMember);
+    const long odd = addMember(kOddMember);
+    roster = open<RosterGrid>();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } walks[] = {{Qt::Key_Tab, Qt::NoModifier, "Tab"}, {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+        {Qt::Key_Return, Qt::NoModifier, "Enter"}, {Qt::Key_Return, Qt::ShiftModifier, "Shift+Enter"}};
+    for (const long member : {dale, odd}) {
+        const QStringList before = storedRow(member);
+        for (const auto& w : walks) {
+            SCOPED_TRACE(std::string(w.name) + (member == dale ? " full" : " odd"));
+            gMemID = member;
+            gDBchanged = false;
+            const auto form = std::make_unique<BDUfields>();
+            form->show();
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QStringList shown;
+            for (int row = BDUfields::kFirstRow; row <= BDUfields::kLastRow; ++row)
+                shown << value(form.get(), row);
+            QTest::mouseClick(form->Button1[5], Qt::LeftButton);
+            // Twice round, and a few rows more.
+            walk(form.get(), w.key, w.modifiers, 2 * 28 + 5);
+            for (int row = BDUfields::kFirstRow; row <= BDUfields::kLastRow; ++row)
+                EXPECT_EQ(value(form.get(), row), shown[row - BDUfields::kFirstRow]) << "row " << row;
+            QTest::mouseClick(form->Button1[6], Qt::LeftButton);
+            EXPECT_FALSE(form->Wrote);
+            EXPECT_FALSE(gDBchanged);
+            EXPECT_EQ(storedRow(member), before);
+        }
+    }
+}
+
+// A value retyped on the walk is stored, completed by its row's rule, and
+// only that value changes.
+TEST_F(BDUfieldsTest, AValueRetypedOnTheWalkIsStored)
+{
+    const long dale = addMember(kFullMember);
+    roster = open<RosterGrid>();
+    gMemID = dale;
+    const auto form = std::make_unique<BDUfields>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QStringList before = storedRow(dale);
+    QTest::mouseClick(form->Button1[5], Qt::LeftButton);
+    const struct {
+        int row;
+        const char* typed;
+        const char* column;
+        const char* stored;
+    } retyped[] = {{7, "981011234", "Zip", "98101-1234"}, {8, "07041976", "Birthday", "19760704"},
+        {9, "2125550100", "Phone", "212 555-0100"}, {14, "5550188", "CellPhone", "000 555-0188"},
+        {23, "Dee", "Nickname", "Dee"}};
+    int at = BDUfields::kFirstRow;
+    for (const auto& r : retyped) {
+        walk(form.get(), Qt::Key_Tab, Qt::NoModifier, r.row - at);
+        at = r.row;
+        ASSERT_EQ(QApplication::focusWidget(), form->EditText) << r.row;
+        form->EditText->selectAll();
+        QTest::keyClicks(form->EditText, QString::fromLatin1(r.typed));
+    }
+    walk(form.get(), Qt::Key_Tab, Qt::NoModifier, 28 + BDUfields::kLastRow - at);
+    QTest::mouseClick(form->Button1[6], Qt::LeftButton);
+    QStringList changed {QStringLiteral("BDUchange")};
+    for (const auto& r : retyped) {
+        EXPECT_EQ(column(dale, r.column).toString().trimmed(), QString::fromLatin1(r.stored)) << r.column;
+        changed << QString::fromLatin1(r.column);
+    }
+    EXPECT_TRUE(column(dale, "BDUchange").toBool()) << "marked for the upload";
+    const auto others = [&](QStringList row) {
+        row.removeIf([&](const QString& f) { return changed.contains(f.section(u'=', 0, 0)); });
+        return row;
+    };
+    EXPECT_EQ(others(storedRow(dale)), others(before)) << "nothing else changes";
 }
 
 TEST_F(BDUfieldsTest, OkWritesTheEditsWhetherOrNotChangesAreTracked)

@@ -126,6 +126,30 @@ QVariant MembersTest::column(long memId, const QString& name)
     return value;
 }
 
+QStringList MembersTest::storedRow(long memId)
+{
+    QStringList row;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM Members WHERE Mem_ID = ?", -1, &stmt, nullptr), SQLITE_OK);
+    sqlite3_bind_int64(stmt, 1, memId);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const int type = sqlite3_column_type(stmt, i);
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+            const QByteArray value(bytes, sqlite3_column_bytes(stmt, i));
+            row << QStringLiteral("%1=%2:%3")
+                       .arg(QString::fromUtf8(sqlite3_column_name(stmt, i)))
+                       .arg(type)
+                       .arg(QString::fromLatin1(value.toHex()));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return row;
+}
+
 void MembersTest::refuseWrites()
 {
     refuseWrites(QStringLiteral("UPDATE ON Members"));

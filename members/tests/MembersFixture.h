@@ -7,6 +7,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "testsupport/KbTest.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>
@@ -24,6 +25,9 @@ protected:
     void addSailors(int count, const QString& prefix);
     // One column of a member row, read afresh.
     QVariant column(long memId, const QString& name);
+    // Every column of a member row as the file holds it, one "name=type:hex
+    // bytes" entry each, in column order.
+    QStringList storedRow(long memId);
     // Makes the database refuse every change of a member row, as a locked
     // file does.
     void refuseWrites();
