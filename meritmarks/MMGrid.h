@@ -310,6 +310,8 @@ private:
     // Squadron names by number, as the add commands look them up.
     QHash<long, QString> squadNames_;
     int tallRow_ = -1;
+    // The course list's entry as it opened over its cell.
+    int courseOpenIndex_ = -1;
     // Width in pixels of each ColWidthText entry, -1 until measured.
     std::vector<int> colWidthPx_;
     // A text checked that may be wider than its column's width text, and

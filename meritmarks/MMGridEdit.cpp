@@ -160,6 +160,7 @@ void MMGrid::openEditor()
             }
         }
         cmbCourses->setCurrentIndex(std::max(0, cmbCourses->findText(name, Qt::MatchExactly)));
+        courseOpenIndex_ = cmbCourses->currentIndex();
         cmbCourses->show();
         cmbCourses->raise();
         GridLoaded = true;
@@ -425,7 +426,13 @@ void MMGrid::cmbCourses_KeyPress(int KeyAscii)
 {
     if (KeyAscii == kKeyEnter) {
         CourseKeyNav = false;
-        cmbCourses_Click();
+        // Enter on the list as it opened chooses nothing: a code the list
+        // does not know opens on the blank entry and must not be wiped
+        // with its sessions.
+        if (cmbCourses->currentIndex() == courseOpenIndex_)
+            cancelEdit();
+        else
+            cmbCourses_Click();
     } else if (KeyAscii == kKeyEscape) {
         cancelEdit();
     }

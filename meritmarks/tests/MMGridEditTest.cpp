@@ -118,6 +118,38 @@ TEST_F(MMGridEditTest, TheBlankCourseTakesItsSessionsAndReturnsToNoData)
     EXPECT_EQ(cell(MMGrid::colStatus), QStringLiteral("No Data"));
 }
 
+// A course code the course list does not know: Enter or Escape on the list
+// as it opened keeps the code and its sessions; a course picked replaces it.
+TEST_F(MMGridEditTest, AnUnknownCourseCodeStaysUnlessACourseIsPicked)
+{
+    const QVariantMap marks {{"MM_Prec", "N"}, {"MM_C1name", "P"}, {"MM_C1taught", 3}, {"MM_C1proct", 2}};
+    const long id = openOn(marks, MMGrid::colC1name);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Escape");
+        enter();
+        ASSERT_TRUE(grid->cmbCourses->isVisibleTo(grid.get()));
+        EXPECT_EQ(grid->cmbCourses->currentIndex(), 0) << "opens on the blank entry";
+        QTest::keyClick(grid->cmbCourses, key);
+        EXPECT_FALSE(grid->cmbCourses->isVisibleTo(grid.get()));
+        EXPECT_TRUE(grid->Grid->isEnabled());
+        EXPECT_EQ(mm(id, QStringLiteral("MM_C1name")).toString().trimmed(), QStringLiteral("P"));
+        EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 3);
+        EXPECT_EQ(mm(id, QStringLiteral("MM_C1proct")).toInt(), 2);
+        EXPECT_EQ(cell(MMGrid::colC1name), QStringLiteral("P"));
+        EXPECT_EQ(cell(MMGrid::colC1taught), QStringLiteral("3"));
+        EXPECT_FALSE(gMMChanged);
+    }
+    // A course picked with the arrow key and Enter replaces the code.
+    enter();
+    QTest::keyClick(grid->cmbCourses, Qt::Key_Down);
+    QTest::keyClick(grid->cmbCourses, Qt::Key_Return);
+    const QString picked = mm(id, QStringLiteral("MM_C1name")).toString().trimmed();
+    EXPECT_NE(picked, QStringLiteral("P"));
+    EXPECT_FALSE(picked.isEmpty());
+    EXPECT_EQ(cell(MMGrid::colC1name), picked);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 3) << "a course keeps its sessions";
+}
+
 TEST_F(MMGridEditTest, TheMemoIsEditedWrappedOverItsTallCellAndCutToItsWidth)
 {
     const QString longMemo = QStringLiteral("Organized the spring safety day at the marina and ran the boat show. ").repeated(6);
