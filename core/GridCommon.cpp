@@ -317,6 +317,7 @@ void PlaceEditBox(QString& cellText, int& column, int& row, QLineEdit* editBox, 
     cellText = grid->Text();
     column = grid->Col();
     row = grid->Row();
+    BringCellIntoView(grid);
     editBox->setGeometry(toPixelsX(grid->Left() + grid->CellLeft()), toPixelsY(grid->Top() + grid->CellTop()),
         toPixelsX(grid->CellWidth()), toPixelsY(grid->CellHeight()));
     editBox->setText(grid->Text());

@@ -5,6 +5,7 @@
 #include "core/ColorTable.h"
 #include "core/DBControl.h"
 #include "core/DBcommon.h"
+#include "core/GridCommon.h"
 #include "core/HelpSupport.h"
 #include "core/KeyFilters.h"
 #include "core/MemberRecord.h"
@@ -286,6 +287,8 @@ void RecordEditor::Grid_KeyPress(int& KeyAscii)
         return;
     const int row = Grid->Row();
     EditRow = row;
+    // A row walked to from code is not scrolled to by the grid itself.
+    BringCellIntoView(Grid);
     EditText->setGeometry(toPixelsX(Grid->Left() + Grid->CellLeft()), toPixelsY(Grid->Top() + Grid->CellTop()),
         toPixelsX(Grid->CellWidth()), toPixelsY(Grid->CellHeight()));
     cellText_ = Grid->Text();

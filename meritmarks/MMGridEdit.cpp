@@ -127,6 +127,8 @@ void MMGrid::openEditor()
     const int col = Grid->Col();
     if (col < colTag || Grid->Row() < kHeaderRows)
         return;
+    // A cell moved to from code is not scrolled to by the grid itself.
+    BringCellIntoView(Grid);
     const int gridLeft = toPixelsX(Grid->Left() + Grid->CellLeft());
     const int gridTop = toPixelsY(Grid->Top() + Grid->CellTop());
     if (col == colTag) {
@@ -165,6 +167,10 @@ void MMGrid::openEditor()
         cmbCourses->raise();
         GridLoaded = true;
     } else if (isCountColumn(col)) {
+        // As tall as the cell and as wide as the style draws it, so that it
+        // stands inside the cell's right edge from the first opening on
+        // (a bar never shown still has the size of a new widget).
+        VScroll1->resize(VScroll1->sizeHint().width(), toPixelsY(Grid->CellHeight()));
         VScroll1->move(gridLeft + toPixelsX(Grid->CellWidth()) - VScroll1->width(), gridTop);
         if (Val(Grid->Text()) > -kSpinMin)
             Grid->setText(QString::number(-kSpinMin));

@@ -340,6 +340,28 @@ TEST_F(AffiliatesTest, AWalkWithNothingTypedStoresTheRecordAsItWas)
     }
 }
 
+// Shift+Tab on the first row opens the last, below the dialog's first view:
+// the grid scrolls to it and the edit box lies over its cell.
+TEST_F(AffiliatesTest, TheWalkBackToTheLastRowBringsItIntoView)
+{
+    gMemID = addMember({{"Last", "Fay"}, {"OtherMember", "Family"}, {"Squad2", "Harbor"}});
+    roster = open<RosterGrid>();
+    const auto form = std::make_unique<Affiliates>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_FALSE(form->Grid->RowIsVisible(Affiliates::kLastRow));
+    QTest::mouseClick(form->Button1[5], Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), form->Combo3);
+    QTest::keyClick(form->Combo3, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(form->Grid->Row(), Affiliates::kLastRow);
+    ASSERT_EQ(QApplication::focusWidget(), form->EditText);
+    const QRect view(form->Grid->viewport()->mapTo(form.get(), QPoint(0, 0)), form->Grid->viewport()->size());
+    EXPECT_TRUE(view.contains(form->EditText->geometry()));
+    EXPECT_EQ(form->EditText->text(), QStringLiteral("Harbor"));
+    kbtest::grabShot(*form, QStringLiteral("affiliates-last-row"));
+}
+
 // A phone and zip retyped on the walk are stored in their form.
 TEST_F(AffiliatesTest, AValueRetypedOnTheWalkIsStored)
 {

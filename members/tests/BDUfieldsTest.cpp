@@ -279,6 +279,36 @@ TEST_F(BDUfieldsTest, AValueRetypedOnTheWalkIsStored)
     EXPECT_EQ(others(storedRow(dale)), others(before)) << "nothing else changes";
 }
 
+// Escape walks on through rows below the dialog's first view: each editor
+// opens over its own cell, in view, the grid scrolled along.
+TEST_F(BDUfieldsTest, TheWalkBringsEachRowIntoView)
+{
+    gMemID = addMember(kFullMember);
+    roster = open<RosterGrid>();
+    const auto form = std::make_unique<BDUfields>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_FALSE(form->Grid->RowIsVisible(BDUfields::kLastRow)) << "the rows reach below the dialog";
+    QTest::mouseClick(form->Button1[5], Qt::LeftButton);
+    const QRect view(form->Grid->viewport()->mapTo(form.get(), QPoint(0, 0)), form->Grid->viewport()->size());
+    for (int row = BDUfields::kFirstRow; row <= BDUfields::kLastRow; ++row) {
+        ASSERT_EQ(form->Grid->Row(), row);
+        QWidget* editor = row == BDUfields::kRankRow ? static_cast<QWidget*>(form->Combo4) : form->EditText;
+        ASSERT_TRUE(editor->isVisible()) << row;
+        ASSERT_EQ(QApplication::focusWidget(), editor) << row;
+        // The cell the editor lies over, as tall as the cell.
+        const QRect cell(editor->pos(), QSize(editor->width(), form->EditText->height()));
+        EXPECT_TRUE(view.contains(cell)) << "row " << row << " at " << cell.y() << ", view to " << view.bottom();
+        EXPECT_TRUE(form->rect().contains(editor->geometry())) << "row " << row;
+        if (row == BDUfields::kRankRow || row == BDUfields::kLastRow)
+            kbtest::grabShot(*form, QStringLiteral("bdu-fields-walk-row%1").arg(row));
+        // Escape moves on from an edit box; the rank list moves on with Tab.
+        QTest::keyClick(editor, row == BDUfields::kRankRow ? Qt::Key_Tab : Qt::Key_Escape);
+    }
+    EXPECT_EQ(form->Grid->Row(), BDUfields::kFirstRow);
+}
+
 TEST_F(BDUfieldsTest, OkWritesTheEditsWhetherOrNotChangesAreTracked)
 {
     const long ann = addMember({{"Last", "Avery"}, {"Zip", "12345-0000"}});

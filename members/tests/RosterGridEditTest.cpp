@@ -52,6 +52,29 @@ protected:
     int row = 0;
 };
 
+// The grid scrolled away from the current cell (as the mouse wheel does):
+// Enter brings the cell back into view before the edit box is laid over it.
+TEST_F(RosterEditTest, TheEditBoxOpensOnItsCellInView)
+{
+    addSailors(60, QStringLiteral("Sailor"));
+    form.reset();
+    form = open<RosterGrid>();
+    grid = form->Grid;
+    for (const bool down : {true, false}) {
+        SCOPED_TRACE(down ? "cell above the view" : "cell below the view");
+        goTo(grid, down ? grid->FixedRows() : grid->Rows() - 1, RosterGrid::colCity);
+        grid->setTopRow(down ? grid->Rows() - 1 : grid->FixedRows());
+        ASSERT_FALSE(grid->RowIsVisible(grid->Row()));
+        press(grid, Qt::Key_Return, QStringLiteral("\r"));
+        ASSERT_TRUE(form->EditText->isVisible());
+        const QRect view(grid->viewport()->mapTo(form.get(), QPoint(0, 0)), grid->viewport()->size());
+        const QRect box(form->EditText->parentWidget()->mapTo(form.get(), form->EditText->pos()),
+            form->EditText->size());
+        EXPECT_TRUE(view.contains(box)) << "box " << box.y() << " view " << view.y() << "+" << view.height();
+        press(form->EditText, Qt::Key_Escape);
+    }
+}
+
 TEST_F(RosterEditTest, TypedValuesAreStoredInTheirFormsAndShownShort)
 {
     struct Case {

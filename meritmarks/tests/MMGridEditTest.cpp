@@ -10,6 +10,7 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -148,6 +149,45 @@ TEST_F(MMGridEditTest, AnUnknownCourseCodeStaysUnlessACourseIsPicked)
     EXPECT_FALSE(picked.isEmpty());
     EXPECT_EQ(cell(MMGrid::colC1name), picked);
     EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 3) << "a course keeps its sessions";
+}
+
+// The grid scrolled away from the current cell (as the mouse wheel does):
+// Enter brings the cell into view before its editor is laid over it.
+TEST_F(MMGridEditTest, AnEditorOpensOnItsCellInView)
+{
+    addCommander();
+    long last = 0;
+    for (int i = 0; i < 40; ++i) {
+        last = addMember({{"Last", QStringLiteral("Zeal%1").arg(i, 2, 10, QLatin1Char('0'))}});
+        addMM(last, {{"MM_Prec", "N"}, {"MM_C1name", "PI"}, {"MM_C1taught", 3}});
+    }
+    openGrid();
+    FlexGrid* g = grid->Grid;
+    for (const int col : {MMGrid::colC1name, MMGrid::colC1taught, MMGrid::colMemo}) {
+        SCOPED_TRACE(col);
+        g->setRow(rowOf(last));
+        g->setCol(col);
+        g->setTopRow(MMGrid::kHeaderRows);
+        ASSERT_FALSE(g->RowIsVisible(g->Row())) << "the row lies below the view";
+        enter();
+        QWidget* editor = col == MMGrid::colC1name ? static_cast<QWidget*>(grid->cmbCourses)
+            : col == MMGrid::colMemo             ? static_cast<QWidget*>(grid->MemoText)
+                                                 : grid->EditText;
+        ASSERT_TRUE(editor->isVisibleTo(grid.get()));
+        const QRect view(g->viewport()->mapTo(grid.get(), QPoint(0, 0)), g->viewport()->size());
+        const QPoint at = editor->parentWidget()->mapTo(grid.get(), editor->pos());
+        EXPECT_TRUE(view.contains(at)) << "editor at " << at.y() << ", view " << view.y() << " to " << view.bottom();
+        if (col == MMGrid::colC1taught) {
+            EXPECT_TRUE(view.contains(QRect(at, editor->size())));
+            const QRect spinner(grid->VScroll1->parentWidget()->mapTo(grid.get(), grid->VScroll1->pos()),
+                grid->VScroll1->size());
+            EXPECT_TRUE(QRect(at, editor->size()).contains(spinner)) << "the spinner inside the count's cell";
+            EXPECT_EQ(spinner.right(), at.x() + editor->width() - 1);
+            kbtest::grabShot(*grid, QStringLiteral("mm-grid-count-in-view"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(g->isEnabled());
+    }
 }
 
 TEST_F(MMGridEditTest, TheMemoIsEditedWrappedOverItsTallCellAndCutToItsWidth)
