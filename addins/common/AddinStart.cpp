@@ -155,33 +155,52 @@ bool LoadSquadronData(bool showMessage)
         CannotOpenMsg(gUnitDatabaseName, gPrimaryDBPath);
         return false;
     }
+    // Everything is read beside what is in use, which it replaces only
+    // once the views are open: a refresh that fails half-way leaves every
+    // look-up answering from what was read before.
+    QString name = Home_Name, code = Home_Code;
+    long number = Home_No, district = Home_Dist;
+    kb::skipErrors([&] {
+        jet::RecordsetPtr rs = opened->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+        if (!jet::IsEmptyRS(rs)) {
+            name = TextOf(field(rs, "Home_Name"));
+            code = TextOf(field(rs, "Home_Code"));
+            number = long(NumberOf(field(rs, "Home_No")));
+            district = long(NumberOf(field(rs, "Home_Dist")));
+        }
+        rs->Close();
+    });
+    jet::RecordsetPtr squadrons, members, memberCom;
+    try {
+        if (!gRefDB)
+            throw kb::Error(91, QStringLiteral("The reference database is not open."));
+        squadrons = gRefDB->OpenRecordset(
+            QStringLiteral("SELECT * FROM AllSquadrons WHERE Squad_District = ") + QString::number(district));
+        members = opened->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Last, First"));
+        memberCom = opened->OpenRecordset(
+            QStringLiteral("SELECT * FROM MemberCom WHERE NewOD = False ORDER BY Department, Position"));
+    } catch (const kb::Error&) {
+        kb::MsgBox(QStringLiteral("The tables of the ") + gUnitDatabaseName + QStringLiteral(" ") + gPrimaryDBPath
+                + QStringLiteral(" could not be read; the data read before stay in use.\n") + CaughtErrorText(),
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+        for (jet::RecordsetPtr* rs : {&squadrons, &members, &memberCom})
+            closeView(*rs);
+        kb::skipErrors([&] { opened->Close(); });
+        return false;
+    }
     for (jet::RecordsetPtr* rs : {&gMembersRS, &gSquadronsRS, &gMemberComRS})
         closeView(*rs);
     if (gSquadDB)
         kb::skipErrors([] { gSquadDB->Close(); });
     gSquadDB = opened;
-    kb::skipErrors([] {
-        jet::RecordsetPtr rs = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
-        if (!jet::IsEmptyRS(rs)) {
-            Home_Name = TextOf(field(rs, "Home_Name"));
-            Home_Code = TextOf(field(rs, "Home_Code"));
-            Home_No = long(NumberOf(field(rs, "Home_No")));
-            gSquadNoText = QString::number(Home_No).rightJustified(4, u'0');
-            Home_Dist = long(NumberOf(field(rs, "Home_Dist")));
-        }
-        rs->Close();
-    });
-    kb::skipErrors([] {
-        gSquadronsRS = gRefDB->OpenRecordset(
-            QStringLiteral("SELECT * FROM AllSquadrons WHERE Squad_District = ") + QString::number(Home_Dist));
-    });
-    kb::skipErrors([] {
-        gMembersRS = gSquadDB->OpenRecordset(QStringLiteral("SELECT * FROM Members ORDER BY Last, First"));
-    });
-    kb::skipErrors([] {
-        gMemberComRS = gSquadDB->OpenRecordset(
-            QStringLiteral("SELECT * FROM MemberCom WHERE NewOD = False ORDER BY Department, Position"));
-    });
+    Home_Name = name;
+    Home_Code = code;
+    Home_No = number;
+    gSquadNoText = QString::number(Home_No).rightJustified(4, u'0');
+    Home_Dist = district;
+    gSquadronsRS = squadrons;
+    gMembersRS = members;
+    gMemberComRS = memberCom;
     if (showMessage)
         kb::MsgBox(QStringLiteral("Data tables and variables derived from Keelbook have been refreshed\n"
                                   "If changes made in Keelbook affect member's data, they must be reentered\n"

@@ -51,8 +51,9 @@ void CannotOpenMsg(const QString& what, const QString& path);
 
 // Opens gSquadDB and the three views and sets the unit's values; with
 // `showMessage` tells that they were refreshed. A unit database that
-// cannot be opened is told by name, the database and views read before stay
-// in use, and the result is false.
+// cannot be opened, or whose views cannot be opened, is told by name, the
+// database, views and unit values read before stay in use, and the result
+// is false.
 bool LoadSquadronData(bool showMessage);
 
 // The unit's database and its views for a look-up. One that is not open (a

@@ -5,6 +5,8 @@
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
 #include "addins/common/AddinStart.h"
+#include "addins/common/MemberLookups.h"
+#include "addins/common/ReportCommon.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QFile>
@@ -74,10 +76,19 @@ TEST_F(CouncilLookupTest, EachSquadronGetsItsActiveCountAndItsCommander)
     EXPECT_TRUE(gCouncilList(empty).Last.isEmpty());
 }
 
-// A refresh that cannot open the district database keeps the one read
-// before: the council look-up still answers.
+// A refresh that cannot open the district database, or opens it but not
+// its views, is told and keeps what was read before: the look-ups still
+// answer.
 TEST_F(CouncilLookupTest, ARefusedRefreshLeavesTheLookUpWorking)
 {
+    const auto lookUpsAnswer = [&](const char* refusal) {
+        ASSERT_TRUE(gSquadDB && gMembersRS && gMemberComRS) << refusal;
+        LookUpCouncil();
+        EXPECT_EQ(gCouncilList(row(QStringLiteral("Briarport"))).Last, QStringLiteral("Adams")) << refusal;
+        EXPECT_TRUE(TakeMemberAsSubO(5)) << refusal;
+        EXPECT_EQ(SubO_Last, QStringLiteral("Evans")) << refusal;
+        EXPECT_EQ(Home_Dist, 23) << refusal;
+    };
     const QString aside = districtPath() + QStringLiteral(".away");
     ASSERT_TRUE(QFile::rename(districtPath(), aside));
     {
@@ -85,10 +96,18 @@ TEST_F(CouncilLookupTest, ARefusedRefreshLeavesTheLookUpWorking)
         script.msgBox(QStringLiteral("Cannot open the district database"));
         EXPECT_FALSE(LoadSquadronData(true));
     }
-    ASSERT_TRUE(gSquadDB);
-    LookUpCouncil();
-    EXPECT_EQ(gCouncilList(row(QStringLiteral("Briarport"))).Last, QStringLiteral("Adams"));
+    lookUpsAnswer("no database");
     ASSERT_TRUE(QFile::rename(aside, districtPath()));
+    exec(districtPath(), QStringLiteral("UPDATE HomeSquad SET Home_Dist = 24"));
+    exec(districtPath(), QStringLiteral("SELECT * INTO MemberKept FROM MemberCom"));
+    exec(districtPath(), QStringLiteral("DROP TABLE MemberCom"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("could not be read; the data read before stay in use"));
+        EXPECT_FALSE(LoadSquadronData(true));
+    }
+    exec(districtPath(), QStringLiteral("SELECT * INTO MemberCom FROM MemberKept"));
+    lookUpsAnswer("no views");
 }
 
 } // namespace
