@@ -7,6 +7,7 @@
 #include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/shell/FileLookup.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Hourglass.h"
@@ -183,8 +184,14 @@ void ChangeDB::deleteFile(const QString& full, const QString& companion)
             == kb::vbOK) {
         removed = QFile::remove(full);
     }
-    if (removed && QFile::exists(companion))
+    if (!removed)
+        return;
+    // A journal left beside either file would be played back into a new
+    // file of the same name.
+    QFile::remove(jet::JournalPath(full));
+    if (QFile::exists(companion))
         QFile::remove(companion);
+    QFile::remove(jet::JournalPath(companion));
 }
 
 void ChangeDB::cmdOpen_Click()
@@ -207,6 +214,8 @@ void ChangeDB::cmdOpen_Click()
     }
     if (gChooserMode == QLatin1String("D")) {
         deleteFile(full, companion);
+        // The information box describes the file selected next, or none.
+        Label1->setText(Message);
         FillList();
         if (List1->count() > 0)
             List1->setCurrentRow(0);

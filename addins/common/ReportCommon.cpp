@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/jet/RecordsetChecks.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
@@ -245,13 +246,14 @@ bool restoreFromBackup()
         cannotUseMsg(3049, QStringLiteral("It could not be kept aside as ") + keptAside(gReportDBPath));
         return false;
     }
-    if (CopyOver(gReportBakPath, gReportDBPath))
+    QString error;
+    if (CopyOver(gReportBakPath, gReportDBPath, &error))
         return true;
     if (damaged)
         QFile::rename(keptAside(gReportDBPath), gReportDBPath);
     kb::MsgBox(QStringLiteral("The report database ") + gReportDBPath
             + QStringLiteral(" cannot be opened, and its backup ") + gReportBakPath
-            + QStringLiteral(" could not be copied back (the disk may be full).\nBoth files were left as they are."),
+            + QStringLiteral(" could not be copied back. Both files were left as they are.\n") + error,
         kb::vbOKOnly | kb::vbExclamation, gProgramName);
     return false;
 }
@@ -382,7 +384,8 @@ bool StartNewReport(const QString& prefix, const std::function<bool()>& save, co
     if (!save())
         return false;
     const QString archive = gDataFolder + name + QStringLiteral(".mdb");
-    if (jet::DatabaseInUse(gReportDBPath) || !QFile::rename(gReportDBPath, archive)) {
+    // The rename drops a journal left under the archive's name.
+    if (jet::DatabaseInUse(gReportDBPath) || !jet::MoveDatabaseFile(gReportDBPath, archive)) {
         kb::MsgBox(QStringLiteral("A new report was not started: the report database ") + gReportDBPath
                 + QStringLiteral(" could not be archived as ") + archive
                 + QStringLiteral(".\nIt may be in use by another program."),
@@ -502,9 +505,22 @@ QString ArchiveFileName(int& letter, const QString& prefix)
     return {};
 }
 
-bool CopyOver(const QString& source, const QString& target)
+bool CopyOver(const QString& source, const QString& target, QString* error)
 {
-    return kb::skipErrors([&] { kb::CopyWholeFile(source, target); });
+    try {
+        kb::CopyWholeFile(source, target);
+        // A journal beside the target was the replaced file's: played back
+        // into the copy at its next open it would damage it. Until the
+        // copy has the name it is that file's way back, so it goes only now.
+        const QString journal = jet::JournalPath(target);
+        if (QFileInfo::exists(journal) && !QFile::remove(journal))
+            throw kb::Error(75, QStringLiteral("The journal ") + journal + QStringLiteral(" could not be removed."));
+    } catch (const kb::Error&) {
+        if (error)
+            *error = CaughtErrorText();
+        return false;
+    }
+    return true;
 }
 
 void CompactReportDB()

@@ -234,7 +234,9 @@ void AddActivitiesRow();
 
 // The one replace step of report files, backups and archives: the copy is
 // written beside the target, flushed and checked, and only then renamed over
-// it, so that a failure leaves the target as it was. False when it failed.
-bool CopyOver(const QString& source, const QString& target);
+// it, so that a failure leaves the target as it was; a journal of the file
+// it replaced goes after the rename. False when it failed, with what failed
+// in `error`.
+bool CopyOver(const QString& source, const QString& target, QString* error = nullptr);
 
 } // namespace kbaddin

@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 #include "platform/inet/WebForms.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/settings/Keyring.h"
 #include "platform/shell/Shell.h"
 #include "platform/spell/Spelling.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTextCursor>
 
@@ -322,9 +324,12 @@ QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, 
 namespace {
 
 // Writes the archive in use and its backup over this year's report and
-// backup. Both copies are written and checked beside their targets first;
-// the old report stays linked aside until both are in place, so that a
-// failure anywhere leaves this year's pair as it was.
+// backup. Both copies are written and checked beside their targets first.
+// The backup takes its name first: a stop between the two renames leaves
+// this year's report as it was, so that "Abandon Current Changes" can never
+// bring back a report the user has replaced. Until the report is in place
+// the old backup is kept aside, and put back when the report's rename
+// fails; the copy aside never outlives the command.
 void replaceCurrentPair()
 {
     // An archive without a backup brings a backup of itself: "Abandon
@@ -338,21 +343,25 @@ void replaceCurrentPair()
     backup.create();
     backup.putContentOf(backupSource);
     backup.finish();
-    const QString aside = gCurrentReportPath + QStringLiteral(".old");
+    const QString aside = gCurrentBakPath + QStringLiteral(".old");
     QFile::remove(aside);
-    const bool kept = !QFile::exists(gCurrentReportPath) || QFile::copy(gCurrentReportPath, aside);
-    if (!kept)
-        throw kb::Error(75, QStringLiteral("The current report could not be kept aside as ") + aside);
-    report.commit();
+    const auto dropAside = qScopeGuard([&] { QFile::remove(aside); });
+    const bool hadBackup = QFile::exists(gCurrentBakPath);
+    if (hadBackup && !QFile::copy(gCurrentBakPath, aside))
+        throw kb::Error(75, QStringLiteral("The current backup could not be kept aside as ") + aside);
+    backup.commit();
     try {
-        backup.commit();
+        report.commit();
     } catch (const kb::Error&) {
-        QFile::remove(gCurrentReportPath);
-        if (QFile::exists(aside))
-            QFile::rename(aside, gCurrentReportPath);
+        if (hadBackup)
+            jet::MoveDatabaseFile(aside, gCurrentBakPath);
+        else
+            QFile::remove(gCurrentBakPath);
         throw;
     }
-    QFile::remove(aside);
+    // Journals of the replaced files would be played back into the copies.
+    for (const QString& path : {gCurrentReportPath, gCurrentBakPath})
+        QFile::remove(jet::JournalPath(path));
 }
 
 } // namespace

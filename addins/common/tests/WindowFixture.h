@@ -5,6 +5,7 @@
 // deleted at the end of the test, with the query of a submission decoded
 // and archives deleted through the chooser.
 
+#include "addins/common/AddinGlobals.h"
 #include "addins/common/ChangeDB.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/ui/DialogScript.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QUrlQuery>
@@ -51,10 +53,22 @@ protected:
             EXPECT_EQ(kbtest::layoutFaults(*chooser), QStringList());
             kbtest::grabShot(*chooser, shot);
             chooser->List1->setCurrentRow(0);
+            // Journals beside the archive and its backup go with them.
+            const QString archive = kbaddin::gDataFolder + chooser->List1->item(0)->text();
+            const QString backup = archive.left(archive.lastIndexOf(u'.')) + QStringLiteral(".bak");
+            for (const QString& file : {archive, backup}) {
+                QFile journal(file + QStringLiteral("-journal"));
+                ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+                journal.write("left by a stop");
+            }
             chooser->optDelete[1]->setChecked(true);
             chooser->chkConfirm->setChecked(true);
             chooser->cmdOpen_Click();
             EXPECT_EQ(chooser->List1->count(), 0);
+            for (const QString& file : {archive, backup})
+                EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal"))) << file.toStdString();
+            // The information box no longer describes the deleted file.
+            EXPECT_EQ(chooser->Label1->text(), chooser->Message);
             chooser->cmdExit_Click();
         });
         window->mnuFileDelete->trigger();

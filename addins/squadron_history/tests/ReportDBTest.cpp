@@ -7,6 +7,7 @@
 #include "testsupport/FullDisk.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -91,19 +92,33 @@ TEST_F(ReportDBTest, BothFilesDamagedAreKeptAsideAndTold)
     EXPECT_TRUE(QFile::exists(bakPath()));
 }
 
-// A damaged report whose good backup cannot be copied back (a full disk)
-// stops with a message; the backup stays as it is.
+// A damaged report whose good backup cannot be copied back (a full disk,
+// or a backup that cannot be read) stops with a message that says what
+// failed; the backup stays as it is.
 TEST_F(ReportDBTest, ARestoreThatFailsKeepsTheBackup)
 {
     ASSERT_TRUE(CreateReportDB({}));
     hold(2, QStringLiteral("Keeper"));
     ASSERT_TRUE(CopyOver(reportPath(), bakPath()));
     damage(reportPath());
+    const QString told = QStringLiteral(" could not be copied back. Both files were left as they are.\n");
     {
         kbtest::DialogScript script;
-        script.msgBox(QStringLiteral("could not be copied back"));
+        script.msgBox(told + QStringLiteral("61: Cannot write ") + reportPath());
         kbtest::FullDisk full;
         EXPECT_FALSE(CreateReportDB({}));
+    }
+    {
+        // A folder in the backup's place cannot be read (as one the user may
+        // not read).
+        const QString kept = bakPath() + QStringLiteral(".kept");
+        ASSERT_TRUE(QFile::rename(bakPath(), kept));
+        ASSERT_TRUE(QDir().mkpath(bakPath()));
+        kbtest::DialogScript script;
+        script.msgBox(told + QStringLiteral("53: Cannot read ") + bakPath());
+        EXPECT_FALSE(CreateReportDB({}));
+        ASSERT_TRUE(QDir().rmdir(bakPath()));
+        ASSERT_TRUE(QFile::rename(kept, bakPath()));
     }
     EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT Last FROM Officers WHERE Forder = 2"), false).toString(),
         QStringLiteral("Keeper"));
@@ -111,6 +126,37 @@ TEST_F(ReportDBTest, ARestoreThatFailsKeepsTheBackup)
     kbtest::DialogScript silent;
     ASSERT_TRUE(CreateReportDB({}));
     EXPECT_EQ(holderOf(2), QStringLiteral("Keeper"));
+}
+
+// A copy over a report file replaces it whole or not at all: one that fails
+// half-way (a full disk) leaves the target and its journal as they were;
+// once the copy has the name, the replaced file's journal goes.
+TEST_F(ReportDBTest, ACopyOverReplacesItsTargetWholeOrNotAtAll)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    hold(2, QStringLiteral("Keeper"));
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray backup = bytes(bakPath());
+    const QString journal = bakPath() + QStringLiteral("-journal");
+    {
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the backup's own");
+    }
+    QString error;
+    {
+        kbtest::FullDisk full(4096);
+        EXPECT_FALSE(CopyOver(reportPath(), bakPath(), &error));
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("61: Cannot write"))) << error.toStdString();
+    EXPECT_EQ(bytes(bakPath()), backup);
+    EXPECT_TRUE(QFile::exists(journal));
+    ASSERT_TRUE(CopyOver(reportPath(), bakPath()));
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_EQ(bytes(bakPath()), bytes(reportPath()));
 }
 
 // An open keeps the address the report stored when the reference database
