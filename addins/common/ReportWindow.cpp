@@ -91,6 +91,8 @@ void ReportWindow::buildMenus()
 
 void ReportWindow::connectShared()
 {
+    frame2Caption_ = Frame2->title();
+    frame11Caption_ = Frame11->title();
     mDates = new DateBoxes(txtFind, this);
     mDates->add(txtFrom, &From_Date, [] { SetReportYear(); });
     mDates->add(
@@ -167,6 +169,11 @@ void ReportWindow::Form_Activate()
 
 void ReportWindow::clearChoices()
 {
+    // No topic first: hiding the box takes its focus, and that focus loss
+    // must write nothing into the report just reloaded.
+    mActivity.Editing = false;
+    mActivity.Topic = ActivityEntry::kNoTopic;
+    mActivity.PendingName.clear();
     for (QRadioButton* o : OptGrid)
         ClearOption(o);
     for (QRadioButton* o : OptActivities)
@@ -174,6 +181,9 @@ void ReportWindow::clearChoices()
     Grid->hide();
     txtActivities->hide();
     txtActivities->clear();
+    Frame2->setTitle(frame2Caption_);
+    Frame11->setTitle(frame11Caption_);
+    ClearHighlights();
 }
 
 void ReportWindow::FillSharedValues()
@@ -275,6 +285,8 @@ void ReportWindow::textLostFocus(QLineEdit* box)
 
 void ReportWindow::txtActivities_LostFocus()
 {
+    if (mActivity.Topic == ActivityEntry::kNoTopic)
+        return;
     mActivity.LostFocus(txtActivities, ActivityTextOf(mActivity.Topic));
 }
 
@@ -392,6 +404,7 @@ void ReportWindow::mnuFileRevert_Click()
 
 void ReportWindow::mnuFileAchive_Click()
 {
+    storePendingBoxes();
     if (!ArchiveReport(
             QLatin1String(kind_.ArchivePrefix), [this] { return SaveOpenReport(); }, txtFrom, txtTo)
              .isEmpty())
@@ -400,6 +413,7 @@ void ReportWindow::mnuFileAchive_Click()
 
 void ReportWindow::mnuFileOpen_Click()
 {
+    storePendingBoxes();
     if (!SaveOpenReport())
         return;
     gChooserMode = QStringLiteral("O");
@@ -414,6 +428,7 @@ void ReportWindow::mnuFileOpen_Click()
 
 void ReportWindow::mnuFileCloseArchive_Click()
 {
+    storePendingBoxes();
     if (!CloseArchive([this] { return SaveOpenReport(); }))
         return;
     MenuControl();
@@ -439,6 +454,7 @@ void ReportWindow::mnuFileDelete_Click()
 
 void ReportWindow::mnuFileNew_Click()
 {
+    storePendingBoxes();
     if (StartNewReport())
         guarded("LoadFormData", [&] { LoadFormData(false); });
 }

@@ -246,8 +246,13 @@ protected:
     void FillSharedValues();
     // The colours of the shared controls.
     void PaintShared();
-    // Clears the section and topic options and hides grid and text.
+    // A reload's first step: ends the topic being edited (the box the user
+    // no longer sees writes into no topic), clears the section and topic
+    // options with their highlights, hides grid and text and gives both
+    // frames their design captions again.
     void clearChoices();
+    // The window's own highlights of the chosen section and topic go.
+    virtual void ClearHighlights() { }
     // "Fill From Keelbook"'s watch dates and question; true to go on.
     bool FillConfirmed();
     // Shows the officer section afresh (after a fill).
@@ -280,6 +285,8 @@ private:
     // Gives the grid the focus back after an edit.
     void gridBack();
     bool unloaded_ = false;
+    // The section and activity frames' captions while nothing is chosen.
+    QString frame2Caption_, frame11Caption_;
 };
 
 template<class F> void ReportWindow::guarded(const char* procedure, F&& step)

@@ -71,6 +71,8 @@ struct ActivityEntry {
     // Set while the text box has been given the focus; cleared when the
     // user turns to the grid or a section.
     bool Editing = false;
+    // The topic the box shows; none after a reload, until one is chosen.
+    static constexpr int kNoTopic = -1;
     int Topic = 0;
     // A name put on the clipboard by Add, to be pasted where the caret was.
     QString PendingName;

@@ -92,7 +92,7 @@ void K518grid::buildMemberList(QWidget* client)
 
 void K518grid::buildSquadronData(QWidget* client)
 {
-    Frame1 = Placed(new QGroupBox(QStringLiteral("Squadron Data"), client), 60, 630, 4665, 3492);
+    Frame1 = Placed(new QGroupBox(QStringLiteral("Squadron Data"), client), 60, 630, 4665, 3732);
     lblSquadron = TwipsLabel(Frame1, "Squad:", 90, 255, 540);
     lblSquad = TwipsLabel(Frame1, "", 630, 255, 2220);
     lblSquadNo = TwipsLabel(Frame1, "No:", 2880, 255, 300);
@@ -110,15 +110,6 @@ void K518grid::buildSquadronData(QWidget* client)
     for (QLineEdit* b : {txtFrom, txtTo, txtDate})
         b->setToolTip(QStringLiteral("Enter date as mmddyy"));
     chkInc = Placed(new QCheckBox(QStringLiteral("Incorporated"), Frame1), 2700, 1155, 1260, 255);
-    // The note starts below the identity row that the design lets it touch.
-    Label12 = TwipsLabel(Frame1,
-        "Values obtained from Keelbook\nreflect it's current status\nand may not be correct for\nthis K-518 "
-        "submission.",
-        2940, 480, 1695, 630);
-    Label12->setWordWrap(false);
-    QFont note = Label12->font();
-    note.setPixelSize(8);
-    Label12->setFont(note);
     // Each count's caption sits beside its box: the new seniors take the
     // design's second row of counts, under the active members.
     Label6 = TwipsLabel(Frame1, "Active Mar 1:", 90, 1500, 1005);
@@ -141,11 +132,22 @@ void K518grid::buildSquadronData(QWidget* client)
     txtTitle = TwipsBox(Frame1, 570, 2820, 1500);
     Label15 = TwipsLabel(Frame1, "Email:", 2130, 2850, 540);
     txtEmail = TwipsBox(Frame1, 2670, 2820, 1860);
+    // The note is read at the size of the other captions: its four lines of
+    // the design do not fit beside the dates at that size, so it takes two
+    // lines across the frame under the values it warns of.
+    Label12 = TwipsLabel(Frame1,
+        "Values obtained from Keelbook reflect it's current status\nand may not be correct for this K-518 "
+        "submission.",
+        90, 3165, 4485, 420);
+    Label12->setWordWrap(false);
+    QFont note = Label12->font();
+    note.setPointSize(8);
+    Label12->setFont(note);
 }
 
 void K518grid::buildEducation(QWidget* client)
 {
-    Frame7 = Placed(new QGroupBox(QStringLiteral("RESULTS OF EDUCATION CLASSES"), client), 48, 4152, 4668, 4128);
+    Frame7 = Placed(new QGroupBox(QStringLiteral("RESULTS OF EDUCATION CLASSES"), client), 48, 4392, 4668, 4128);
     struct Course {
         const char* caption;
         const char* tip;

@@ -126,8 +126,13 @@ protected:
     void AddToSection(int row, const MemberFields& member) override;
     void RemoveFromSection(int row) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void ClearHighlights() override;
 
 private:
+    // The chosen option in red, the others in the scheme's colour; -1 for
+    // none.
+    void colourSections(int chosen);
+    void colourTopics(int chosen);
     void buildMemberList(QWidget* client);
     void buildSquadronData(QWidget* client);
     void buildEducation(QWidget* client);

@@ -112,10 +112,21 @@ void K518grid::OptActivities_Click(int Index)
     txtActivities->setPlainText(
         QString(ActivityText[size_t(Index)]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     txtActivities->show();
-    for (int i = 0; i < 13; ++i)
-        optionColour(OptActivities[size_t(i)], i == Index);
+    colourTopics(Index);
     Frame11->setTitle(QString::fromLatin1(kTopicCaptions[Index]));
     txtActivities->setFocus();
+}
+
+void K518grid::colourTopics(int chosen)
+{
+    for (int i = 0; i < 13; ++i)
+        optionColour(OptActivities[size_t(i)], i == chosen);
+}
+
+void K518grid::ClearHighlights()
+{
+    colourSections(-1);
+    colourTopics(-1);
 }
 
 // --- education courses

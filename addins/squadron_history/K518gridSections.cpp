@@ -47,9 +47,15 @@ int K518grid::SelectedSection() const
 
 void K518grid::OptGrid_Click(int Index)
 {
+    colourSections(Index);
+    ReportWindow::OptGrid_Click(Index);
+}
+
+void K518grid::colourSections(int chosen)
+{
     for (int i = 0; i < 8; ++i) {
         QPalette pal = OptGrid[size_t(i)]->palette();
-        const QColor back = i == Index               ? QColor(255, 128, 128)
+        const QColor back = i == chosen              ? QColor(255, 128, 128)
             : gColorScheme == QLatin1String("color") ? QColor(133, 213, 222)
                                                      : QPalette().color(QPalette::Window);
         // A button fills its background with the Button colour.
@@ -58,7 +64,6 @@ void K518grid::OptGrid_Click(int Index)
         OptGrid[size_t(i)]->setPalette(pal);
         OptGrid[size_t(i)]->setAutoFillBackground(true);
     }
-    ReportWindow::OptGrid_Click(Index);
 }
 
 namespace {

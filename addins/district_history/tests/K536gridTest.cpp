@@ -6,6 +6,7 @@
 #include "addins/common/ChangeDB.h"
 #include "addins/common/PrintPreview.h"
 #include "addins/common/tests/PrintedText.h"
+#include "addins/common/tests/ReloadWalk.h"
 #include "addins/common/tests/WindowFixture.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
@@ -454,6 +455,23 @@ TEST_F(K536gridTest, TheChooserOpensAnArchiveThatCanBecomeTheCurrentReportAndDel
     EXPECT_FALSE(QFile::exists(archive));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k539_DTT_1617A.bak")));
 }
+
+// Each reload ends the topic being edited (see the squadron window's walk).
+class K536ReloadTest : public K536gridTest, public testing::WithParamInterface<addintest::ReloadCase> { };
+
+TEST_P(K536ReloadTest, EveryStoredTextStaysAsItWas)
+{
+    K536grid& w = open();
+    const addintest::WalkKind kind {[](const QString& prefix) {
+                                        for (size_t i = 0; i < DistrictActivityText.size(); ++i)
+                                            DistrictActivityText[i] = prefix + QStringLiteral(" text %1").arg(i);
+                                    },
+        7, QStringLiteral("DistrictPreview"), dataFolder()};
+    addintest::walkThroughReload(w, kind, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, K536ReloadTest, testing::ValuesIn(addintest::everyReloadCase()), addintest::reloadCaseName);
 
 TEST_F(K536gridTest, SubmissionRefusals)
 {

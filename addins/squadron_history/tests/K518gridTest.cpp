@@ -6,6 +6,8 @@
 #include "addins/common/AddinStart.h"
 #include "addins/common/ChangeDB.h"
 #include "addins/common/ReportCommon.h"
+#include "addins/common/tests/ReloadWalk.h"
+#include "addins/common/tests/StaleJournal.h"
 #include "addins/common/tests/WindowFixture.h"
 #include "addins/common/MemberLookups.h"
 #include "addins/squadron_history/ReportDB.h"
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -156,6 +159,9 @@ TEST_F(K518gridTest, SquadronDataLeavesNoEmptyRow)
         EXPECT_NEAR(caption->geometry().center().y(), box->geometry().center().y(), 2) << caption->text().toStdString();
         EXPECT_LE(caption->geometry().right(), box->x()) << caption->text().toStdString();
     }
+    // The note is read at the captions' size, whole.
+    EXPECT_GE(QFontInfo(w.Label12->font()).pointSizeF(), 8.0);
+    EXPECT_EQ(kbtest::layoutFaults(*w.Frame1), QStringList());
     kbtest::grabShot(*w.Frame1, QStringLiteral("k518grid_squadron_data"));
 }
 
@@ -415,6 +421,45 @@ TEST_F(K518gridTest, ArchivesOpenCloseAndReplaceTheCurrentReport)
 }
 
 
+// A journal left beside an archive by a stop during a save into it belongs
+// to that file alone: archiving the same year again over it, the new copy
+// opens whole.
+TEST_F(K518gridTest, AJournalLeftBesideAnArchiveIsNotPlayedIntoItsNewCopy)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    PubName = QStringLiteral("Old year");
+    const QString archive = dataFolder() + QStringLiteral("k518_GWS_1617A.mdb");
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("File saved as ") + archive);
+        w.mnuFileAchive_Click();
+    }
+    const QString earlier = dataFolder() + QStringLiteral("earlier.db");
+    ASSERT_TRUE(QFile::copy(archive, earlier));
+    PubName = QStringLiteral("This year");
+    w.mnuFileSave_Click();
+    addintest::writeStaleJournal(archive, earlier);
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("A previous archive"), kb::vbYes).msgBox(QStringLiteral("File saved as ") + archive);
+        w.mnuFileAchive_Click();
+    }
+    EXPECT_FALSE(QFile::exists(archive + QStringLiteral("-journal")));
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("ChangeDB"), [](QWidget* dialog) {
+        auto* chooser = static_cast<ChangeDB*>(dialog);
+        chooser->List1->setCurrentRow(0);
+        chooser->cmdOpen_Click();
+    });
+    w.mnuFileOpen_Click();
+    ASSERT_EQ(gReportDBPath, archive);
+    EXPECT_EQ(w.txtPub->text(), QStringLiteral("This year"));
+    EXPECT_EQ(scalar(gReportBakPath, QStringLiteral("SELECT PubName FROM Misc"), false).toString(),
+        QStringLiteral("This year"));
+}
+
 // Replace keeps this year's report and its backup until the new pair is in
 // place: a backup that cannot be replaced leaves both as they were.
 TEST_F(K518gridTest, AFailedReplaceLeavesTheCurrentPairAsItWas)
@@ -435,10 +480,28 @@ TEST_F(K518gridTest, AFailedReplaceLeavesTheCurrentPairAsItWas)
     EXPECT_TRUE(QFileInfo::exists(bakPath() + QStringLiteral("/kept")));
     EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("*.old"), QStringLiteral(".k518*")}, QDir::Files | QDir::Hidden),
         QStringList());
+    QDir(bakPath()).removeRecursively();
+    ASSERT_TRUE(CopyOver(reportPath(), bakPath()));
+
+    // A report that cannot be replaced after its new backup is in place: the
+    // old backup is put back, and nothing is left aside.
+    const QString reportKept = dataFolder() + QStringLiteral("report.kept");
+    ASSERT_TRUE(QFile::rename(reportPath(), reportKept));
+    QDir().mkpath(reportPath() + QStringLiteral("/kept"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("the current report and its backup were left as they are"));
+        w.mnuFileSaveAs_Click();
+    }
+    EXPECT_TRUE(w.ArchiveOpen());
+    EXPECT_EQ(scalar(bakPath(), pub, false).toString(), QStringLiteral("This year"));
+    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("*.old"), QStringLiteral(".k518*")}, QDir::Files | QDir::Hidden),
+        QStringList());
+    QDir(reportPath()).removeRecursively();
+    ASSERT_TRUE(QFile::rename(reportKept, reportPath()));
 
     // An archive without a backup brings a backup of itself: Abandon then
     // never brings back the report it replaced.
-    QDir(bakPath()).removeRecursively();
     QFile::remove(gReportBakPath);
     w.mnuFileSaveAs_Click();
     EXPECT_FALSE(w.ArchiveOpen());
@@ -467,14 +530,30 @@ TEST_F(K518gridTest, CloseArchiveAfterAFailedSaveOffersToStay)
     EXPECT_EQ(w.txtPub->text(), QStringLiteral("This year"));
 }
 
-// A refresh that cannot open the squadron database is told and keeps the
-// one read before: every look-up still answers. A view that is missing is
-// told by the look-up, never reached.
+// A refresh that cannot open the squadron database, or opens it but not
+// its views, is told and keeps what was read before: every look-up still
+// answers. A view that is missing is told by the look-up, never reached.
 TEST_F(K518gridTest, ARefusedRefreshLeavesEveryLookUpWorking)
 {
     K518grid& w = open();
     From_Date = QStringLiteral("Jul 1, 2016");
     To_Date = QStringLiteral("Jun 30, 2017");
+    QString title = QStringLiteral("Historian");
+    int position = 0;
+    const auto lookUpsAnswer = [&](const char* refusal) {
+        ASSERT_TRUE(gSquadDB && gMembersRS && gMemberComRS) << refusal;
+        w.FindMM();
+        EXPECT_EQ(No_MM, 1) << refusal;
+        w.FindDNOffices(QStringLiteral("D"));
+        EXPECT_EQ(gRecognized[1][1].Last, QStringLiteral("Adams")) << refusal;
+        EXPECT_EQ(w.FindNewSen(), 2) << refusal;
+        EXPECT_EQ(w.FindCourseCompletion(QStringLiteral("GH_P")), 1) << refusal;
+        EXPECT_EQ(ActiveMemberCount(), 2) << refusal;
+        EXPECT_TRUE(TakeMemberAsSubO(1)) << refusal;
+        EXPECT_EQ(SubO_Title, QStringLiteral("Historian")) << refusal;
+        EXPECT_TRUE(FindOfficeHolder(title, QStringLiteral("S"), position)) << refusal;
+        EXPECT_EQ(Home_Code, QStringLiteral("GWS")) << refusal;
+    };
     const QString aside = squadPath() + QStringLiteral(".away");
     ASSERT_TRUE(QFile::rename(squadPath(), aside));
     {
@@ -482,20 +561,19 @@ TEST_F(K518gridTest, ARefusedRefreshLeavesEveryLookUpWorking)
         script.msgBox(QStringLiteral("DBGWS.mdb"));
         w.mnuFileRefresh->trigger();
     }
-    ASSERT_TRUE(gSquadDB && gMembersRS && gMemberComRS);
-    w.FindMM();
-    EXPECT_EQ(No_MM, 1);
-    w.FindDNOffices(QStringLiteral("D"));
-    EXPECT_EQ(gRecognized[1][1].Last, QStringLiteral("Adams"));
-    EXPECT_EQ(w.FindNewSen(), 2);
-    EXPECT_EQ(w.FindCourseCompletion(QStringLiteral("GH_P")), 1);
-    EXPECT_EQ(ActiveMemberCount(), 2);
-    EXPECT_TRUE(TakeMemberAsSubO(1));
-    EXPECT_EQ(SubO_Title, QStringLiteral("Historian"));
-    QString title = QStringLiteral("Historian");
-    int position = 0;
-    EXPECT_TRUE(FindOfficeHolder(title, QStringLiteral("S"), position));
+    lookUpsAnswer("no database");
     ASSERT_TRUE(QFile::rename(aside, squadPath()));
+    // The database opens, its assignments cannot be read.
+    exec(squadPath(), QStringLiteral("UPDATE HomeSquad SET Home_Code = 'XYZ'"));
+    exec(squadPath(), QStringLiteral("SELECT * INTO MemberKept FROM MemberCom"));
+    exec(squadPath(), QStringLiteral("DROP TABLE MemberCom"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("could not be read; the data read before stay in use"));
+        w.mnuFileRefresh->trigger();
+    }
+    exec(squadPath(), QStringLiteral("SELECT * INTO MemberCom FROM MemberKept"));
+    lookUpsAnswer("no views");
 
     // Views that are missing: each look-up raises, the window tells it.
     for (jet::RecordsetPtr* view : {&gMembersRS, &gMemberComRS})
@@ -811,6 +889,46 @@ TEST_F(K518gridTest, ClosingSavesOrOffersToStayWhenTheSaveFails)
     w.close();
     EXPECT_EQ(
         scalar(reportPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Typed"));
+}
+
+// Each reload ends the topic being edited: a text typed before it is stored
+// by the reloads that save first and dropped by Abandon, and no later save,
+// preview, submission or close writes the hidden, emptied box into a topic.
+class K518ReloadTest : public K518gridTest, public testing::WithParamInterface<addintest::ReloadCase> { };
+
+TEST_P(K518ReloadTest, EveryStoredTextStaysAsItWas)
+{
+    K518grid& w = open();
+    const addintest::WalkKind kind {[](const QString& prefix) {
+                                        for (size_t i = 0; i < ActivityText.size(); ++i)
+                                            ActivityText[i] = prefix + QStringLiteral(" text %1").arg(i);
+                                    },
+        0, QStringLiteral("SquadronPreview"), dataFolder()};
+    addintest::walkThroughReload(w, kind, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, K518ReloadTest, testing::ValuesIn(addintest::everyReloadCase()), addintest::reloadCaseName);
+
+// After a reload no section or topic is chosen: the options lose their
+// highlight and both frames show their design captions again.
+TEST_F(K518gridTest, StartANewShowsNoChosenSectionOrTopic)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    To_Date = QStringLiteral("Aug 31, 2017");
+    QTest::mouseClick(w.OptGrid[2], Qt::LeftButton);
+    QTest::mouseClick(w.OptActivities[6], Qt::LeftButton);
+    ASSERT_NE(w.Frame2->title(), QStringLiteral("Members Recognized By Name"));
+    w.mnuFileNew->trigger();
+    EXPECT_EQ(w.Frame2->title(), QStringLiteral("Members Recognized By Name"));
+    EXPECT_EQ(w.Frame11->title(), QStringLiteral("Activities and Awards"));
+    const QColor teal(133, 213, 222);
+    for (QRadioButton* option : w.OptGrid)
+        EXPECT_EQ(option->palette().color(QPalette::Window), teal) << option->text().toStdString();
+    for (QRadioButton* option : w.OptActivities)
+        EXPECT_EQ(option->palette().color(QPalette::Window), teal) << option->text().toStdString();
+    kbtest::grabShot(w, QStringLiteral("k518grid_after_new"));
 }
 
 // An error raised in a handler, ours or any other, is told in the add-in's
