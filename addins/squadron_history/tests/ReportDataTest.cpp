@@ -3,6 +3,7 @@
 #include "addins/common/ReportCommon.h"
 #include "addins/common/AddinStart.h"
 #include "addins/squadron_history/ReportDB.h"
+#include "addins/common/tests/StaleJournal.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -150,8 +151,12 @@ TEST_F(ReportDataTest, ANewReportArchivesTheOldOneOnlyWhenItCan)
     EXPECT_FALSE(QFile::exists(archive));
     EXPECT_TRUE(QFile::exists(bakPath()));
 
+    // A journal left under the archive's name by an archive deleted since
+    // is not played into the new archive.
+    addintest::writeStaleJournal(archive, bakPath());
     kbtest::DialogScript silent;
     ASSERT_TRUE(NewReport());
+    EXPECT_FALSE(QFile::exists(archive + QStringLiteral("-journal")));
     EXPECT_EQ(scalar(archive, QStringLiteral("SELECT Last FROM Officers WHERE Forder = 2"), false).toString(),
         QStringLiteral("Helm"));
     EXPECT_TRUE(stored(QStringLiteral("SELECT Last FROM Officers WHERE Forder = 2")).isNull());
