@@ -104,6 +104,9 @@ struct OrgLine {
 // the column's last may be written; it is not drawn).
 using OrgPage = std::array<std::array<OrgLine, 65>, 4>;
 
+// A room without bound, in inches.
+constexpr double Unbounded = 1e9;
+
 // The colour of a label position that is free on the sheet.
 constexpr long LabelFree = 0x80FF80;
 
@@ -294,12 +297,16 @@ public:
     // --- tabs
     std::array<int, 4> CenteredTab {}; // 1..3
     std::array<double, 4> TruncWidth {}; // 1..3
+    // From each column's position to the printable edge (inches): no text
+    // of the column ends past it.
+    std::array<double, 4> EdgeRoom {0, Unbounded, Unbounded, Unbounded}; // 1..3
 
     // --- page contents
     std::array<std::array<QString, 8>, 10> EntryRows {}; // slot 1..9, row 1..7
     std::array<std::array<QString, 21>, 61> ListCells {}; // line 1..60, column 1..20
-    // The cells cut to fit the page, drawn red on the preview.
-    std::array<std::array<bool, 21>, 61> ListCut {};
+    // The size (points) of the cells printed smaller to fit the page; 0
+    // for the page font's.
+    std::array<std::array<double, 21>, 61> ListSize {};
     QString AlphaLetter;
     QString PageStartLetter;
     long PageStartID = 0;
@@ -387,7 +394,7 @@ public:
     void SetTruncationVal();
     void TruncationTest(QString& text, int column, double x);
     // Cuts a text that `measure` finds wider than `room` inches so that it
-    // stops at its label's or column's edge: the last `keep` characters (a
+    // stops at its label's edge: the last `keep` characters (a
     // state and ZIP code) stay whole and the text before them gives way;
     // with no room even for them, the text keeps its longest beginning that
     // fits. True when the text was cut.

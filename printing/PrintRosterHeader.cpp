@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace kb {
 
@@ -72,7 +73,9 @@ void PrintRoster::PrintFooter(PrintSurface& target)
     const double dy = onPrinter ? PrintOffsetY : 0;
     const bool half = HalfLetter();
     const double y = (half ? 7.9 : 10.3) - dy;
-    const double right = half ? 5.0 : 8.0;
+    // The page number and the date end within the printable edge, on a
+    // narrower sheet too.
+    const double right = std::min(half ? 5.0 : 8.0, PrintableRight());
     const QString footer = FooterBox->text();
     const double footerX = half ? (5.5 - target.TextWidth(footer)) / 2 : (target.ScaleWidth() - target.TextWidth(footer)) / 2;
     const bool swap = chkFlip->isChecked() && CurPage % 2 == 0;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace {
 
 // Marks a defined row whose text is blank: it takes no line.
 const QString SkippedRow = QStringLiteral("^^!^^");
+
+// Where a list cell stops getting smaller (points): a bound for the
+// search, far below any address that fits a page.
+constexpr double SmallestListSize = 1;
 
 struct PaperTable {
     int perColumn;
@@ -268,20 +273,24 @@ bool PrintRoster::PrintList(PrintSurface& target)
             target.FontBold = PageFontBold;
             target.FontUnderline = false;
         }
+        // A cell printed smaller stands on the line's baseline.
+        const double ascent = target.currentFont().ascent() / target.toDeviceHeight(1);
         double y = 1.2 + pitch / 2;
         for (int line = 1; line <= lines && line <= 60; ++line) {
             y += pitch;
             walk([&](int k, double x) {
                 if (ListCells[line][k].isEmpty())
                     return;
-                // A cut text is red on the preview.
-                if (!onPrinter && ListCut[line][k])
-                    target.ForeColor = 255;
+                const double size = ListSize[line][k];
                 target.CurrentX = x - dx;
                 target.CurrentY = y - dy;
+                if (size > 0) {
+                    target.FontSize = size * scale;
+                    target.CurrentY += ascent * (1 - size / double(PageFontSize));
+                }
                 target.Print(ListCells[line][k]);
-                if (!onPrinter)
-                    target.ForeColor = 0;
+                if (size > 0)
+                    target.FontSize = double(PageFontSize) * scale;
             });
         }
         if (chkListNoteDn->isChecked()) {
@@ -306,8 +315,8 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
 {
     for (auto& line : ListCells)
         line.fill(QString());
-    for (auto& line : ListCut)
-        line.fill(false);
+    for (auto& line : ListSize)
+        line.fill(0);
     const bool half = HalfLetter();
     const bool single = chkSS->checkState() == Qt::Checked;
     const int lines = ListFitsPage ? int(MemberSet->RecordCount()) : (half ? (single ? 40 : 22) : (single ? 54 : 30));
@@ -323,11 +332,20 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
             break;
     }
     FitListColumns(PrintableRight() - tab, items);
+    const double scale = PrintTarget == QLatin1String("P") ? 1.0 : PreviewScale();
     for (int c = 1; c <= 19; ++c) {
         double widest = 0;
-        for (int line = 1; line <= 60; ++line)
-            if (!ListCells[line][c].isEmpty())
-                widest = std::max(widest, target.TextWidth(ListCells[line][c]));
+        for (int line = 1; line <= 60; ++line) {
+            if (ListCells[line][c].isEmpty())
+                continue;
+            // A cell printed smaller is measured at its own size.
+            const double size = ListSize[line][c];
+            if (size > 0)
+                target.FontSize = size * scale;
+            widest = std::max(widest, target.TextWidth(ListCells[line][c]));
+            if (size > 0)
+                target.FontSize = double(PageFontSize) * scale;
+        }
         widths[c + 1] = widest;
     }
     widths[1] = tab;
@@ -336,11 +354,11 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
 }
 
 // Where a page's lines would run past the printable edge, the widest
-// columns are narrowed to one width that makes them fit and their texts cut
-// at it (an address in its street or city, never its state and ZIP code),
-// so that one long address does not push the columns after it off the
-// paper. A page whose lines fit is left alone. Measured on the printer, so
-// that the preview cuts what the paper does.
+// columns are narrowed to one width that makes them fit, and a cell wider
+// than its column is printed smaller until it fits it, so that one long
+// address neither pushes the columns after it off the paper nor loses a
+// character. A page whose lines fit is left alone. Measured on the printer,
+// so that the preview shows what the paper does.
 void PrintRoster::FitListColumns(double room, const QStringList& items)
 {
     PrintSurface& printer = Printer();
@@ -354,9 +372,11 @@ void PrintRoster::FitListColumns(double room, const QStringList& items)
             last = c;
     }
     // The texts' room: the gaps between the columns are kept, an empty
-    // column's among them; none follows the last.
+    // column's among them; none follows the last. A tab so far right that
+    // not even the gaps fit leaves nothing to share.
     const double texts = room - 0.2 * (last - 1);
-    if (last == 0 || std::accumulate(widest.begin() + 1, widest.begin() + last + 1, 0.0) <= texts)
+    if (last == 0 || texts <= 0
+        || std::accumulate(widest.begin() + 1, widest.begin() + last + 1, 0.0) <= texts)
         return;
     // The common width: the narrow columns keep theirs, the rest share
     // what is left.
@@ -370,15 +390,25 @@ void PrintRoster::FitListColumns(double room, const QStringList& items)
             break;
         left -= sorted[i];
     }
-    // A column keeps room for a few characters at least.
-    cap = std::max(cap, printer.TextWidth(QStringLiteral("MMM")));
+    const double pageSize = printer.FontSize;
     for (int c = 1; c <= last; ++c) {
         if (widest[c] <= cap)
             continue;
-        const bool address = items[c - 1] == QLatin1String("S");
         for (int line = 1; line <= 60; ++line) {
-            QString& cell = ListCells[line][c];
-            ListCut[line][c] = CutToRoom(cell, cap, printer, address ? StateZipLength(cell) : 0);
+            const QString& cell = ListCells[line][c];
+            const double width = cell.isEmpty() ? 0 : printer.TextWidth(cell);
+            if (width <= cap)
+                continue;
+            // From the size in proportion, in steps of a quarter point down
+            // to the first that fits.
+            double size = std::max(SmallestListSize, std::floor(pageSize * cap / width * 4) / 4);
+            printer.FontSize = size;
+            while (size > SmallestListSize && printer.TextWidth(cell) > cap) {
+                size -= 0.25;
+                printer.FontSize = size;
+            }
+            ListSize[line][c] = size;
+            printer.FontSize = pageSize;
         }
     }
 }

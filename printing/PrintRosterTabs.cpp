@@ -194,6 +194,15 @@ void PrintRoster::SetTruncationVal()
         TruncWidth[3] = 8.5 - PrintOffsetX - c3;
         break;
     }
+    // The widths above are those of a Letter sheet with even margins; on
+    // any other paper (A4 is narrower) or printer, a column stops at the
+    // printable edge.
+    const double edge = PrintableRight();
+    const std::array<double, 4> starts = {0, c1, c2, c3};
+    for (int column = 1; column <= std::min(ColumnCount, 3); ++column) {
+        EdgeRoom[column] = edge - starts[column];
+        TruncWidth[column] = std::min(TruncWidth[column], EdgeRoom[column]);
+    }
 }
 
 // Cut in proportion to the character count, halves to even; on the preview
@@ -211,6 +220,10 @@ void PrintRoster::TruncationTest(QString& text, int column, double x)
     if (n < 0)
         return;
     text = text.left(int(n));
+    // A cut in proportion may still end a little past its room; at the
+    // printable edge that is off the paper, so the text gives way further.
+    while (!text.isEmpty() && Printer().TextWidth(text) > EdgeRoom[column] - x)
+        text.chop(1);
 }
 
 bool PrintRoster::CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep)
@@ -282,7 +295,7 @@ void PrintRoster::LinesH(bool header, bool footer, PrintSurface& target)
     const bool onPrinter = PrintTarget == QLatin1String("P");
     const double dx = onPrinter ? PrintOffsetX : 0;
     const double dy = onPrinter ? PrintOffsetY : 0;
-    const double right = HalfLetter() ? 5.0 : 8.0;
+    const double right = std::min(HalfLetter() ? 5.0 : 8.0, PrintableRight());
     const double bottom = HalfLetter() ? 7.75 : 10.1;
     if (header)
         target.Line(0.5 - dx, 0.7 - dy, right - dx, 0.72 - dy, 0, BoxFilled);

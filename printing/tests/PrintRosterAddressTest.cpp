@@ -1,8 +1,9 @@
 // Addresses on paper: a list page whose lines fit prints them whole up to
-// the printable edge, a label gives way in its city and street and never in
-// its state and ZIP, label stock prints on its own Letter sheet whatever the
-// printer's paper, a cut text shows red on the preview, and a sample
-// squadron's list and labels read back whole from the PDF file.
+// the printable edge and a longer line prints smaller, a label gives way in
+// its city and street and never in its state and ZIP, label stock prints on
+// its own Letter sheet whatever the printer's paper, a cut label shows red
+// on the preview, and a sample squadron's list and labels read back whole
+// from the PDF file.
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
@@ -145,7 +146,7 @@ TEST_F(AddressTest, AListLineThatFitsThePrintableWidthIsPrintedWhole)
     EXPECT_LE(right, 8.25);
 }
 
-TEST_F(AddressTest, AListLineTooLongGivesWayInTheCityAndShowsRed)
+TEST_F(AddressTest, AListLineTooLongPrintsSmallerAndWhole)
 {
     addNumbered(3);
     exec(QStringLiteral("UPDATE Members SET Address = '%1', Address2 = '%2', City = 'Rancho Santa Margarita Heights', "
@@ -154,10 +155,12 @@ TEST_F(AddressTest, AListLineTooLongGivesWayInTheCityAndShowsRed)
     auto form = openList();
     form->ShowPage1();
     kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-list-long-preview"));
-    EXPECT_TRUE(showsRed(form->Picture1->PicPage->image()));
+    // Nothing is lost, so nothing is marked.
+    EXPECT_FALSE(showsRed(form->Picture1->PicPage->image()));
 
     const QString text = printAll(*form, QStringLiteral("list-long"));
-    EXPECT_EQ(text.count(QStringLiteral(", CA 92688-1234")), 3) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Rancho Santa Margarita Heights, CA 92688-1234")), 3) << text.toStdString();
+    EXPECT_EQ(text.count(QString(30, u'W') + u' ' + QString(30, u'M')), 3);
     EXPECT_EQ(text.count(QStringLiteral("R123456")), 3);
     EXPECT_EQ(text.count(QStringLiteral("949-555-0101")), 3);
     const QImage page = printedPage(1, QStringLiteral("printroster-list-long"));

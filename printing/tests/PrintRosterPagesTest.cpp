@@ -321,7 +321,7 @@ TEST_F(PrintRosterTest, ListPagesPlaceColumnsAfterTheWidestTextOfTheColumnBefore
     EXPECT_EQ(form->MemberSet->AbsolutePosition(), 0);
 }
 
-TEST_F(PrintRosterTest, ALongAddressIsCutAndTheColumnsAfterItStayOnThePaper)
+TEST_F(PrintRosterTest, ALongAddressPrintsSmallerAndTheColumnsAfterItStayOnThePaper)
 {
     addNumbered(5);
     exec(QStringLiteral("UPDATE Members SET Address = '%1', Address2 = '%2', Phone = '410-555-0101', Cert = 'A123456' "
@@ -343,13 +343,13 @@ TEST_F(PrintRosterTest, ALongAddressIsCutAndTheColumnsAfterItStayOnThePaper)
     const QImage page = pdfPage(pdf, 1, 100, path(QStringLiteral("list")));
     ASSERT_FALSE(page.isNull());
     kbtest::keepShot(page, QStringLiteral("printroster-list-long-address"));
-    // Every line keeps its phone and certificate, within the printable
-    // edge at 8.25 inches.
+    // Every line keeps its phone and certificate, and the long line its
+    // whole address, within the printable edge at 8.25 inches.
     const QString text = kbtest::pdfText(pdf);
     EXPECT_EQ(text.count(QStringLiteral("B654321")), 4);
     EXPECT_EQ(text.count(QStringLiteral("A123456")), 1);
     EXPECT_EQ(text.count(QStringLiteral("410-555-0199")), 4);
-    EXPECT_FALSE(text.contains(QString(30, u'W') + u' ' + QString(30, u'M')));
+    EXPECT_TRUE(text.contains(QString(30, u'W') + u' ' + QString(30, u'M'))) << text.toStdString();
     for (int y = 0; y < page.height(); ++y)
         for (int x = 825 + 1; x < page.width(); ++x)
             ASSERT_GE(qGray(page.pixel(x, y)), 200) << "ink at " << x << "," << y;
