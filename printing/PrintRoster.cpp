@@ -112,6 +112,7 @@ void PrintRoster::buildControls()
     Picture1 = new PreviewPane(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->onScaleSwitched = [this] {
+        ScalePreview(Picture1->FullScale() ? 1.0 : 0);
         PrintTarget = QStringLiteral("S");
         RepaintPage();
     };
@@ -599,7 +600,7 @@ void PrintRoster::Form_Load()
         Picture1->PicPage->hide();
         Picture1->PicPage->setCursor(Qt::ArrowCursor);
         Picture1->PreviewScale = 0;
-        Picture1->ScaleToPrinter(0);
+        ScalePreview(0);
         Picture1->PicPage->show();
 
         CurPage = UpDown1->value();

@@ -364,6 +364,11 @@ public:
     bool RenderPage(PrintSurface& target);
     PrintSurface& PicPage();
     double PreviewScale() const;
+    // Sizes the preview page for `requested` (1: full size) in the shape
+    // of the printer's sheet and gives it the sheet's inches.
+    void ScalePreview(double requested);
+    // Whether the preview page has the printer's sheet.
+    bool ShowsPrinterSheet();
 
     // --- header and footer
     // The first empty line, the header and its rule.

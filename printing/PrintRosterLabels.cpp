@@ -12,7 +12,6 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/PrintDialog.h"
-#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,7 +20,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
-#include <cmath>
 
 namespace kb {
 
@@ -214,11 +212,8 @@ void PrintRoster::UseStockPaper()
         return;
     printer.setPageSize(wanted);
     // The preview is sized again only for a sheet it does not show yet.
-    const PrintSurface& shown = PicPage();
-    const bool sameSheet = std::abs(shown.ScaleWidth() - Printer().Width() / TwipsPerInch) < 0.001
-        && std::abs(shown.ScaleHeight() - Printer().Height() / TwipsPerInch) < 0.001;
-    if (!unloaded_ && !sameSheet)
-        Picture1->ScaleToPrinter(Picture1->FullScale() ? 1.0 : 0);
+    if (!unloaded_ && !ShowsPrinterSheet())
+        ScalePreview(Picture1->FullScale() ? 1.0 : 0);
 }
 
 // POSTNET: each digit is five bars, two of them full.

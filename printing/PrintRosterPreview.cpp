@@ -15,6 +15,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/PrintDialog.h"
+#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
+#include <cmath>
 
 namespace kb {
 
@@ -113,6 +116,37 @@ PrintSurface& PrintRoster::ShownPage()
 double PrintRoster::PreviewScale() const
 {
     return Picture1->PreviewScale;
+}
+
+// The shared preview fills its viewport whatever the sheet, which would
+// show an A4 page stretched to a Letter sheet's shape. The roster printer's
+// page keeps the shape of the sheet it prints on: the whole sheet within the
+// viewport at the reduced scale, an inch for an inch at full size.
+void PrintRoster::ScalePreview(double requested)
+{
+    Picture1->ScaleToPrinter(requested);
+    const double width = Printer().Width() / TwipsPerInch;
+    const double height = Printer().Height() / TwipsPerInch;
+    const double twips = Picture1->FullScale()
+        ? double(TwipsPerInch)
+        : std::min(PreviewReducedWidth / width, PreviewReducedHeight / height);
+    DrawingBox& page = *Picture1->PicPage;
+    const QSize sheet(toPixelsX(width * twips), toPixelsY(height * twips));
+    if (page.size() == sheet)
+        return;
+    page.resize(sheet);
+    page.surface().Scale(0, 0, width, height);
+    page.surface().Cls();
+    Picture1->PreviewScale = twips / TwipsPerInch;
+    Picture1->PanMaxX = std::max(0.0, double(page.width() - Picture1->width()) * TwipsPerPixelX() / TwipsPerInch);
+    Picture1->PanMaxY = std::max(0.0, double(page.height() - Picture1->height()) * TwipsPerPixelY() / TwipsPerInch);
+}
+
+bool PrintRoster::ShowsPrinterSheet()
+{
+    const PrintSurface& shown = PicPage();
+    return std::abs(shown.ScaleWidth() - Printer().Width() / TwipsPerInch) < 0.001
+        && std::abs(shown.ScaleHeight() - Printer().Height() / TwipsPerInch) < 0.001;
 }
 
 bool PrintRoster::SetTarget(PrintSurface& target)
@@ -359,6 +393,11 @@ void PrintRoster::PrintJob(bool ToEnd)
     gPrintCopies = std::max(1, ComDi.Copies);
     // Label stock keeps its own paper, whatever the dialog chose.
     UseStockPaper();
+    // Another paper chosen in the dialog: the preview shows it, and the
+    // page shown is drawn on it again once the job is done.
+    const bool newSheet = !ShowsPrinterSheet();
+    if (newSheet)
+        ScalePreview(Picture1->FullScale() ? 1.0 : 0);
     setHourglass(true);
     QCoreApplication::processEvents();
     bool failed = false;
@@ -403,7 +442,7 @@ void PrintRoster::PrintJob(bool ToEnd)
     if (failed)
         skipErrors([] { Printer().KillDoc(); });
     // The preview shows the page the job ended on, drawn once.
-    if (failed || ToEnd) {
+    if (failed || ToEnd || newSheet) {
         PrintTarget = QStringLiteral("S");
         RepaintPage();
     }

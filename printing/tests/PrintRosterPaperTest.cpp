@@ -1,10 +1,14 @@
 // Roster pages on the paper the printer has, A4 as well as Letter: read
 // back from the PDF file word by word, no text of the roster table or the
-// list ends past the printable edge, and every list line prints whole.
+// list ends past the printable edge, and every list line prints whole; the
+// preview shows the sheet the page prints on.
 #include "printing/tests/PrintRosterFixture.h"
 
+#include "platform/print/PreviewPane.h"
 #include "platform/print/PrintTarget.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/PrintDialog.h"
+#include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
@@ -179,4 +183,56 @@ TEST_F(PaperTest, EveryListLinePrintsWholeWithinThePrintableEdgeOfEachPaper)
         }
         EXPECT_EQ(cut, QStringList()) << paper.Name;
     }
+}
+
+TEST_F(PaperTest, ThePreviewShowsTheSheetThePagePrintsOn)
+{
+    addNumbered(30);
+    programPrinter().setPageSize(QPageSize(QPageSize::A4));
+    kbtest::DialogScript script;
+    auto form = open();
+    form->show();
+    const auto shape = [&] {
+        const QSize page = form->Picture1->PicPage->size();
+        return double(page.width()) / page.height();
+    };
+    const double a4 = 210.0 / 297;
+    const double letter = 8.5 / 11;
+    EXPECT_NEAR(shape(), a4, 0.005);
+    EXPECT_NEAR(form->PicPage().ScaleWidth(), 210 / 25.4, 0.01);
+    EXPECT_NEAR(xOf(previewPage(*form), QStringLiteral("Member019, Pat")), 5.8, 0.02);
+    kbtest::grabShot(*form, QStringLiteral("printroster-preview-a4"));
+    // At full size, an inch of the sheet is an inch of the page.
+    form->Picture1->SwitchScale();
+    EXPECT_NEAR(form->Picture1->PicPage->width(), toPixelsX(210 / 25.4 * TwipsPerInch), 1);
+    EXPECT_NEAR(form->PreviewScale(), 1.0, 0.001);
+    form->Picture1->SwitchScale();
+    // Label stock shows its Letter sheet, the list the printer's A4 again.
+    choose(*form, KindLabel);
+    EXPECT_NEAR(shape(), letter, 0.005);
+    choose(*form, KindRosterList);
+    EXPECT_NEAR(shape(), a4, 0.005);
+
+    // A4 chosen in the printer dialog for a Letter page: the page prints on
+    // A4, and the preview shows A4 after.
+    programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+    choose(*form, KindRosterTable);
+    form->ScalePreview(0);
+    EXPECT_NEAR(shape(), letter, 0.005);
+    const QString pdf = path(QStringLiteral("chosen-a4.pdf"));
+    {
+        PdfPrinter printer(pdf);
+        setDialogHandler([](const DialogRequest& request) {
+            DialogAnswer answer;
+            answer.accepted = request.kind == DialogKind::Printer;
+            answer.paper = QPageSize(QPageSize::A4);
+            return answer;
+        });
+        form->PrintBut_Click(0);
+        setDialogHandler({});
+    }
+    const QString info = kbtest::runTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+    EXPECT_NEAR(shape(), a4, 0.005);
+    kbtest::grabShot(*form, QStringLiteral("printroster-preview-chosen-a4"));
 }
