@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
@@ -78,9 +79,15 @@ DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, 
         dialog.setMinMax(min, max);
     // The dialog sets up the printer's properties afresh, and with them the
     // paper the printer's driver starts with; unless the user opened the
-    // properties, the paper chosen before stays.
+    // properties, the paper chosen before stays. The properties show that
+    // paper when first opened, so that they offer what the job prints on.
     const QPageSize paper = printer.pageLayout().pageSize();
     PropertiesWatch properties;
+    if (auto* open = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
+        QObject::connect(open, &QPushButton::pressed, &dialog, [&] {
+            if (!properties.shown && printer.pageLayout().pageSize() != paper)
+                printer.setPageSize(paper);
+        });
     answer.accepted = dialog.exec() == QDialog::Accepted;
     if (answer.accepted && !properties.shown && printer.pageLayout().pageSize() != paper)
         printer.setPageSize(paper);

@@ -1,7 +1,8 @@
 // Roster pages on the paper the printer has, A4 as well as Letter: read
 // back from the PDF file word by word, no text of the roster table or the
 // list ends past the printable edge, and every list line prints whole; the
-// preview shows the sheet the page prints on.
+// preview shows the sheet the page prints on, and the printer's properties
+// the label stock's for a label job.
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "platform/print/PreviewPane.h"
@@ -11,8 +12,13 @@
 #include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPageSize>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -235,4 +241,41 @@ TEST_F(PaperTest, ThePreviewShowsTheSheetThePagePrintsOn)
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
     EXPECT_NEAR(shape(), a4, 0.005);
     kbtest::grabShot(*form, QStringLiteral("printroster-preview-chosen-a4"));
+}
+
+// The real printer dialog: its printer's driver puts its own paper (A4) in
+// place when the dialog sets the printer up, as the dialog's own test has it.
+TEST_F(PaperTest, ThePrintersPropertiesShowTheLabelStocksPaper)
+{
+    addNumbered(3);
+    programPrinter().setPageSize(QPageSize(QPageSize::A4));
+    auto form = openLabels();
+    qunsetenv("KB_TEST_DIALOGS");
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+            if (!shown.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            programPrinter().setPageSize(QPageSize(QPageSize::A4));
+            auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+            ASSERT_TRUE(properties);
+            shown = QStringLiteral("?");
+            QTimer::singleShot(0, properties, &QPushButton::click);
+        } else if (modal && modal->inherits("QPrintPropertiesDialog")) {
+            auto* paper = modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            ASSERT_TRUE(paper);
+            shown = paper->currentText();
+            kbtest::grabShot(*modal, QStringLiteral("printroster-label-properties"));
+            qobject_cast<QDialog*>(modal)->reject();
+        }
+    });
+    poll.start(20);
+    form->PrintBut_Click(0);
+    poll.stop();
+    qputenv("KB_TEST_DIALOGS", "1");
+    EXPECT_EQ(shown, QPageSize(QPageSize::Letter).name());
 }
