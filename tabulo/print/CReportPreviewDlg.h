@@ -178,6 +178,10 @@ public:
     void DrawHeaders(kb::DeviceContext& dc, const PageBands& bands);
     void DrawFooters(kb::DeviceContext& dc, const PageBands& bands);
     int PositionRecord(int record);
+    // Footers are drawn after the rows: the recordset steps back from the
+    // next page's first record to this page's last, the page having begun at
+    // `firstRecord` (past the last record the renderer shows the last).
+    void BackToLastRow(int firstRecord);
 
     // Section mode (SectionPages.cpp).
     int PaginateSections();

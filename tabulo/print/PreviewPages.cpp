@@ -193,6 +193,12 @@ int CReportPreviewDlg::PositionRecord(int record)
     return record;
 }
 
+void CReportPreviewDlg::BackToLastRow(int firstRecord)
+{
+    if (Recordset && RecordCount > 0 && !Recordset->EOF_() && Recordset->AbsolutePosition() > firstRecord)
+        Recordset->MovePrevious();
+}
+
 void CReportPreviewDlg::DrawTotalsPage(kb::DeviceContext& dc)
 {
     const PageBands b {true, true, true, true, false};
@@ -219,10 +225,13 @@ void CReportPreviewDlg::DrawBodyPage(kb::DeviceContext& dc, int k)
     const int top = (b.ReportHeader ? ReportHeaderHeight : 0) + (b.PageHeader ? PageHeaderHeight : 0);
     const int footerTop = PageBottom() - (b.ReportFooter ? ReportFooterHeight : 0) - (b.PageFooter ? PageFooterHeight : 0);
     DrawDetailBackground(dc, top, footerTop - top);
+    int first = 0;
     if (CompressMode) {
+        if (k >= 1 && k <= int(CompressPages.size()))
+            first = CompressPages[size_t(k - 1)].FirstRecord;
         DrawCompressedRows(dc, k, top, footerTop - top - (b.Totals ? ControlTotalHeight : 0));
     } else {
-        PositionRecord(k == 1 ? 0 : FirstPageRows + MiddlePageRows * (k - 2));
+        first = PositionRecord(k == 1 ? 0 : FirstPageRows + MiddlePageRows * (k - 2));
         // The only page was found to hold its rows beside the last page's
         // bands: its columns are as long as that allows.
         RowsThisPage = k == 1 ? (BodyPages == 1 ? SinglePageRows : FirstPageRows)
@@ -232,6 +241,7 @@ void CReportPreviewDlg::DrawBodyPage(kb::DeviceContext& dc, int k)
     }
     if (b.Totals)
         DrawControlTotals(dc, top);
+    BackToLastRow(first);
     DrawFooters(dc, b);
 }
 

@@ -308,6 +308,14 @@ void CReportPreviewDlg::DrawSectionPage(kb::DeviceContext& dc)
         Recordset->MoveNext();
         ++record;
     }
+    if (record == page.LastRecord + 1 && record < RecordCount && !firstRow) {
+        // The next page's first record runs its break step here, as it did
+        // when the pages were counted: the trailers of the groups that end
+        // with this page go under its last row, in the room the row kept for
+        // them, and a break that fitted stays on this page.
+        int used = 0, breaking = -1;
+        DrawBreaks(&dc, y, left, column, false, false, used, breaking);
+    }
     if (record >= RecordCount) {
         for (int type : [&] {
                  std::vector<int> all = headersFrom(r, AreaFirstSectionHeader);
@@ -321,6 +329,7 @@ void CReportPreviewDlg::DrawSectionPage(kb::DeviceContext& dc)
         if (r.HasControlTotals() && !r.ControlTotalsOnNewPage())
             DrawColumnBand(dc, AreaControlTotal, y, MultiColumn ? column : 0);
     }
+    BackToLastRow(page.FirstRecord);
     DrawFooters(dc, shown);
 }
 

@@ -1,7 +1,9 @@
 // The designed report preview: rows per page and body pages, booklet order,
 // pages on the screen and printed on the recording and to a PDF, binding
-// offsets, control totals on a single page, section pages with their breaks
-// and totals shown in any order, and the reports that can never be laid out.
+// offsets, control totals on a single page, footers naming each page's last
+// record, section pages with their breaks and totals shown in any order and
+// their trailers wherever a group meets a page's end (read back from a PDF on
+// Letter and A4), and the reports that can never be laid out.
 #include "platform/jet/Dao.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrinterSettings.h"
@@ -15,9 +17,12 @@
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QAbstractSlider>
 #include <QFile>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <set>
 
 using namespace tabulo;
 
@@ -304,30 +309,50 @@ TEST_F(ReportPreview, ControlTotalsGoUnderTheLastOfFullColumns)
     EXPECT_GE(totalLeft, rightColumn);
 }
 
-// A field in the page footer is drawn after the last row: it shows the last
-// record's value. A print that fails part way ends its document unprinted.
+// A field in the page footer is drawn after the rows: on every page it
+// shows that page's own last record, with rows of one height and with rows
+// that shrink where their dues are empty. A print that fails part way ends
+// its document unprinted.
 TEST_F(ReportPreview, FooterFieldsShowTheLastRecordAndAFailedPrintEndsItsDocument)
 {
-    fill(5);
+    fill(100);
+    db->Execute(QStringLiteral("UPDATE Roster SET Dues = Null WHERE Boats = 1001"));
     field(AreaPageFooter, 0, {210, 2, 400, 22});
     kbtest::DialogScript script;
-    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
-    auto preview = open();
-    preview->Print();
-    QStringList footer;
-    double footerTop = 0;
-    for (const auto& op : recorder->recording().texts(1))
-        if (op.Text == QLatin1String("Page 1 of 1"))
-            footerTop = op.Box.top();
-    for (const auto& op : recorder->recording().texts(1))
-        if (std::abs(op.Box.top() - footerTop) < 1)
-            footer << op.Text;
-    EXPECT_TRUE(footer.contains(QStringLiteral("Member 005"))) << footer.join(u'|').toStdString();
-    EXPECT_EQ(recorder->recording().documentsEnded(), 1);
+    for (const bool compress : {false, true}) {
+        if (compress) {
+            area(AreaDetail, 0.5);
+            field(AreaDetail, 2, {210, 26, 400, 46})->DesignFlags = DF_CompressIfEmpty;
+        }
+        rs->Close();
+        rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Roster ORDER BY Name"), jet::dbOpenDynaset);
+        recorder.emplace();
+        workspace.FreePrintSetup();
+        script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+        auto preview = open();
+        ASSERT_EQ(preview->CompressMode, compress);
+        ASSERT_GE(preview->BodyPages, 3);
+        preview->Print();
+        for (int page = 1; page <= preview->BodyPages; ++page) {
+            // The lowest name is the footer's, the one above it the last row.
+            std::vector<std::pair<double, QString>> names;
+            for (const auto& op : recorder->recording().texts(page))
+                if (op.Text.startsWith(QLatin1String("Member")))
+                    names.emplace_back(op.Box.top(), op.Text);
+            std::sort(names.begin(), names.end());
+            ASSERT_GE(names.size(), 2u);
+            EXPECT_EQ(names.back().second, names[names.size() - 2].second)
+                << "page " << page << ", " << compress;
+        }
+        EXPECT_EQ(recorder->recording().documentsEnded(), 1);
+    }
 
+    // The recordset gone while printing.
     rs->MoveFirst();
     auto failing = open();
-    script.printer(QStringLiteral("Print")).msgBox(QStringLiteral("Spool error"));
+    script.printer(QStringLiteral("Print"))
+        .msgBox(QStringLiteral("DAO exception"))
+        .msgBox(QStringLiteral("Spool error"));
     rs->Close();
     failing->Print();
     EXPECT_FALSE(recorder->recording().inDocument());
@@ -447,6 +472,289 @@ protected:
         dues->DecimalPlaces = 2;
     }
 };
+
+// Squadrons of the given sizes, each member's dues its number: a
+// squadron's dues total is the sum of its members' numbers.
+class GroupEnds : public SectionPreview {
+protected:
+    void fillGroups(const std::vector<int>& sizes)
+    {
+        auto add = db->OpenRecordset(QStringLiteral("Roster"), jet::dbOpenTable);
+        int n = 0;
+        for (size_t g = 0; g < sizes.size(); ++g)
+            for (int i = 0; i < sizes[g]; ++i) {
+                add->AddNew();
+                add->Fields(0) = QStringLiteral("Member %1").arg(++n, 3, 10, QLatin1Char('0'));
+                add->Fields(1) = QStringLiteral("Squadron %1").arg(g + 1, 2, 10, QLatin1Char('0'));
+                add->Fields(2) = 1000;
+                add->Fields(3) = n;
+                add->Update();
+            }
+        add->Close();
+        rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Roster ORDER BY Name"), jet::dbOpenDynaset);
+    }
+    // The dues total of each squadron, as the trailer prints it.
+    static QStringList expectedTotals(const std::vector<int>& sizes)
+    {
+        QStringList totals;
+        int n = 0;
+        for (int size : sizes) {
+            int sum = 0;
+            for (int i = 0; i < size; ++i)
+                sum += ++n;
+            totals << QStringLiteral("%1.00").arg(sum);
+        }
+        return totals;
+    }
+};
+
+// Groups of many sizes after a first one that moves every page end on by a
+// row: pages end where the next squadron's header no longer fits, where its
+// header fits but its one row and trailer do not, and where a squadron's
+// last row fits but not its trailer, with and without a page footer. Every
+// squadron's total prints once, under its last member on the same page; the
+// footer names the page's own last member and counts the pages printed.
+TEST_F(GroupEnds, EveryTrailerPrintsOnceUnderItsGroupWhereverThePageEnds)
+{
+    field(AreaPageFooter, 0, {210, 2, 400, 22});
+    const std::vector<int> pattern = {1, 3, 1, 2, 5, 1, 1, 4, 2, 6, 1, 3};
+    std::set<QString> endings;
+    for (const bool footer : {true, false}) {
+        report.GetArea(AreaPageFooter)->Height = footer ? 0.25 : 0;
+        for (int lead = 1; lead <= 5; ++lead) {
+            const QString label = QStringLiteral("footer %1, first squadron of %2").arg(footer).arg(lead);
+            std::vector<int> sizes {lead};
+            while (std::accumulate(sizes.begin(), sizes.end(), 0) < 110)
+                sizes.push_back(pattern[sizes.size() % pattern.size()]);
+            if (rs)
+                rs->Close();
+            db->Execute(QStringLiteral("DELETE FROM Roster"));
+            fillGroups(sizes);
+            if (report.GetArea(AreaFirstSectionHeader) == nullptr)
+                sections();
+            recorder.emplace();
+            workspace.FreePrintSetup();
+            kbtest::DialogScript script;
+            script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+            auto preview = open();
+            ASSERT_TRUE(preview->SectionMode);
+            std::set<int> groupLasts;
+            for (int g = 0, last = -1; g < int(sizes.size()); ++g)
+                groupLasts.insert(last += sizes[size_t(g)]);
+            const std::vector<SectionPageRecord>& made = preview->SectionPages;
+            for (size_t k = 0; k + 1 < made.size(); ++k) {
+                if (made[k].EndReason == (SR_PageFull | SR_Section1Failed))
+                    endings.insert(QStringLiteral("header %1").arg(footer));
+                if (made[k].EndReason == (SR_PageFull | SR_AtSection1Break)
+                    && endings.insert(QStringLiteral("row and trailer %1").arg(footer)).second) {
+                    // The foot of that page: the next squadron's header
+                    // under the trailer, its one row on the next page.
+                    for (int step = 0; step < 4; ++step)
+                        preview->OnVScroll(QAbstractSlider::SliderPageStepAdd);
+                    preview->CurrentPage = int(k) + 1;
+                    kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-groups-header-at-foot-%1").arg(footer));
+                    preview->CurrentPage = 1;
+                }
+                if (made[k].EndReason == (SR_PageFull | SR_InsideGroup)
+                    && groupLasts.count(made[k + 1].FirstRecord))
+                    endings.insert(QStringLiteral("trailer %1").arg(footer));
+            }
+            const int pages = preview->PageCount;
+            preview->Print();
+            const kb::SurfaceRecording& printed = recorder->recording();
+            ASSERT_EQ(printed.pagesPrinted(), pages) << label.toStdString();
+            QStringList members, headers, totals;
+            std::vector<int> memberPage, totalPage;
+            std::vector<double> memberTop, totalTop;
+            for (int page = 1; page <= pages; ++page) {
+                double footerTop = 1e9;
+                for (const auto& op : printed.texts(page))
+                    if (op.Text.startsWith(QLatin1String("Page ")))
+                        footerTop = op.Box.top();
+                QString footerName, lastRow;
+                for (const auto& op : printed.texts(page)) {
+                    if (op.Box.top() >= footerTop - 1) {
+                        if (op.Text.startsWith(QLatin1String("Member"))) {
+                            footerName = op.Text;
+                        } else {
+                            EXPECT_EQ(op.Text, QStringLiteral("Page %1 of %2").arg(page).arg(pages))
+                                << label.toStdString();
+                        }
+                    } else if (op.Text.startsWith(QLatin1String("Member"))) {
+                        members << op.Text;
+                        memberPage.push_back(page);
+                        memberTop.push_back(op.Box.top());
+                        lastRow = op.Text;
+                    } else if (op.Text.startsWith(QLatin1String("Squadron")) && op.Box.left() < 100) {
+                        headers << op.Text;
+                    } else if (op.Text.endsWith(QLatin1String(".00"))) {
+                        totals << op.Text;
+                        totalPage.push_back(page);
+                        totalTop.push_back(op.Box.top());
+                    }
+                }
+                if (footer) {
+                    EXPECT_EQ(footerName, lastRow) << label.toStdString() << ", page " << page;
+                }
+            }
+            ASSERT_EQ(members.size(), std::accumulate(sizes.begin(), sizes.end(), 0)) << label.toStdString();
+            EXPECT_EQ(members.removeDuplicates(), 0);
+            ASSERT_EQ(totals, expectedTotals(sizes)) << label.toStdString();
+            EXPECT_EQ(headers.size(), qsizetype(sizes.size())) << label.toStdString();
+            EXPECT_EQ(headers.removeDuplicates(), 0) << label.toStdString();
+            // Each total on its squadron's last member's page, below it.
+            int last = -1;
+            for (size_t g = 0; g < sizes.size(); ++g) {
+                last += sizes[g];
+                EXPECT_EQ(totalPage[g], memberPage[size_t(last)])
+                    << label.toStdString() << ", squadron " << g + 1;
+                EXPECT_GT(totalTop[g], memberTop[size_t(last)])
+                    << label.toStdString() << ", squadron " << g + 1;
+            }
+        }
+    }
+    // The page ends met, each with and without the footer: the next
+    // squadron's header did not fit; its header fitted but not its one row
+    // with its trailer; a squadron's last row did not fit with its trailer.
+    EXPECT_EQ(endings,
+        (std::set<QString> {
+            "header 0", "header 1", "row and trailer 0", "row and trailer 1", "trailer 0", "trailer 1"}));
+}
+
+// A squadron header that starts a new page: each squadron on a page of its
+// own, its total under its last member there.
+TEST_F(GroupEnds, ATrailerEndsThePageThatItsGroupsNewPageHeaderEnds)
+{
+    const std::vector<int> sizes = {3, 1, 4, 2};
+    fillGroups(sizes);
+    sections();
+    report.GetArea(AreaFirstSectionHeader)->ForceNewPage = 1;
+    kbtest::DialogScript script;
+    script.printer(QStringLiteral("Print Setup")).printer(QStringLiteral("Print"));
+    auto preview = open();
+    ASSERT_EQ(preview->PageCount, 4);
+    preview->Print();
+    const QStringList totals = expectedTotals(sizes);
+    for (int page = 1; page <= 4; ++page) {
+        QStringList shown;
+        for (const auto& op : recorder->recording().texts(page))
+            if (op.Text.endsWith(QLatin1String(".00")))
+                shown << op.Text;
+        EXPECT_EQ(shown, QStringList {totals[page - 1]}) << "page " << page;
+    }
+}
+
+// A user's report of members by city on Letter and A4 paper: a header on
+// the city, a trailer with the city and its sum of years, a page footer
+// with the page number and the last name. Cities end where a page ends (on
+// Letter the fourth city fills its page to the foot, on A4 the first does);
+// what the paper shows is read back with pdftotext.
+TEST_F(GroupEnds, CityTotalsAndFootersOnPaperAgreeWithTheData)
+{
+    const QStringList cities = {"Anchor Bay", "Breakwater", "Cutter Cove", "Eelgrass Point", "Gannet Rock"};
+    const std::vector<int> sizes = {37, 26, 9, 34, 14};
+    std::map<QString, int> years;
+    std::map<QString, QString> lastOf;
+    {
+        auto add = db->OpenRecordset(QStringLiteral("Roster"), jet::dbOpenTable);
+        int n = 0;
+        for (size_t c = 0; c < sizes.size(); ++c)
+            for (int i = 0; i < sizes[c]; ++i) {
+                ++n;
+                add->AddNew();
+                add->Fields(0) = QStringLiteral("Sailor %1").arg(n, 3, 10, QLatin1Char('0'));
+                add->Fields(1) = cities[qsizetype(c)];
+                add->Fields(2) = n * 7 % 40 + 1;
+                add->Update();
+                years[cities[qsizetype(c)]] += n * 7 % 40 + 1;
+                lastOf[cities[qsizetype(c)]] = QStringLiteral("Sailor %1").arg(n, 3, 10, QLatin1Char('0'));
+            }
+        add->Close();
+    }
+    // Detail: last name, city, years; the page footer's name on the right.
+    report.GetArea(AreaReportHeader)->Objects.front()->Text = QStringLiteral("MEMBERS BY CITY");
+    const auto number = [&](int type, ObjRect rect) {
+        auto o = std::make_unique<CReportObject>(KindField, QStringLiteral("Boats"));
+        o->FieldIndex = 2;
+        o->FieldType = 4;
+        o->Rect = rect;
+        CReportObject* kept = o.get();
+        report.AddObject(type, std::move(o));
+        return kept;
+    };
+    number(AreaDetail, {420, 2, 520, 22});
+    field(AreaPageFooter, 0, {420, 2, 620, 22});
+    CReportArea* header = area(AreaFirstSectionHeader, 0.25);
+    header->SetFlag(FF_SectionHeader);
+    CReportObject* by = field(AreaFirstSectionHeader, 1, {10, 2, 300, 22});
+    by->SetFlag(FF_BreakField);
+    by->SetFlag(FF_ShowBreakField);
+    area(AreaFirstSectionTrailer, 0.25)->SetFlag(FF_SectionTrailer);
+    // As the designer places them: the city prints the trailer's own value.
+    field(AreaFirstSectionTrailer, 1, {10, 2, 200, 22})->SetFlag(FF_UseValueText);
+    text(AreaFirstSectionTrailer, QStringLiteral("Total years"), {210, 2, 400, 22});
+    number(AreaFirstSectionTrailer, {420, 2, 520, 22})->SetFlag(FF_TotalSum);
+    recorder.reset();
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
+        const QString name = paper == QPageSize::A4 ? QStringLiteral("a4") : QStringLiteral("letter");
+        if (rs)
+            rs->Close();
+        rs = db->OpenRecordset(
+            QStringLiteral("SELECT * FROM Roster ORDER BY Squadron, Name"), jet::dbOpenDynaset);
+        const QString pdf = path(QStringLiteral("cities-%1.pdf").arg(name));
+        kbtest::PdfPrinter printer(pdf);
+        workspace.FreePrintSetup();
+        kbtest::DialogScript script;
+        script.printSetup(QStringLiteral("Print Setup"), kb::vbPRORPortrait, QPageSize(paper));
+        auto preview = open();
+        kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-cities-%1").arg(name));
+        // The foot of every page on the screen, where a city may end.
+        for (int step = 0; step < 4; ++step)
+            preview->OnVScroll(QAbstractSlider::SliderPageStepAdd);
+        for (int page = 1; page <= preview->PageCount; ++page) {
+            preview->CurrentPage = page;
+            kbtest::grabShot(*preview, QStringLiteral("tabulo-preview-cities-%1-foot-%2").arg(name).arg(page));
+        }
+        script.printer(QStringLiteral("Print"));
+        preview->Print();
+        const int pages = kbtest::pdfPages(pdf);
+        ASSERT_EQ(pages, preview->PageCount) << name.toStdString();
+        const QStringList sheets = kbtest::pdfText(pdf).split(QLatin1Char('\f'));
+        ASSERT_GE(sheets.size(), pages);
+        std::map<QString, int> printedTotal, totalPage;
+        std::map<QString, int> lastPage;
+        int rows = 0;
+        for (int page = 1; page <= pages; ++page) {
+            QString lastRow, footer;
+            for (QString line : sheets[page - 1].split(QLatin1Char('\n'))) {
+                line = line.simplified();
+                if (line.startsWith(QLatin1String("Sailor "))) {
+                    lastRow = line.left(10);
+                    ++rows;
+                    for (const auto& [city, last] : lastOf)
+                        if (last == lastRow)
+                            lastPage[city] = page;
+                } else if (line.startsWith(QLatin1String("Page "))) {
+                    footer = line;
+                } else if (line.contains(QLatin1String(" Total years "))) {
+                    const QString city = line.section(QStringLiteral(" Total years "), 0, 0);
+                    EXPECT_FALSE(printedTotal.count(city))
+                        << name.toStdString() << ": " << city.toStdString();
+                    printedTotal[city] = line.section(QLatin1Char(' '), -1).toInt();
+                    totalPage[city] = page;
+                }
+            }
+            EXPECT_EQ(footer, QStringLiteral("Page %1 of %2 %3").arg(page).arg(pages).arg(lastRow))
+                << name.toStdString();
+            const QImage shown
+                = kbtest::pdfPage(pdf, page, 60, path(QStringLiteral("cities-%1-%2").arg(name).arg(page)));
+            kbtest::keepShot(shown, QStringLiteral("tabulo-printed-cities-%1-%2").arg(name).arg(page));
+        }
+        EXPECT_EQ(rows, std::accumulate(sizes.begin(), sizes.end(), 0)) << name.toStdString();
+        EXPECT_EQ(printedTotal, years) << name.toStdString();
+        EXPECT_EQ(totalPage, lastPage) << name.toStdString();
+    }
+}
 
 TEST_F(SectionPreview, GroupsBreakWithTheirTotalsOnEveryPageShownInAnyOrder)
 {
