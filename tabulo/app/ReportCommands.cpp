@@ -93,6 +93,7 @@ void CWorkspaceWnd::OnNewReport()
     }
     // No report came of it.
     DeleteCurrentReport();
+    UpdateTitle();
     UpdateCommandUI();
 }
 

@@ -126,6 +126,7 @@ void CWorkspaceWnd::OpenReport()
         ReportRecordset.reset();
         DeleteCurrentReport();
         ReportFileName.clear();
+        UpdateTitle();
         return;
     }
     BuildSourceFieldList();

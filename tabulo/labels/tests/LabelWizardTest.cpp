@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -545,6 +546,10 @@ TEST_F(LabelWizard, NewReportMakesALabelReportThatReopensIntoItsLoop)
     workspace().OnCommand(ID_FILE_NEW_REPORT);
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_FALSE(workspace().CurrentReport);
+    // The title named the report saved from the preview; with no report
+    // open it names the database alone.
+    const QString bare = QStringLiteral("Tabulo ") + QFileInfo(dbPath).fileName();
+    EXPECT_EQ(theApp().MainFrame()->windowTitle(), bare);
 
     script.file(QStringLiteral("Tabulo Report Files"), {saved});
     // The stock step and the preview take turns: Preview, Back, Cancel.
@@ -570,10 +575,15 @@ TEST_F(LabelWizard, NewReportMakesALabelReportThatReopensIntoItsLoop)
         kbtest::grabShot(*preview, QStringLiteral("tabulo-label-saved-preview"));
         preview->Recordset->MoveFirst();
         EXPECT_EQ(nextLabel(*preview), QStringList({"12345-6789", "Jane Harbourmaster"}));
+        preview->Save();
+        EXPECT_TRUE(
+            theApp().MainFrame()->windowTitle().contains(QStringLiteral(" - Report: Members labels")));
         preview->Back();
     });
+    script.msgBox(QStringLiteral("has been saved."));
     script.modal(QStringLiteral("Label Wizard Label And Font Selection"), stockStep(false));
     workspace().OnCommand(ID_FILE_OPEN_REPORT);
+    EXPECT_EQ(theApp().MainFrame()->windowTitle(), bare);
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_FALSE(workspace().CurrentReport);
     EXPECT_TRUE(workspace().ReportFileName.isEmpty());
