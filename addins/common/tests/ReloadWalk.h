@@ -7,6 +7,7 @@
 // report file must then be what it was before the reload, moved only as
 // the reload itself moves files (a new report, a replace).
 
+#include "addins/common/AddinGlobals.h"
 #include "addins/common/ChangeDB.h"
 #include "addins/common/ReportCommon.h"
 #include "addins/common/ReportWindow.h"

@@ -5,6 +5,7 @@
 // source's fields.
 #include "platform/Installation.h"
 #include "platform/print/DeviceContext.h"
+#include "platform/print/DrawingBox.h"
 #include "platform/print/SurfaceRecording.h"
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/designer/CFieldSubstitutionDlg.h"
