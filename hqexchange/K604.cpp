@@ -300,6 +300,8 @@ void K604::Grid_KeyPress(int& KeyAscii)
     if (Grid->Col() == colAction) {
         editRow_ = Grid->Row();
         editCol_ = Grid->Col();
+        // A cell scrolled away with the wheel is not brought back by the grid itself.
+        BringCellIntoView(Grid);
         cmbDN->setGeometry(toPixelsX(Grid->Left() + Grid->CellLeft()), toPixelsY(Grid->Top() + Grid->CellTop()),
             toPixelsX(Grid->CellWidth()), cmbDN->sizeHint().height());
         const QString action = Grid->Text();

@@ -6,11 +6,14 @@
 #include "hqexchange/K604.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 #include <sqlite3.h>
 #include <gmock/gmock.h>
 
@@ -110,6 +113,62 @@ TEST_F(K604Test, ANameChangeOpensTheNameCellsAndIsSavedCutToTheColumnSizes)
     EXPECT_TRUE(gK604Saved);
     EXPECT_EQ(count(QStringLiteral("Type = 'N' AND [Last] = 'O''Brien-Featherstonehaugh' AND Cert = 'C000002'")), 1);
     EXPECT_EQ(count(QStringLiteral("Type = 'D' AND [Last] = 'Sailor10' AND [First] = 'Ann'")), 1);
+}
+
+// The grid scrolled away from the current cell with the wheel: Enter on an
+// action brings its row into view before the list is laid over the cell.
+TEST_F(K604Test, TheActionListOpensOnItsCellInView)
+{
+    for (int i = 0; i < 24; ++i)
+        exec(db,
+            QStringLiteral("INSERT INTO K604 (Mem_ID, Cert, Type, [Last], [First]) "
+                           "VALUES (%1, 'C%2', 'D', 'Deep%2', 'Al')")
+                .arg(100 + i)
+                .arg(i, 6, 10, QLatin1Char('0')));
+    K604 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    FlexGrid* grid = form.Grid;
+    const int last = grid->Rows() - 1;
+    ASSERT_FALSE(grid->RowIsVisible(last)) << "the rows reach below the form";
+    // Notch by notch, toward the user (down) or away from the user (up).
+    const auto wheel = [grid](int notches) {
+        const QPointF at(20, 40);
+        for (int n = 0; n < std::abs(notches); ++n) {
+            QWheelEvent turn(at, grid->viewport()->mapToGlobal(at), {}, QPoint(0, notches < 0 ? -120 : 120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &turn);
+        }
+    };
+    for (const bool fromTop : {true, false}) {
+        SCOPED_TRACE(fromTop ? "first row, wheeled down" : "last row walked to, wheeled up");
+        moveTo(form, 1, 2);
+        grid->setTopRow(1);
+        if (!fromTop)
+            for (int r = 1; r < last; ++r)
+                QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_EQ(grid->Row(), fromTop ? 1 : last);
+        ASSERT_TRUE(grid->RowIsVisible(grid->Row())) << "the walk scrolls the grid along";
+        wheel(fromTop ? -10 : 10);
+        if (fromTop)
+            ASSERT_GT(grid->TopRow(), 5) << "far below the row";
+        else
+            ASSERT_EQ(grid->TopRow(), 1);
+        ASSERT_FALSE(grid->RowIsVisible(grid->Row()));
+        enter(form);
+        ASSERT_TRUE(form.cmbDN->isVisible());
+        const QRect view(grid->viewport()->mapTo(&form, QPoint(0, 0)), grid->viewport()->size());
+        // The cell the list lies over, as tall as the cell.
+        const QRect cell(form.cmbDN->parentWidget()->mapTo(&form, form.cmbDN->pos()),
+            QSize(form.cmbDN->width(), toPixelsY(grid->CellHeight())));
+        EXPECT_TRUE(view.contains(cell)) << "list at " << cell.y() << ", view " << view.y() << " to " << view.bottom();
+        if (!fromTop)
+            kbtest::grabShot(form, QStringLiteral("k604-action-list-in-view"));
+        form.cmbDN->setCurrentIndex(1);
+        emit form.cmbDN->activated(1);
+        EXPECT_EQ(grid->TextMatrix(fromTop ? 1 : last, 2), QStringLiteral("N")) << "the choice goes to the row opened";
+    }
 }
 
 TEST_F(K604Test, ClosingAsksOnlyAfterAChangeAndNoKeepsTheTable)
