@@ -4,6 +4,7 @@
 
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
+#include "core/GridCommon.h"
 #include "core/LoadingCount.h"
 #include "core/TextHelpers.h"
 #include "platform/Error.h"
@@ -246,12 +247,18 @@ void HistoryGrid::ShowSquadron()
     SquadronText = name + QStringLiteral(", district ") + FieldText(SquadronRS, QStringLiteral("Squad_District"));
     EditCol = Grid->Col();
     EditRow = Grid->Row();
+    // A cell scrolled away (wheel, scroll bar) is not brought back by the grid itself.
+    BringCellIntoView(Grid);
     EditText->setText(SquadronText);
     const QFontMetrics metrics(EditText->font());
     const int textWidth = metrics.horizontalAdvance(SquadronText + u'O');
     const int cellWidth = toPixelsX(Grid->CellWidth());
-    EditText->setGeometry(Grid->x() + toPixelsX(Grid->CellLeft()), Grid->y() + toPixelsY(Grid->CellTop()),
-        std::max(cellWidth, metrics.horizontalAdvance(SquadronText) > cellWidth ? textWidth : cellWidth),
+    const int width = std::max(cellWidth, metrics.horizontalAdvance(SquadronText) > cellWidth ? textWidth : cellWidth);
+    // A box wider than its cell near the view's right edge moves left over
+    // the cells beside it rather than running out of the grid's view.
+    const QRect view = Grid->viewport()->geometry().translated(Grid->pos());
+    const int left = std::max(view.left(), std::min(Grid->x() + toPixelsX(Grid->CellLeft()), view.right() + 1 - width));
+    EditText->setGeometry(left, Grid->y() + toPixelsY(Grid->CellTop()), std::min(width, view.width()),
         toPixelsY(Grid->CellHeight()));
     EditText->raise();
     EditText->setVisible(true);

@@ -4,12 +4,16 @@
 #include "core/GridCommon.h"
 #include "core/MemberRecord.h"
 #include "education/HistoryGrid.h"
+#include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <functional>
 #include <gmock/gmock.h>
 
 using namespace kb;
@@ -132,6 +136,71 @@ TEST_F(HistoryGridTest, EnterOnASquadronNumberShowsItsNameAndDistrictUntilEnterA
     goTo(grid, row, HistoryGrid::colOrigSquad);
     press(grid, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_FALSE(form->EditText->isVisible());
+}
+
+// The grid scrolled away from a squadron cell (the wheel, the scroll bar):
+// Enter brings the cell into view before the box is laid over it.
+TEST_F(HistoryGridTest, TheSquadronBoxOpensOnItsCellInView)
+{
+    addSailors(40);
+    const long zed
+        = addMember({{QStringLiteral("Last"), QStringLiteral("Zeal")}, {QStringLiteral("PS"), QStringLiteral("499")}});
+    auto form = open<HistoryGrid>();
+    form->resize(640, 400);
+    QApplication::processEvents();
+    FlexGrid* grid = form->Grid;
+    const int first = rowOf(grid, ann);
+    const int last = rowOf(grid, zed);
+    ASSERT_FALSE(grid->RowIsVisible(last)) << "the rows reach below the window";
+    const auto wheel = [grid](int notches) {
+        const QPointF at(20, 40);
+        for (int n = 0; n < std::abs(notches); ++n) {
+            QWheelEvent turn(at, grid->viewport()->mapToGlobal(at), {}, QPoint(0, notches < 0 ? -120 : 120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &turn);
+        }
+    };
+    const struct {
+        const char* away;
+        std::function<void()> walk;
+    } cases[] = {
+        {"first row, wheeled down", [&] { wheel(-10); }},
+        {"last row walked to with Down, wheeled up",
+            [&] {
+                while (grid->Row() < last)
+                    press(grid, Qt::Key_Down);
+                ASSERT_TRUE(grid->RowIsVisible(last)) << "the walk scrolls the grid along";
+                wheel(20);
+            }},
+        {"first row, scroll bar dragged right", [&] {
+             grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.away);
+        grid->setTopRow(grid->FixedRows());
+        grid->setLeftCol(grid->FixedCols());
+        goTo(grid, first, HistoryGrid::colPrevSquad);
+        c.walk();
+        const int row = grid->Row();
+        ASSERT_FALSE(grid->RowIsVisible(row) && grid->ColIsVisible(HistoryGrid::colPrevSquad));
+        press(grid, Qt::Key_Return, QStringLiteral("\r"));
+        ASSERT_TRUE(form->EditText->isVisible());
+        EXPECT_EQ(form->EditText->text(), QStringLiteral("Sails & KV, district 5"));
+        const QRect view(grid->viewport()->mapTo(form.get(), QPoint(0, 0)), grid->viewport()->size());
+        const QRect box(form->EditText->parentWidget()->mapTo(form.get(), form->EditText->pos()),
+            form->EditText->size());
+        const QRect cell(grid->mapTo(form.get(), QPoint(toPixelsX(grid->CellLeft()), toPixelsY(grid->CellTop()))),
+            QSize(toPixelsX(grid->CellWidth()), toPixelsY(grid->CellHeight())));
+        EXPECT_TRUE(view.contains(box)) << "box at " << box.x() << "," << box.y() << " to " << box.right()
+                                        << ", view " << view.x() << "," << view.y() << " to " << view.right() << ","
+                                        << view.bottom();
+        EXPECT_TRUE(box.contains(cell)) << "the box covers its cell";
+        if (row == last)
+            kbtest::grabShot(*form, QStringLiteral("history_grid_squadron_in_view"));
+        press(form->EditText, Qt::Key_Escape);
+        ASSERT_FALSE(form->EditText->isVisible());
+    }
 }
 
 TEST_F(HistoryGridTest, EnterOnTheTagCellTogglesTheStoredTagButARightDoubleClickDoesNot)
