@@ -4,6 +4,7 @@
 #include "addins/common/AddinErrors.h"
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/FormSubs.h"
+#include "addins/common/ReportPair.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
@@ -279,10 +280,33 @@ bool keepDamagedAside(bool withBackup)
     return true;
 }
 
+// What a replace of this year's pair cut short left is settled before the
+// pair is used; a pair that could not be settled is not opened, so that
+// nothing is written into a report whose backup is another's.
+bool settleCurrentPair()
+{
+    if (gCurrentReportPath.isEmpty())
+        return true;
+    QString error;
+    SettleReportPair(gCurrentReportPath, gCurrentBakPath, error);
+    const bool pending = ReportPairPending(gCurrentReportPath);
+    const QString outcome = pending
+        ? QStringLiteral("; the report ") + gCurrentReportPath
+            + QStringLiteral(" is not opened, and the files beside it were left as they are.\n")
+        : QStringLiteral("; the current report and its backup were kept as they were.\n");
+    if (pending || !error.isEmpty())
+        kb::MsgBox(QStringLiteral("\"Replace Current With Archive\" was cut short and could not be finished")
+                + outcome + error,
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+    return !pending;
+}
+
 } // namespace
 
 bool OpenOrCreateReportDB(const QString& mode, const std::function<void()>& make, const std::function<bool()>& opened)
 {
+    if (!settleCurrentPair())
+        return false;
     if (!mode.isEmpty())
         return createNew(make);
     QString error;

@@ -139,6 +139,8 @@ struct ReportDBScope {
 void ReadSharedMisc(const jet::RecordsetPtr& rs);
 void WriteSharedMisc(const jet::RecordsetPtr& rs);
 
+// First settles what a replace of this year's pair that was cut short left
+// (see ReportPair.h); a pair that cannot be settled is told, and false.
 // Empty mode: opens the report database in use; a missing or damaged one
 // is restored from its backup (a damaged file kept aside as ".bad"); a
 // backup that cannot be copied back is told and kept, and nothing more is

@@ -7,10 +7,9 @@
 #include "addins/common/AddinHelp.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
+#include "addins/common/ReportPair.h"
 #include "platform/Error.h"
-#include "platform/WholeFile.h"
 #include "platform/inet/WebForms.h"
-#include "platform/jet/DaoRecovery.h"
 #include "platform/settings/Keyring.h"
 #include "platform/shell/Shell.h"
 #include "platform/spell/Spelling.h"
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTextCursor>
 
@@ -321,58 +319,19 @@ QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, 
     return path;
 }
 
-namespace {
-
-// Writes the archive in use and its backup over this year's report and
-// backup. Both copies are written and checked beside their targets first.
-// The backup takes its name first: a stop between the two renames leaves
-// this year's report as it was, so that "Abandon Current Changes" can never
-// bring back a report the user has replaced. Until the report is in place
-// the old backup is kept aside, and put back when the report's rename
-// fails; the copy aside never outlives the command.
-void replaceCurrentPair()
+bool ReplaceCurrentWithArchive()
 {
     // An archive without a backup brings a backup of itself: "Abandon
     // Current Changes" must never bring back the report it replaced.
     const QString backupSource = QFile::exists(gReportBakPath) ? gReportBakPath : gReportDBPath;
-    kb::WholeFile report(gCurrentReportPath, kb::OwnerOnly, QStringLiteral("Replace Current With Archive"));
-    kb::WholeFile backup(gCurrentBakPath, kb::OwnerOnly, QStringLiteral("Replace Current With Archive"));
-    report.create();
-    report.putContentOf(gReportDBPath);
-    report.finish();
-    backup.create();
-    backup.putContentOf(backupSource);
-    backup.finish();
-    const QString aside = gCurrentBakPath + QStringLiteral(".old");
-    QFile::remove(aside);
-    const auto dropAside = qScopeGuard([&] { QFile::remove(aside); });
-    const bool hadBackup = QFile::exists(gCurrentBakPath);
-    if (hadBackup && !QFile::copy(gCurrentBakPath, aside))
-        throw kb::Error(75, QStringLiteral("The current backup could not be kept aside as ") + aside);
-    backup.commit();
     try {
-        report.commit();
+        ReplaceReportPair(gCurrentReportPath, gCurrentBakPath, gReportDBPath, backupSource);
     } catch (const kb::Error&) {
-        if (hadBackup)
-            jet::MoveDatabaseFile(aside, gCurrentBakPath);
-        else
-            QFile::remove(gCurrentBakPath);
-        throw;
-    }
-    // Journals of the replaced files would be played back into the copies.
-    for (const QString& path : {gCurrentReportPath, gCurrentBakPath})
-        QFile::remove(jet::JournalPath(path));
-}
-
-} // namespace
-
-bool ReplaceCurrentWithArchive()
-{
-    try {
-        replaceCurrentPair();
-    } catch (const kb::Error&) {
-        tell(QStringLiteral("The archive could not be copied over ") + gCurrentReportPath
-            + QStringLiteral("; the current report and its backup were left as they are.\n") + CaughtErrorText());
+        const QString outcome = ReportPairPending(gCurrentReportPath)
+            ? QStringLiteral("; the replace is finished when the report is next opened.\n")
+            : QStringLiteral("; the current report and its backup were left as they are.\n");
+        tell(QStringLiteral("The archive could not be copied over ") + gCurrentReportPath + outcome
+            + CaughtErrorText());
         return false;
     }
     gReportDBPath = gCurrentReportPath;

@@ -108,8 +108,9 @@ bool RevertToBackup();
 QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, QLineEdit* fromBox, QLineEdit* toBox);
 // "Replace Current With Archive": copies the archive in use and its backup
 // (the archive itself when it has none) over this year's report and backup,
-// replacing the old pair only once both copies are written, so that a
-// failure changes nothing (told); the pair becomes the one in use again.
+// as one pair (see ReportPair.h), so that a failure or a stop never leaves a
+// report with another's backup (a failure is told); the pair becomes the one
+// in use again.
 bool ReplaceCurrentWithArchive();
 // "Close Archive": saves into the archive, drops its backup and makes this
 // year's report the one in use again. When the save failed the user may

@@ -7,6 +7,9 @@
 #include "platform/settings/Settings.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 using namespace kbaddin;
@@ -86,6 +89,48 @@ TEST_F(K539MainTest, RegistrationWritesTheDistrictRow)
     EXPECT_FALSE(K539Main(QStringLiteral("Keelbookv3")));
     EXPECT_EQ(scalar(districtPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k539form.exe'")),
         QVariant(QStringLiteral("2,4,18,22")));
+}
+
+// "Replace Current With Archive" stopped between the backup's rename and the
+// report's: the next start finishes it, and "Abandon Current Changes" brings
+// back the archive's report shown, not this year's.
+TEST_F(K539MainTest, AReplaceStoppedBetweenItsRenamesIsFinishedAtTheNextStart)
+{
+    const QString pub = QStringLiteral("SELECT PubName FROM Misc");
+    const QString archive = dataFolder() + QStringLiteral("k539_DTT_1617A.mdb");
+    {
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(K539Main(districtLine()));
+        gDistrictWindow->close();
+    }
+    exec(districtReport(), QStringLiteral("UPDATE Misc SET PubName = 'Old year'"), false);
+    ASSERT_TRUE(QFile::copy(districtReport(), archive));
+    exec(districtReport(), QStringLiteral("UPDATE Misc SET PubName = 'This year'"), false);
+    QFile::remove(districtBak());
+    ASSERT_TRUE(QFile::copy(districtReport(), districtBak() + QStringLiteral(".replace-old")));
+    ASSERT_TRUE(QFile::copy(archive, districtBak()));
+    ASSERT_TRUE(QFile::copy(archive, districtReport() + QStringLiteral(".replace-new")));
+    QFile note(districtReport() + QStringLiteral(".replace-note"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("k539_D23.bak.replace-new -> k539_D23.bak\nk539_D23.mdb.replace-new -> k539_D23.mdb\n");
+    note.close();
+    QFile archiveFile(archive);
+    ASSERT_TRUE(archiveFile.open(QIODevice::ReadOnly));
+    const QByteArray archiveBytes = archiveFile.readAll();
+    archiveFile.close();
+    addintest::resetAddinState();
+
+    kbtest::DialogScript silent;
+    ASSERT_TRUE(K539Main(districtLine()));
+    EXPECT_EQ(gDistrictWindow->txtPub->text(), QStringLiteral("Old year"));
+    EXPECT_EQ(stored(pub).toString(), QStringLiteral("Old year"));
+    EXPECT_EQ(scalar(districtBak(), pub, false).toString(), QStringLiteral("Old year"));
+    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("*k539_D23.*")}, QDir::Files | QDir::Hidden),
+        QStringList({QStringLiteral("k539_D23.bak"), QStringLiteral("k539_D23.mdb")}));
+    gDistrictWindow->mnuFileRevert->trigger();
+    EXPECT_EQ(gDistrictWindow->txtPub->text(), QStringLiteral("Old year"));
+    ASSERT_TRUE(archiveFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archiveFile.readAll(), archiveBytes);
 }
 
 } // namespace

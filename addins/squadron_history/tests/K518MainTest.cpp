@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QThread>
 
@@ -154,6 +155,120 @@ TEST_F(K518MainTest, ClosingTheWindowSavesBacksUpAndCompacts)
     EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("The Log"));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("~~Temp.mdb")));
     EXPECT_EQ(gSquadDB, nullptr);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "Replace Current With Archive" stopped after each of its steps: the next
+// start shows one pair, this year's or the archive's, never a mix; "Abandon
+// Current Changes" brings back the report shown, the archive stays as it was
+// and nothing is left beside the report.
+TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
+{
+    const QString pub = QStringLiteral("SELECT PubName FROM Misc");
+    const QString archive = dataFolder() + QStringLiteral("k518_GWS_1617A.mdb");
+    const QString archiveBak = dataFolder() + QStringLiteral("k518_GWS_1617A.bak");
+    const QString thisYear = dataFolder() + QStringLiteral("this_year.db");
+    {
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(Main(commandLine()));
+        gReportWindow->close();
+    }
+    exec(reportPath(), QStringLiteral("UPDATE Misc SET PubName = 'Old year'"), false);
+    ASSERT_TRUE(QFile::copy(reportPath(), archive));
+    ASSERT_TRUE(QFile::copy(reportPath(), archiveBak));
+    exec(reportPath(), QStringLiteral("UPDATE Misc SET PubName = 'This year'"), false);
+    ASSERT_TRUE(QFile::copy(reportPath(), thisYear));
+    const QByteArray archiveBytes = contentOf(archive) + contentOf(archiveBak);
+
+    enum Holds { None, ThisYear, Archive };
+    const struct {
+        const char* after;
+        Holds report, backup, newReport, newBackup, keptBackup, halfWritten;
+        bool note;
+    } cuts[] = {
+        {"half the report's copy", ThisYear, ThisYear, None, None, None, Archive, false},
+        {"the report's copy", ThisYear, ThisYear, Archive, None, None, None, false},
+        {"the backup's copy", ThisYear, ThisYear, Archive, Archive, None, None, false},
+        {"keeping the old backup", ThisYear, ThisYear, Archive, Archive, ThisYear, None, false},
+        {"the note", ThisYear, ThisYear, Archive, Archive, ThisYear, None, true},
+        {"the backup's rename", ThisYear, Archive, Archive, None, ThisYear, None, true},
+        {"the report's rename", Archive, Archive, None, None, ThisYear, None, true},
+        {"dropping the kept backup", Archive, Archive, None, None, None, None, true},
+        // A rename that failed is undone in two renames before the note goes.
+        {"the new backup's way back", ThisYear, None, Archive, Archive, ThisYear, None, true},
+        {"the old backup's way back", ThisYear, ThisYear, Archive, Archive, None, None, true},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.after);
+        addintest::resetAddinState();
+        const std::pair<QString, Holds> files[] = {{reportPath(), cut.report}, {bakPath(), cut.backup},
+            {reportPath() + QStringLiteral(".replace-new"), cut.newReport},
+            {bakPath() + QStringLiteral(".replace-new"), cut.newBackup},
+            {bakPath() + QStringLiteral(".replace-old"), cut.keptBackup},
+            {dataFolder() + QStringLiteral(".k518_GWS.mdb.replace-new.keelbook-Ab3xYz"), cut.halfWritten}};
+        for (const auto& [path, holds] : files) {
+            QFile::remove(path);
+            if (holds != None) {
+                ASSERT_TRUE(QFile::copy(holds == ThisYear ? thisYear : archive, path));
+            }
+        }
+        if (cut.note) {
+            QFile note(reportPath() + QStringLiteral(".replace-note"));
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write(
+                "k518_GWS.bak.replace-new -> k518_GWS.bak\nk518_GWS.mdb.replace-new -> k518_GWS.mdb\n");
+        }
+
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(Main(commandLine()));
+        const QString shown = cut.note ? QStringLiteral("Old year") : QStringLiteral("This year");
+        EXPECT_EQ(gReportWindow->txtPub->text(), shown);
+        EXPECT_EQ(scalar(reportPath(), pub, false).toString(), shown);
+        EXPECT_EQ(scalar(bakPath(), pub, false).toString(), shown);
+        EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("*k518_GWS.*")}, QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral("k518_GWS.bak"), QStringLiteral("k518_GWS.mdb")}));
+        gReportWindow->mnuFileRevert->trigger();
+        EXPECT_EQ(gReportWindow->txtPub->text(), shown);
+        EXPECT_EQ(contentOf(archive) + contentOf(archiveBak), archiveBytes);
+        gReportWindow->close();
+    }
+}
+
+// A stop the next start can neither finish nor undo (here a folder has
+// taken the backup's name): the report is not opened, so that nothing is
+// written into a report whose backup is not its own, and the files are kept
+// for the next start.
+TEST_F(K518MainTest, AReplaceThatCannotBeSettledIsToldAndTheReportNotOpened)
+{
+    {
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(Main(commandLine()));
+        gReportWindow->close();
+    }
+    addintest::resetAddinState();
+    for (const QString& copy : {reportPath() + QStringLiteral(".replace-new"),
+             bakPath() + QStringLiteral(".replace-new"), bakPath() + QStringLiteral(".replace-old")})
+        ASSERT_TRUE(QFile::copy(reportPath(), copy));
+    ASSERT_TRUE(QFile::remove(bakPath()));
+    ASSERT_TRUE(QDir().mkpath(bakPath() + QStringLiteral("/kept")));
+    QFile note(reportPath() + QStringLiteral(".replace-note"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+
+    kbtest::DialogScript script;
+    script.msgBox(QStringLiteral("could not be finished; the report ") + reportPath()
+        + QStringLiteral(" is not opened"));
+    EXPECT_FALSE(Main(commandLine()));
+    EXPECT_EQ(gReportWindow, nullptr);
+    for (const QString& kept :
+        {reportPath() + QStringLiteral(".replace-new"), bakPath() + QStringLiteral(".replace-new"),
+            bakPath() + QStringLiteral(".replace-old"), reportPath() + QStringLiteral(".replace-note")})
+        EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
 }
 
 } // namespace

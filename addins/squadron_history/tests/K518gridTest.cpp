@@ -467,6 +467,8 @@ TEST_F(K518gridTest, AFailedReplaceLeavesTheCurrentPairAsItWas)
     K518grid& w = open();
     archiveAndOpen(w);
     const QString pub = QStringLiteral("SELECT PubName FROM Misc");
+    const QStringList leftovers {
+        QStringLiteral("*.old"), QStringLiteral("*.replace-*"), QStringLiteral(".k518*")};
     // A folder in the backup's place cannot be replaced by a file.
     QFile::remove(bakPath());
     QDir().mkpath(bakPath() + QStringLiteral("/kept"));
@@ -478,8 +480,7 @@ TEST_F(K518gridTest, AFailedReplaceLeavesTheCurrentPairAsItWas)
     EXPECT_TRUE(w.ArchiveOpen());
     EXPECT_EQ(scalar(reportPath(), pub, false).toString(), QStringLiteral("This year"));
     EXPECT_TRUE(QFileInfo::exists(bakPath() + QStringLiteral("/kept")));
-    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("*.old"), QStringLiteral(".k518*")}, QDir::Files | QDir::Hidden),
-        QStringList());
+    EXPECT_EQ(QDir(dataFolder()).entryList(leftovers, QDir::Files | QDir::Hidden), QStringList());
     QDir(bakPath()).removeRecursively();
     ASSERT_TRUE(CopyOver(reportPath(), bakPath()));
 
@@ -495,8 +496,7 @@ TEST_F(K518gridTest, AFailedReplaceLeavesTheCurrentPairAsItWas)
     }
     EXPECT_TRUE(w.ArchiveOpen());
     EXPECT_EQ(scalar(bakPath(), pub, false).toString(), QStringLiteral("This year"));
-    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("*.old"), QStringLiteral(".k518*")}, QDir::Files | QDir::Hidden),
-        QStringList());
+    EXPECT_EQ(QDir(dataFolder()).entryList(leftovers, QDir::Files | QDir::Hidden), QStringList());
     QDir(reportPath()).removeRecursively();
     ASSERT_TRUE(QFile::rename(reportKept, reportPath()));
 
