@@ -6,13 +6,13 @@
 #include "education/HistoryGrid.h"
 #include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/Wheel.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <functional>
 #include <gmock/gmock.h>
 
@@ -152,14 +152,7 @@ TEST_F(HistoryGridTest, TheSquadronBoxOpensOnItsCellInView)
     const int first = rowOf(grid, ann);
     const int last = rowOf(grid, zed);
     ASSERT_FALSE(grid->RowIsVisible(last)) << "the rows reach below the window";
-    const auto wheel = [grid](int notches) {
-        const QPointF at(20, 40);
-        for (int n = 0; n < std::abs(notches); ++n) {
-            QWheelEvent turn(at, grid->viewport()->mapToGlobal(at), {}, QPoint(0, notches < 0 ? -120 : 120),
-                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(grid->viewport(), &turn);
-        }
-    };
+    const auto wheel = [grid](int notches) { kbtest::turnWheel(grid, notches); };
     const struct {
         const char* away;
         std::function<void()> walk;

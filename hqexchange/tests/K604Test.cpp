@@ -8,12 +8,12 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/Wheel.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QWheelEvent>
 #include <sqlite3.h>
 #include <gmock/gmock.h>
 
@@ -133,14 +133,7 @@ TEST_F(K604Test, TheActionListOpensOnItsCellInView)
     const int last = grid->Rows() - 1;
     ASSERT_FALSE(grid->RowIsVisible(last)) << "the rows reach below the form";
     // Notch by notch, toward the user (down) or away from the user (up).
-    const auto wheel = [grid](int notches) {
-        const QPointF at(20, 40);
-        for (int n = 0; n < std::abs(notches); ++n) {
-            QWheelEvent turn(at, grid->viewport()->mapToGlobal(at), {}, QPoint(0, notches < 0 ? -120 : 120),
-                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(grid->viewport(), &turn);
-        }
-    };
+    const auto wheel = [grid](int notches) { kbtest::turnWheel(grid, notches); };
     for (const bool fromTop : {true, false}) {
         SCOPED_TRACE(fromTop ? "first row, wheeled down" : "last row walked to, wheeled up");
         moveTo(form, 1, 2);
