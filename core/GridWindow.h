@@ -128,6 +128,12 @@ private:
     FlowLayout* strip_ = nullptr;
     // Squad_No to Squad_Name of the squadron look-up.
     QHash<long, QString> squadronNames_;
+    // The fields FillFixedColumns reads (Mem_ID, Squadron, Last, First,
+    // Cert, MemTypeStat, Tag), found once in the recordset they belong to
+    // rather than by name in every row; found again for another recordset.
+    void findFixedFields();
+    std::weak_ptr<jet::Recordset> fixedFieldsOf_;
+    std::array<const jet::Field*, 7> fixedFields_ {};
 };
 
 } // namespace kb
