@@ -29,9 +29,9 @@ constexpr int kStripTwips = 636;
 
 // A whole-number field of the member selection as Val(FieldText()) reads
 // it; a stored number is taken as it is, without a text made of it.
-long wholeNumber(const QString& column)
+long wholeNumber(const jet::Field& field)
 {
-    const QVariant value = Opened(gRS).Fields(column).Value();
+    const QVariant value = field.Value();
     if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
         return static_cast<long>(value.toLongLong());
     return static_cast<long>(Val(value.toString()));
@@ -258,16 +258,28 @@ bool GridWindow::OpenMemberSelection(const QStringList& shown)
     return true;
 }
 
+void GridWindow::findFixedFields()
+{
+    jet::Recordset& rs = Opened(gRS);
+    const QStringList names {QStringLiteral("Mem_ID"), QStringLiteral("Squadron"), QStringLiteral("Last"),
+        QStringLiteral("First"), QStringLiteral("Cert"), QStringLiteral("MemTypeStat"), QStringLiteral("Tag")};
+    for (size_t i = 0; i < fixedFields_.size(); ++i)
+        fixedFields_[i] = &rs.Fields(names[qsizetype(i)]);
+    fixedFieldsOf_ = gRS;
+}
+
 void GridWindow::FillFixedColumns(int r)
 {
-    const long id = wholeNumber(QStringLiteral("Mem_ID"));
-    State.MemIDs[r] = id;
-    Grid->setTextMatrix(r, colId, QString::number(id));
-    Grid->setTextMatrix(r, colSquadron, squadronNames_.value(wholeNumber(QStringLiteral("Squadron"))));
-    Grid->setTextMatrix(
-        r, colName, FieldText(gRS, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(gRS, QStringLiteral("First")));
-    Grid->setTextMatrix(r, colCert, CertText());
-    Grid->setTextMatrix(r, colTag, TagMark());
+    if (fixedFieldsOf_.lock() != gRS)
+        findFixedFields();
+    const auto& [id, squadron, last, first, cert, memTypeStat, tag] = fixedFields_;
+    const long memId = wholeNumber(*id);
+    State.MemIDs[r] = memId;
+    Grid->setTextMatrix(r, colId, QString::number(memId));
+    Grid->setTextMatrix(r, colSquadron, squadronNames_.value(wholeNumber(*squadron)));
+    Grid->setTextMatrix(r, colName, FieldText(*last) + QStringLiteral(", ") + FieldText(*first));
+    Grid->setTextMatrix(r, colCert, CertText(FieldText(*cert), FieldText(*memTypeStat)));
+    Grid->setTextMatrix(r, colTag, TagMark(tag->Value()));
 }
 
 void GridWindow::SortOnHeader(int column)

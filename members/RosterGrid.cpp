@@ -181,10 +181,8 @@ bool RosterGrid::FillGrid()
     std::vector<jet::Field*> fields(colCount, nullptr);
     for (int c = colRank; c < colCount; ++c)
         fields[c] = &gRS->Fields(FieldNames[c]);
-    const auto read = [&](int c) {
-        const QVariant value = fields[c]->Value();
-        return value.isNull() ? QString() : TrimBlanks(value.toString());
-    };
+    // Read as text, without a variant a cell (a Null as nothing).
+    const auto read = [&](int c) { return FieldText(*fields[c]); };
     LoadingCount loading(*this, QStringLiteral("Loading Grid "), Signed);
     gRS->MoveFirst();
     for (int r = 1; r <= count && !gRS->EOF_(); ++r, gRS->MoveNext()) {
