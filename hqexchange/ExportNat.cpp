@@ -296,25 +296,25 @@ void ExportNat::ColWidthTest(int col, const QString& text)
         ColSample[col] = text + u'O';
 }
 
-QString ExportNat::cellText(int col)
+QString ExportNat::cellText(const jet::Field& field, int col)
 {
-    const QVariant value = gRS->Fields(ColField[col]).Value();
-    const QString text = FieldText(gRS, ColField[col]);
     switch (col) {
     case 5:
     case 29:
-        return isTrue(value) ? QStringLiteral("Y") : QString();
+        return isTrue(field.Value()) ? QStringLiteral("Y") : QString();
     case 11:
-        return shownZip(text);
+        return shownZip(FieldText(field));
     case 12:
     case 13:
     case 16:
     case 17:
-        return shownPhone(text);
-    case 28:
+        return shownPhone(FieldText(field));
+    case 28: {
+        const QString text = FieldText(field);
         return text.isEmpty() ? QString() : FormatDBDate(text);
+    }
     default:
-        return text;
+        return FieldText(field);
     }
 }
 
@@ -346,16 +346,26 @@ void ExportNat::FillGrid()
     }
     rowIds_.assign(1, 0);
     if (any) {
+        // Each column's field found once for the whole fill, not by name
+        // in every cell.
+        std::array<const jet::Field*, kCols> fields {};
+        for (int c = 1; c < kCols; ++c)
+            fields[c] = &gRS->Fields(ColField[c]);
+        const jet::Field& changed = gRS->Fields(QStringLiteral("BDUchange"));
+        const jet::Field& id = gRS->Fields(QStringLiteral("Mem_ID"));
         for (gRS->MoveFirst(); !gRS->EOF_(); gRS->MoveNext()) {
-            if (!isTrue(gRS->Fields(QStringLiteral("BDUchange")).Value()))
+            if (!isTrue(changed.Value()))
                 continue;
-            QStringList texts {QString()};
+            // Each value into its own cell as read: a tab in a stored text
+            // stays in its cell.
+            const int r = Grid->Rows();
+            Grid->setRows(r + 1);
             for (int c = 1; c < kCols; ++c) {
-                texts << cellText(c);
-                ColWidthTest(c, texts.last());
+                const QString text = cellText(*fields[c], c);
+                ColWidthTest(c, text);
+                Grid->setTextMatrix(r, c, text);
             }
-            Grid->AddItem(texts.join(u'\t'));
-            rowIds_.push_back(long(gRS->Fields(QStringLiteral("Mem_ID")).Value().toLongLong()));
+            rowIds_.push_back(long(id.Value().toLongLong()));
         }
     }
     GridState state;

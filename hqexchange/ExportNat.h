@@ -98,7 +98,7 @@ private:
     // The text a column is sized for before any row: the wider of its
     // sample letters and its heading.
     QString columnSample(int letters, const QString& caption) const;
-    QString cellText(int col);
+    QString cellText(const jet::Field& field, int col);
     void setAllFlags(bool value, bool taggedOnly, bool& any);
     void writeCurrentMember();
 

@@ -182,6 +182,35 @@ TEST_F(ExportNatTest, TheWindowRefusesToOpenWithoutChangesOrOnASecondaryDatabase
     EXPECT_TRUE(gNoUploadFile);
 }
 
+// Each changed member's row shows its fields as stored, each in its own
+// column: a tab typed into an address stays in the address cell, and the
+// columns after it hold their own fields.
+TEST_F(ExportNatTest, TheListShowsEachFieldInItsOwnColumnATabIncluded)
+{
+    startUnitWithHq();
+    changeMembers();
+    exec(db, QStringLiteral("UPDATE Members SET Address = '1\tQuay St' WHERE Mem_ID = 10"));
+    const QStringList expected {QString(), QStringLiteral("Sailor10"), QStringLiteral("Annabelle-Margie"),
+        QStringLiteral("C000001"), QStringLiteral("Annie"), QStringLiteral("Y"), QStringLiteral("Lt"),
+        QStringLiteral("1\tQuay St"), QString(), QStringLiteral("Portland"), QStringLiteral("ME"),
+        QStringLiteral("12345-6789"), QStringLiteral("555-1234"), QStringLiteral("207 555-0000"),
+        QStringLiteral("12")};
+    kbtest::DialogScript script;
+    script.modal(QStringLiteral("kb::ExportNat"), [&](QWidget* w) {
+        auto* form = static_cast<ExportNat*>(w);
+        ASSERT_EQ(form->Grid->Rows(), 3);
+        for (int c = 0; c < expected.size(); ++c)
+            EXPECT_EQ(form->Grid->TextMatrix(1, c), expected[c]) << "column " << c;
+        EXPECT_EQ(form->Grid->TextMatrix(1, 28), QStringLiteral("05/12/1967"));
+        EXPECT_EQ(form->Grid->TextMatrix(1, 29), QStringLiteral("Y"));
+        EXPECT_EQ(form->Grid->TextMatrix(2, 1), QStringLiteral("Sailor20"));
+        EXPECT_EQ(form->Grid->TextMatrix(2, 11), QStringLiteral("12345"));
+        form->cmdClose->click();
+    });
+    window().mnuExportBDU->setEnabled(true);
+    window().mnuExportBDU->trigger();
+}
+
 TEST_F(ExportNatTest, EditingACellFormatsStoresAndKeepsTheMemberListed)
 {
     startUnitWithHq();
