@@ -324,7 +324,12 @@ void ExportNat::FillGrid()
     Grid->setRedraw(false);
     Grid->Clear();
     skipErrors([] { gRS->Close(); });
-    gRS = gDB->OpenRecordset(ListSQL);
+    // The rows come with the columns the list shows; a member's other
+    // fields are read when the member is loaded to be edited.
+    QStringList shown {QStringLiteral("Mem_ID"), QStringLiteral("BDUchange")};
+    for (int c = 1; c < kCols; ++c)
+        shown << ColField[c];
+    gRS = gDB->OpenRecordset(ListSQL, shown);
     bool any = false;
     if (!gRS->EOF_()) {
         gRS->FindFirst(QStringLiteral("BDUchange = TRUE"));

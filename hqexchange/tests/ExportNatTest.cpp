@@ -205,6 +205,7 @@ TEST_F(ExportNatTest, TheListShowsEachFieldInItsOwnColumnATabIncluded)
         EXPECT_EQ(form->Grid->TextMatrix(1, 29), QStringLiteral("Y"));
         EXPECT_EQ(form->Grid->TextMatrix(2, 1), QStringLiteral("Sailor20"));
         EXPECT_EQ(form->Grid->TextMatrix(2, 11), QStringLiteral("12345"));
+        kbtest::grabShot(*form, QStringLiteral("exportnat-list"));
         form->cmdClose->click();
     });
     window().mnuExportBDU->setEnabled(true);
@@ -215,6 +216,9 @@ TEST_F(ExportNatTest, EditingACellFormatsStoresAndKeepsTheMemberListed)
 {
     startUnitWithHq();
     changeMembers();
+    // Columns the list does not show are stored back as they were.
+    exec(db, QStringLiteral("UPDATE Members SET Grade = 'AP', CertDate = '19990401' WHERE Mem_ID = 10"));
+    const QVariant squadron = member(10, QStringLiteral("Squadron"));
     struct Case {
         int col;
         const char* typed;
@@ -274,5 +278,8 @@ TEST_F(ExportNatTest, EditingACellFormatsStoresAndKeepsTheMemberListed)
     window().mnuExportBDU->setEnabled(true);
     window().mnuExportBDU->trigger();
     EXPECT_EQ(member(10, QStringLiteral("BDUchange")).toBool(), true);
+    EXPECT_EQ(member(10, QStringLiteral("Grade")).toString().trimmed(), QStringLiteral("AP"));
+    EXPECT_EQ(member(10, QStringLiteral("CertDate")).toString().trimmed(), QStringLiteral("19990401"));
+    EXPECT_EQ(member(10, QStringLiteral("Squadron")), squadron);
     EXPECT_EQ(MQrunningInstance(), nullptr);
 }
