@@ -6,6 +6,8 @@
 #include "platform/ui/FlexGrid.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QSize>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -39,23 +41,87 @@ public:
         texts_.assign(size_t(rows) * size_t(cols), QString());
         endResetModel();
     }
+    // A fill whose rows are counted as they are read: `fixedRows` empty rows
+    // of `cols` texts to start, a row added per row read, the views told
+    // once at the end.
+    void startFill(int fixedRows, int cols)
+    {
+        beginResetModel();
+        rows_ = fixedRows;
+        cols_ = cols;
+        texts_.assign(size_t(fixedRows) * size_t(cols), QString());
+        widths_.assign(size_t(cols), 0);
+        marks_.clear();
+    }
+    // A row of empty texts at the end; its number.
+    int addRow()
+    {
+        texts_.resize(texts_.size() + size_t(cols_));
+        return rows_++;
+    }
+    void finishFill() { endResetModel(); }
+
     void setText(int row, int col, const QString& text) { texts_[size_t(row) * size_t(cols_) + size_t(col)] = text; }
+    // A column's width in pixels, as its header's size hint.
+    void setColumnWidth(int col, int width) { widths_[size_t(col)] = width; }
+    // Cells first..last of a row shown on `color`.
+    void markCells(int row, int first, int last, const QColor& color) { marks_.push_back({row, first, last, color}); }
     const QString& text(int row, int col) const { return texts_[size_t(row) * size_t(cols_) + size_t(col)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (!index.isValid())
+            return {};
+        if (role == Qt::BackgroundRole) {
+            for (const Mark& mark : marks_)
+                if (mark.row == index.row() && index.column() >= mark.first && index.column() <= mark.last)
+                    return mark.color;
+            return {};
+        }
+        if (role != Qt::DisplayRole)
             return {};
         return text(index.row(), index.column());
     }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::SizeHintRole && orientation == Qt::Horizontal && size_t(section) < widths_.size())
+            return QSize(widths_[size_t(section)], 0);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
 
 private:
+    struct Mark {
+        int row, first, last;
+        QColor color;
+    };
     int rows_ = 0;
     int cols_ = 0;
     std::vector<QString> texts_;
+    std::vector<int> widths_;
+    std::vector<Mark> marks_;
 };
+
+// Where a grid's texts and a table's first differ ("row r, column c: a /
+// b"), their sizes included; empty when they show the same.
+inline QString firstDifference(const kb::FlexGrid& program, const TextTable& raw)
+{
+    if (program.Rows() != raw.rowCount() || program.Cols() != raw.columnCount())
+        return QStringLiteral("%1 x %2 cells, raw %3 x %4")
+            .arg(program.Rows())
+            .arg(program.Cols())
+            .arg(raw.rowCount())
+            .arg(raw.columnCount());
+    for (int r = 0; r < program.Rows(); ++r)
+        for (int c = 0; c < program.Cols(); ++c)
+            if (program.TextMatrix(r, c) != raw.text(r, c))
+                return QStringLiteral("row %1, column %2: \"%3\", raw \"%4\"")
+                    .arg(r)
+                    .arg(c)
+                    .arg(program.TextMatrix(r, c), raw.text(r, c));
+    return {};
+}
 
 // Fills a TextTable of a row of titles above `rows` x `cols` texts of
 // memberFieldTexts from column `firstCol` on (the grids' first data

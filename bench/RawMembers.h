@@ -1,13 +1,13 @@
-// The member grids' raw work: member rows stepped straight through SQLite,
-// only the columns a grid opens, their values made into the texts the grid
-// shows, written into a FlexGrid; and the check that a raw grid shows what
-// the program's grid shows, cell by cell.
+// The member grids' raw work: member rows stepped once straight through
+// SQLite, only the columns a grid opens, each found once, their values made
+// into the texts the grid shows, written into a plain table model
+// (`TextTable`, checked against the program's grid by `firstDifference`).
 #pragma once
 
+#include "bench/GridTexts.h"
 #include "bench/RawSqlite.h"
 #include "core/TextHelpers.h"
-#include "platform/ui/FlexGrid.h"
-
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QStringList>
@@ -26,20 +26,20 @@ inline QStringList fixedMemberColumns()
 
 // A statement over the named member columns of a selection ("FROM Members
 // ORDER BY Last, First" unless given, in the SQL SQLite runs), as a grid
-// opens it, with each column's place by name and whether it is yes/no.
+// opens it, with whether each column is yes/no. A raw fill finds the places
+// of its columns once (`column`) and reads each cell by its place.
 struct RawMemberRows {
     sqlite3_stmt* stmt = nullptr;
-    QHash<QString, int> at;
+    QStringList names;
     std::vector<bool> yesNo;
 
     RawMemberRows(sqlite3* db, const QStringList& columns,
         const QString& fromOn = QStringLiteral("FROM Members ORDER BY Last, First"))
+        : names(columns)
     {
-        QStringList distinct = columns;
-        distinct.removeDuplicates();
-        stmt = prepareRaw(db, QStringLiteral("SELECT %1, rowid %2").arg(distinct.join(QStringLiteral(", ")), fromOn));
-        for (int i = 0; i < distinct.size(); ++i) {
-            at.insert(distinct[i], i);
+        names.removeDuplicates();
+        stmt = prepareRaw(db, QStringLiteral("SELECT %1, rowid %2").arg(names.join(QStringLiteral(", ")), fromOn));
+        for (int i = 0; i < names.size(); ++i) {
             const char* type = sqlite3_column_decltype(stmt, i);
             yesNo.push_back(type && sqlite3_stricmp(type, "YESNO") == 0);
         }
@@ -47,6 +47,9 @@ struct RawMemberRows {
     ~RawMemberRows() { sqlite3_finalize(stmt); }
     RawMemberRows(const RawMemberRows&) = delete;
     RawMemberRows& operator=(const RawMemberRows&) = delete;
+
+    // The place of a named column in the statement.
+    int column(const QString& name) const { return int(names.indexOf(name)); }
 
     bool next() { return sqlite3_step(stmt) == SQLITE_ROW; }
 
@@ -66,38 +69,36 @@ struct RawMemberRows {
                 reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i)));
         }
     }
-    QString text(const QString& column) const { return text(at.value(column)); }
-    qint64 number(const QString& column) const { return sqlite3_column_int64(stmt, at.value(column)); }
-
-    // Columns 0 to 4 of a member grid's row: Mem_ID, the squadron's name,
-    // "Last, First", the certificate (lower case for a cadet) and the tag.
-    void fillFixed(kb::FlexGrid& grid, int r, const QHash<long, QString>& squadrons) const
-    {
-        grid.setTextMatrix(r, 0, QString::number(number(QStringLiteral("Mem_ID"))));
-        grid.setTextMatrix(r, 1, squadrons.value(text(QStringLiteral("Squadron")).toLong()));
-        grid.setTextMatrix(r, 2, text(QStringLiteral("Last")) + QStringLiteral(", ") + text(QStringLiteral("First")));
-        const QString cert = text(QStringLiteral("Cert"));
-        grid.setTextMatrix(r, 3, text(QStringLiteral("MemTypeStat")) == QLatin1String("ST10") ? cert.toLower() : cert);
-        grid.setTextMatrix(r, 4, number(QStringLiteral("Tag")) != 0 ? QStringLiteral("*") : QString());
-    }
+    qint64 number(int i) const { return sqlite3_column_int64(stmt, i); }
 };
 
-// Counts the rows with a first pass, as a grid sizes itself before it
-// fills, and clears the grid and sizes it to them below `fixedRows` rows;
-// the count. Redraw stays off until the fill ends.
-inline int startGrid(kb::FlexGrid& grid, RawMemberRows& rows, int columns, int fixedRows)
-{
-    int count = 0;
-    while (rows.next())
-        ++count;
-    sqlite3_reset(rows.stmt);
-    grid.Clear();
-    grid.setRedraw(false);
-    grid.setCols(columns);
-    grid.setRows(count + fixedRows);
-    grid.setFixedRows(fixedRows);
-    return count;
-}
+// The places of the fixed member columns in a statement, found once, and
+// columns 0 to 4 of a member grid's row: Mem_ID, the squadron's name,
+// "Last, First", the certificate (lower case for a cadet) and the tag.
+struct FixedMemberColumns {
+    int id, squadron, last, first, cert, memType, tag;
+
+    explicit FixedMemberColumns(const RawMemberRows& rows)
+        : id(rows.column(QStringLiteral("Mem_ID")))
+        , squadron(rows.column(QStringLiteral("Squadron")))
+        , last(rows.column(QStringLiteral("Last")))
+        , first(rows.column(QStringLiteral("First")))
+        , cert(rows.column(QStringLiteral("Cert")))
+        , memType(rows.column(QStringLiteral("MemTypeStat")))
+        , tag(rows.column(QStringLiteral("Tag")))
+    {
+    }
+
+    void fill(const RawMemberRows& rows, TextTable& table, int r, const QHash<long, QString>& squadrons) const
+    {
+        table.setText(r, 0, QString::number(rows.number(id)));
+        table.setText(r, 1, squadrons.value(rows.text(squadron).toLong()));
+        table.setText(r, 2, rows.text(last) + QStringLiteral(", ") + rows.text(first));
+        const QString certificate = rows.text(cert);
+        table.setText(r, 3, rows.text(memType) == QLatin1String("ST10") ? certificate.toLower() : certificate);
+        table.setText(r, 4, rows.number(tag) != 0 ? QStringLiteral("*") : QString());
+    }
+};
 
 // The squadrons' names by number from the reference database, the first
 // of a number kept, as the member grids read them when they load.
@@ -130,32 +131,12 @@ struct ColumnWidths {
         if (text.size() > widest[size_t(c)].size())
             widest[size_t(c)] = text + u'O';
     }
-    void apply(kb::FlexGrid& grid) const
+    void apply(TextTable& table) const
     {
-        const QFontMetrics metrics(grid.font());
+        const QFontMetrics metrics(QApplication::font());
         for (int c = 0; c < int(widest.size()); ++c)
-            grid.setColWidth(c, metrics.horizontalAdvance(widest[size_t(c)]) * 15);
+            table.setColumnWidth(c, metrics.horizontalAdvance(widest[size_t(c)]));
     }
 };
-
-// Where two grids' texts first differ ("row r, column c: a / b"), their
-// sizes included; empty when they show the same.
-inline QString firstDifference(const kb::FlexGrid& program, const kb::FlexGrid& raw)
-{
-    if (program.Rows() != raw.Rows() || program.Cols() != raw.Cols())
-        return QStringLiteral("%1 x %2 cells, raw %3 x %4")
-            .arg(program.Rows())
-            .arg(program.Cols())
-            .arg(raw.Rows())
-            .arg(raw.Cols());
-    for (int r = 0; r < program.Rows(); ++r)
-        for (int c = 0; c < program.Cols(); ++c)
-            if (program.TextMatrix(r, c) != raw.TextMatrix(r, c))
-                return QStringLiteral("row %1, column %2: \"%3\", raw \"%4\"")
-                    .arg(r)
-                    .arg(c)
-                    .arg(program.TextMatrix(r, c), raw.TextMatrix(r, c));
-    return {};
-}
 
 } // namespace benchprogram

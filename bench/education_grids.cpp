@@ -1,7 +1,8 @@
 // Filling the grade grid in "All Data" mode and the member history grid,
-// each against the same work done straight through SQLite and a FlexGrid:
-// the grid's member selection stepped for the columns the grid opens, made
-// into the same texts and checked cell by cell against the window's. On the 10,000-member sample of `mkdb` (build
+// each against the same work done straight through SQLite and a plain table
+// model: the grid's member selection stepped once for the columns the grid
+// opens, each found once, made into the same texts and checked cell by cell
+// against the window's. On the 10,000-member sample of `mkdb` (build
 // everything first: the benchmark runs the build tree's mkdb).
 
 #include "bench/BenchSample.h"
@@ -70,23 +71,30 @@ QStringList captionsOf(const kb::FlexGrid& grid)
     return captions;
 }
 
-// The start of a raw grid fill: the grid cleared and sized to the rows, its
-// caption row written and measured.
-int startRawFill(kb::FlexGrid& grid, benchprogram::RawMemberRows& rows, const QStringList& captions,
-    benchprogram::ColumnWidths& widths)
+// The start of a raw fill: the table emptied, its caption row written and
+// measured.
+void startRawFill(benchprogram::TextTable& table, const QStringList& captions, benchprogram::ColumnWidths& widths)
 {
-    const int count = benchprogram::startGrid(grid, rows, int(captions.size()), 1);
+    table.startFill(1, int(captions.size()));
     for (int c = 0; c < captions.size(); ++c) {
-        grid.setTextMatrix(0, c, captions[c]);
+        table.setText(0, c, captions[c]);
         widths.test(captions[c], c);
     }
-    return count;
 }
 
-void finishRawFill(kb::FlexGrid& grid, const benchprogram::ColumnWidths& widths)
+void finishRawFill(benchprogram::TextTable& table, const benchprogram::ColumnWidths& widths)
 {
-    widths.apply(grid);
-    grid.setRedraw(true);
+    widths.apply(table);
+    table.finishFill();
+}
+
+// The places of the grid's field columns in the raw statement, found once.
+std::vector<int> fieldPlaces(const benchprogram::RawMemberRows& rows, const QStringList& fieldNames)
+{
+    std::vector<int> at;
+    for (const QString& name : fieldNames)
+        at.push_back(rows.column(name));
+    return at;
 }
 
 // What a raw fill needs of the window: its statement, its columns and
@@ -111,20 +119,20 @@ template<typename Form> void takeInputs(Form& form, int firstField, GridInputs& 
             in.expected.setTextMatrix(r, c, form.Grid->TextMatrix(r, c));
 }
 
-// Runs a raw fill and checks the grid it leaves against the window's.
+// Runs a raw fill and checks the table it leaves against the window's grid.
 template<typename Fill> void RawFill(benchmark::State& state, const GridInputs& in, Fill fill)
 {
     const QHash<long, QString> squadrons = benchprogram::rawSquadronNames(sample().filePath(QStringLiteral("hqref.mdb")));
     sqlite3* db = benchprogram::openRaw(kb::gCurDBPath);
     sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
-    kb::FlexGrid grid;
+    benchprogram::TextTable table;
     for ([[maybe_unused]] auto _ : state)
-        fill(db, ref, grid, squadrons);
+        fill(db, ref, table, squadrons);
     sqlite3_close(ref);
     sqlite3_close(db);
-    state.counters["rows"] = grid.Rows() - 1;
-    state.counters["cols"] = grid.Cols();
-    if (const QString differs = benchprogram::firstDifference(in.expected, grid); !differs.isEmpty())
+    state.counters["rows"] = table.rowCount() - 1;
+    state.counters["cols"] = table.columnCount();
+    if (const QString differs = benchprogram::firstDifference(in.expected, table); !differs.isEmpty())
         state.SkipWithError(qPrintable(QStringLiteral("the raw grid differs: ") + differs));
 }
 
@@ -133,20 +141,23 @@ const QStringList kGradeColumns = {QStringLiteral("GH_Merit"), QStringLiteral("G
 // The grade grid's raw work: the fixed columns, the merit marks, the grade
 // and the dictionary's course columns of the selection, a yes/no course as
 // "Yes" and a course date that is no number as nothing.
-void rawGradeFill(const GridInputs& in, sqlite3* db, kb::FlexGrid& grid, const QHash<long, QString>& squadrons)
+void rawGradeFill(
+    const GridInputs& in, sqlite3* db, benchprogram::TextTable& table, const QHash<long, QString>& squadrons)
 {
     using GG = kb::GradeGrid;
     benchprogram::RawMemberRows rows(db, benchprogram::fixedMemberColumns() + kGradeColumns + in.fieldNames, in.fromOn);
+    const benchprogram::FixedMemberColumns fixed(rows);
+    const int merit = rows.column(QStringLiteral("GH_Merit"));
+    const int gradeAt = rows.column(QStringLiteral("Grade"));
+    const std::vector<int> at = fieldPlaces(rows, in.fieldNames);
     benchprogram::ColumnWidths widths(int(in.captions.size()));
-    const int count = startRawFill(grid, rows, in.captions, widths);
-    std::vector<int> at;
-    for (const QString& name : in.fieldNames)
-        at.push_back(rows.at.value(name));
-    for (int r = 1; r <= count && rows.next(); ++r) {
-        rows.fillFixed(grid, r, squadrons);
-        grid.setTextMatrix(r, GG::colMM, rows.text(QStringLiteral("GH_Merit")));
-        const QString grade = rows.text(QStringLiteral("Grade"));
-        grid.setTextMatrix(r, GG::colGrade, grade == QLatin1String("FC") ? QStringLiteral("SN") : grade);
+    startRawFill(table, in.captions, widths);
+    while (rows.next()) {
+        const int r = table.addRow();
+        fixed.fill(rows, table, r, squadrons);
+        table.setText(r, GG::colMM, rows.text(merit));
+        const QString grade = rows.text(gradeAt);
+        table.setText(r, GG::colGrade, grade == QLatin1String("FC") ? QStringLiteral("SN") : grade);
         for (int c = GG::colFirstField; c < int(in.captions.size()); ++c) {
             const int i = at[size_t(c - GG::colFirstField)];
             QString text;
@@ -157,30 +168,30 @@ void rawGradeFill(const GridInputs& in, sqlite3* db, kb::FlexGrid& grid, const Q
                 if (!text.isEmpty() && kb::Val(text) == 0)
                     text.clear();
             }
-            grid.setTextMatrix(r, c, text);
+            table.setText(r, c, text);
         }
     }
-    finishRawFill(grid, widths);
+    finishRawFill(table, widths);
 }
 
 // The history grid's raw work: the fixed columns and the history columns
 // of the selection, stored dates as mm/dd/yyyy, the member status by its
 // description in the reference file, each status looked up once a fill.
-void rawHistoryFill(
-    const GridInputs& in, sqlite3* db, sqlite3* ref, kb::FlexGrid& grid, const QHash<long, QString>& squadrons)
+void rawHistoryFill(const GridInputs& in, sqlite3* db, sqlite3* ref, benchprogram::TextTable& table,
+    const QHash<long, QString>& squadrons)
 {
     using HG = kb::HistoryGrid;
     benchprogram::RawMemberRows rows(db, benchprogram::fixedMemberColumns() + in.fieldNames, in.fromOn);
+    const benchprogram::FixedMemberColumns fixed(rows);
+    const std::vector<int> at = fieldPlaces(rows, in.fieldNames);
     benchprogram::ColumnWidths widths(int(in.captions.size()));
-    const int count = startRawFill(grid, rows, in.captions, widths);
-    std::vector<int> at;
-    for (const QString& name : in.fieldNames)
-        at.push_back(rows.at.value(name));
+    startRawFill(table, in.captions, widths);
     sqlite3_stmt* status = benchprogram::prepareRaw(ref, "SELECT Description FROM MemberType WHERE Status = ?");
     QHash<QString, QString> descriptions;
     static const QRegularExpression date(QStringLiteral("^\\d{8}$"));
-    for (int r = 1; r <= count && rows.next(); ++r) {
-        rows.fillFixed(grid, r, squadrons);
+    while (rows.next()) {
+        const int r = table.addRow();
+        fixed.fill(rows, table, r, squadrons);
         for (int c = HG::colFirstField; c < int(in.captions.size()); ++c) {
             QString text = rows.text(at[size_t(c - HG::colFirstField)]);
             if (HG::IsDateColumn(c)) {
@@ -200,11 +211,11 @@ void rawHistoryFill(
                 }
                 text = *known;
             }
-            grid.setTextMatrix(r, c, text);
+            table.setText(r, c, text);
         }
     }
     sqlite3_finalize(status);
-    finishRawFill(grid, widths);
+    finishRawFill(table, widths);
 }
 
 void GradeGridAllData(benchmark::State& state)
@@ -225,8 +236,8 @@ void GradeGridAllDataRaw(benchmark::State& state)
         takeInputs(*form, kb::GradeGrid::colFirstField, in);
         in.types = form->Types;
     }
-    RawFill(state, in, [&](sqlite3* db, sqlite3*, kb::FlexGrid& grid, const QHash<long, QString>& squadrons) {
-        rawGradeFill(in, db, grid, squadrons);
+    RawFill(state, in, [&](sqlite3* db, sqlite3*, benchprogram::TextTable& table, const QHash<long, QString>& squadrons) {
+        rawGradeFill(in, db, table, squadrons);
     });
 }
 
@@ -246,8 +257,8 @@ void HistoryGridRaw(benchmark::State& state)
         const auto form = openedGrid<kb::HistoryGrid>();
         takeInputs(*form, kb::HistoryGrid::colFirstField, in);
     }
-    RawFill(state, in, [&](sqlite3* db, sqlite3* ref, kb::FlexGrid& grid, const QHash<long, QString>& squadrons) {
-        rawHistoryFill(in, db, ref, grid, squadrons);
+    RawFill(state, in, [&](sqlite3* db, sqlite3* ref, benchprogram::TextTable& table, const QHash<long, QString>& squadrons) {
+        rawHistoryFill(in, db, ref, table, squadrons);
     });
 }
 

@@ -1,14 +1,18 @@
 // The review of member changes on the 10,000-member sample squadron with
 // every member changed: ExportNat's MakeUpload against a raw SQLite loop
 // reading the same rows and writing the same bytes (at most 2x), and its
-// FillGrid against filling a FlexGrid, row by row as the form adds them,
-// with the same texts read by raw SQLite (at most 3x). Makes its sample with the mkdb program of the
-// same build tree (build everything first).
+// FillGrid against the changed members stepped once by raw SQLite, each
+// value shown as the window shows it, into a plain table model checked cell
+// by cell against the window's grid (at most 2x). Makes its sample with the
+// mkdb program of the same build tree (build everything first).
 #include "bench/BenchSample.h"
+#include "bench/RawMembers.h"
 #include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
+#include "core/TextHelpers.h"
 #include "hqexchange/ExportNat.h"
+#include "platform/Val.h"
 #include "platform/jet/Dao.h"
 #include "platform/ui/FlexGrid.h"
 
@@ -215,36 +219,116 @@ void ExportNatFillGrid(benchmark::State& state)
 }
 BENCHMARK(ExportNatFillGrid)->Unit(benchmark::kMillisecond);
 
-void RawSelectIntoGrid(benchmark::State& state)
+// How the review grid shows a column's value.
+enum class Shown { Text, Flag, Zip, Phone, Date };
+
+struct ReviewColumn {
+    const char* field;
+    Shown shown;
+};
+
+// The grid's columns 1 to 31: the Members columns an upload record takes.
+const ReviewColumn kReviewColumns[] = {{"Last", Shown::Text}, {"First", Shown::Text}, {"Cert", Shown::Text},
+    {"Nickname", Shown::Text}, {"NickOK", Shown::Flag}, {"SquadRank", Shown::Text}, {"Address", Shown::Text},
+    {"Address2", Shown::Text}, {"City", Shown::Text}, {"State", Shown::Text}, {"Zip", Shown::Zip},
+    {"Phone", Shown::Phone}, {"BusPhone", Shown::Phone}, {"BusExt", Shown::Text}, {"PhoneTag", Shown::Text},
+    {"Fax", Shown::Phone}, {"Cellphone", Shown::Phone}, {"Email", Shown::Text}, {"CallSign", Shown::Text},
+    {"mmsinum", Shown::Text}, {"Memsex", Shown::Text}, {"Spouse", Shown::Text}, {"SpoSex", Shown::Text},
+    {"Spocert", Shown::Text}, {"BoatName", Shown::Text}, {"BoatType", Shown::Text}, {"BoatPort", Shown::Text},
+    {"Birthday", Shown::Date}, {"Seascout", Shown::Flag}, {"Squad1", Shown::Text}, {"Squad2", Shown::Text}};
+
+// A stored value as the review grid shows it: a set flag as "Y", a ZIP
+// code as its digits (none for 00000 or 99999, five where the extension is
+// 0000), a phone without its "000" area code and nothing for none, a date
+// as mm/dd/yyyy.
+QString reviewCell(const benchprogram::RawMemberRows& rows, int i, Shown shown)
+{
+    switch (shown) {
+    case Shown::Flag:
+        return sqlite3_column_type(rows.stmt, i) != SQLITE_NULL && rows.number(i) != 0 ? QStringLiteral("Y") : QString();
+    case Shown::Zip: {
+        QString zip = rows.text(i);
+        if (zip.startsWith(QLatin1String("99999")) || zip.startsWith(QLatin1String("00000")))
+            return {};
+        kb::DigitsOnly(zip);
+        kb::FormatZip(zip);
+        return zip.endsWith(QLatin1String("0000")) ? zip.left(5) : zip;
+    }
+    case Shown::Phone: {
+        const QString phone = rows.text(i);
+        if (kb::Val(phone) == 0)
+            return {};
+        return phone.startsWith(QLatin1String("000")) ? phone.right(8) : phone;
+    }
+    case Shown::Date: {
+        const QString date = rows.text(i);
+        return date.isEmpty() ? QString() : kb::FormatDBDate(date);
+    }
+    case Shown::Text:
+        break;
+    }
+    return rows.text(i);
+}
+
+// The review grid's raw work: the changed members of the list in name
+// order, stepped once with their columns found once, each value made into
+// the text the window shows, into a plain table model with its caption
+// row, each column's widest text kept and the columns sized to it; the
+// rows' Mem_IDs kept as the window keeps them.
+void rawReviewGrid(sqlite3* db, benchprogram::TextTable& table, const QStringList& captions, std::vector<qint64>& ids)
+{
+    QStringList names {QStringLiteral("Mem_ID")};
+    for (const ReviewColumn& column : kReviewColumns)
+        names << QLatin1String(column.field);
+    benchprogram::RawMemberRows rows(db, names,
+        QStringLiteral("FROM Members WHERE OtherMember IS NULL AND Cert IS NOT NULL AND BDUchange <> 0 "
+                       "ORDER BY Last, First"));
+    const int columns = int(captions.size());
+    std::vector<int> at;
+    for (const ReviewColumn& column : kReviewColumns)
+        at.push_back(rows.column(QLatin1String(column.field)));
+    const int id = rows.column(QStringLiteral("Mem_ID"));
+    table.startFill(1, columns);
+    benchprogram::ColumnWidths widths(columns);
+    for (int c = 0; c < columns; ++c)
+        table.setText(0, c, captions[c]);
+    ids.assign(1, 0);
+    while (rows.next()) {
+        const int r = table.addRow();
+        for (int c = 1; c < columns; ++c) {
+            const QString cell = reviewCell(rows, at[size_t(c - 1)], kReviewColumns[c - 1].shown);
+            widths.test(cell, c);
+            table.setText(r, c, cell);
+        }
+        ids.push_back(rows.number(id));
+    }
+    widths.apply(table);
+    table.finishFill();
+}
+
+void RawSelectIntoTable(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
+    kb::ExportNat form;
+    form.LoadFields();
+    form.FillGrid();
+    QStringList captions;
+    for (int c = 0; c < form.Grid->Cols(); ++c)
+        captions << form.Grid->TextMatrix(0, c);
     sqlite3* db = openRaw();
-    const char* sql = "SELECT Last, First, Cert, Nickname, NickOK, SquadRank, Address, Address2, City, State, Zip, "
-                      "Phone, BusPhone, BusExt, Phonetag, Fax, CellPhone, Email, CallSign, mmsinum, Memsex, "
-                      "Spouse, Sposex, SpoCert, BoatName, BoatType, BoatPort, Birthday, Seascout, Squad1, Squad2 "
-                      "FROM Members WHERE OtherMember IS NULL AND Cert IS NOT NULL AND BDUchange <> 0 "
-                      "ORDER BY Last, First";
+    benchprogram::TextTable table;
+    std::vector<qint64> ids;
     for (auto _ : state) {
-        kb::FlexGrid grid;
-        grid.setRedraw(false);
-        grid.setRows(1);
-        grid.setCols(32);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList texts {QString()};
-            for (int c = 0; c < 31; ++c)
-                texts << text(stmt, c);
-            grid.AddItem(texts.join(u'\t'));
-        }
-        sqlite3_finalize(stmt);
-        grid.setRedraw(true);
-        benchmark::DoNotOptimize(grid.TextMatrix(grid.Rows() - 1, 31));
+        rawReviewGrid(db, table, captions, ids);
+        benchmark::DoNotOptimize(table.text(table.rowCount() - 1, 31));
     }
     sqlite3_close(db);
+    state.counters["rows"] = table.rowCount() - 1;
+    if (const QString differs = benchprogram::firstDifference(*form.Grid, table); !differs.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("the raw grid differs: ") + differs));
 }
-BENCHMARK(RawSelectIntoGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSelectIntoTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -37,6 +37,7 @@ namespace {
 using namespace kb;
 
 constexpr int kMeritMarks = 2000;
+constexpr int kIneligibleMarks = 200;
 
 const QString kEligibleOrder = QStringLiteral("ORDER BY Last, First ");
 
@@ -47,25 +48,33 @@ struct Sample : benchprogram::SampleUnit {
         gMMBackupPath = gDataFolder + QStringLiteral("MMGWS.bak");
     }
 
-    // The first 2,000 eligible members (by name) get a worksheet row.
+    // The first 2,000 eligible members (by name) get a worksheet row, and
+    // 200 members the worksheet leaves out (cadets, and former members of
+    // the unit) a row as well: the file keeps them, the worksheet does not.
     void listMeritMarks()
     {
         const jet::DatabasePtr db = jet::OpenDatabase(path, false, false, SystemConnect());
         db->Execute(QStringLiteral("DELETE * FROM MeritMarks"));
-        const jet::RecordsetPtr members = db->OpenRecordset(eligibleSQL());
         const jet::RecordsetPtr marks = db->OpenRecordset(QStringLiteral("MeritMarks"));
         jet::DBEngine::BeginTrans();
-        for (int i = 0; i < kMeritMarks && !members->EOF_(); ++i, members->MoveNext()) {
-            marks->AddNew();
-            marks->Fields(QStringLiteral("Mem_ID")) = members->Fields(QStringLiteral("Mem_ID")).Value();
-            marks->Fields(QStringLiteral("MM_Prec")) = QStringLiteral("N");
-            marks->Fields(QStringLiteral("MM_C1name")) = QStringLiteral("PI");
-            marks->Fields(QStringLiteral("MM_C1taught")) = i % 12;
-            marks->Fields(QStringLiteral("MM_Memo"))
-                = QStringLiteral("Organized the spring boat show and taught piloting").leftJustified(438);
-            marks->Fields(QStringLiteral("MM_Squadron")) = QStringLiteral("Gullwing Sound");
-            marks->Update();
-        }
+        const auto addRows = [&](const jet::RecordsetPtr& members, int rows) {
+            for (int i = 0; i < rows && !members->EOF_(); ++i, members->MoveNext()) {
+                marks->AddNew();
+                marks->Fields(QStringLiteral("Mem_ID")) = members->Fields(QStringLiteral("Mem_ID")).Value();
+                marks->Fields(QStringLiteral("MM_Prec")) = QStringLiteral("N");
+                marks->Fields(QStringLiteral("MM_C1name")) = QStringLiteral("PI");
+                marks->Fields(QStringLiteral("MM_C1taught")) = i % 12;
+                marks->Fields(QStringLiteral("MM_Memo"))
+                    = QStringLiteral("Organized the spring boat show and taught piloting").leftJustified(438);
+                marks->Fields(QStringLiteral("MM_Squadron")) = QStringLiteral("Gullwing Sound");
+                marks->Update();
+            }
+        };
+        addRows(db->OpenRecordset(eligibleSQL()), kMeritMarks);
+        addRows(db->OpenRecordset(QStringLiteral("SELECT * FROM Members WHERE MemTypeStat LIKE 'ST*' "
+                                                 "OR (MemTypeStat LIKE 'W*' AND OtherMember IS NULL) ")
+                    + kEligibleOrder),
+            kIneligibleMarks);
         jet::DBEngine::CommitTrans();
         db->Close();
     }
@@ -443,9 +452,10 @@ void replaceWithBackup(const QByteArray& temporary, const QByteArray& path, cons
     ::close(folder);
 }
 
-// The program's statement as the layer hands it to SQLite, on a raw
-// connection opened for each file as MakeMMfile opens the database; the same
-// records written whole beside a backup of the previous file.
+// The file's statement, every member with merit-mark rows by name, as the
+// layer hands it to SQLite, on a raw connection opened for each file as
+// MakeMMfile opens the database; the same records written whole beside a
+// backup of the previous file, every merit-mark row a record.
 void RawWriteOfTheSameBytes(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -453,17 +463,23 @@ void RawWriteOfTheSameBytes(benchmark::State& state)
     sample().listMeritMarks();
     const QString expected = sample().filePath(QStringLiteral("expected.dat"));
     MakeMMfile(true, expected, false);
-    const QByteArray sql = jet::translateSql(MMFileSql({})).toUtf8();
+    const QByteArray sql
+        = jet::translateSql(QStringLiteral("SELECT Members.Last, Members.First, Members.Cert, Members.Squadron, "
+                                           "MeritMarks.* FROM Members, MeritMarks "
+                                           "WHERE Members.Mem_ID = MeritMarks.Mem_ID ORDER BY Last, First "))
+              .toUtf8();
     const QByteArray out = QFile::encodeName(sample().filePath(QStringLiteral("raw.dat")));
     const QByteArray backup = QFile::encodeName(sample().filePath(QStringLiteral("raw.bak")));
     WriteWholeFile(QFile::decodeName(out), "the previous file");
+    int records = 0;
     try {
         for ([[maybe_unused]] auto _ : state) {
             sqlite3* db = benchprogram::openRaw(sample().path);
             sqlite3_stmt* stmt = prepare(db, sql.constData());
             const RecordColumns at(stmt);
             QByteArray bytes;
-            while (sqlite3_step(stmt) == SQLITE_ROW)
+            records = 0;
+            for (; sqlite3_step(stmt) == SQLITE_ROW; ++records)
                 bytes += rawRecord(stmt, at);
             check(db, sqlite3_finalize(stmt));
             sqlite3_close(db);
@@ -476,6 +492,8 @@ void RawWriteOfTheSameBytes(benchmark::State& state)
     QFile made(expected);
     if (!written.open(QIODevice::ReadOnly) || !made.open(QIODevice::ReadOnly) || written.readAll() != made.readAll())
         state.SkipWithError("the raw file differs from MakeMMfile's");
+    else if (records != kMeritMarks + kIneligibleMarks)
+        state.SkipWithError("the file does not hold every merit-mark row");
     state.counters["bytes"] = double(written.size());
 }
 

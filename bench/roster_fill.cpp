@@ -1,9 +1,10 @@
 // Filling the member roster: RosterGrid.FillGrid on the 10,000-member sample
 // squadron against the raw work it stands on: the columns the roster opens
-// stepped through SQLite in name order, made into the same texts in a
-// FlexGrid, checked cell by cell against the roster's. The roster should
-// take at most twice as long. Makes its sample with the mkdb program
-// of the same build tree (build everything first).
+// stepped once through SQLite in name order, each found once, made into the
+// same texts in a plain table model, checked cell by cell against the
+// roster's grid. The roster should take at most twice as long. Makes its
+// sample with the mkdb program of the same build tree (build everything
+// first).
 #include "bench/BenchSample.h"
 #include "bench/RawMembers.h"
 #include "core/DBcommon.h"
@@ -49,14 +50,24 @@ const QStringList kShownColumns = {QStringLiteral("Rank"), QStringLiteral("Squad
     QStringLiteral("Sposex"), QStringLiteral("Wedding"), QStringLiteral("Nickname"), QStringLiteral("NickOK"),
     QStringLiteral("Seascout"), QStringLiteral("MemTypeStat")};
 
+// The places of the shown columns in the raw statement, found once.
+std::vector<int> shownPlaces(const benchprogram::RawMemberRows& rows)
+{
+    std::vector<int> at;
+    for (const QString& name : kShownColumns)
+        at.push_back(rows.column(name));
+    return at;
+}
+
 // Columns 5 to 25 of a row as the roster shows them (the flags as "Y", the
 // swap and the spouse's sex only beside a dual address and a spouse).
-void fillShown(kb::FlexGrid& grid, int r, const benchprogram::RawMemberRows& rows, benchprogram::ColumnWidths& widths)
+void fillShown(benchprogram::TextTable& table, int r, const benchprogram::RawMemberRows& rows,
+    const std::vector<int>& at, benchprogram::ColumnWidths& widths)
 {
     using RG = kb::RosterGrid;
-    const auto field = [&](int c) { return rows.text(kShownColumns[c - RG::colRank]); };
+    const auto field = [&](int c) { return rows.text(at[size_t(c - RG::colRank)]); };
     const auto put = [&](int c, const QString& text) {
-        grid.setTextMatrix(r, c, text);
+        table.setText(r, c, text);
         widths.test(text, c);
     };
     put(RG::colRank, field(RG::colRank));
@@ -85,39 +96,37 @@ void fillShown(kb::FlexGrid& grid, int r, const benchprogram::RawMemberRows& row
 }
 
 // The roster's raw work: the same columns of the same rows in name order,
-// made into the same texts in a FlexGrid of the same size with its header,
-// the columns sized to their widest texts and the swapped rows marked.
-void rawRoster(sqlite3* db, kb::FlexGrid& grid, const QStringList& captions, const QHash<long, QString>& squadrons)
+// each found once and stepped once, made into the same texts in a plain
+// table model with its header row, the columns sized to their widest texts
+// and the swapped rows marked.
+void rawRoster(sqlite3* db, benchprogram::TextTable& table, const QStringList& captions,
+    const QHash<long, QString>& squadrons)
 {
     using RG = kb::RosterGrid;
     benchprogram::RawMemberRows rows(db, benchprogram::fixedMemberColumns() + kShownColumns + QStringList {QStringLiteral("OtherMember")});
-    const int count = benchprogram::startGrid(grid, rows, RG::colCount, 1);
+    const benchprogram::FixedMemberColumns fixed(rows);
+    const std::vector<int> at = shownPlaces(rows);
+    table.startFill(1, RG::colCount);
     benchprogram::ColumnWidths widths(RG::colCount);
     for (int c = 0; c < RG::colCount; ++c) {
-        grid.setTextMatrix(0, c, captions[c]);
+        table.setText(0, c, captions[c]);
         widths.test(captions[c], c);
     }
-    for (int r = 1; r <= count && rows.next(); ++r) {
-        rows.fillFixed(grid, r, squadrons);
-        widths.test(grid.TextMatrix(r, 1), 1);
-        widths.test(grid.TextMatrix(r, 2), 2);
-        fillShown(grid, r, rows, widths);
+    const QColor marked(0xC0, 0xFF, 0xC0);
+    while (rows.next()) {
+        const int r = table.addRow();
+        fixed.fill(rows, table, r, squadrons);
+        widths.test(table.text(r, 1), 1);
+        widths.test(table.text(r, 2), 2);
+        fillShown(table, r, rows, at, widths);
+        if (table.text(r, RG::colSwap) == QLatin1String("A"))
+            table.markCells(r, RG::colDual, RG::colPhone, marked);
     }
-    for (int r = 1; r <= count; ++r) {
-        if (grid.TextMatrix(r, RG::colSwap) == QLatin1String("A")) {
-            grid.setRow(r);
-            grid.setCol(RG::colDual);
-            grid.setColSel(RG::colPhone);
-            grid.setFillStyle(kb::flexFillRepeat);
-            grid.setCellBackColor(0xC0FFC0);
-            grid.setFillStyle(kb::flexFillSingle);
-        }
-    }
-    widths.apply(grid);
-    grid.setRedraw(true);
+    widths.apply(table);
+    table.finishFill();
 }
 
-void RawSelectIntoGrid(benchmark::State& state)
+void RawSelectIntoTable(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
@@ -130,17 +139,17 @@ void RawSelectIntoGrid(benchmark::State& state)
     // On a connection opened as the layer's: the name order is the name
     // index's, as the roster reads it.
     sqlite3* db = benchprogram::openRaw(sample().path);
-    kb::FlexGrid grid;
+    benchprogram::TextTable table;
     for (auto _ : state) {
-        rawRoster(db, grid, captions, squadrons);
-        benchmark::DoNotOptimize(grid.TextMatrix(grid.Rows() - 1, kb::RosterGrid::colMemType));
+        rawRoster(db, table, captions, squadrons);
+        benchmark::DoNotOptimize(table.text(table.rowCount() - 1, kb::RosterGrid::colMemType));
     }
     sqlite3_close(db);
-    state.counters["rows"] = grid.Rows() - 1;
-    if (const QString differs = benchprogram::firstDifference(*form.Grid, grid); !differs.isEmpty())
+    state.counters["rows"] = table.rowCount() - 1;
+    if (const QString differs = benchprogram::firstDifference(*form.Grid, table); !differs.isEmpty())
         state.SkipWithError(qPrintable(QStringLiteral("the raw grid differs: ") + differs));
 }
-BENCHMARK(RawSelectIntoGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSelectIntoTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -173,20 +173,6 @@ private:
     std::vector<int> advances_ = std::vector<int>(kTabled, -1);
 };
 
-// The number of records of the query, which sizes the table once as the
-// view's count of its recordset does.
-int recordCount(sqlite3* db, const QByteArray& sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray count = "SELECT COUNT(*) FROM (" + sql + ")";
-    int records = -1;
-    if (sqlite3_prepare_v2(db, count.constData(), int(count.size()), &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW)
-        records = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return records;
-}
-
 // The raw work's table and the widest text of each column, in pixels.
 struct RawTable : benchprogram::TextTable {
     QString TextAt(int col, int row) const { return text(row, col); }
@@ -199,15 +185,15 @@ struct RawTable : benchprogram::TextTable {
     }
 };
 
-// Runs the query into `table`: the header row, a row a record and, below
-// two records or more, the sums of the numeric columns, each text measured
-// (the query's numbers are keys and counts, shown as they are written, with
-// neither groups nor decimals). The record count, or -1 when the query fails.
+// Runs the query into `table` in one pass: the header row, a row a record
+// and, below two records or more, the sums of the numeric columns, each
+// text measured (the query's numbers are keys and counts, shown as they are
+// written, with neither groups nor decimals). The record count, or -1 when
+// the query fails.
 int rawFill(sqlite3* db, const QByteArray& sql, RawTable& table)
 {
-    const int records = recordCount(db, sql);
     sqlite3_stmt* stmt = nullptr;
-    if (records < 0 || sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         return -1;
     const int columns = sqlite3_column_count(stmt);
     std::vector<jet::FieldType> types;
@@ -215,26 +201,29 @@ int rawFill(sqlite3* db, const QByteArray& sql, RawTable& table)
         const char* declared = sqlite3_column_decltype(stmt, c);
         types.push_back(jet::kindOfDeclared(QString::fromUtf8(declared ? declared : ""), false).type);
     }
-    const bool totalsRow = records >= 2 && std::any_of(types.begin(), types.end(), totalled);
-    table.resize(records + (totalsRow ? 2 : 1), columns);
+    table.startFill(1, columns);
     table.widest.assign(size_t(columns), 0);
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < columns; ++c)
         table.put(0, c, QString::fromUtf8(sqlite3_column_name(stmt, c)));
-    }
     std::vector<double> totals(size_t(columns), 0.0);
-    int row = 1;
-    for (; sqlite3_step(stmt) == SQLITE_ROW; ++row)
+    int records = 0;
+    for (; sqlite3_step(stmt) == SQLITE_ROW; ++records) {
+        const int row = table.addRow();
         for (int c = 0; c < columns; ++c) {
             if (totalled(types[size_t(c)]))
                 totals[size_t(c)] += sqlite3_column_double(stmt, c);
             table.put(row, c, rawText(stmt, c, types[size_t(c)]));
         }
+    }
     sqlite3_finalize(stmt);
-    if (totalsRow)
+    if (records >= 2 && std::any_of(types.begin(), types.end(), totalled)) {
+        const int row = table.addRow();
         for (int c = 0; c < columns; ++c)
             if (totalled(types[size_t(c)]))
                 table.put(row, c, QString::number(totals[size_t(c)], 'g', 15));
-    return row - 1;
+    }
+    table.finishFill();
+    return records;
 }
 
 void RawIntoTableModel(benchmark::State& state)

@@ -2,9 +2,9 @@
 // work it stands on:
 // - UserGrid.FillGrid with the sample's own user fields, against the same
 //   dictionary rows, the Members columns the grid opens and the UserFields
-//   rows stepped through SQLite, made into the same texts and totals in a
-//   FlexGrid and checked cell by cell against the grid's (target at most
-//   2x);
+//   rows stepped once through SQLite, made into the same texts and totals
+//   in a plain table model and checked cell by cell against the grid's
+//   (target at most 2x);
 // - RefreshUserFields with one bound field of each refreshed kind, against
 //   the same reads and, field by field in one transaction each, the same
 //   keyed writes of the same values (at most 3x);
@@ -361,7 +361,7 @@ QString userCell(sqlite3_stmt* stmt, int i, const QString& code)
 
 // The totals row's cell of a user column: money and whole numbers summed,
 // yes/no counted; nothing for the others.
-QString userTotal(const kb::FlexGrid& grid, int c, const QString& code, const std::vector<double>& stored)
+QString userTotal(const benchprogram::TextTable& table, int c, const QString& code, const std::vector<double>& stored)
 {
     if (code == QLatin1String("C")) {
         double sum = 0;
@@ -371,14 +371,14 @@ QString userTotal(const kb::FlexGrid& grid, int c, const QString& code, const st
     }
     if (code == QLatin1String("L")) {
         qint32 sum = 0;
-        for (int r = kb::UserGrid::rowFirstMember; r < grid.Rows(); ++r)
-            sum = qint32(qint64(sum) + qint64(kb::Val(grid.TextMatrix(r, c))));
+        for (int r = kb::UserGrid::rowFirstMember; r < table.rowCount(); ++r)
+            sum = qint32(qint64(sum) + qint64(kb::Val(table.text(r, c))));
         return QStringLiteral("Tot = ") + QString::number(sum);
     }
     if (code == QLatin1String("B")) {
         long count = 0;
-        for (int r = kb::UserGrid::rowFirstMember; r < grid.Rows(); ++r)
-            count += grid.TextMatrix(r, c) == QLatin1String("Yes") ? 1 : 0;
+        for (int r = kb::UserGrid::rowFirstMember; r < table.rowCount(); ++r)
+            count += table.text(r, c) == QLatin1String("Yes") ? 1 : 0;
         return QStringLiteral("Yes =  ") + QString::number(count);
     }
     return {};
@@ -386,9 +386,10 @@ QString userTotal(const kb::FlexGrid& grid, int c, const QString& code, const st
 
 // The grid's raw work: the dictionary's user columns, the fixed columns
 // and the two further squadrons of every member in name order, every
-// user row by Mem_ID, made into the same texts and totals in a FlexGrid
-// of the same size, its columns sized to their widest texts.
-void rawUserGrid(const Raw& raw, kb::FlexGrid& grid, const QStringList& fixedCaptions,
+// user row by Mem_ID, made into the same texts and totals in a plain table
+// model of the same size, its columns sized to their widest texts; the
+// member rows stepped once, each column found once.
+void rawUserGrid(const Raw& raw, benchprogram::TextTable& table, const QStringList& fixedCaptions,
     const QHash<long, QString>& squadrons)
 {
     using UG = kb::UserGrid;
@@ -425,45 +426,49 @@ void rawUserGrid(const Raw& raw, kb::FlexGrid& grid, const QStringList& fixedCap
 
     benchprogram::RawMemberRows rows(raw.db,
         benchprogram::fixedMemberColumns() + QStringList {QStringLiteral("Squad1"), QStringLiteral("Squad2")});
-    const int count = benchprogram::startGrid(grid, rows, columns, UG::rowFirstMember);
+    const benchprogram::FixedMemberColumns fixed(rows);
+    const int squad1 = rows.column(QStringLiteral("Squad1"));
+    const int squad2 = rows.column(QStringLiteral("Squad2"));
+    table.startFill(UG::rowFirstMember, columns);
     benchprogram::ColumnWidths widths(columns);
     for (int c = 0; c < columns; ++c)
-        grid.setTextMatrix(UG::rowCaptions, c, captions[c]);
-    grid.setTextMatrix(UG::rowTotals, UG::colName, QStringLiteral("Numeric Column Totals >>"));
+        table.setText(UG::rowCaptions, c, captions[c]);
+    table.setText(UG::rowTotals, UG::colName, QStringLiteral("Numeric Column Totals >>"));
     std::vector<std::vector<double>> amounts(static_cast<size_t>(columns));
-    for (int r = UG::rowFirstMember; r < count + UG::rowFirstMember && rows.next(); ++r) {
-        rows.fillFixed(grid, r, squadrons);
-        widths.test(grid.TextMatrix(r, UG::colSquadron), UG::colSquadron);
-        widths.test(grid.TextMatrix(r, UG::colName), UG::colName);
+    while (rows.next()) {
+        const int r = table.addRow();
+        fixed.fill(rows, table, r, squadrons);
+        widths.test(table.text(r, UG::colSquadron), UG::colSquadron);
+        widths.test(table.text(r, UG::colName), UG::colName);
         for (int c : {int(UG::colSquad1), int(UG::colSquad2)}) {
-            const QString cell = rows.text(c == UG::colSquad1 ? QStringLiteral("Squad1") : QStringLiteral("Squad2"));
-            grid.setTextMatrix(r, c, cell);
+            const QString cell = rows.text(c == UG::colSquad1 ? squad1 : squad2);
+            table.setText(r, c, cell);
             widths.test(cell, c);
         }
-        const qint64 id = rows.number(QStringLiteral("Mem_ID"));
+        const qint64 id = rows.number(fixed.id);
         const auto cells = userCells.constFind(id);
         if (cells == userCells.constEnd())
             continue;
         const std::vector<double>& stored = userAmounts[id];
         for (int c = UG::colFirstUser; c < columns; ++c) {
-            grid.setTextMatrix(r, c, cells->at(c - UG::colFirstUser));
+            table.setText(r, c, cells->at(c - UG::colFirstUser));
             if (codes[c] != QLatin1String("B"))
                 widths.test(cells->at(c - UG::colFirstUser), c);
             amounts[size_t(c)].push_back(stored[size_t(c - UG::colFirstUser)]);
         }
     }
     for (int c = UG::colFirstUser; c < columns; ++c) {
-        const QString total = userTotal(grid, c, codes[c], amounts[size_t(c)]);
+        const QString total = userTotal(table, c, codes[c], amounts[size_t(c)]);
         if (!total.isEmpty())
-            grid.setTextMatrix(UG::rowTotals, c, total);
+            table.setText(UG::rowTotals, c, total);
         widths.test(total, c);
     }
-    widths.test(grid.TextMatrix(UG::rowTotals, UG::colName), UG::colName);
-    widths.apply(grid);
-    grid.setRedraw(true);
+    widths.test(table.text(UG::rowTotals, UG::colName), UG::colName);
+    widths.apply(table);
+    table.finishFill();
 }
 
-void RawUserSelectIntoGrid(benchmark::State& state)
+void RawUserSelectIntoTable(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
@@ -475,21 +480,21 @@ void RawUserSelectIntoGrid(benchmark::State& state)
         fixedCaptions << form->Grid->TextMatrix(kb::UserGrid::rowCaptions, c);
     const QHash<long, QString> squadrons = benchprogram::rawSquadronNames(sample().filePath(QStringLiteral("hqref.mdb")));
     Raw raw(sample().grid, true);
-    kb::FlexGrid grid;
+    benchprogram::TextTable table;
     for (auto _ : state) {
-        rawUserGrid(raw, grid, fixedCaptions, squadrons);
-        benchmark::DoNotOptimize(grid.TextMatrix(grid.Rows() - 1, grid.Cols() - 1));
+        rawUserGrid(raw, table, fixedCaptions, squadrons);
+        benchmark::DoNotOptimize(table.text(table.rowCount() - 1, table.columnCount() - 1));
     }
-    state.counters["rows"] = grid.Rows() - kb::UserGrid::rowFirstMember;
-    state.counters["cols"] = grid.Cols();
-    const QString differs = benchprogram::firstDifference(*form->Grid, grid);
+    state.counters["rows"] = table.rowCount() - kb::UserGrid::rowFirstMember;
+    state.counters["cols"] = table.columnCount();
+    const QString differs = benchprogram::firstDifference(*form->Grid, table);
     form->Form_Unload();
     form.reset();
     kb::CloseDBObjects();
     if (!differs.isEmpty())
         fail(state, QStringLiteral("the raw grid differs: ") + differs);
 }
-BENCHMARK(RawUserSelectIntoGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawUserSelectIntoTable)->Unit(benchmark::kMillisecond);
 
 // Each refresh must leave what the first one did.
 void checkRefresh(benchmark::State& state)
