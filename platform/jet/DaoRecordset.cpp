@@ -654,12 +654,17 @@ bool RowStore::heldText(qint64 row, int column, int type, QString& text) const
     if (v.kind != SQLITE_TEXT || !isTextType(type))
         return false;
     const QByteArrayView bytes(v.data, qsizetype(v.size));
-    // A text never has more UTF-16 units than UTF-8 bytes.
-    if (!text.isDetached() || text.capacity() < bytes.size()) {
+    // A text never has more UTF-16 units than UTF-8 bytes. Room too small
+    // or shared is made anew, and filled below as held room is: the
+    // decoder's own start costs more than a short text's widening.
+    if (bytes.isEmpty() && !text.isDetached()) {
         text = QString::fromUtf8(bytes);
         return true;
     }
-    text.resize(bytes.size());
+    if (!text.isDetached() || text.capacity() < bytes.size())
+        text = QString(bytes.size(), Qt::Uninitialized);
+    else
+        text.resize(bytes.size());
     QChar* out = text.data();
     // Most texts are ASCII, widened as they are; the decoder, much slower
     // on short texts, takes the rest from their start, as fromUtf8 decodes

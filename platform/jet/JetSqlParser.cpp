@@ -144,9 +144,11 @@ bool Parser::isCurrencyColumn(const QString& qualifier, const QString& name)
         for (size_t i = 1; i < tokens_.size(); ++i) {
             const Token& before = tokens_[i - 1];
             const Token& t = tokens_[i];
+            // Only a clause already in FROM is ended by a reserved word: the
+            // look-up among the reserved words is made for those tokens alone.
             if (before.isWord("FROM"))
                 inFrom = true;
-            else if (isReserved(before) && !before.isWord("JOIN") && !before.isWord("AS")
+            else if (inFrom && isReserved(before) && !before.isWord("JOIN") && !before.isWord("AS")
                 && !before.isWord("ON") && !before.isWord("INNER") && !before.isWord("LEFT")
                 && !before.isWord("RIGHT") && !before.isWord("OUTER"))
                 inFrom = false;
