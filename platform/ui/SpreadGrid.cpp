@@ -653,7 +653,10 @@ void SpreadGrid::ClearBlock()
     checkCell(s.col2, s.row2);
     for (int r = s.row1; r <= s.row2; ++r)
         for (int c = s.col1; c <= s.col2; ++c) {
-            cells_->take(c, r);
+            // A new grid's block is cleared whole: its empty cells are passed
+            // over rather than each emptied again.
+            if (cells_->holds(c, r))
+                cells_->take(c, r);
             if (!formulas_.isEmpty())
                 formulas_.remove(key(c, r));
         }
