@@ -31,17 +31,21 @@ QString fixDecimals(QString text, int decimals)
 // the locale's parser for every value, and a data view shows thousands.
 QString dayText(const QDate& day)
 {
-    if (day.year() < 1000 || day.year() > 9999)
+    // The parts taken at once: each of year, month and day works the whole
+    // date out anew.
+    int year = 0, month = 0, dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (year < 1000 || year > 9999)
         return day.toString(QStringLiteral("MM/dd/yyyy"));
-    QString text(10, u'/');
-    const auto put = [&text](qsizetype at, int value, int width) {
-        for (qsizetype i = at + width - 1; i >= at; --i, value /= 10)
-            text[i] = QChar(u'0' + value % 10);
+    char16_t text[10] = {0, 0, u'/', 0, 0, u'/'};
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10)
+            text[i] = char16_t(u'0' + value % 10);
     };
-    put(0, day.month(), 2);
-    put(3, day.day(), 2);
-    put(6, day.year(), 4);
-    return text;
+    put(0, month, 2);
+    put(3, dayOfMonth, 2);
+    put(6, year, 4);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 } // namespace
