@@ -28,8 +28,19 @@ namespace {
 
 const QString kMembersSQL = QStringLiteral("SELECT * FROM Members ORDER BY Cert");
 
-// What the run was doing when it failed, for the user's message.
+// What the run was doing when it failed, for the user's message. While it
+// merges the roster, the step is empty and the line and its certificate
+// are kept: their text is made only for a message, not for every line.
 QString gImportStep;
+qint64 gImportLine = 0;
+QString gImportCert;
+
+QString importStep()
+{
+    if (!gImportStep.isEmpty())
+        return gImportStep;
+    return QStringLiteral("merging roster line %1 (certificate %2)").arg(gImportLine).arg(TrimBlanks(gImportCert));
+}
 
 void showStatus(QLabel* label, const QString& text)
 {
@@ -123,7 +134,7 @@ bool ImportRoster::NewImport()
         ChangedList.assign(1, 0);
         FirstModuleRow = 1;
         setProgress(0.0);
-        MsgBox(QStringLiteral("The import stopped while ") + gImportStep + QStringLiteral(":\n")
+        MsgBox(QStringLiteral("The import stopped while ") + importStep() + QStringLiteral(":\n")
                 + QString::number(e.Number()) + QStringLiteral(": ") + e.Description()
                 + QStringLiteral("\n\nNothing was imported; the database is as it was."),
             vbOKOnly | vbExclamation, QStringLiteral("Import roster"));
@@ -165,8 +176,9 @@ void ImportRoster::runImport(const QStringList& lines, double fileSize)
                 cert = line.mid(1, 6);
             CertList << cert;
             ++LineNumber;
-            gImportStep
-                = QStringLiteral("merging roster line %1 (certificate %2)").arg(LineNumber).arg(TrimBlanks(cert));
+            gImportStep.clear();
+            gImportLine = LineNumber;
+            gImportCert = cert;
             gFieldChanged = false;
             ParseRecord();
             if (gFieldChanged && HadMembers)

@@ -104,7 +104,12 @@ QString PhoneLayout(const QString& value)
 {
     if (value.isEmpty())
         return {};
-    return value.left(3) + u' ' + value.mid(3, 3) + u'-' + value.mid(6);
+    // Put together in one piece of room: a roster line has four phones.
+    const QStringView digits(value);
+    QString phone;
+    phone.reserve(value.size() + 2);
+    phone.append(digits.left(3)).append(u' ').append(digits.mid(3, 3)).append(u'-').append(digits.mid(6));
+    return phone;
 }
 
 bool RoundedValue(const QString& text, qint64 min, qint64 max, qint64& value)

@@ -71,6 +71,7 @@ TEST(RosterLine, NumbersZerosAndPhones)
     EXPECT_EQ(text, QStringLiteral("05"));
     EXPECT_EQ(PhoneLayout(QStringLiteral("5551234567")), QStringLiteral("555 123-4567"));
     EXPECT_EQ(PhoneLayout(QString()), QString());
+    EXPECT_EQ(PhoneLayout(QStringLiteral("55512")), QStringLiteral("555 12-"));
     qint64 value = -1;
     EXPECT_TRUE(RoundedValue(QStringLiteral("12.5"), 0, 100, value));
     EXPECT_EQ(value, 12); // halves to even
