@@ -240,7 +240,13 @@ void SpreadGrid::keepWidest(int col, int was, int now)
 
 int SpreadGrid::heldWidth(int col, int row) const
 {
-    return cells_->holds(col, row) ? cellWidth(col, row, cells_->text(col, row)) : 0;
+    // A cell with a text holds something; one without holds a setting of its
+    // own at most, and none while no cell was given one: a new grid's empty
+    // cells are not looked up one by one.
+    const QString& text = cells_->text(col, row);
+    if (!text.isNull())
+        return cellWidth(col, row, text);
+    return cellRoles_ != 0 && cells_->holds(col, row) ? cellWidth(col, row, text) : 0;
 }
 
 // The room a cell's content needs, in pixels.
