@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstdint>
 
 namespace jet {
 
@@ -15,13 +16,14 @@ struct Token {
     int depth;
 };
 
-std::vector<Token> tokenize(const QString& sql)
+// The tokens of a text, or only its first `limit` tokens.
+std::vector<Token> tokenize(const QString& sql, size_t limit = SIZE_MAX)
 {
     std::vector<Token> tokens;
     int depth = 0;
     qsizetype i = 0;
     const qsizetype n = sql.size();
-    while (i < n) {
+    while (i < n && tokens.size() < limit) {
         const QChar c = sql[i];
         if (c.isSpace()) {
             ++i;
@@ -70,7 +72,8 @@ std::vector<Token> tokenize(const QString& sql)
         }
         if (c == QLatin1Char(')'))
             --depth;
-        tokens.push_back({Token::Punct, QString(c), QString(c), start, depth});
+        const QString punct(c);
+        tokens.push_back({Token::Punct, punct, punct, start, depth});
         if (c == QLatin1Char('('))
             ++depth;
         ++i;
@@ -104,9 +107,12 @@ bool isAggregate(const QString& upper)
 SelectShape analyseSelect(const QString& sql)
 {
     SelectShape shape;
-    const std::vector<Token> tokens = tokenize(sql);
-    if (tokens.empty() || tokens[0].kind != Token::Word || tokens[0].upper != QLatin1String("SELECT"))
+    // Only a SELECT has a shape: the rest of any other statement, however
+    // long, is not read.
+    const std::vector<Token> opening = tokenize(sql, 1);
+    if (opening.empty() || opening[0].kind != Token::Word || opening[0].upper != QLatin1String("SELECT"))
         return shape;
+    const std::vector<Token> tokens = tokenize(sql);
     shape.isSelect = true;
     bool plain = true;
     if (tokens.size() > 1 && tokens[1].upper == QLatin1String("DISTINCT"))

@@ -3,6 +3,8 @@
 #include "platform/Error.h"
 #include "platform/jet/JetFunctions.h"
 
+#include <QStringBuilder>
+
 namespace jet::sql {
 
 namespace {
@@ -81,6 +83,24 @@ Expr truth(const QString& sql)
     return {sql, Expr::Truth, {}, {}};
 }
 
+// Operands joined by one operator, left to right, as "((a OR b) OR c)": the
+// text is made once its length is known, not copied again at each operand.
+Expr chain(std::vector<Expr>&& operands, QLatin1String op)
+{
+    if (operands.size() == 1)
+        return std::move(operands.front());
+    qsizetype length = operands.size() - 1;
+    for (const Expr& e : operands)
+        length += e.sql.size() + op.size();
+    QString sql;
+    sql.reserve(length);
+    sql.fill(u'(', operands.size() - 1);
+    sql += operands.front().sql;
+    for (size_t i = 1; i < operands.size(); ++i)
+        sql += op % operands[i].sql % QLatin1Char(')');
+    return truth(sql);
+}
+
 // Arithmetic that gives a Currency value: rounded to four decimal places, as
 // Jet keeps Currency (so ten times 0.1 is 1 and 0.1 * 3 is 0.3).
 Expr arithmetic(Expr result, const Expr& left, const Expr& right)
@@ -113,22 +133,20 @@ Expr Parser::expression()
 
 Expr Parser::orExpr()
 {
-    Expr left = andExpr();
-    while (acceptWord("OR")) {
-        const Expr right = andExpr();
-        left = truth(u'(' + left.sql + QStringLiteral(" OR ") + right.sql + u')');
-    }
-    return left;
+    std::vector<Expr> operands;
+    operands.push_back(andExpr());
+    while (acceptWord("OR"))
+        operands.push_back(andExpr());
+    return chain(std::move(operands), QLatin1String(" OR "));
 }
 
 Expr Parser::andExpr()
 {
-    Expr left = notExpr();
-    while (acceptWord("AND")) {
-        const Expr right = notExpr();
-        left = truth(u'(' + left.sql + QStringLiteral(" AND ") + right.sql + u')');
-    }
-    return left;
+    std::vector<Expr> operands;
+    operands.push_back(notExpr());
+    while (acceptWord("AND"))
+        operands.push_back(notExpr());
+    return chain(std::move(operands), QLatin1String(" AND "));
 }
 
 Expr Parser::notExpr()
@@ -148,8 +166,9 @@ Expr Parser::compare(const Expr& left, const QString& op, const Expr& right) con
         return {QStringLiteral("NULL"), Expr::Null, {}, {}};
     const bool collate = left.kind != Expr::Column && right.kind != Expr::Column
         && !(left.kind == Expr::Number && right.kind == Expr::Number);
-    const QString l = collate ? left.sql + QStringLiteral(" COLLATE JETTEXT") : left.sql;
-    return truth(u'(' + l + u' ' + op + u' ' + right.sql + u')');
+    const QLatin1String collation(collate ? " COLLATE JETTEXT" : "");
+    return truth(QLatin1Char('(') % left.sql % collation % QLatin1Char(' ') % op % QLatin1Char(' ') % right.sql
+        % QLatin1Char(')'));
 }
 
 Expr Parser::comparison()
@@ -160,9 +179,11 @@ Expr Parser::comparison()
         if (acceptSymbol(op))
             return compare(left, QLatin1String(op), concatenation());
     }
-    const QString leftSql = left.kind == Expr::Column || left.kind == Expr::Number
-        ? left.sql
-        : left.sql + QStringLiteral(" COLLATE JETTEXT");
+    const auto leftSql = [&left] {
+        return left.kind == Expr::Column || left.kind == Expr::Number
+            ? left.sql
+            : left.sql + QStringLiteral(" COLLATE JETTEXT");
+    };
     if (acceptWord("IS")) {
         const bool negated = acceptWord("NOT");
         expectWord("NULL");
@@ -185,11 +206,11 @@ Expr Parser::comparison()
         const Expr low = concatenation();
         expectWord("AND");
         const Expr high = concatenation();
-        return truth(u'(' + leftSql + u' ' + no + QStringLiteral("BETWEEN ") + low.sql
+        return truth(u'(' + leftSql() + u' ' + no + QStringLiteral("BETWEEN ") + low.sql
             + QStringLiteral(" AND ") + high.sql + u')');
     }
     if (acceptWord("IN"))
-        return truth(u'(' + leftSql + u' ' + no + QStringLiteral("IN ") + inList() + u')');
+        return truth(u'(' + leftSql() + u' ' + no + QStringLiteral("IN ") + inList() + u')');
     if (negated)
         fail();
     return left;

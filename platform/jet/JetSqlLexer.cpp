@@ -4,9 +4,14 @@
 
 namespace jet::sql {
 
+// Texts of different lengths never match, whatever their case: most tests
+// of a token against a keyword end at the length without comparing letters.
 bool Token::is(Tok k, const char* t) const
 {
-    return kind == k && text.compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
+    if (kind != k)
+        return false;
+    const QLatin1String word(t);
+    return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
 namespace {

@@ -173,8 +173,11 @@ bool Parser::isReserved(const Token& t) const
 {
     if (t.kind != Tok::Name)
         return false;
-    for (const char* word : kReserved) {
-        if (t.isWord(word))
+    // Every name in a statement is held to these words: their lengths are
+    // known once, and a word of another length is passed without a compare.
+    static const std::vector<QLatin1String> words(std::begin(kReserved), std::end(kReserved));
+    for (const QLatin1String word : words) {
+        if (t.text.size() == word.size() && t.text.compare(word, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
