@@ -31,10 +31,10 @@ bool ReplaceByCopy(const QString& source, const QString& target);
 QString PreviousLinkPath(const QString& backup);
 
 // Settles at start what a killed run may have left in the data folder:
-// staged copies of the database and its backup, the half-written files of
-// WholeFile for the program's own files (the database, its backup, the
-// merit-mark file and its backup, the roster import's downloads) and those
-// downloads themselves are removed; a journal left beside a file that a
+// staged copies of the database and its backup and the half-written files
+// of WholeFile for the program's own files (the database, its backup, the
+// merit-mark files, the upload and job files, the roster import's
+// downloads) are removed; a journal left beside a file that a
 // copy replaced is dropped; a previous merit-mark file on its way to its
 // backup's name gets there; the folder, the error lists, the diagnostic log
 // and the databases are made owner-only. What belongs to the database or
