@@ -139,13 +139,31 @@ void settleDatabaseFile(const QDir& folder, const QString& path, const QStringLi
 
 // The program's own files, other than the database and its backup, that
 // are written whole in the data folder and held by no claim: the
-// merit-mark file and its backup, and the roster import's downloads.
+// merit-mark file, its backup and its submission, the upload and job
+// files, the roster import's downloads and the log's readable copy. Only a temporary
+// carrying the program's mark is matched against them, never a user's file;
+// the add-ins' and the designer's files are theirs to settle.
 const QStringList& ownFiles()
 {
     static const QStringList patterns {QStringLiteral("MM*.dat"), QStringLiteral("MM*.bak"),
-        QStringLiteral("NEW*.dat"), QStringLiteral("SQUAD*.cc"), QStringLiteral("SQUAD*.crr"),
-        QStringLiteral("SQUAD*.dat"), QStringLiteral("Jobcd*.dat")};
+        QStringLiteral("*_MMsubmit.dat"), QStringLiteral("SQUAY*.bdu"), QStringLiteral("k6212_*.dat"),
+        QStringLiteral("K604*.dat"), QStringLiteral("*jobs_*.org"), QStringLiteral("*jobs_*.bak"),
+        QStringLiteral("NEW*.dat"), QStringLiteral("SQUAD*.cc"),
+        QStringLiteral("SQUAD*.crr"), QStringLiteral("SQUAD*.dat"), QStringLiteral("Jobcd*.dat"),
+        QStringLiteral("MQlog.txt")};
     return patterns;
+}
+
+// Copies of databases the program writes under a claim on their target
+// (dated backups, Save As, other units' databases and backups, the
+// district directory). The add-ins' report files and their compaction's
+// "~~Temp.mdb" are the add-ins' to settle, as they may be writing them now.
+bool isDatabaseCopy(const QString& target)
+{
+    static const QStringList patterns {
+        QStringLiteral("*.mdb"), QStringLiteral("*.bak"), QStringLiteral("*.dbe")};
+    return QDir::match(patterns, target) && !target.startsWith(QStringLiteral("k5"), Qt::CaseInsensitive)
+        && !target.startsWith(QStringLiteral("~~"));
 }
 
 } // namespace
@@ -222,18 +240,15 @@ void SettleLeftovers(const QString& dataFolder, const QString& database, const Q
     // hidden file of any other name is the user's or another program's.
     for (const QString& name : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
         const QString target = WholeFileTarget(name);
-        if (!target.isEmpty() && QDir::match(ownFiles(), target))
+        if (target.isEmpty()) {
+            if (isMeritMarkLink(name))
+                settlePreviousLink(folder, name);
+        } else if (QDir::match(ownFiles(), target)) {
             QFile::remove(folder.filePath(name));
-        else if (isMeritMarkLink(name))
-            settlePreviousLink(folder, name);
+        } else if (isDatabaseCopy(target)) {
+            unlessHeld(folder.filePath(target), [&] { QFile::remove(folder.filePath(name)); });
+        }
     }
-    // Downloads of the roster import live only while its window is open.
-    const QStringList downloads = folder.entryList({QStringLiteral("NEW*.dat"), QStringLiteral("SQUAD*.cc"),
-                                                       QStringLiteral("SQUAD*.crr"), QStringLiteral("SQUAD*.dat"),
-                                                       QStringLiteral("Jobcd*.dat")},
-        QDir::Files);
-    for (const QString& name : downloads)
-        QFile::remove(folder.filePath(name));
     // The squadron-name error lists stay for the help desk, the user's alone;
     // so do the databases and the diagnostic log, whatever an older run left.
     QStringList privateFiles;

@@ -92,8 +92,9 @@ public:
     void Grid1_DblClick();
     void Grid_MouseUp(FlexGrid* grid, int Button);
 
-    // The download files.
-    void CleanFolder();
+    // The download files. CleanFolder removes the open unit's, by their
+    // exact names: the start calls it too, for what a stopped run left.
+    static void CleanFolder();
     void MakeRosterFile();
     void MakeCourseFile();
     void MakeJobFile();

@@ -89,13 +89,15 @@ void KV_Main::CompactDB()
     const QString temporary = gDataFolder + QStringLiteral("CompactKeelbook.mdb");
     bool retried = false;
     try {
-        QFile::remove(temporary);
+        // While another program holds the database, the compacted copy
+        // beside it may be that program's own compaction in progress.
         if (jet::DatabaseInUse(gCurDBPath)) {
             MsgBox(gCurDBPath + QStringLiteral(" is open in another program of Keelbook.\n")
                     + QStringLiteral("It was not compacted and its backup was not renewed."),
                 vbExclamation);
             return;
         }
+        QFile::remove(temporary);
         for (;;) {
             gDBchanged = false;
             try {

@@ -10,10 +10,12 @@
 #include "dbfiles/CommanderRanks.h"
 #include "dbfiles/SchemaUpdate.h"
 #include "hqexchange/ExchangeState.h"
+#include "hqexchange/ImportRoster.h"
 #include "members/MemberFlags.h"
 #include "meritmarks/MeritMarkFile.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
+#include "platform/jet/Dao.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/MsgBox.h"
@@ -222,6 +224,11 @@ void KV_Main::setupIdentity(jet::RecordsetPtr& home)
     gODUploadLog = gDataFolder + QStringLiteral("k6212_") + code + QStringLiteral(".log");
     gODUploadPath = gDataFolder + QStringLiteral("k6212_") + code + QStringLiteral(".dat");
     gK604UploadPath = gDataFolder + QStringLiteral("K604") + code + QStringLiteral(".dat");
+    // Downloads a stopped import left behind, by the open unit's exact
+    // names: a file of the user's that only looks like one stays. Another
+    // Keelbook on this database may have its import open.
+    if (!jet::DatabaseInUseElsewhere(gCurDBPath))
+        ImportRoster::CleanFolder();
     step([&] { DBmenuControl(); });
 
     if (!isDistrict() && !isMMOnly()) {

@@ -127,15 +127,22 @@ TEST_F(DatabaseFilesTest, TheStartRemovesOnlyItsOwnHalfWrittenFilesAndFinishesAB
 {
     const QStringList temporaries {".DBGWS.bak.keelbook-Ab3xYz", ".DBGWS.mdb.keelbook-Q9w8E7",
         ".NEWGWS.dat.keelbook-q1W2e3", ".MMGWS.dat.keelbook-ZZZZZZ", ".mmgws.bak.keelbook-000000",
-        ".DBGWS.bak-journal.owner.keelbook-a1b2c3"};
+        ".DBGWS.bak-journal.owner.keelbook-a1b2c3", ".GWS_MMsubmit.dat.keelbook-b2c3d4",
+        ".SQUAYGWS.bdu.keelbook-c3d4e5", ".k6212_GWS.dat.keelbook-d4e5f6", ".K604GWS.dat.keelbook-e5f6g7",
+        ".GWS_squadjobs_121526.org.keelbook-f6g7h8", ".MQlog.txt.keelbook-g7h8i9",
+        ".A121526GWS.mdb.keelbook-h8i9j0", ".DBTHB.bak.keelbook-i9j0k1"};
     for (const QString& name : temporaries)
         write(file(name), "part");
-    // The user's copies, another tool's temporaries, a temporary of a file
-    // that is not the program's own (a report of the designer's), and names
-    // that only look like the program's.
+    // The user's copies, another tool's temporaries, temporaries of files
+    // that are not the program's own (a report of the designer's, an
+    // add-in's report backup), and names that only look like the program's:
+    // visible files named like every download, upload and merit-mark file.
     const QStringList kept {".hidden.backup", ".profile", "notes.txt", ".DBGWS.mdb.backup",
         ".DBGWS.mdb.Ab3xYz", ".DBGWS.bak.q1W2e3", ".roster.tbr.keelbook-Ab3xYz", ".DBGWS.mdb.keelbook-short",
-        ".DBOLD.mdb.link"};
+        ".k518_GWS.bak.keelbook-Ab3xYz", ".DBOLD.mdb.link", "newsletter.dat", "NewMembers2016.dat",
+        "NEWGWS.dat.txt", "Squadron-history.dat", "squad_notes.cc", "Squadrons.crr", "Jobcd_old.dat",
+        "mmlist.dat", "MM_old.bak", "old_MMsubmit.dat", "squaynotes.bdu", "k6212_draft.dat",
+        "K604 letters.dat", "MQlog.txt"};
     for (const QString& name : kept)
         write(file(name), "mine");
     // A stray link name beside the database is no backup on its way.
@@ -189,7 +196,7 @@ TEST_F(DatabaseFilesTest, TheStartLeavesAloneACopyAnotherProgramIsWriting)
     const struct {
         const char* held;
         const char* free;
-    } cases[] = {{"DBGWS.bak", "DBGWS.mdb"}, {"DBGWS.mdb", "DBGWS.bak"}};
+    } cases[] = {{"DBGWS.bak", "DBGWS.mdb"}, {"DBGWS.mdb", "DBGWS.bak"}, {"A121526GWS.mdb", "DBGWS.mdb"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.held);
         const QString held = file(QString::fromLatin1(c.held));

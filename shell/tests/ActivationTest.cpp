@@ -393,11 +393,18 @@ TEST_F(ActivationTest, CompactionLeavesADatabaseHeldByAnotherProgramAlone)
     remember(QStringLiteral("DBGWS.mdb"));
     ASSERT_TRUE(window().Form_Load());
     const jet::DatabasePtr other = jet::OpenDatabase(db, false, true, SystemConnect());
+    // The other program's compaction in progress.
+    const QString compacting = dataFolder() + QStringLiteral("CompactKeelbook.mdb");
+    QFile copy(compacting);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("half compacted");
+    copy.close();
     Boxes boxes;
     boxes.expect(QStringLiteral("postline.dll file not found"))
         .expect(QStringLiteral("is open in another program of Keelbook"));
     window().Form_Activate();
     other->Close();
+    EXPECT_TRUE(QFile::exists(compacting));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.bak")));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 2);
 }

@@ -309,7 +309,13 @@ TEST_F(RecoveryTest, WhatAKilledRunLeftIsSettledAtStartAndTheBackupIsACopy)
     const QStringList removed = {backup() + ".copying", dataFolder() + "NEWGWS.dat", dataFolder() + "SQUADGWS.cc",
         dataFolder() + "JobcdGWS.dat"};
     const QString errors = dataFolder() + "SquadErrGWS.txt";
-    for (const QString& file : removed + QStringList {errors}) {
+    // The user's own files that only look like downloads, and another
+    // unit's download, which may be that unit's import at work.
+    QStringList userFiles;
+    for (const char* name : {"newsletter.dat", "NewMembers2016.dat", "Squadron-history.dat", "squad_notes.cc",
+             "Jobcd_old.dat", "Squadrons.crr", "NEWTHB.dat"})
+        userFiles << dataFolder() + name;
+    for (const QString& file : removed + userFiles + QStringList {errors}) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("member data");
@@ -319,6 +325,8 @@ TEST_F(RecoveryTest, WhatAKilledRunLeftIsSettledAtStartAndTheBackupIsACopy)
     gRefDB->Close();
     for (const QString& file : removed + QStringList {backup() + ".new"})
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    for (const QString& file : userFiles)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
     EXPECT_EQ(modeOf(errors), 0600);
     EXPECT_EQ(modeOf(db()), 0600);
     EXPECT_EQ(modeOf(backup()), 0600);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +72,28 @@ TEST_F(DemoDataTest, ExistingSettingsOrDataFolderAreLeftAlone)
     ASSERT_EQ(run(), 0);
     EXPECT_TRUE(QDir(dataFolder()).isEmpty());
     EXPECT_TRUE(setting(QStringLiteral("DataPath")).isEmpty());
+}
+
+// The settings hold the user's id and e-mail, the data folder member data:
+// whatever the umask, the script makes them the user's alone, as Keelbook
+// makes what it creates.
+TEST_F(DemoDataTest, WhatTheFirstRunMakesIsTheUsersAlone)
+{
+    QDir(configFolder()).removeRecursively();
+    QDir(documents()).removeRecursively();
+    const mode_t saved = ::umask(022);
+    const int code = run();
+    ::umask(saved);
+    ASSERT_EQ(code, 0);
+    const auto modeOf = [](const QString& path) {
+        struct stat info { };
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+        return info.st_mode & 0777;
+    };
+    for (const QString& folder : {configFolder(), configFolder() + QStringLiteral("/Keelbook"), dataFolder()})
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+    for (const QString& file : {ini(), dataFolder() + QStringLiteral("DBGWS.mdb")})
+        EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
 }
 
 } // namespace
