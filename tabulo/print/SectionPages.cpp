@@ -138,10 +138,11 @@ int CReportPreviewDlg::PaginateSections()
         if (trailers + DetailHeight >= free || free < headers)
             return 0;
     const int columns = MultiColumn ? r.Columns : 1;
-    if (RecordCount == 0) {
+    if (RecordCount == 0)
+        // One page of bands and trailers, as a report without sections.
         SectionPages.push_back({});
-    }
-    Recordset->MoveFirst();
+    else
+        Recordset->MoveFirst();
     int record = 0;
     int groupStart = 0;
     int previousEnd = 0;

@@ -2,7 +2,8 @@
 // first) and printed: each trailer's total counts its whole group whatever
 // page its records are on, each header prints once, and a header that starts
 // a new page takes the headers of the groups it opens with it; on Letter and
-// A4 read back from a PDF.
+// A4 read back from a PDF. A section report over a source with no records
+// shows its bands and trailers as a report without sections shows its bands.
 #include "platform/jet/Dao.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
@@ -290,6 +291,7 @@ protected:
     struct Shown {
         std::vector<QStringList> preview, paper; // lines of each page
         int pages = 0;
+        QImage firstPaint;
     };
     // Previews the report, every page painted from the last to the first,
     // then prints it on the recording; the second page shown is kept as
@@ -305,7 +307,7 @@ protected:
         preview.resize(1000, 800);
         preview.show();
         Shown shown;
-        preview.PicPage->grab();
+        shown.firstPaint = preview.PicPage->grab().toImage();
         shown.pages = preview.PageCount;
         shown.preview.resize(size_t(shown.pages));
         kb::PageGeometry screen;
@@ -446,6 +448,55 @@ TEST_F(NestedSections, ThreeLevelsOnPaperAgreeWithTheData)
             if (!printed[size_t(page - 1)].filter(QRegularExpression(QStringLiteral("^[HT]1 "))).isEmpty())
                 keepPdfPage(pdf, page, QStringLiteral("fleet-%1-%2").arg(name).arg(page));
     }
+}
+
+// A section report over a table with no records and over a query that
+// selects none: one page, previewed on a white sheet and printed, with the
+// report header, the page footer and every trailer, innermost first, where
+// the same report without sections shows its header and footer.
+TEST_F(NestedSections, AnEmptySourceShowsItsBandsAndTrailersOnOnePage)
+{
+    const struct {
+        const char* name;
+        std::vector<Member> rows;
+        QString selection;
+    } sources[] = {
+        {"an empty table", {}, QString()},
+        {"a query that selects nothing", membersOf(mixed),
+            QStringLiteral("SELECT * FROM Fleet WHERE Dues < 0 ORDER BY Name")},
+    };
+    const QStringList bands = {QStringLiteral("FLEET BY SQUADRON"), QStringLiteral("Page 1 of 1")};
+    for (const auto& source : sources) {
+        for (const int levels : {0, 2}) {
+            const std::string label = std::string(source.name) + ", sections: " + std::to_string(levels);
+            fillFleet(source.rows, source.selection);
+            auto r = fleetReport(levels, {2});
+            const Shown shown = previewAndPrint(*r);
+            ASSERT_EQ(shown.pages, 1) << label;
+            ASSERT_EQ(shown.paper.size(), 1u) << label;
+            EXPECT_EQ(shown.preview.front(), shown.paper.front()) << label;
+            QStringList trailers, rest;
+            for (const QString& line : shown.paper.front())
+                (line.contains(QLatin1String(" total")) ? trailers : rest) << line;
+            EXPECT_EQ(rest, bands) << label;
+            ASSERT_EQ(trailers.size(), levels) << label;
+            for (int level = levels; level >= 1; --level)
+                EXPECT_TRUE(trailers[levels - level].startsWith(QString::fromLatin1(Prefix[level - 1])))
+                    << label << ": " << trailers.join(QLatin1Char('|')).toStdString();
+            // Inside the sheet, beside the rows: white, not the grey around.
+            const QImage& sheet = shown.firstPaint;
+            EXPECT_EQ(sheet.pixelColor(sheet.width() / 2, sheet.height() - 20), QColor(Qt::white)) << label;
+            kbtest::keepShot(sheet, QStringLiteral("tabulo-preview-empty-%1").arg(levels));
+        }
+    }
+    auto r = fleetReport(2, {2});
+    const QString pdf = path(QStringLiteral("empty.pdf"));
+    ASSERT_EQ(printToPdf(*r, QPageSize::A4, pdf), 1);
+    ASSERT_EQ(kbtest::pdfPages(pdf), 1);
+    const QString text = kbtest::pdfText(pdf);
+    for (const char* expected : {"FLEET BY SQUADRON", "FL total", "SQ total", "Page 1 of 1"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+    keepPdfPage(pdf, 1, QStringLiteral("fleet-empty"));
 }
 
 } // namespace
