@@ -1,8 +1,9 @@
 // Section mode of the designed report preview: the break step shared by
 // pagination and drawing, the fit rule, the section page records computed at
 // the first paint, positioning at any body page (replaying the section-1
-// group in progress, so pages can be shown in any order), and drawing a
-// section page.
+// group in progress, so that every group's totals count the records of
+// earlier pages and pages can be shown in any order), and drawing a section
+// page.
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "tabulo/print/CReportPreviewDlg.h"
@@ -21,6 +22,18 @@ std::vector<int> headersFrom(const CReport& report, int first)
         if (report.GetArea(type))
             types.push_back(type);
     return types;
+}
+
+// The groups of the sections in `headers` (a breaking section and those
+// inside it) begin at the current record: the inner headers remember their
+// break values, and each trailer takes its header's.
+void openGroups(CReport& r, jet::Recordset& rs, const std::vector<int>& headers)
+{
+    r.CopyBreakValueToTrailer(headers.front());
+    for (size_t i = 1; i < headers.size(); ++i) {
+        r.GetArea(headers[i])->RememberBreakValues(rs);
+        r.CopyBreakValueToTrailer(headers[i]);
+    }
 }
 
 } // namespace
@@ -56,13 +69,6 @@ BreakOutcome CReportPreviewDlg::DrawBreaks(kb::DeviceContext* dc, int y, int fre
             DrawColumnBand(*dc, type, y + used, MultiColumn ? column : 0);
         used += height(type);
     };
-    const auto remember = [&] {
-        r.CopyBreakValueToTrailer(d);
-        for (size_t i = 1; i < headers.size(); ++i) {
-            r.GetArea(headers[i])->RememberBreakValues(rs);
-            r.CopyBreakValueToTrailer(headers[i]);
-        }
-    };
     int headerHeights = 0, trailerHeights = 0;
     for (int type : headers) {
         headerHeights += height(type);
@@ -72,7 +78,7 @@ BreakOutcome CReportPreviewDlg::DrawBreaks(kb::DeviceContext* dc, int y, int fre
     if (rs.AbsolutePosition() == 0) {
         for (int type : headers)
             draw(type);
-        remember();
+        openGroups(r, rs, headers);
     } else {
         int h = freeHeight;
         if (!firstRow) {
@@ -80,6 +86,12 @@ BreakOutcome CReportPreviewDlg::DrawBreaks(kb::DeviceContext* dc, int y, int fre
                 if (r.GetArea(*it + 2))
                     draw(*it + 2);
             h -= used;
+            // A header that starts a new page takes the headers of the
+            // groups opening with it there: none is left alone at this
+            // page's foot to be drawn again on the next.
+            for (int type : headers)
+                if (r.GetArea(type)->ForceNewPage)
+                    return BreakOutcome::ForcedNewPage;
         }
         if (!firstRow && r.GetArea(d)->HasFlag(FF_MustFit)) {
             // The records of d's group from this one on, the recordset and
@@ -102,12 +114,9 @@ BreakOutcome CReportPreviewDlg::DrawBreaks(kb::DeviceContext* dc, int y, int fre
         }
         if (h < headerHeights + DetailHeight)
             return failed;
-        for (int type : headers) {
-            if (!firstRow && r.GetArea(type)->ForceNewPage)
-                return BreakOutcome::ForcedNewPage;
+        for (int type : headers)
             draw(type);
-        }
-        remember();
+        openGroups(r, rs, headers);
     }
     if (!measureOnly)
         r.AccumulateSectionTotals(rs);
@@ -129,10 +138,11 @@ int CReportPreviewDlg::PaginateSections()
         if (trailers + DetailHeight >= free || free < headers)
             return 0;
     const int columns = MultiColumn ? r.Columns : 1;
-    if (RecordCount == 0) {
+    if (RecordCount == 0)
+        // One page of bands and trailers, as a report without sections.
         SectionPages.push_back({});
-    }
-    Recordset->MoveFirst();
+    else
+        Recordset->MoveFirst();
     int record = 0;
     int groupStart = 0;
     int previousEnd = 0;
@@ -173,7 +183,11 @@ int CReportPreviewDlg::PaginateSections()
                 r.ClearValues(breaking);
                 endReason = SR_PageFull | SR_InsideGroup | SR_DeeperFailed;
             } else {
-                r.ClearSectionValues();
+                // The breaking headers open the next page; the groups
+                // outside them go on there.
+                if (breaking == AreaFirstSectionHeader)
+                    groupStart = record;
+                r.ClearValues(breaking);
                 endReason = SR_ForcedNewPage;
                 break;
             }
@@ -222,30 +236,34 @@ bool CReportPreviewDlg::PositionAtPage(int k)
     if (RecordCount == 0)
         return true;
     jet::Recordset& rs = *Recordset;
-    if (page.FirstRecord == 0 || (page.StartReason & SR_ForcedNewPage)) {
-        rs.setAbsolutePosition(page.FirstRecord);
-    } else if (page.StartReason & SR_InsideGroup) {
-        rs.setAbsolutePosition(page.GroupStart);
+    // The section-1 group in progress, replayed up to the page's first
+    // record: the totals of every group still open count its records on
+    // earlier pages, and each group that ended there starts again at zero.
+    rs.setAbsolutePosition(page.GroupStart);
+    int breaking = -1;
+    if (page.GroupStart < page.FirstRecord) {
         r.RememberBreakValues(rs);
-        int lastBreaking = -1;
         for (int at = page.GroupStart; at < page.FirstRecord; ++at) {
             r.AccumulateSectionTotals(rs);
             r.CaptureTrailerValues(rs);
             rs.MoveNext();
-            const int breaking = r.FirstBreakingSection(rs);
-            if (breaking >= 0) {
-                r.ResetAccumulators(breaking + 2);
-                lastBreaking = breaking;
-            }
+            breaking = r.FirstBreakingSection(rs);
+            if (breaking < 0)
+                continue;
+            const std::vector<int> headers = headersFrom(r, breaking);
+            for (int type : headers)
+                r.ResetAccumulators(type + 2);
+            openGroups(r, rs, headers);
         }
-        if ((page.StartReason & SR_DeeperFailed) && lastBreaking >= 0)
-            r.ClearValues(lastBreaking);
-        else
-            r.RememberBreakValues(rs);
+    }
+    if (page.FirstRecord == 0 || (page.StartReason & SR_Section1Failed))
+        return true;
+    if (page.StartReason & (SR_DeeperFailed | SR_ForcedNewPage)) {
+        // The headers that broke at the first record are drawn at the top.
+        if (breaking >= 0)
+            r.ClearValues(breaking);
     } else {
-        rs.setAbsolutePosition(page.FirstRecord);
-        if (page.StartReason & SR_AtSection1Break)
-            r.RememberBreakValues(rs);
+        r.RememberBreakValues(rs);
     }
     return true;
 }
