@@ -75,13 +75,14 @@ bool CQueryDesignerDlg::BuildSql(bool displayForm, bool forSave)
         SqlText = text;
         return true;
     }
+    // Only a text that ran is built again when the designer closes.
     if (MakeTable && forSave) {
-        LastMakeTableSql = text;
         if (!workspace_.RunMakeTable(text, TargetTable, false)) {
             MsgBox(QStringLiteral("Query failed"), kb::vbCritical);
             FreeResultColumns();
             return false;
         }
+        LastMakeTableSql = text;
         return true;
     }
     workspace_.QueryRecordset = workspace_.OpenSqlRecordset(text, workspace_.QueryRecordset);
