@@ -288,6 +288,7 @@ void CQueryDesignerDlg::OnSaveQuery()
 bool CQueryDesignerDlg::SaveQuery()
 {
     CSaveAsDlg name(tabulo::SaveQuery, workspace_, QueryName, this);
+    name.MakesTable = MakeTable ? TargetTable : QString();
     name.setResult(QDialog::Rejected);
     kb::showModal(&name);
     if (name.result() != QDialog::Accepted)
