@@ -267,12 +267,13 @@ TEST_F(QueryRoundTrip, NamesWithBlanksComeBackAsTheyWereSaved)
         (QStringList {"US 12", "US 4", "US 9"}));
 
     kbtest::DialogScript script;
-    openQuery(script, QStringLiteral("JoinedWithCriteria"), [&](CQueryDesignerDlg& dlg) {
+    openQuery(script, QStringLiteral("OneTableWithABlank"), [&](CQueryDesignerDlg& dlg) {
         script.modal(QStringLiteral("CDataViewDlg"), [](QWidget* form) {
             auto* v = static_cast<CDataViewDlg*>(form);
             EXPECT_EQ(v->windowTitle(), "Data View: (2 rows)");
-            EXPECT_EQ(v->Grid->TextAt(2, 2), "US 12");
-            EXPECT_EQ(v->Grid->TextAt(2, 3), "US 9");
+            EXPECT_EQ(v->Grid->TextAt(1, 1), "Sail No");
+            EXPECT_EQ(v->Grid->TextAt(1, 2), "US 4");
+            EXPECT_EQ(v->Grid->TextAt(1, 3), "US 12");
         });
         dlg.OnDataView();
         dlg.reject();
