@@ -212,7 +212,9 @@ TEST_F(QuerySource, AMakeTableReportOverATableWithABlankGoesThroughFinishUndoAnd
     };
     const auto edit = [&] {
         w.SaveUndoState(false);
-        report().GetArea(AreaDetail)->Objects.front()->Rect.left += 7;
+        ObjRect& rect = report().GetArea(AreaDetail)->Objects.back()->Rect;
+        rect.top += 7;
+        rect.bottom += 7;
     };
     kbtest::DialogScript script;
     const QString file = w.DatabaseFolder + QStringLiteral("Crew.tbr");
