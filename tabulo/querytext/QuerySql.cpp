@@ -201,7 +201,8 @@ private:
             };
             text = side(left, leftText) + QStringLiteral(" INNER JOIN ") + side(right, rightText)
                 + QStringLiteral(" ON ")
-                + QStringLiteral("[%1].[%3]=[%2].[%4]").arg(r->table, r->foreignTable, r->field, r->foreignField);
+                + QStringLiteral("[%1].[%3]=[%2].[%4]")
+                      .arg(r->table, r->foreignTable, r->field, r->foreignField);
         }
         memo_[{from, to}] = text;
         return text;
@@ -297,14 +298,10 @@ qsizetype afterWord(const QString& sql, qsizetype at)
 
 QString SqlName(const QString& name)
 {
-    static const QStringList keywords {QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"),
-        QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("HAVING"), QStringLiteral("BY"),
-        QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("LIKE"),
-        QStringLiteral("IS"), QStringLiteral("IN"), QStringLiteral("BETWEEN"), QStringLiteral("AS"),
-        QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"),
-        QStringLiteral("OUTER"), QStringLiteral("INTO"), QStringLiteral("UNION"), QStringLiteral("ON"),
-        QStringLiteral("NULL"), QStringLiteral("TRUE"), QStringLiteral("FALSE"), QStringLiteral("TOP"),
-        QStringLiteral("DISTINCT"), QStringLiteral("ASC"), QStringLiteral("DESC"), QStringLiteral("MOD")};
+    static const QStringList keywords
+        = QStringLiteral("SELECT FROM WHERE GROUP ORDER HAVING BY AND OR NOT LIKE IS IN BETWEEN AS JOIN "
+                         "INNER LEFT RIGHT OUTER INTO UNION ON NULL TRUE FALSE TOP DISTINCT ASC DESC MOD")
+              .split(u' ');
     bool plain = !name.isEmpty() && isWordStart(name.front());
     for (QChar c : name)
         plain = plain && (c.isLetterOrNumber() || c == u'_');
@@ -414,8 +411,8 @@ bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInp
             QString alias = entry.alias;
             if (alias.isEmpty())
                 alias = CleanAlias(function + QStringLiteral("Of") + entry.outputName);
-            aggregateList
-                += function + u'(' + (calculated ? body : plainItem) + QStringLiteral(") AS ") + SqlName(alias);
+            aggregateList += function + u'(' + (calculated ? body : plainItem) + QStringLiteral(") AS ")
+                + SqlName(alias);
             entry.outputName = alias;
         }
         if (entry.show && entry.totalsIndex < TotalSum) {
