@@ -34,6 +34,22 @@ bool isPlainName(const QString& source)
     return word.match(source).hasMatch();
 }
 
+// Whether the whole source is the name of a table or of a saved query. A
+// source that opens as a statement does is SQL and is not looked up.
+bool namesObject(DatabaseCore& core, const QString& source)
+{
+    static const QRegularExpression statement(
+        QStringLiteral("^\\(*\\s*(SELECT|TRANSFORM|PARAMETERS)\\s"), QRegularExpression::CaseInsensitiveOption);
+    if (statement.match(source).hasMatch())
+        return false;
+    if (!core.objectName(source).isEmpty())
+        return true;
+    for (const auto& query : storedQueries(core))
+        if (query.name.compare(source, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString unbracket(const QString& name)
 {
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
@@ -978,8 +994,10 @@ RecordsetPtr openRecordset(const std::shared_ptr<DatabaseCore>& core, const QStr
     rs->serial = nextSerial++;
     rs->readWithRows = readWithRows;
 
-    if (isPlainName(source)) {
-        const QString name = unbracket(source);
+    // A table or saved query is opened by its name, a name with a blank
+    // ("Crew List") included; any other source is SQL.
+    if (isPlainName(source) || namesObject(*core, source)) {
+        const QString name = isPlainName(source) ? unbracket(source) : source;
         const QString table = core->objectName(name);
         if (!table.isEmpty() && type == dbOpenTable) {
             rs->tableName = table;

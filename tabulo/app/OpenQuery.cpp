@@ -53,7 +53,7 @@ void CWorkspaceWnd::OnOpenQuery()
             SourceTableName = query.from;
         }
     }
-    if (!LoadSourcesFromFrom(query.from))
+    if (!LoadSourcesFromFrom(query.sources))
         return;
     QueryColumnList = std::move(query.columns);
     CQueryDesignerDlg designer(*this, window());

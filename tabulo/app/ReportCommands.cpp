@@ -222,6 +222,10 @@ void CWorkspaceWnd::OnChangeReportSource()
                 kb::vbInformation);
         report.SetDataSource(name, 1);
         SourceTableName.clear();
+        // The report no longer reads a make-table query's table: Save names
+        // the query it now shows.
+        MakeTableQuery = false;
+        MakeTableName.clear();
         report.SetModified(true);
         report.AskNameOnSave = 1;
         UpdateTitle();

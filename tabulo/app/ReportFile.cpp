@@ -154,6 +154,7 @@ bool CWorkspaceWnd::OpenReportSource()
                 const QString table = MakeTableTarget(def->SQL());
                 if (table.isEmpty()) {
                     // Nothing to open: the new report counts as none.
+                    MsgBox(NoMakeTableTarget(report.DataSourceName), kb::vbCritical);
                     DeleteCurrentReport();
                     return false;
                 }

@@ -13,6 +13,7 @@
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/query/SaveAsDlg.h"
+#include "tabulo/querytext/QuerySql.h"
 #include "tabulo/querytext/SavedQueryStore.h"
 
 #include <QApplication>
@@ -118,11 +119,13 @@ void CWorkspaceWnd::OnImportQuery()
     }
     file.close();
     const QString title = QFileInfo(dialog.FileName).completeBaseName();
+    const QString text = QueryFileText(bytes);
     CSaveAsDlg name(SaveQuery, *this, title, window());
+    name.MakesTable = MakeTableTarget(text);
     kb::showModal(&name);
     if (name.result() != QDialog::Accepted)
         return;
-    if (!SaveQueryDef(QueryFileText(bytes), name.Name(), name.Overlaid()))
+    if (!SaveQueryDef(text, name.Name(), name.Overlaid()))
         return;
     QString message = title + QStringLiteral(" successfully imported");
     if (name.Name() != title)

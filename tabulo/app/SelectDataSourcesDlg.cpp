@@ -62,11 +62,12 @@ CSelectDataSourcesDlg::CSelectDataSourcesDlg(CWorkspaceWnd& workspace, bool main
 }
 
 // Whether a saved make-table query writes this table, its target read as
-// the engine reads it.
+// the engine reads it; the engine's names ignore case.
 bool CSelectDataSourcesDlg::IsMakeTableTarget(const QString& table) const
 {
     for (const jet::QueryDefPtr& query : workspace_.Database->QueryDefs())
-        if (query->Type() == jet::dbQMakeTable && MakeTableTarget(query->SQL()) == table)
+        if (query->Type() == jet::dbQMakeTable
+            && MakeTableTarget(query->SQL()).compare(table, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

@@ -173,6 +173,7 @@ bool CFieldSelectionDlg::RunMakeTable()
 {
     const QString table = MakeTableTarget(QueryDef->SQL());
     if (table.isEmpty()) {
+        MsgBox(NoMakeTableTarget(QueryDef->Name()), kb::vbCritical);
         QueryDef.reset();
         return false;
     }

@@ -24,11 +24,14 @@ class CAreaCaptionWnd;
 struct PaneLayoutEntry;
 struct ReportSnapshot;
 
-// One undo step or the checkpoint: a snapshot of the whole report.
+// One undo step or the checkpoint: a snapshot of the whole report, and the
+// make-table query its data source came from ("" for none), which the
+// report file names in place of the table.
 class CUndoEntry {
 public:
     virtual ~CUndoEntry() = default;
     QByteArray Block1, Block2;
+    QString MakeTableName;
     const QByteArray& GetBlock1() const { return Block1; }
     const QByteArray& GetBlock2() const { return Block2; }
 };

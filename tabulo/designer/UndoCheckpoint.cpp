@@ -3,6 +3,9 @@
 // rebuilds the report from a snapshot and the designer's panes from it;
 // the rebuilt report counts as changed, so closing it still asks to save.
 #include "tabulo/designer/DesignerWorkspace.h"
+
+#include "platform/Error.h"
+#include "tabulo/querytext/QuerySql.h"
 #include "tabulo/report/CReport.h"
 #include "tabulo/report/ReportFile.h"
 #include "tabulo/report/ReportSnapshot.h"
@@ -12,6 +15,23 @@ namespace tabulo {
 namespace {
 
 constexpr size_t kMaxUndo = 11;
+
+// A report saved over a make-table query names the query. Like a report
+// opened from its file it reads the table the query built (not built again
+// here). A query that cannot be read is left for the binding to report.
+void readMakeTableSource(jet::Database& database, CReport& report)
+{
+    if (report.DataSourceKind != 1)
+        return;
+    QString table;
+    kb::skipErrors([&] {
+        const jet::QueryDefPtr query = database.QueryDefs(report.DataSourceName);
+        if (query->Type() == jet::dbQMakeTable)
+            table = MakeTableTarget(query->SQL());
+    });
+    if (!table.isEmpty())
+        report.SetDataSource(table, 0);
+}
 
 } // namespace
 
@@ -31,6 +51,7 @@ bool CDesignerWorkspace::SaveUndoState(bool checkpoint)
     auto entry = std::make_unique<CUndoEntry>();
     entry->Block1 = std::move(snapshot.RecordBlock);
     entry->Block2 = std::move(snapshot.TextBlock);
+    entry->MakeTableName = MakeTableQuery ? MakeTableName : QString();
     if (checkpoint) {
         Checkpoint = std::move(entry);
     } else {
@@ -70,6 +91,8 @@ bool CDesignerWorkspace::RebuildFromEntry(const CUndoEntry& entry)
     restored->DatabasePath = CurrentReport ? CurrentReport->DatabasePath : App().DatabasePath;
     restored->AddStoredAreas(entry.GetBlock1());
     restored->ReadBlocks(entry.GetBlock1(), entry.GetBlock2(), 0, 0);
+    if (Database)
+        readMakeTableSource(*Database, *restored);
     const bool otherSource = CurrentReport
         && (restored->DataSourceName != CurrentReport->DataSourceName
             || restored->DataSourceKind != CurrentReport->DataSourceKind);
@@ -77,6 +100,8 @@ bool CDesignerWorkspace::RebuildFromEntry(const CUndoEntry& entry)
         return false;
     DestroyPanes();
     CurrentReport = std::move(restored);
+    MakeTableQuery = !entry.MakeTableName.isEmpty();
+    MakeTableName = entry.MakeTableName;
     LayoutFromReport(ReportFileName, true);
     // The report now differs from what was saved (or was never saved).
     CurrentReport->SetModified(true);

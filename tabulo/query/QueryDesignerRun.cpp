@@ -75,13 +75,14 @@ bool CQueryDesignerDlg::BuildSql(bool displayForm, bool forSave)
         SqlText = text;
         return true;
     }
+    // Only a text that ran is built again when the designer closes.
     if (MakeTable && forSave) {
-        LastMakeTableSql = text;
         if (!workspace_.RunMakeTable(text, TargetTable, false)) {
             MsgBox(QStringLiteral("Query failed"), kb::vbCritical);
             FreeResultColumns();
             return false;
         }
+        LastMakeTableSql = text;
         return true;
     }
     workspace_.QueryRecordset = workspace_.OpenSqlRecordset(text, workspace_.QueryRecordset);
@@ -287,6 +288,7 @@ void CQueryDesignerDlg::OnSaveQuery()
 bool CQueryDesignerDlg::SaveQuery()
 {
     CSaveAsDlg name(tabulo::SaveQuery, workspace_, QueryName, this);
+    name.MakesTable = MakeTable ? TargetTable : QString();
     name.setResult(QDialog::Rejected);
     kb::showModal(&name);
     if (name.result() != QDialog::Accepted)

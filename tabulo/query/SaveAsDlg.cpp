@@ -73,6 +73,19 @@ void CSaveAsDlg::OnOK()
         Refuse(QStringLiteral("'%1' is a query of Tabulo and is never replaced.").arg(name), kb::vbCritical);
         return;
     }
+    // The database keeps tables and queries under one set of names, so such
+    // a query could never be stored: said before an overlay deletes anything.
+    if (kind_ == SaveQuery && !MakesTable.isEmpty() && name.compare(MakesTable, Qt::CaseInsensitive) == 0) {
+        Refuse(QStringLiteral("'%1' is the table this query builds, and a query cannot have the name of a table.")
+                   .arg(name),
+            kb::vbCritical);
+        return;
+    }
+    if (kind_ == SaveQuery && workspace_.HasUserTable(name)) {
+        Refuse(QStringLiteral("'%1' is the name of a table, and a query cannot have the name of a table.").arg(name),
+            kb::vbCritical);
+        return;
+    }
     if (kind_ == SaveQuery) {
         for (const jet::QueryDefPtr& query : workspace_.Database->QueryDefs()) {
             const int type = query->Type();

@@ -24,6 +24,9 @@ public:
     QString Overlaid() const { return overlaid_; }
 
     QLineEdit* Edit;
+    // For a query: the table its text builds ("" for a select query); a
+    // query can take the name of no table, its own least of all.
+    QString MakesTable;
 
 private:
     // Keeps the dialog open with the name selected, after the message if any.

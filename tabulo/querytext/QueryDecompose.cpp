@@ -124,6 +124,14 @@ QString bareName(const QString& name)
     return bare;
 }
 
+// A text that is one name: a word, or one bracketed name.
+bool isOneName(const QString& text)
+{
+    if (text.startsWith(u'['))
+        return text.indexOf(u']') == text.size() - 1;
+    return !text.contains(u',') && !text.contains(u' ');
+}
+
 int entryCount(const QString& criteria)
 {
     int count = 0;
@@ -160,20 +168,14 @@ int sourceIndexOf(const std::vector<QuerySource>& sources, const QString& name)
 
 QString NextClause(QString& text, bool makeTable)
 {
+    // The INTO of a make-table text is read as the engine reads it and cut
+    // out whole, a bracketed name with blanks included.
     if (makeTable) {
-        const qsizetype into = text.indexOf(QLatin1String(" INTO "));
-        if (into >= 0) {
-            qsizetype end = into + 6;
-            while (end < text.size() && text.at(end) == u' ')
-                ++end;
-            while (end < text.size() && !QStringLiteral("\r\n ;").contains(text.at(end)))
-                ++end;
-            if (end < text.size()) {
-                QString clause = text.mid(into, end - into);
-                trimLeft(clause);
-                text.remove(into, end - into);
-                return clause;
-            }
+        const MakeTableInto into = FindMakeTableInto(text);
+        if (!into.name.isEmpty()) {
+            const QString clause = text.mid(into.keyword, into.end - into.keyword);
+            text.remove(into.keyword, into.end - into.keyword);
+            return clause;
         }
     }
     const qsizetype lineEnd = text.indexOf(QLatin1String("\r\n"));
@@ -308,12 +310,18 @@ bool NextAggregateItem(QString& list, QString& text, int& totalsIndex)
 
 QString FieldOfTerm(const QString& text)
 {
-    QString reference = text.mid(text.indexOf(u'[') + 1);
-    qsizetype end = reference.size();
-    for (QChar c : QStringLiteral("), ")) {
-        const qsizetype at = reference.indexOf(c);
-        if (at >= 0 && at < end)
-            end = at;
+    // A blank, ')' or ',' inside brackets is part of the name
+    // («[Crew List.Last] = 'A'» refers to «Crew List.Last»).
+    const qsizetype open = text.indexOf(u'[');
+    QString reference = text.mid(open + 1);
+    bool bracketed = open >= 0;
+    qsizetype end = 0;
+    for (; end < reference.size(); ++end) {
+        const QChar c = reference.at(end);
+        if (c == u'[' || c == u']')
+            bracketed = c == u'[';
+        else if (!bracketed && (c == u')' || c == u',' || c == u' '))
+            break;
     }
     reference.truncate(end);
     reference.remove(u'[');
@@ -489,39 +497,75 @@ QString nameAt(const QString& text, qsizetype& at)
 
 QStringList SourceNamesOfFrom(const QString& from)
 {
-    static const QStringList keywords {QStringLiteral("FROM"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"), QStringLiteral("OUTER"), QStringLiteral("JOIN"), QStringLiteral("ON"),
-        QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT")};
-    QStringList found;
+    // A name is a table only where one can stand: as an operand of the list
+    // or of a join (first, after "," or JOIN, or after "(" there), or as the
+    // qualifier before "." that is no alias; the other words and numbers of
+    // a join's condition («TA.Dues > 2.5», «IS NOT NULL», «False») are not
+    // tables.
+    static const QStringList keywords {QStringLiteral("INNER"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"),
+        QStringLiteral("OUTER"), QStringLiteral("ON"), QStringLiteral("AND"), QStringLiteral("OR"),
+        QStringLiteral("NOT")};
+    QStringList found, aliases;
+    bool operand = true; // a table may stand next
+    bool afterTable = false; // a table was the last name: an alias may follow
     qsizetype at = 0;
     while (at < from.size()) {
         const QChar c = from.at(at);
-        if (c == u'\'' || c == u'"') {
+        if (c.isSpace()) {
+            ++at;
+            continue;
+        }
+        const bool wasAfterTable = afterTable;
+        afterTable = false;
+        if (c == u'\'' || c == u'"' || c == u'#') {
             const qsizetype close = from.indexOf(c, at + 1);
             at = close < 0 ? from.size() : close + 1;
+            operand = false;
+            continue;
+        }
+        if (c.isDigit()) {
+            while (at < from.size() && (from.at(at).isLetterOrNumber() || from.at(at) == u'.'))
+                ++at;
+            operand = false;
             continue;
         }
         if (c != u'[' && !isNameChar(c)) {
+            if (c == u',')
+                operand = true;
+            else if (c != u'(')
+                operand = false;
             ++at;
             continue;
         }
         const bool bracketed = c == u'[';
         const QString name = nameAt(from, at);
+        const QString word = bracketed ? QString() : name.toUpper();
         if (at < from.size() && from.at(at) == u'.') {
-            // A qualified field: the qualifier is a table, the field is not.
             ++at;
             nameAt(from, at);
-        } else if (!bracketed && name.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0) {
+            if (!name.isEmpty() && !found.contains(name))
+                found << name;
+            operand = false;
+        } else if (word == QLatin1String("JOIN") || word == QLatin1String("FROM")) {
+            operand = true;
+        } else if (word == QLatin1String("AS")) {
             while (at < from.size() && from.at(at) == u' ')
                 ++at;
-            nameAt(from, at);
-            continue;
-        } else if (!bracketed && (keywords.contains(name.toUpper()) || name.at(0).isDigit())) {
-            continue;
+            aliases << nameAt(from, at);
+            operand = false;
+        } else if (keywords.contains(word)) {
+            operand = false;
+        } else if (operand) {
+            if (!name.isEmpty() && !found.contains(name))
+                found << name;
+            operand = false;
+            afterTable = true;
+        } else if (wasAfterTable) {
+            aliases << name;
         }
-        if (!name.isEmpty() && !found.contains(name))
-            found << name;
     }
+    for (const QString& alias : std::as_const(aliases))
+        found.removeAll(alias);
     return found;
 }
 
@@ -588,8 +632,10 @@ DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const 
             if (converted < 0)
                 return fail({});
             result.converted = result.converted || converted == 1;
-            // «[EnhancedMembers]» names the table as «EnhancedMembers» does.
-            if (!clause.contains(u',') && !clause.contains(u' '))
+            result.sources = SourceNamesOfFrom(clause);
+            // «[EnhancedMembers]» names the table as «EnhancedMembers» does,
+            // and «[Crew List]» the table Crew List.
+            if (isOneName(clause))
                 clause = bareName(clause);
             result.from = clause;
         }
@@ -598,7 +644,7 @@ DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const 
     }
     if (!(codes & ClauseSelect) || !(codes & ClauseFrom))
         return fail(QStringLiteral("Incomplete query - missing SELECT or FROM"));
-    result.into = clauseTexts[ClauseInto];
+    result.into = bareName(clauseTexts[ClauseInto]);
     QueryColumns& columns = result.columns;
 
     QString plain = clauseTexts[ClauseSelect], aggregates;

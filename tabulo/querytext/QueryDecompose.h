@@ -67,7 +67,8 @@ struct DecomposeHooks {
 
 struct DecomposedQuery {
     QueryColumns columns;
-    QString from;
+    QString from; // the FROM text; one bracketed name without its brackets
+    QStringList sources; // the tables the FROM text names, in its order
     QString into;
     bool converted = false;
     QString error; // the message to show

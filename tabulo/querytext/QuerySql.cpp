@@ -3,6 +3,8 @@
 
 #include "platform/jet/JetTypes.h"
 
+#include <map>
+
 namespace tabulo {
 
 const QString kSortList = QStringLiteral(" \tNo\tAscending\tDescending\tBuild\tRebuild");
@@ -161,28 +163,56 @@ const RelationLink* crossing(const QStringList& order, const QStringList& left, 
 // sides at the first place where each side joins on its own and a
 // relation crosses between them, «[A] INNER JOIN ([B] INNER JOIN [C] ON ..)
 // ON ..» or «([A] INNER JOIN [B] ON ..) INNER JOIN [C] ON ..». "" when no
-// split joins them all in that order.
-QString joinInOrder(const QStringList& order, const QStringList& all, const std::vector<RelationLink>& relations)
-{
-    if (order.size() == 1)
-        return u'[' + order.front() + u']';
-    for (qsizetype k = 1; k < order.size(); ++k) {
-        const QStringList left = order.mid(0, k), right = order.mid(k);
-        const RelationLink* r = crossing(all, left, right, relations);
-        if (!r)
-            continue;
-        const QString leftText = joinInOrder(left, all, relations);
-        const QString rightText = leftText.isEmpty() ? QString() : joinInOrder(right, all, relations);
-        if (rightText.isEmpty())
-            continue;
-        const auto side = [](const QStringList& part, const QString& text) {
-            return part.size() == 1 ? text : u'(' + text + u')';
-        };
-        return side(left, leftText) + QStringLiteral(" INNER JOIN ") + side(right, rightText) + QStringLiteral(" ON ")
-            + QStringLiteral("[%1].[%3]=[%2].[%4]").arg(r->table, r->foreignTable, r->field, r->foreignField);
+// split joins them all in that order. Each run of the list is joined once
+// and remembered, joined or not: a list whose order cannot be kept would
+// otherwise try its splits over and over, a number that grows
+// exponentially with the tables.
+class OrderedJoin {
+public:
+    OrderedJoin(const QStringList& order, const QStringList& all, const std::vector<RelationLink>& relations)
+        : order_(order)
+        , all_(all)
+        , relations_(relations)
+    {
     }
-    return {};
-}
+
+    QString Text() { return run(0, order_.size()); }
+
+private:
+    QString run(qsizetype from, qsizetype to)
+    {
+        if (to - from == 1)
+            return u'[' + order_.at(from) + u']';
+        const auto known = memo_.find({from, to});
+        if (known != memo_.end())
+            return known->second;
+        QString text;
+        for (qsizetype k = from + 1; k < to && text.isEmpty(); ++k) {
+            const QStringList left = order_.mid(from, k - from), right = order_.mid(k, to - k);
+            const RelationLink* r = crossing(all_, left, right, relations_);
+            if (!r)
+                continue;
+            const QString leftText = run(from, k);
+            const QString rightText = leftText.isEmpty() ? QString() : run(k, to);
+            if (rightText.isEmpty())
+                continue;
+            const auto side = [](const QStringList& part, const QString& sideText) {
+                return part.size() == 1 ? sideText : u'(' + sideText + u')';
+            };
+            text = side(left, leftText) + QStringLiteral(" INNER JOIN ") + side(right, rightText)
+                + QStringLiteral(" ON ")
+                + QStringLiteral("[%1].[%3]=[%2].[%4]")
+                      .arg(r->table, r->foreignTable, r->field, r->foreignField);
+        }
+        memo_[{from, to}] = text;
+        return text;
+    }
+
+    const QStringList& order_;
+    const QStringList& all_;
+    const std::vector<RelationLink>& relations_;
+    std::map<std::pair<qsizetype, qsizetype>, QString> memo_;
+};
 
 bool related(const QString& a, const QString& b, const std::vector<RelationLink>& relations)
 {
@@ -219,30 +249,121 @@ QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLi
         for (const QString& name : sources)
             if (group.contains(name))
                 listed << name;
-        QString text = joinInOrder(listed, sources, relations);
+        QString text = OrderedJoin(listed, sources, relations).Text();
         if (text.isEmpty())
-            text = joinInOrder(group, sources, relations);
+            text = OrderedJoin(group, sources, relations).Text();
         joins << text;
     }
     return joins.join(QStringLiteral(", "));
 }
 
+namespace {
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// The position after the quoted, bracketed or dated piece that opens at
+// `at` ('...', "...", [...], #...#); a doubled quote stays inside.
+qsizetype afterDelimited(const QString& sql, qsizetype at)
+{
+    const QChar open = sql.at(at);
+    const QChar close = open == u'[' ? u']' : open;
+    for (qsizetype i = at + 1; i < sql.size(); ++i) {
+        if (sql.at(i) != close)
+            continue;
+        if (open != u'[' && open != u'#' && i + 1 < sql.size() && sql.at(i + 1) == close) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return sql.size();
+}
+
+qsizetype afterWord(const QString& sql, qsizetype at)
+{
+    while (at < sql.size() && isWordChar(sql.at(at)))
+        ++at;
+    return at;
+}
+
+} // namespace
+
+QString SqlName(const QString& name)
+{
+    static const QStringList keywords
+        = QStringLiteral("SELECT FROM WHERE GROUP ORDER HAVING BY AND OR NOT LIKE IS IN BETWEEN AS JOIN "
+                         "INNER LEFT RIGHT OUTER INTO UNION ON NULL TRUE FALSE TOP DISTINCT ASC DESC MOD")
+              .split(u' ');
+    bool plain = !name.isEmpty() && isWordStart(name.front());
+    for (QChar c : name)
+        plain = plain && (c.isLetterOrNumber() || c == u'_');
+    return plain && !keywords.contains(name, Qt::CaseInsensitive) ? name : u'[' + name + u']';
+}
+
+MakeTableInto FindMakeTableInto(const QString& sql)
+{
+    MakeTableInto found;
+    int depth = 0;
+    qsizetype at = 0;
+    while (at < sql.size()) {
+        const QChar c = sql.at(at);
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'#') {
+            at = afterDelimited(sql, at);
+        } else if (c.isDigit()) {
+            while (at < sql.size() && (sql.at(at).isLetterOrNumber() || sql.at(at) == u'.'))
+                ++at;
+        } else if (isWordStart(c)) {
+            const qsizetype start = at;
+            at = afterWord(sql, at);
+            const QStringView word = QStringView(sql).mid(start, at - start);
+            if (depth != 0)
+                continue;
+            if (word.compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0)
+                return found;
+            if (word.compare(QLatin1String("INTO"), Qt::CaseInsensitive) != 0)
+                continue;
+            found.keyword = start;
+            while (at < sql.size() && sql.at(at).isSpace())
+                ++at;
+            if (at < sql.size() && sql.at(at) == u'[') {
+                found.end = afterDelimited(sql, at);
+                const QString inside = sql.mid(at + 1, found.end - at - 2);
+                if (sql.at(found.end - 1) == u']' && !inside.trimmed().isEmpty())
+                    found.name = inside;
+            } else if (at < sql.size() && isWordStart(sql.at(at))) {
+                found.end = afterWord(sql, at);
+                found.name = sql.mid(at, found.end - at);
+            } else {
+                found.end = at;
+            }
+            return found;
+        } else {
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+            ++at;
+        }
+    }
+    return found;
+}
+
 QString MakeTableTarget(const QString& sql)
 {
-    const qsizetype into = sql.indexOf(QLatin1String(" INTO "));
-    if (into < 0)
-        return {};
-    qsizetype at = into + 6;
-    while (at < sql.size() && (sql.at(at) == u' ' || sql.at(at) == u'\r' || sql.at(at) == u'\n'))
-        ++at;
-    if (at < sql.size() && sql.at(at) == u'[') {
-        const qsizetype close = sql.indexOf(u']', at + 1);
-        return close < 0 ? QString() : sql.mid(at + 1, close - at - 1);
-    }
-    const qsizetype start = at;
-    while (at < sql.size() && !QStringLiteral(" \r\n;").contains(sql.at(at)))
-        ++at;
-    return sql.mid(start, at - start);
+    return FindMakeTableInto(sql).name;
+}
+
+QString NoMakeTableTarget(const QString& query)
+{
+    return QStringLiteral("The make-table query '%1' names no table to build.").arg(query);
 }
 
 bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInput& input, bool displayForm,
@@ -290,8 +411,8 @@ bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInp
             QString alias = entry.alias;
             if (alias.isEmpty())
                 alias = CleanAlias(function + QStringLiteral("Of") + entry.outputName);
-            aggregateList
-                += function + u'(' + (calculated ? body : plainItem) + QStringLiteral(") AS ") + alias;
+            aggregateList += function + u'(' + (calculated ? body : plainItem) + QStringLiteral(") AS ")
+                + SqlName(alias);
             entry.outputName = alias;
         }
         if (entry.show && entry.totalsIndex < TotalSum) {
@@ -328,12 +449,12 @@ bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInp
     if (!aggregateList.isEmpty())
         text += (text.size() > 7 ? QStringLiteral(",") : QString()) + aggregateList;
     if (input.makeTable && (displayForm || forSave))
-        text += cr + QStringLiteral("INTO ") + input.targetTable;
+        text += cr + QStringLiteral("INTO ") + SqlName(input.targetTable);
     text += cr + QStringLiteral("FROM ");
     if (input.sources.size() == 1)
-        text += input.sources.front().name;
+        text += SqlName(input.sources.front().name);
     else if (oneSource)
-        text += columns.front().table;
+        text += SqlName(columns.front().table);
     else {
         QStringList names;
         for (const QuerySource& source : input.sources)

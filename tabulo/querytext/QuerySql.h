@@ -112,11 +112,24 @@ int ColumnDecimals(int fieldType, const QString& validationText);
 // are related).
 QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLink>& relations);
 
-// The table a make-table text writes, read as the engine reads the name
-// after its first " INTO ": a bracketed name without its brackets (blanks
-// inside it included), else the word up to a blank, line end or ";". ""
-// when the text names none.
+// A table or alias as the query's text writes it: in brackets when it is
+// not a plain word or is a word of the SQL itself («[Crew List]», «Members»).
+QString SqlName(const QString& name);
+
+// Where a make-table text names its table, read as the engine reads it: the
+// first INTO in any letter case that stands outside quotes, brackets and
+// parentheses and before FROM, then the name after it (a bracketed name
+// without its brackets, blanks inside it included, or a word).
+struct MakeTableInto {
+    qsizetype keyword = -1; // where INTO starts; -1 when there is none
+    qsizetype end = -1; // just after the name
+    QString name; // "" when no name follows INTO
+};
+MakeTableInto FindMakeTableInto(const QString& sql);
+// The name of FindMakeTableInto: "" when the text names no table.
 QString MakeTableTarget(const QString& sql);
+// What the user is told when make-table query `query` names no table.
+QString NoMakeTableTarget(const QString& query);
 
 // The query's text in display form (clauses on lines of their own) or run
 // form (one line; INTO only when saving). False when there is no column.

@@ -227,11 +227,11 @@ bool CWorkspace::ReadSavedQuery(const QString& name, QString& text, bool* makesT
 }
 
 // Only tables are data sources: a name that is no table ends the opening.
-bool CWorkspace::LoadSourcesFromFrom(const QString& from)
+bool CWorkspace::LoadSourcesFromFrom(const QStringList& names)
 {
     ClearDataSources();
     try {
-        for (const QString& name : SourceNamesOfFrom(from))
+        for (const QString& name : names)
             AddDataSource(name, Database->TableDefs(name));
         return true;
     } catch (const kb::Error& e) {

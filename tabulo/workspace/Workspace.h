@@ -93,7 +93,8 @@ public:
 
     // Opening a saved query into the designer.
     void ClearQueryColumns() { QueryColumnList.clear(); }
-    bool LoadSourcesFromFrom(const QString& from);
+    // The data source list made of the tables a FROM text names.
+    bool LoadSourcesFromFrom(const QStringList& names);
     // The data sources' table definitions again, after the database was
     // opened anew (storing a query does).
     void RefreshDataSources();

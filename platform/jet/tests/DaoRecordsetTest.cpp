@@ -1040,6 +1040,36 @@ TEST_F(DaoRecordset, NestedTransactionsRunAgainKeepEachLevelsWrites)
     EXPECT_EQ(certs(), (QStringList {"0a", "0c", "2a", "2c"}));
 }
 
+// A table or saved query whose name holds a blank opens by its name as one
+// without does, in every kind of recordset; the table type writes to it.
+TEST_F(DaoRecordset, ANameWithABlankOpensTheTableOrQueryItNames)
+{
+    db->Execute(QStringLiteral("SELECT Last, First INTO [Crew List] FROM Members WHERE Mem_ID < 3"));
+    db->CreateQueryDef(QStringLiteral("Crew Query"), QStringLiteral("SELECT Last FROM [Crew List] ORDER BY Last"));
+    const QStringList crew {"Jones", "Smith"};
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    for (const QString& name : {QStringLiteral("Crew List"), QStringLiteral("[Crew List]"), QStringLiteral("crew list")})
+        for (int type : {jet::dbOpenTable, jet::dbOpenDynaset, jet::dbOpenSnapshot})
+            EXPECT_EQ(sorted(column(db->OpenRecordset(name, type), QStringLiteral("Last"))), crew)
+                << name.toStdString() << type;
+    EXPECT_EQ(sorted(column(db->TableDefs(QStringLiteral("Crew List"))->OpenRecordset(jet::dbOpenTable),
+                  QStringLiteral("Last"))),
+        crew);
+    EXPECT_EQ(column(db->OpenRecordset(QStringLiteral("Crew Query")), QStringLiteral("Last")), crew);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Crew Query"), jet::dbOpenTable); }), 3219);
+
+    auto table = db->TableDefs(QStringLiteral("Crew List"))->OpenRecordset(jet::dbOpenTable);
+    table->AddNew();
+    table->Fields(QStringLiteral("Last")) = QStringLiteral("Adams");
+    table->Update();
+    EXPECT_EQ(column(db->OpenRecordset(QStringLiteral("Crew Query")), QStringLiteral("Last")),
+        (QStringList {"Adams", "Jones", "Smith"}));
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Crew Lists"), jet::dbOpenTable); }), 3219);
+}
+
 TEST_F(DaoRecordset, BadSourcesGiveTheEngineErrors)
 {
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Nowhere")); }), 3078);

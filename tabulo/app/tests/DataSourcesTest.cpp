@@ -45,6 +45,12 @@ TEST_F(DataSources, MainProgramModeOffersTheMemberReportTables)
         db->Execute(QStringLiteral("CREATE TABLE Other (Cert TEXT(7))"));
         db->CreateQueryDef(QStringLiteral("MakeCerts"), QStringLiteral("SELECT Cert INTO Certs FROM Members"));
         db->CreateQueryDef(QStringLiteral("MakeCrew"), QStringLiteral("SELECT Cert INTO [Crew List] FROM Members"));
+        // Read as the engine reads them: keywords and names in any case, an
+        // INTO in a value no target.
+        db->Execute(QStringLiteral("CREATE TABLE Boats (Cert TEXT(7))"));
+        db->CreateQueryDef(QStringLiteral("MakeBoats"), QStringLiteral("select Cert into boats from Members"));
+        db->CreateQueryDef(QStringLiteral("MakeNotes"),
+            QStringLiteral("SELECT Cert, ' INTO Other ' AS Note INTO Notes FROM Members"));
         db->Close();
     }
     start({dbPath});
@@ -53,6 +59,8 @@ TEST_F(DataSources, MainProgramModeOffersTheMemberReportTables)
     EXPECT_TRUE(dlg.IsMakeTableTarget(QStringLiteral("Certs")));
     EXPECT_TRUE(dlg.IsMakeTableTarget(QStringLiteral("Crew List")));
     EXPECT_FALSE(dlg.IsMakeTableTarget(QStringLiteral("Other")));
+    EXPECT_TRUE(dlg.IsMakeTableTarget(QStringLiteral("Boats")));
+    EXPECT_TRUE(dlg.IsMakeTableTarget(QStringLiteral("notes")));
     QStringList offered;
     kbtest::DialogScript script;
     script.modal(QStringLiteral("Select Data Sources"), [&](QWidget*) {
@@ -65,6 +73,7 @@ TEST_F(DataSources, MainProgramModeOffersTheMemberReportTables)
     EXPECT_EQ(dlg.Run(), QDialog::Accepted);
     EXPECT_TRUE(offered.contains(QStringLiteral("Members")));
     EXPECT_TRUE(offered.contains(QStringLiteral("Certs")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Boats")));
     EXPECT_FALSE(offered.contains(QStringLiteral("Other")));
     EXPECT_FALSE(offered.contains(QStringLiteral("UserFields")));
     EXPECT_FALSE(offered.contains(QStringLiteral("MemberCom"))) << "MemberCom is empty";

@@ -90,6 +90,8 @@ TEST_F(SavedQueries, NamesAreCheckedAsTheirKindRequires)
         {SaveReport, QStringLiteral("Members"), ""},
         {SaveQuery, QStringLiteral("join_members_userfields"),
             "'join_members_userfields' is a query of Tabulo and is never replaced."},
+        {SaveQuery, QStringLiteral("members"),
+            "'members' is the name of a table, and a query cannot have the name of a table."},
     };
     for (const auto& c : cases) {
         CSaveAsDlg dlg(c.kind, workspace(), c.name);
@@ -165,6 +167,48 @@ TEST_F(SavedQueries, ARefusedImportKeepsTheQueryItWouldReplace)
     script.msgBox(QStringLiteral("Names successfully imported"));
     workspace().OnCommand(ID_FILE_IMPORT_QUERY);
     EXPECT_TRUE(workspace().Database->QueryDefs(QStringLiteral("Names"))->SQL().contains(QStringLiteral("Müller")));
+}
+
+// A make-table query named after the table it builds could never be
+// stored, tables and queries sharing their names: the import says so
+// before anything changes, with the table built or not, and takes
+// another name.
+TEST_F(SavedQueries, AQueryNamedAfterItsOwnTableIsRefusedBeforeAnythingChanges)
+{
+    const QString sql = QStringLiteral("SELECT Cert INTO CrewX FROM Members");
+    jet::Database& db = *workspace().Database;
+    db.CreateQueryDef(QStringLiteral("CrewX"), sql);
+    db.Execute(sql);
+    const QString stored = db.QueryDefs(QStringLiteral("CrewX"))->SQL();
+    const QString file = dataFolder() + QStringLiteral("CrewX.tbq");
+    write(file, kb::encodeWindows1252(stored));
+    const auto import = [&](const QString& name, const QString& told) {
+        kbtest::DialogScript script;
+        script.file(QStringLiteral("Import Query - Identify external file."), {file});
+        script.modal(QStringLiteral("Save query as ..."), [&](QWidget* form) {
+            auto* ask = static_cast<CSaveAsDlg*>(form);
+            ask->Edit->setText(QStringLiteral("crewx"));
+            ask->OnOK();
+            EXPECT_NE(ask->result(), QDialog::Accepted);
+            if (!name.isEmpty()) {
+                ask->Edit->setText(name);
+                ask->OnOK();
+            }
+        });
+        script.msgBox(QStringLiteral("'crewx' is the table this query builds, and a query cannot have the name of a table."));
+        if (!told.isEmpty())
+            script.msgBox(told);
+        workspace().OnCommand(ID_FILE_IMPORT_QUERY);
+    };
+    import(QString(), QString());
+    EXPECT_EQ(db.QueryDefs(QStringLiteral("CrewX"))->SQL(), stored);
+    EXPECT_TRUE(workspace().HasUserTable(QStringLiteral("CrewX")));
+
+    db.QueryDefs().Delete(QStringLiteral("CrewX"));
+    db.Execute(QStringLiteral("DROP TABLE CrewX"));
+    import(QStringLiteral("MakeCrew"), QStringLiteral("CrewX successfully imported as MakeCrew"));
+    EXPECT_EQ(workspace().Database->QueryDefs(QStringLiteral("MakeCrew"))->SQL(), stored);
+    EXPECT_FALSE(workspace().Database->QueryDefs().Contains(QStringLiteral("crewx")));
 }
 
 TEST_F(SavedQueries, DeleteQueryShowsTheTextAndListsAgain)

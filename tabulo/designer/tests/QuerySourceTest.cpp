@@ -11,6 +11,7 @@
 #include "tabulo/designer/tests/DesignerFixture.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "tabulo/query/QueryDesignerDlg.h"
+#include "tabulo/report/ReportFile.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
@@ -185,6 +186,74 @@ TEST_F(QuerySource, UndoAndRestoreCheckpointBringBackTheSourceWithTheReport)
     EXPECT_EQ(sourceFieldNames(), (QStringList {"Last", "First", "Cert"}));
     EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral("Source: Skippers")));
     preview(script, QStringLiteral("tabulo-preview-after-restore-of-source"));
+}
+
+// A report made from a make-table query whose table has a blank in its
+// name: through Finish, changes, Save, Undo, Checkpoint, Restore Checkpoint
+// and a change of source it reads the table the query built, and every
+// file names the query the report came from, or the query it now shows.
+TEST_F(QuerySource, AMakeTableReportOverATableWithABlankGoesThroughFinishUndoAndSave)
+{
+    workspace().Database->CreateQueryDef(
+        QStringLiteral("MT"), QStringLiteral("SELECT [Last],[First] INTO [Crew List] FROM Members ORDER BY [Last];"));
+    newReport({QStringLiteral("Last"), QStringLiteral("First")}, QStringLiteral("MT"));
+    CWorkspaceWnd& w = workspace();
+    const auto readsTheTable = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(report().DataSourceName, QStringLiteral("Crew List"));
+        EXPECT_EQ(report().DataSourceKind, 0);
+        EXPECT_EQ(sourceFieldNames(), (QStringList {"Last", "First"}));
+        QStringList lasts;
+        jet::Recordset& rs = *w.ReportRecordset;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+            lasts << rs.Fields(QStringLiteral("Last")).Value().toString();
+        lasts.sort();
+        EXPECT_EQ(lasts, (QStringList {"Harbourmaster", "Oak"}));
+    };
+    const auto edit = [&] {
+        w.SaveUndoState(false);
+        ObjRect& rect = report().GetArea(AreaDetail)->Objects.back()->Rect;
+        rect.top += 7;
+        rect.bottom += 7;
+    };
+    kbtest::DialogScript script;
+    const QString file = w.DatabaseFolder + QStringLiteral("Crew.tbr");
+    const auto save = [&](bool named) {
+        if (!named)
+            script.file(QStringLiteral("Save Tabulo report"), {file});
+        script.msgBox(file + QStringLiteral(" has been saved."));
+        trigger(ID_FILE_SAVE);
+        QByteArray buffer;
+        qsizetype textStart = 0;
+        EXPECT_EQ(ReadReportFile(file, buffer, textStart), ReportFileResult::Done);
+        CReport saved;
+        saved.DatabasePath = report().DatabasePath;
+        LoadReport(saved, std::move(buffer), textStart, 96, 96);
+        return saved.DataSourceName + u'|' + QString::number(saved.DataSourceKind);
+    };
+    readsTheTable("finish");
+    edit();
+    EXPECT_EQ(save(false), QStringLiteral("MT|1"));
+    edit();
+    trigger(ID_EDIT_UNDO);
+    readsTheTable("undo of a change after the save");
+    trigger(ID_EDIT_UNDO);
+    readsTheTable("undo of the change before the save");
+    EXPECT_TRUE(w.UndoList.empty());
+    EXPECT_EQ(save(true), QStringLiteral("MT|1"));
+
+    edit();
+    trigger(ID_EDIT_CHECKPOINT);
+    changeSource(script, QStringLiteral("Crew"), false);
+    EXPECT_EQ(save(false), QStringLiteral("Crew|1")) << "the source the report shows";
+    trigger(ID_EDIT_UNDO);
+    readsTheTable("undo of the change of source");
+    EXPECT_EQ(save(true), QStringLiteral("MT|1"));
+    changeSource(script, QStringLiteral("Crew"), false);
+    trigger(ID_EDIT_RESTORE);
+    readsTheTable("restore checkpoint");
+    EXPECT_EQ(save(true), QStringLiteral("MT|1"));
+    preview(script, QStringLiteral("tabulo-preview-make-table-after-restore"));
 }
 
 } // namespace

@@ -393,6 +393,51 @@ TEST_F(QueryDesigner, MakeTableQueriesBuildTheirTableOnClosing)
     EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM Names")).size(), 4) << "rebuilt on closing";
 }
 
+// A target typed with a blank is built and named in brackets; a save whose
+// run fails leaves nothing to be run again when the designer closes.
+TEST_F(QueryDesigner, ATypedTargetWithABlankIsBuiltAndOnlyARunThatWorkedIsRepeated)
+{
+    kbtest::DialogScript script;
+    const auto target = [&](CQueryDesignerDlg& dlg, const QString& name) {
+        script.modal(QStringLiteral("Name of target table ..."), [name](QWidget* form) {
+            auto* ask = static_cast<CSaveAsDlg*>(form);
+            ask->Edit->setText(name);
+            ask->OnOK();
+        });
+        dlg.MakeTableCheck->click();
+    };
+    {
+        auto dlg = designer({"TA"});
+        add(*dlg, 0, "Name");
+        target(*dlg, QStringLiteral("Crew Two"));
+        save(*dlg, QStringLiteral("MakeCrew"), &script);
+        EXPECT_EQ(stored(QStringLiteral("MakeCrew")), "SELECT [Name] INTO [Crew Two]\r\nFROM TA;\r\n");
+        EXPECT_EQ(rows(QStringLiteral("SELECT Name FROM [Crew Two] ORDER BY Name")), (QStringList {"Ann", "Bob", "Cy"}));
+        EXPECT_FALSE(dlg->LastMakeTableSql.isEmpty());
+        dlg->reject();
+    }
+    auto dlg = designer({"TA"});
+    DesignColumn name = column("TA", "Name");
+    name.criteria << QStringLiteral("[Missing] = 1");
+    dlg->AddDesignColumn(name);
+    target(*dlg, QStringLiteral("Crew Three"));
+    script.modal(QStringLiteral("Save query as ..."), [](QWidget* form) {
+        auto* ask = static_cast<CSaveAsDlg*>(form);
+        ask->Edit->setText(QStringLiteral("MakeThree"));
+        ask->OnOK();
+    });
+    script.msgBox(QStringLiteral("Error deleting and recreating table 'Crew Three'"));
+    script.msgBox(QStringLiteral("Query failed"));
+    EXPECT_FALSE(dlg->SaveQuery());
+    EXPECT_TRUE(dlg->LastMakeTableSql.isEmpty());
+    script.msgBox(QStringLiteral("Do you want to save changes"), kb::vbNo);
+    dlg->reject();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(workspace().HasUserTable(QStringLiteral("Crew Three")));
+    EXPECT_TRUE(stored(QStringLiteral("MakeThree")).isEmpty());
+}
+
 // A replaced table goes with its new contents in one transaction: a run
 // that fails keeps the old table, and Keelbook's own tables are never
 // replaced.

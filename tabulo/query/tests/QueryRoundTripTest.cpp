@@ -5,6 +5,7 @@
 
 #include "platform/ui/SpreadGrid.h"
 #include "tabulo/app/WorkspaceWnd.h"
+#include "tabulo/query/DataViewDlg.h"
 
 #include <QCheckBox>
 
@@ -24,6 +25,11 @@ struct Design {
 class QueryRoundTrip : public QueryTest {
 public:
     using QueryTest::column;
+
+protected:
+    // Saves the design, opens it with File > Open > Query and saves it
+    // again under another name: the database stores the same text twice.
+    void roundTrip(const Design& design);
 };
 
 QString criteria(const QString& sql, const QString& reference)
@@ -152,53 +158,126 @@ std::vector<Design> designs()
     };
 }
 
+void QueryRoundTrip::roundTrip(const Design& design)
+{
+    SCOPED_TRACE(design.name);
+    const QString first = QString::fromLatin1(design.name);
+    const QString second = first + QStringLiteral("Again");
+    QString text;
+    {
+        auto dlg = designer(design.tables);
+        for (const DesignColumn& c : design.columns(*this))
+            dlg->AddDesignColumn(c);
+        if (!design.target.isEmpty()) {
+            dlg->MakeTable = true;
+            dlg->TargetTable = design.target;
+        }
+        text = save(*dlg, first);
+        ASSERT_FALSE(text.isEmpty());
+    }
+    if (!design.result.isEmpty()) {
+        QStringList found = rows(text);
+        found.sort();
+        EXPECT_EQ(found, design.result) << text.toStdString();
+    }
+    kbtest::DialogScript script;
+    std::vector<DesignColumn> loaded;
+    QStringList sources;
+    openQuery(script, first, [&](CQueryDesignerDlg& dlg) {
+        loaded = dlg.ReadDesign();
+        for (int k = 0; k < workspace().GetDataSourceCount(); ++k)
+            sources << workspace().GetDataSource(k)->Name;
+        EXPECT_EQ(dlg.MakeTableCheck->isChecked(), !design.target.isEmpty());
+        EXPECT_EQ(dlg.TargetTable, design.target);
+        if (first == QLatin1String("StarAndChain")) {
+            dlg.resize(900, 560);
+            kbtest::grabShot(dlg, QStringLiteral("tabulo-query-designer-reopened"));
+        }
+        save(dlg, second, &script);
+    });
+    EXPECT_EQ(stored(second), text) << text.toStdString();
+    EXPECT_EQ(sources, design.tables) << "the tables as they were added";
+    // A field's cell shows it as adding it from its list did.
+    for (const DesignColumn& c : loaded)
+        if (c.calcText.isEmpty())
+            EXPECT_EQ(c.label, workspace().Database->TableDefs(c.table)->Fields(c.fieldIndex).Name());
+}
+
 TEST_F(QueryRoundTrip, EveryDesignComesBackAsItWasSaved)
 {
-    for (const Design& design : designs()) {
-        SCOPED_TRACE(design.name);
-        const QString first = QString::fromLatin1(design.name);
-        const QString second = first + QStringLiteral("Again");
-        QString text;
-        {
-            auto dlg = designer(design.tables);
-            for (const DesignColumn& c : design.columns(*this))
-                dlg->AddDesignColumn(c);
-            if (!design.target.isEmpty()) {
-                dlg->MakeTable = true;
-                dlg->TargetTable = design.target;
-            }
-            text = save(*dlg, first);
-            ASSERT_FALSE(text.isEmpty());
-        }
-        if (!design.result.isEmpty()) {
-            QStringList found = rows(text);
-            found.sort();
-            EXPECT_EQ(found, design.result) << text.toStdString();
-        }
-        kbtest::DialogScript script;
-        std::vector<DesignColumn> loaded;
-        QStringList sources;
-        openQuery(script, first, [&](CQueryDesignerDlg& dlg) {
-            loaded = dlg.ReadDesign();
-            for (int k = 0; k < workspace().GetDataSourceCount(); ++k)
-                sources << workspace().GetDataSource(k)->Name;
-            EXPECT_EQ(dlg.MakeTableCheck->isChecked(), !design.target.isEmpty());
-            EXPECT_EQ(dlg.TargetTable, design.target);
-            if (first == QLatin1String("StarAndChain")) {
-                dlg.resize(900, 560);
-                kbtest::grabShot(dlg, QStringLiteral("tabulo-query-designer-reopened"));
-            }
-            save(dlg, second, &script);
-        });
-        EXPECT_EQ(stored(second), text) << text.toStdString();
-        EXPECT_EQ(sources, design.tables) << "the tables as they were added";
-        // A field's cell shows it as adding it from its list did.
-        for (const DesignColumn& c : loaded)
-            if (c.calcText.isEmpty())
-                EXPECT_EQ(c.label, workspace().Database->TableDefs(c.table)->Fields(c.fieldIndex).Name());
-    }
+    for (const Design& design : designs())
+        roundTrip(design);
     EXPECT_EQ(rows(QStringLiteral("SELECT Name, Visits FROM Made ORDER BY Name")),
         (QStringList {"Ann|3", "Bob|4", "Cy|5"}));
+}
+
+// Tables, fields and targets whose names hold a blank: each text names them
+// so that the database runs it, the data view shows its rows, and it comes
+// back as it was saved.
+TEST_F(QueryRoundTrip, NamesWithBlanksComeBackAsTheyWereSaved)
+{
+    {
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("CREATE TABLE [Crew List] (K LONG, [Sail No] TEXT(10), Fee CURRENCY)"));
+        for (const char* values : {"1, 'US 4', 10", "2, 'US 9', 15", "1, 'US 12', 5"})
+            db->Execute(QStringLiteral("INSERT INTO [Crew List] VALUES (%1)").arg(QLatin1String(values)));
+        const jet::RelationPtr r
+            = db->CreateRelation(QStringLiteral("TA_Crew"), QStringLiteral("TA"), QStringLiteral("Crew List"), 0);
+        const jet::FieldPtr pair = r->CreateField(QStringLiteral("K"));
+        pair->setForeignName(QStringLiteral("K"));
+        r->Fields().Append(pair);
+        db->Relations().Append(r);
+        db->Close();
+    }
+    const std::vector<Design> blanks {
+        {"OneTableWithABlank", {"Crew List"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                DesignColumn sail = q.column("Crew List", "Sail No", SortDescending);
+                sail.criteria << criteria("[Sail No] <> 'US 9'", "Sail No");
+                return std::vector {sail, q.column("Crew List", "Fee")};
+            },
+            {}, {"US 12|5.000000", "US 4|10.000000"}},
+        {"JoinedWithCriteria", {"TA", "Crew List"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                DesignColumn sail = q.column("Crew List", "Sail No", SortAscending);
+                sail.criteria << criteria("[Crew List.Sail No] Like 'US 1*'", "Crew List.Sail No")
+                              << criteria("[Crew List.Sail No] = 'US 9'", "Crew List.Sail No");
+                return std::vector {q.column("TA", "Name"), sail};
+            },
+            {}, {"Ann|US 12", "Bob|US 9"}},
+        {"SummedOverABlank", {"TA", "Crew List"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("TA", "Name", SortNo, TotalGroupBy),
+                    q.column("Crew List", "Fee", SortNo, TotalSum)};
+            },
+            {}, {"Ann|15.000000", "Bob|15.000000"}},
+        {"MakeTableWithBlanks", {"Crew List"},
+            [](QueryTest& t) {
+                auto& q = static_cast<QueryRoundTrip&>(t);
+                return std::vector {q.column("Crew List", "Sail No"), q.column("Crew List", "K")};
+            },
+            "Crew Two", {}},
+    };
+    for (const Design& design : blanks)
+        roundTrip(design);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Sail No] FROM [Crew Two] ORDER BY [Sail No]")),
+        (QStringList {"US 12", "US 4", "US 9"}));
+
+    kbtest::DialogScript script;
+    openQuery(script, QStringLiteral("OneTableWithABlank"), [&](CQueryDesignerDlg& dlg) {
+        script.modal(QStringLiteral("CDataViewDlg"), [](QWidget* form) {
+            auto* v = static_cast<CDataViewDlg*>(form);
+            EXPECT_EQ(v->windowTitle(), "Data View: (2 rows)");
+            EXPECT_EQ(v->Grid->TextAt(1, 1), "Sail No");
+            EXPECT_EQ(v->Grid->TextAt(1, 2), "US 4");
+            EXPECT_EQ(v->Grid->TextAt(1, 3), "US 12");
+        });
+        dlg.OnDataView();
+        dlg.reject();
+    });
 }
 
 // A plain column grouped but not shown has no select item to come back to.
@@ -244,6 +323,48 @@ TEST_F(QueryRoundTrip, ForeignTextsOpenWithTheirMessage)
         SCOPED_TRACE(c.name);
         kbtest::DialogScript script;
         openQuery(script, QString::fromLatin1(c.name), {}, QString::fromLatin1(c.message));
+    }
+}
+
+// Saved queries written by hand or by another tool with conditions in
+// their joins open over the tables they join, and run as they were written.
+TEST_F(QueryRoundTrip, ConditionsInAJoinOpenOverTheTablesJoined)
+{
+    const struct {
+        const char* name;
+        const char* condition;
+        QStringList rows;
+    } cases[] = {
+        {"Decimal", "TA.Dues > 2.5", {"Ann|P", "Bob|AP", "Cy|P"}},
+        {"NotNull", "TB.Rank IS NOT NULL", {"Ann|P", "Bob|AP", "Cy|P"}},
+        {"Like", "TB.Rank Like 'P*'", {"Ann|P", "Cy|P"}},
+        {"False", "False", {}},
+    };
+    {
+        const jet::DatabasePtr db = open();
+        for (const auto& c : cases)
+            db->CreateQueryDef(QString::fromLatin1(c.name),
+                QStringLiteral("SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON TA.K = TB.K AND %1")
+                    .arg(QLatin1String(c.condition)));
+        db->Close();
+    }
+    start({dbPath});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kbtest::DialogScript script;
+        QStringList sources, fields;
+        openQuery(script, QString::fromLatin1(c.name), [&](CQueryDesignerDlg& dlg) {
+            for (int k = 0; k < workspace().GetDataSourceCount(); ++k)
+                sources << workspace().GetDataSource(k)->Name;
+            for (const DesignColumn& column : dlg.ReadDesign())
+                fields << column.table + u'.' + column.label;
+            dlg.reject();
+        });
+        EXPECT_EQ(sources, (QStringList {"TA", "TB"}));
+        EXPECT_EQ(fields, (QStringList {"TA.Name", "TB.Rank"}));
+        QStringList found = rows(stored(QString::fromLatin1(c.name)));
+        found.sort();
+        EXPECT_EQ(found, c.rows);
     }
 }
 

@@ -49,6 +49,11 @@ TEST(QueryDecompose, ScannersReadTheirItems)
     EXPECT_TRUE(aggregates.isEmpty());
 
     EXPECT_EQ(FieldOfTerm("[Members.Rank] = 'P'"), "Members.Rank");
+    // A blank, comma or parenthesis inside brackets belongs to the name.
+    EXPECT_EQ(FieldOfTerm("[Crew List.Last] = 'A'"), "Crew List.Last");
+    EXPECT_EQ(FieldOfTerm("[Members].[Rank] = 'P'"), "Members.Rank");
+    EXPECT_EQ(FieldOfTerm("Year([Sail (m)]) > 1"), "Sail (m)");
+    EXPECT_EQ(FieldOfTerm("Rank = 'P'"), "Rank");
     QString where = "((a) AND (b)) OR ((c))";
     QString group = NextGroup(where);
     EXPECT_EQ(group, "(a) AND (b)");
@@ -126,6 +131,51 @@ TEST(QueryDecompose, TextsItCannotReadEndWithTheirMessage)
         const DecomposedQuery q = read(QString::fromLatin1(text));
         EXPECT_TRUE(q.read) << text;
     }
+}
+
+// Only a name that stands where a table can (an operand of the list or of
+// a join, or a qualifier) is a table; the words, numbers and strings of a
+// join's condition are not.
+TEST(QueryDecompose, TablesAreReadOnlyWhereATableCanStand)
+{
+    const struct {
+        const char* from;
+        QStringList tables;
+    } cases[] = {
+        {"TA INNER JOIN TB ON TA.K = TB.K AND TA.Dues > 2.5", {"TA", "TB"}},
+        {"TA INNER JOIN TB ON (TA.K = TB.K) AND (TB.Rank IS NOT NULL)", {"TA", "TB"}},
+        {"TA INNER JOIN TB ON TA.K = TB.K AND TB.Rank Like 'P*'", {"TA", "TB"}},
+        {"TA INNER JOIN TB ON TA.K = TB.K AND False", {"TA", "TB"}},
+        {"TA INNER JOIN TB ON TA.K = TB.K AND TB.Rank IN ('P', \"AP\") AND TA.DOB > #1/2/1970#", {"TA", "TB"}},
+        {"TA INNER JOIN TB ON TA.K = TB.K AND [Dues] > 3 AND Visits BETWEEN 1 AND 9", {"TA", "TB"}},
+        {"(TA INNER JOIN TB ON TA.K = TB.K AND TA.Dues > 2.5) INNER JOIN TC ON TB.M = TC.M", {"TA", "TB", "TC"}},
+        {"TA INNER JOIN (TB INNER JOIN TC ON TB.M = TC.M AND True) ON TA.K = TB.K", {"TA", "TB", "TC"}},
+        {"TA LEFT OUTER JOIN TB ON TA.K = TB.K, TE", {"TA", "TB", "TE"}},
+        {"TA AS A INNER JOIN TB B ON A.K = B.K", {"TA", "TB"}},
+        {"[Crew List] INNER JOIN TA ON [Crew List].K = TA.K AND TA.Name <> 'x'", {"Crew List", "TA"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SourceNamesOfFrom(QString::fromLatin1(c.from)), c.tables) << c.from;
+}
+
+// A make-table target is cut out whole, a bracketed name with a blank or a
+// keyword in lower case included, and a FROM of one bracketed name is it.
+TEST(QueryDecompose, AnyMakeTableTargetTheEngineReadsIsCutOut)
+{
+    DecomposedQuery q = read("SELECT [Last], [First] INTO [Crew List]\r\nFROM [Crew List Old]\r\nORDER BY [Last];\r\n", true);
+    ASSERT_TRUE(q.read) << q.error.toStdString();
+    EXPECT_EQ(q.into, "Crew List");
+    EXPECT_EQ(q.from, "Crew List Old");
+    ASSERT_EQ(q.columns.size(), 2u);
+    EXPECT_EQ(q.columns[0].fieldRef, "Last");
+    EXPECT_EQ(q.columns[0].sortCode, 1);
+    EXPECT_EQ(q.columns[1].fieldRef, "First");
+
+    q = read("select [Last],[City] into [CommDesc]\r\nfrom EnhancedMembers;\r\n", true);
+    ASSERT_TRUE(q.read) << q.error.toStdString();
+    EXPECT_EQ(q.into, "CommDesc");
+    EXPECT_EQ(q.from, "EnhancedMembers");
+    EXPECT_EQ(q.columns.size(), 2u);
 }
 
 TEST(QueryDecompose, MakeTableIntoIsCutOutFirst)

@@ -127,9 +127,43 @@ TEST(QuerySql, MakeTableTargetsLoseTheirBrackets)
         {"SELECT Last INTO  Roster;", "Roster"},
         {"SELECT Last FROM Members", ""},
         {"SELECT Last INTO [Open FROM Members", ""},
+        // Keywords in any letter case, names as the engine reads them.
+        {"select [Last],[City] into [CommDesc]\r\nfrom EnhancedMembers;\r\n", "CommDesc"},
+        {"SELECT Last Into\r\n[Crew List]\r\nFROM Members", "Crew List"},
+        {"SELECT Last INTO Roster_2$ FROM Members", "Roster_2$"},
+        // Quoted, bracketed and parenthesised text is not read for INTO.
+        {"SELECT 'x INTO Fake' AS Note, Last INTO Real FROM Members", "Real"},
+        {"SELECT \"it's INTO Fake\" AS Note, Last INTO Real FROM Members", "Real"},
+        {"SELECT [Go INTO Fake], Last INTO Real FROM Members", "Real"},
+        {"SELECT 'O''Brien INTO Fake' AS N INTO Real FROM Members", "Real"},
+        {"SELECT (Last) AS L, (SELECT 1 INTO Fake) AS One INTO Real FROM Members", "Real"},
+        {"SELECT Last FROM Members WHERE Note = 'x' OR Last INTO Fake", ""},
+        {"SELECT Last INTO [ ] FROM Members", ""},
+        {"SELECT Last INTO 'Fake' FROM Members", ""},
+        {"SELECT IntoDate, Last FROM Members", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakeTableTarget(QString::fromLatin1(c.sql)), QString::fromLatin1(c.target)) << c.sql;
+}
+
+// A name that is not a plain word (or is a word of SQL) stands in brackets
+// wherever the text names it; the others are written as before.
+TEST(QuerySql, NamesThatNeedBracketsGetThem)
+{
+    for (const char* plain : {"Members", "Crew_2", "EnhancedMembers"})
+        EXPECT_EQ(SqlName(plain), plain);
+    for (const char* name : {"Crew List", "Order", "from", "2nd", "Dues-Paid", "Crew$"})
+        EXPECT_EQ(SqlName(name), '[' + QString::fromLatin1(name) + ']');
+
+    QueryTextInput input {{source("Crew List", {"Last", "Dues"})}, {}, true, "Crew Two"};
+    EXPECT_EQ(runText({column("Crew List", 0, SortAscending)}, input),
+        "SELECT [Last] INTO [Crew Two] FROM [Crew List] ORDER BY [Last]");
+    EXPECT_EQ(runText({column("Crew List", 0)}, input, true), "SELECT [Last]\r\nINTO [Crew Two]\r\nFROM [Crew List]\r\n\r\n");
+
+    input = {{source("Crew List", {"Last", "Dues"}), source("TA", {"Last"})}, {}, false, {}};
+    EXPECT_EQ(runText({column("Crew List", 0, SortNo, TotalGroupBy), column("Crew List", 1, SortNo, TotalSum)}, input),
+        "SELECT [Crew List.Last],Sum([Crew List.Dues]) AS [SumOfCrew ListDues] FROM [Crew List] "
+        "GROUP BY [Crew List.Last]");
 }
 
 TEST(QuerySql, AliasesAndFieldReferences)
