@@ -3,12 +3,13 @@
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QPushButton>
+#include <QPointer>
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
@@ -19,21 +20,75 @@ namespace kb {
 
 namespace {
 
-// Notes whether the printer's own properties (where its paper is chosen)
-// were shown while a print dialog was open.
-class PropertiesWatch : public QObject {
+// The job's paper while a print dialog is open. The dialog makes the
+// printer's properties (where the paper is chosen) for the paper the
+// printer's driver names as its default, not the job's, and at OK puts the
+// paper of those properties on the printer, even when they were cancelled
+// or never opened. So the properties are shown with the job's paper, and
+// the job keeps it unless a paper was accepted there.
+class JobPaper : public QObject {
 public:
-    PropertiesWatch() { qApp->installEventFilter(this); }
-    ~PropertiesWatch() override { qApp->removeEventFilter(this); }
-    bool shown = false;
+    explicit JobPaper(QPrinter& printer)
+        : printer_(printer)
+        , paper_(printer.pageLayout().pageSize())
+    {
+        qApp->installEventFilter(this);
+    }
+    ~JobPaper() override { qApp->removeEventFilter(this); }
+
+    // After OK in the print dialog. Properties made afresh for another
+    // printer chosen meanwhile were not accepted.
+    void settle()
+    {
+        if (!acceptedIn_ && !printer_.pageLayout().pageSize().isEquivalentTo(paper_))
+            printer_.setPageSize(paper_);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched->inherits("QPrintPropertiesDialog"))
-            shown = true;
+            shown(*static_cast<QDialog*>(watched));
         return false;
     }
+
+private:
+    void shown(QDialog& properties)
+    {
+        if (&properties != watched_) {
+            watched_ = &properties;
+            QObject::connect(&properties, &QDialog::accepted, this, [this, &properties] { acceptedIn_ = &properties; });
+        }
+        if (&properties != acceptedIn_)
+            offerJobPaper(properties);
+    }
+
+    // Chooses the job's paper among the properties' papers, under its own
+    // name where the printer lists it twice ("US Letter" and "ANSI A"); the
+    // properties take the printer's margins for it as for a paper the user
+    // chooses.
+    void offerJobPaper(QDialog& properties) const
+    {
+        auto* papers = properties.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        if (papers == nullptr)
+            return;
+        const QString ownName = QPageSize::key(paper_.id());
+        int chosen = papers->currentData().value<QPageSize>().isEquivalentTo(paper_) ? papers->currentIndex() : -1;
+        for (int i = 0; i < papers->count(); ++i) {
+            const QPageSize offered = papers->itemData(i).value<QPageSize>();
+            if (offered.isEquivalentTo(paper_) && (chosen < 0 || offered.key() == ownName))
+                chosen = i;
+            if (chosen == i && offered.key() == ownName)
+                break;
+        }
+        if (chosen >= 0)
+            papers->setCurrentIndex(chosen);
+    }
+
+    QPrinter& printer_;
+    const QPageSize paper_;
+    QPointer<QDialog> watched_;
+    QPointer<QDialog> acceptedIn_;
 };
 
 // What the user chose on the printer: copies, collation and pages.
@@ -49,19 +104,7 @@ void readBack(DialogAnswer& answer, const QPrinter& printer)
 
 DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, int max)
 {
-    DialogAnswer answer;
-    if (request.flags & cdlPDPrintSetup) {
-        // Print set-up chooses the printer as well as its paper and
-        // orientation (the printer's properties); pages and copies belong to
-        // printing itself.
-        QPrintDialog dialog(&printer, QApplication::activeWindow());
-        dialog.setWindowTitle(request.title);
-        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
-        answer.accepted = dialog.exec() == QDialog::Accepted;
-        readBack(answer, printer);
-        answer.text = printer.printerName();
-        return answer;
-    }
+    JobPaper paper(printer);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
@@ -69,28 +112,22 @@ DialogAnswer showReal(const DialogRequest& request, QPrinter& printer, int min, 
     // machine without a printer it is the only way to print at all.
     QAbstractPrintDialog::PrintDialogOptions options
         = QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile;
-    if (!(request.flags & cdlPDNoSelection))
+    // Print set-up chooses the printer as well as its paper and orientation
+    // (the printer's properties); pages and copies belong to printing itself.
+    const bool printing = !(request.flags & cdlPDPrintSetup);
+    if (printing && !(request.flags & cdlPDNoSelection))
         options |= QAbstractPrintDialog::PrintSelection;
-    if (!(request.flags & cdlPDNoPageNums))
+    if (printing && !(request.flags & cdlPDNoPageNums))
         options |= QAbstractPrintDialog::PrintPageRange;
-    options |= QAbstractPrintDialog::PrintCollateCopies;
+    if (printing)
+        options |= QAbstractPrintDialog::PrintCollateCopies;
     dialog.setOptions(options);
-    if (max > 0)
+    if (printing && max > 0)
         dialog.setMinMax(min, max);
-    // The dialog sets up the printer's properties afresh, and with them the
-    // paper the printer's driver starts with; unless the user opened the
-    // properties, the paper chosen before stays. The properties show that
-    // paper when first opened, so that they offer what the job prints on.
-    const QPageSize paper = printer.pageLayout().pageSize();
-    PropertiesWatch properties;
-    if (auto* open = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
-        QObject::connect(open, &QPushButton::pressed, &dialog, [&] {
-            if (!properties.shown && printer.pageLayout().pageSize() != paper)
-                printer.setPageSize(paper);
-        });
+    DialogAnswer answer;
     answer.accepted = dialog.exec() == QDialog::Accepted;
-    if (answer.accepted && !properties.shown && printer.pageLayout().pageSize() != paper)
-        printer.setPageSize(paper);
+    if (answer.accepted)
+        paper.settle();
     readBack(answer, printer);
     answer.text = printer.printerName();
     return answer;

@@ -1,8 +1,9 @@
 // Roster pages on the paper the printer has, A4 as well as Letter: read
 // back from the PDF file word by word, no text of the roster table or the
 // list ends past the printable edge, and every list line prints whole; the
-// preview shows the sheet the page prints on, and the printer's properties
-// the label stock's for a label job.
+// preview shows the sheet the page prints on; through a real CUPS queue, the
+// printer's Properties show the job's paper and the job goes out on the
+// paper the user chose.
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "platform/print/PreviewPane.h"
@@ -10,15 +11,12 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/Twips.h"
+#include "testsupport/print/CupsQueue.h"
 #include "testsupport/ui/DialogScript.h"
+#include "testsupport/ui/PrinterDialogWalk.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QPageSize>
-#include <QPrintDialog>
-#include <QPushButton>
-#include <QTimer>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -143,6 +141,53 @@ struct Paper {
 };
 const Paper Papers[] = {{QPageSize::A4, "a4", {595.3, 841.9}}, {QPageSize::Letter, "letter", {612, 792}}};
 
+// Through a real CUPS queue whose own paper is A4 while the system's is
+// Letter: the papers the printer's Properties show in the real printer
+// dialog, and the sheet of the PDF file that cups-pdf writes for the job.
+class QueuePaperTest : public PaperTest {
+protected:
+    void SetUp() override
+    {
+        PaperTest::SetUp();
+        QString why;
+        queue_ = kbtest::CupsQueue::shared(&why);
+        if (queue_ == nullptr)
+            GTEST_SKIP() << why.toStdString();
+        if (programPrinter().printerName() != kbtest::CupsQueue::name())
+            GTEST_SKIP() << "CUPS was asked before the test's scheduler started: run the test in a program of its "
+                            "own, as ctest does";
+        qunsetenv("KB_TEST_DIALOGS");
+    }
+
+    void TearDown() override
+    {
+        qputenv("KB_TEST_DIALOGS", "1");
+        PaperTest::TearDown();
+    }
+
+    // Prints the page shown through the printer dialog, walked through
+    // `visits`: the papers the Properties showed, and the sheet of the PDF
+    // file, kept as a picture under `name`.
+    QSizeF printShown(PrintRoster& form, const std::vector<kbtest::PropertiesVisit>& visits,
+        QStringList* shown, const QString& name)
+    {
+        const kbtest::PrinterDialogWalk walk = kbtest::walkPrinterDialog(visits, [&] { form.PrintBut_Click(0); });
+        EXPECT_EQ(walk.fault, QString()) << name.toStdString();
+        *shown = walk.shown;
+        const QString pdf = path(name + QStringLiteral(".pdf"));
+        QString why;
+        if (!queue_->takePdf(pdf, &why)) {
+            ADD_FAILURE() << name.toStdString() << ": " << why.toStdString();
+            return {};
+        }
+        kbtest::keepShot(pdfPage(pdf, 1, 50, path(name)), QStringLiteral("printroster-queue-") + name);
+        return kbtest::pdfSheet(pdf);
+    }
+
+private:
+    kbtest::CupsQueue* queue_ = nullptr;
+};
+
 } // namespace
 
 TEST_F(PaperTest, TheRosterTableEndsWithinThePrintableEdgeOfEachPaper)
@@ -243,39 +288,59 @@ TEST_F(PaperTest, ThePreviewShowsTheSheetThePagePrintsOn)
     kbtest::grabShot(*form, QStringLiteral("printroster-preview-chosen-a4"));
 }
 
-// The real printer dialog: its printer's driver puts its own paper (A4) in
-// place when the dialog sets the printer up, as the dialog's own test has it.
-TEST_F(PaperTest, ThePrintersPropertiesShowTheLabelStocksPaper)
+// The paper a label job shows in the printer's Properties, on a CUPS queue
+// whose own paper is A4, after A4 was chosen for an earlier job.
+TEST_F(QueuePaperTest, ThePrintersPropertiesShowTheLabelStocksPaper)
 {
     addNumbered(3);
     programPrinter().setPageSize(QPageSize(QPageSize::A4));
     auto form = openLabels();
-    qunsetenv("KB_TEST_DIALOGS");
-    QString shown;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
-            if (!shown.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            programPrinter().setPageSize(QPageSize(QPageSize::A4));
-            auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
-            ASSERT_TRUE(properties);
-            shown = QStringLiteral("?");
-            QTimer::singleShot(0, properties, &QPushButton::click);
-        } else if (modal && modal->inherits("QPrintPropertiesDialog")) {
-            auto* paper = modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-            ASSERT_TRUE(paper);
-            shown = paper->currentText();
-            kbtest::grabShot(*modal, QStringLiteral("printroster-label-properties"));
-            qobject_cast<QDialog*>(modal)->reject();
-        }
-    });
-    poll.start(20);
-    form->PrintBut_Click(0);
-    poll.stop();
-    qputenv("KB_TEST_DIALOGS", "1");
-    EXPECT_EQ(shown, QPageSize(QPageSize::Letter).name());
+    QStringList shown;
+    const QSizeF sheet = printShown(*form, {{QPageSize::Custom, false, QStringLiteral("printroster-label-properties")}},
+        &shown, QStringLiteral("labels"));
+    EXPECT_EQ(shown, QStringList {QStringLiteral("Letter")});
+    EXPECT_NEAR(sheet.width(), 612, 1);
+    EXPECT_NEAR(sheet.height(), 792, 1);
+}
+
+// The roster table's jobs in one run: the system's Letter until A4 is
+// accepted in the Properties, whatever the queue's own paper; a paper
+// accepted there holds for the jobs after it, and the preview shows it.
+TEST_F(QueuePaperTest, TheRosterGoesOutOnThePaperTheUserChose)
+{
+    using kbtest::PropertiesVisit;
+    addNumbered(30);
+    auto form = open();
+    form->show();
+    const auto shape = [&] {
+        const QSize page = form->Picture1->PicPage->size();
+        return double(page.width()) / page.height();
+    };
+    const Paper& a4 = Papers[0];
+    const Paper& letter = Papers[1];
+    const struct {
+        const char* job;
+        std::vector<PropertiesVisit> visits;
+        QStringList shown;
+        const Paper& paper;
+    } jobs[] = {
+        {"the first", {}, {}, letter},
+        {"properties cancelled", {{QPageSize::Custom, false, QStringLiteral("printroster-table-properties")}},
+            {"Letter"}, letter},
+        {"the next", {}, {}, letter},
+        {"A4 chosen then cancelled, opened again and cancelled", {{QPageSize::A4, false, {}}, {QPageSize::Custom, false, {}}},
+            {"Letter", "Letter"}, letter},
+        {"A4 accepted", {{QPageSize::A4, true, {}}}, {"Letter"}, a4},
+        {"the last", {}, {}, a4},
+    };
+    int n = 0;
+    for (const auto& job : jobs) {
+        QStringList shown;
+        const QSizeF sheet = printShown(*form, job.visits, &shown, QStringLiteral("table-job%1").arg(++n));
+        EXPECT_EQ(shown, job.shown) << job.job;
+        EXPECT_NEAR(sheet.width(), job.paper.Points.width(), 1) << job.job;
+        EXPECT_NEAR(sheet.height(), job.paper.Points.height(), 1) << job.job;
+        EXPECT_NEAR(shape(), job.paper.Points.width() / job.paper.Points.height(), 0.005) << job.job;
+    }
+    kbtest::grabShot(*form, QStringLiteral("printroster-preview-after-jobs"));
 }

@@ -6,6 +6,7 @@
 #include "platform/print/PrinterTarget.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ private:
 QString runTool(const QString& program, const QStringList& arguments);
 // The number of pages of a PDF file, or -1 when pdfinfo cannot read it.
 int pdfPages(const QString& pdf);
+// The size of the first page of a PDF file in points; empty when pdfinfo
+// cannot read it.
+QSizeF pdfSheet(const QString& pdf);
 // The text of a PDF file in its layout.
 QString pdfText(const QString& pdf);
 // Page `page` of a PDF file as a picture at `dpi`, drawn by pdftoppm into

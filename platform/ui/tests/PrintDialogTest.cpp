@@ -1,7 +1,10 @@
 // The printer dialog as the user meets it: printing to a PDF file on a
-// machine without a printer, and the paper the program starts with.
+// machine without a printer, the paper the program starts with, and the
+// paper of a job on a CUPS printer whose own paper is another.
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/KbTest.h"
+#include "testsupport/print/CupsQueue.h"
+#include "testsupport/ui/PrinterDialogWalk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,6 +83,63 @@ TEST_F(RealPrintDialog, APdfFileIsOfferedEvenWhereTheWindowAsksToHideItAndThePap
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
     printer.setOutputFileName(QString());
+}
+
+// The real dialogs on a CUPS queue whose own paper is A4, for jobs on the
+// system's Letter.
+class QueuePrintDialog : public RealPrintDialog {
+protected:
+    void SetUp() override
+    {
+        RealPrintDialog::SetUp();
+        QString why;
+        if (kbtest::CupsQueue::shared(&why) == nullptr)
+            GTEST_SKIP() << why.toStdString();
+        if (QPrinterInfo::defaultPrinterName() != kbtest::CupsQueue::name())
+            GTEST_SKIP() << "CUPS was asked before the test's scheduler started: run the test in a program of its "
+                            "own, as ctest does";
+    }
+};
+
+TEST_F(QueuePrintDialog, ThePropertiesShowTheJobsPaperAndOnlyAPaperAcceptedThereChangesIt)
+{
+    using kbtest::PropertiesVisit;
+    const int printing = kb::cdlPDNoSelection | kb::cdlPDNoPageNums | kb::cdlPDUseDevModeCopies;
+    const struct {
+        const char* walk;
+        int flags;
+        std::vector<PropertiesVisit> visits;
+        QStringList shown;
+        QPageSize::PageSizeId paper;
+    } cases[] = {
+        {"not opened", printing, {}, {}, QPageSize::Letter},
+        {"cancelled", printing, {{QPageSize::Custom, false, "print-properties-job-paper"}}, {"Letter"},
+            QPageSize::Letter},
+        {"A4 chosen and cancelled, opened again and cancelled", printing,
+            {{QPageSize::A4, false, {}}, {QPageSize::Custom, false, {}}}, {"Letter", "Letter"}, QPageSize::Letter},
+        {"A4 accepted", printing, {{QPageSize::A4, true, {}}}, {"Letter"}, QPageSize::A4},
+        {"A4 accepted, opened again and cancelled", printing, {{QPageSize::A4, true, {}}, {QPageSize::Custom, false, {}}},
+            {"Letter", "A4"}, QPageSize::A4},
+        {"print set-up, cancelled", kb::cdlPDPrintSetup, {{QPageSize::Custom, false, {}}}, {"Letter"},
+            QPageSize::Letter},
+        {"print set-up, A4 accepted", kb::cdlPDPrintSetup, {{QPageSize::A4, true, {}}}, {"Letter"}, QPageSize::A4},
+    };
+    for (const auto& c : cases) {
+        // A printer of the dialog's own, on the program's printer and paper.
+        kb::PrintDialog dialog;
+        dialog.PrinterDefault = false;
+        dialog.Flags = c.flags;
+        ASSERT_EQ(dialog.printer().printerName(), kbtest::CupsQueue::name());
+        ASSERT_EQ(dialog.printer().pageLayout().pageSize().id(), QPageSize::Letter);
+        bool accepted = false;
+        const kbtest::PrinterDialogWalk walk
+            = kbtest::walkPrinterDialog(c.visits, [&] { accepted = dialog.ShowPrinter(); });
+        EXPECT_EQ(walk.fault, QString()) << c.walk;
+        EXPECT_TRUE(accepted) << c.walk;
+        EXPECT_EQ(walk.shown, c.shown) << c.walk;
+        EXPECT_EQ(dialog.printer().pageLayout().pageSize().id(), c.paper) << c.walk;
+        EXPECT_EQ(kb::programPrinter().pageLayout().pageSize().id(), QPageSize::Letter) << c.walk;
+    }
 }
 
 TEST(SystemPaper, TheSettingNamesThePaperElseLetter)
