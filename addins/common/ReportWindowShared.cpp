@@ -328,7 +328,7 @@ bool ReplaceCurrentWithArchive()
         ReplaceReportPair(gCurrentReportPath, gCurrentBakPath, gReportDBPath, backupSource);
     } catch (const kb::Error&) {
         const QString outcome = ReportPairPending(gCurrentReportPath)
-            ? QStringLiteral("; the replace is finished when the report is next opened.\n")
+            ? QStringLiteral("; the replace is finished or undone when the report is next opened.\n")
             : QStringLiteral("; the current report and its backup were left as they are.\n");
         tell(QStringLiteral("The archive could not be copied over ") + gCurrentReportPath + outcome
             + CaughtErrorText());
