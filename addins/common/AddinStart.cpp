@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/jet/RecordsetChecks.h"
 #include "addins/common/FormSubs.h"
+#include "addins/common/ReportLeftovers.h"
 #include "platform/Installation.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
@@ -330,6 +331,7 @@ bool normalRun(const QString& commandLine, const StartKind& kind)
     const QString report = gDataFolder + kind.ReportName();
     gCurrentReportPath = gReportDBPath = report + QStringLiteral(".mdb");
     gCurrentBakPath = gReportBakPath = report + QStringLiteral(".bak");
+    SettleLeftovers(kind.ArchivePrefix);
     if (!readHistorianURL())
         return end();
     if (!kind.OpenReport())

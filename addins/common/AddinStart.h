@@ -85,11 +85,15 @@ struct StartKind {
     bool (*OpenReport)();
     // Creates the report window (shown by the start).
     QWidget* (*MakeWindow)();
+    // The archive file names' prefix ("k518_"), before the unit code.
+    QString ArchivePrefix;
 };
 
 // Starts an add-in from its command line: the registration run (one value)
-// or the normal run (four values from Keelbook). True when the report
-// window is shown and the program goes on, false when it ends.
+// or the normal run (four values from Keelbook), which settles what a
+// stopped run left beside the add-in's files (ReportLeftovers.h) before it
+// opens the report. True when the report window is shown and the program
+// goes on, false when it ends.
 bool AddinMain(const QString& commandLine, const StartKind& kind);
 
 } // namespace kbaddin

@@ -5,6 +5,7 @@
 #include "addins/common/ReportPair.h"
 #include "addins/common/tests/AddinFixture.h"
 #include "addins/common/tests/Immutable.h"
+#include "addins/common/tests/StopTable.h"
 #include "addins/squadron_history/K518Main.h"
 #include "addins/squadron_history/K518grid.h"
 #include "addins/squadron_history/ReportData.h"
@@ -157,6 +158,14 @@ TEST_F(K518MainTest, ClosingTheWindowSavesBacksUpAndCompacts)
     EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("The Log"));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("~~Temp.mdb")));
     EXPECT_EQ(gSquadDB, nullptr);
+}
+
+// Save and the close killed at each of their steps: see StopTable.h.
+TEST_F(K518MainTest, EveryStopOfSaveAndCloseLeavesOnePairAtTheNextStart)
+{
+    addintest::EveryStopOfSaveAndCloseLeavesOnePair({dataFolder(), QStringLiteral("k518_GWS"),
+        QStringLiteral("k518_GWS_"), QStringLiteral("K518_Upload.txt"), [] { return Main(commandLine()); },
+        []() -> ReportWindow* { return gReportWindow; }});
 }
 
 QByteArray contentOf(const QString& path)
