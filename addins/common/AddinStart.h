@@ -51,9 +51,10 @@ void CannotOpenMsg(const QString& what, const QString& path);
 
 // Opens gSquadDB and the three views and sets the unit's values; with
 // `showMessage` tells that they were refreshed. A unit database that
-// cannot be opened, or whose views cannot be opened, is told by name, the
-// database, views and unit values read before stay in use, and the result
-// is false.
+// cannot be opened, or whose unit row (HomeSquad) or views cannot be read,
+// is told by name, the database, views and unit values read before stay in
+// use, and the result is false. A HomeSquad without a row keeps the unit
+// values read before.
 bool LoadSquadronData(bool showMessage);
 
 // The unit's database and its views for a look-up. One that is not open (a

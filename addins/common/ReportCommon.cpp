@@ -14,8 +14,10 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <unistd.h>
 
@@ -348,8 +350,27 @@ namespace {
 // The texts a save cut to their columns' sizes, told once it is stored.
 QStringList gCutTexts;
 
+// Whether a file can be made in `folder`, as a write of the report makes its
+// journal there; tried rather than read from the folder's mode, which tells
+// nothing of the rights the program runs with.
+bool folderTakesFiles(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.write-test-XXXXXX"));
+    return probe.open();
+}
+
 void saveFailedMsg(const QString& error)
 {
+    // Every write of the report needs its journal beside it: in a folder
+    // that takes no file the engine's "read-only" would name the report
+    // file, which is not the one at fault.
+    const QString folder = QFileInfo(gReportDBPath).absolutePath();
+    if (!folderTakesFiles(folder)) {
+        kb::MsgBox(QStringLiteral("The report could not be saved: the folder ") + QDir::toNativeSeparators(folder)
+                + QStringLiteral(" cannot be written; the report is kept as it was last saved."),
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+        return;
+    }
     kb::MsgBox(QStringLiteral("The report could not be saved in ") + gReportDBPath + u'\n' + error,
         kb::vbOKOnly | kb::vbExclamation, gProgramName);
 }
