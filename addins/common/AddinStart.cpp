@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/jet/RecordsetChecks.h"
 #include "addins/common/FormSubs.h"
+#include "addins/common/ReportLeftovers.h"
 #include "platform/Installation.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
@@ -160,7 +161,9 @@ bool LoadSquadronData(bool showMessage)
     // look-up answering from what was read before.
     QString name = Home_Name, code = Home_Code;
     long number = Home_No, district = Home_Dist;
-    kb::skipErrors([&] {
+    jet::RecordsetPtr squadrons, members, memberCom;
+    QString table = QStringLiteral("unit row (HomeSquad)");
+    try {
         jet::RecordsetPtr rs = opened->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
         if (!jet::IsEmptyRS(rs)) {
             name = TextOf(field(rs, "Home_Name"));
@@ -169,9 +172,7 @@ bool LoadSquadronData(bool showMessage)
             district = long(NumberOf(field(rs, "Home_Dist")));
         }
         rs->Close();
-    });
-    jet::RecordsetPtr squadrons, members, memberCom;
-    try {
+        table = QStringLiteral("tables");
         if (!gRefDB)
             throw kb::Error(91, QStringLiteral("The reference database is not open."));
         squadrons = gRefDB->OpenRecordset(
@@ -180,7 +181,8 @@ bool LoadSquadronData(bool showMessage)
         memberCom = opened->OpenRecordset(
             QStringLiteral("SELECT * FROM MemberCom WHERE NewOD = False ORDER BY Department, Position"));
     } catch (const kb::Error&) {
-        kb::MsgBox(QStringLiteral("The tables of the ") + gUnitDatabaseName + QStringLiteral(" ") + gPrimaryDBPath
+        kb::MsgBox(QStringLiteral("The ") + table + QStringLiteral(" of the ") + gUnitDatabaseName
+                + QStringLiteral(" ") + gPrimaryDBPath
                 + QStringLiteral(" could not be read; the data read before stay in use.\n") + CaughtErrorText(),
             kb::vbOKOnly | kb::vbExclamation, gProgramName);
         for (jet::RecordsetPtr* rs : {&squadrons, &members, &memberCom})
@@ -330,6 +332,7 @@ bool normalRun(const QString& commandLine, const StartKind& kind)
     const QString report = gDataFolder + kind.ReportName();
     gCurrentReportPath = gReportDBPath = report + QStringLiteral(".mdb");
     gCurrentBakPath = gReportBakPath = report + QStringLiteral(".bak");
+    SettleLeftovers(kind.ArchivePrefix);
     if (!readHistorianURL())
         return end();
     if (!kind.OpenReport())

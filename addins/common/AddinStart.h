@@ -51,9 +51,10 @@ void CannotOpenMsg(const QString& what, const QString& path);
 
 // Opens gSquadDB and the three views and sets the unit's values; with
 // `showMessage` tells that they were refreshed. A unit database that
-// cannot be opened, or whose views cannot be opened, is told by name, the
-// database, views and unit values read before stay in use, and the result
-// is false.
+// cannot be opened, or whose unit row (HomeSquad) or views cannot be read,
+// is told by name, the database, views and unit values read before stay in
+// use, and the result is false. A HomeSquad without a row keeps the unit
+// values read before.
 bool LoadSquadronData(bool showMessage);
 
 // The unit's database and its views for a look-up. One that is not open (a
@@ -85,11 +86,15 @@ struct StartKind {
     bool (*OpenReport)();
     // Creates the report window (shown by the start).
     QWidget* (*MakeWindow)();
+    // The archive file names' prefix ("k518_"), before the unit code.
+    QString ArchivePrefix;
 };
 
 // Starts an add-in from its command line: the registration run (one value)
-// or the normal run (four values from Keelbook). True when the report
-// window is shown and the program goes on, false when it ends.
+// or the normal run (four values from Keelbook), which settles what a
+// stopped run left beside the add-in's files (ReportLeftovers.h) before it
+// opens the report. True when the report window is shown and the program
+// goes on, false when it ends.
 bool AddinMain(const QString& commandLine, const StartKind& kind);
 
 } // namespace kbaddin

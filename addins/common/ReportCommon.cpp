@@ -4,6 +4,7 @@
 #include "addins/common/AddinErrors.h"
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/FormSubs.h"
+#include "addins/common/ReportLeftovers.h"
 #include "addins/common/ReportPair.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -13,8 +14,12 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 namespace kbaddin {
 
@@ -240,6 +245,8 @@ bool putAside(const QString& path)
 // The report database in use is missing or damaged and its backup exists:
 // the damaged file is kept aside and the backup copied into its place. A
 // copy that fails puts the damaged file back and tells it; the backup stays.
+// A copy made beside a journal that could not be removed is told as made and
+// not opened: the journal would be played back into it.
 bool restoreFromBackup()
 {
     const bool damaged = QFile::exists(gReportDBPath);
@@ -248,8 +255,15 @@ bool restoreFromBackup()
         return false;
     }
     QString error;
-    if (CopyOver(gReportBakPath, gReportDBPath, &error))
-        return true;
+    if (CopyOver(gReportBakPath, gReportDBPath, &error)) {
+        if (error.isEmpty())
+            return true;
+        kb::MsgBox(QStringLiteral("The report database ") + gReportDBPath
+                + QStringLiteral(" was copied back from its backup ") + gReportBakPath
+                + QStringLiteral(", but it is not opened.\n") + error,
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+        return false;
+    }
     if (damaged)
         QFile::rename(keptAside(gReportDBPath), gReportDBPath);
     kb::MsgBox(QStringLiteral("The report database ") + gReportDBPath
@@ -336,8 +350,27 @@ namespace {
 // The texts a save cut to their columns' sizes, told once it is stored.
 QStringList gCutTexts;
 
+// Whether a file can be made in `folder`, as a write of the report makes its
+// journal there; tried rather than read from the folder's mode, which tells
+// nothing of the rights the program runs with.
+bool folderTakesFiles(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.write-test-XXXXXX"));
+    return probe.open();
+}
+
 void saveFailedMsg(const QString& error)
 {
+    // Every write of the report needs its journal beside it: in a folder
+    // that takes no file the engine's "read-only" would name the report
+    // file, which is not the one at fault.
+    const QString folder = QFileInfo(gReportDBPath).absolutePath();
+    if (!folderTakesFiles(folder)) {
+        kb::MsgBox(QStringLiteral("The report could not be saved: the folder ") + QDir::toNativeSeparators(folder)
+                + QStringLiteral(" cannot be written; the report is kept as it was last saved."),
+            kb::vbOKOnly | kb::vbExclamation, gProgramName);
+        return;
+    }
     kb::MsgBox(QStringLiteral("The report could not be saved in ") + gReportDBPath + u'\n' + error,
         kb::vbOKOnly | kb::vbExclamation, gProgramName);
 }
@@ -531,53 +564,66 @@ QString ArchiveFileName(int& letter, const QString& prefix)
 
 bool CopyOver(const QString& source, const QString& target, QString* error)
 {
+    if (error)
+        error->clear();
     try {
         kb::CopyWholeFile(source, target);
-        // A journal beside the target was the replaced file's: played back
-        // into the copy at its next open it would damage it. Until the
-        // copy has the name it is that file's way back, so it goes only now.
-        const QString journal = jet::JournalPath(target);
-        if (QFileInfo::exists(journal) && !QFile::remove(journal))
-            throw kb::Error(75, QStringLiteral("The journal ") + journal + QStringLiteral(" could not be removed."));
     } catch (const kb::Error&) {
         if (error)
             *error = CaughtErrorText();
         return false;
     }
+    // A journal beside the target was the replaced file's: played back into
+    // the copy at its next open it would damage it. Until the copy has the
+    // name it is that file's way back, so it goes only now.
+    const QString journal = jet::JournalPath(target);
+    if (QFileInfo::exists(journal) && !QFile::remove(journal) && error)
+        *error = QStringLiteral("The journal ") + journal
+            + QStringLiteral(" of the file it replaced could not be removed; it would be played back into ") + target
+            + QStringLiteral(" at its next open.");
     return true;
 }
 
+namespace {
+
+// Removes the compacted copy and its journal; false when one stays.
+bool dropCopy(const QString& copy)
+{
+    for (const QString& file : {copy, jet::JournalPath(copy)})
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            return false;
+    return true;
+}
+
+// Makes a file's content last through a power failure before it is renamed.
+bool syncFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
+} // namespace
+
 void CompactReportDB()
 {
-    const QString temp = QFileInfo(gReportDBPath).absolutePath() + QStringLiteral("/~~Temp.mdb");
-    if (QFile::exists(temp) && !QFile::remove(temp))
+    const QString folder = QFileInfo(gReportDBPath).absolutePath();
+    const QString copy = CompactionCopy(folder);
+    if (!dropCopy(copy))
         return;
     const bool compacted = kb::skipErrors([&] {
-        jet::CompactDatabase(gReportDBPath, temp);
-        jet::OpenDatabase(temp, true, false)->Close();
+        jet::CompactDatabase(gReportDBPath, copy);
+        jet::OpenDatabase(copy, true, false)->Close();
     });
-    if (!compacted) {
-        QFile::remove(temp);
+    // The backup takes the uncompacted file whole before the compacted copy
+    // takes the report's name, each in one step: a stop anywhere leaves the
+    // report with a backup of the same report (and at most the copy, which
+    // the next start removes).
+    if (!compacted || !syncFile(copy) || !CopyOver(gReportDBPath, gReportBakPath)
+        || !jet::MoveDatabaseFile(copy, gReportDBPath)) {
+        dropCopy(copy);
         return;
     }
-    const QString aside = gReportBakPath + QStringLiteral(".old");
-    QFile::remove(aside);
-    if (QFile::exists(gReportBakPath) && !QFile::rename(gReportBakPath, aside)) {
-        QFile::remove(temp);
-        return;
-    }
-    if (!QFile::rename(gReportDBPath, gReportBakPath)) {
-        QFile::rename(aside, gReportBakPath);
-        QFile::remove(temp);
-        return;
-    }
-    if (!QFile::rename(temp, gReportDBPath)) {
-        QFile::rename(gReportBakPath, gReportDBPath);
-        QFile::rename(aside, gReportBakPath);
-        QFile::remove(temp);
-        return;
-    }
-    QFile::remove(aside);
+    kb::SyncFolder(folder);
 }
 
 QString PrintedDate(const QString& text)

@@ -203,8 +203,9 @@ void LoadOfficers();
 QString ArchiveFileName(int& letter, const QString& prefix);
 
 // Compacts the report database in use beside it; once the copy opens, the
-// file in use becomes the backup and the copy the file in use. Any failure
-// leaves the report database and its backup as they were.
+// uncompacted file is copied over the backup and the compacted copy renamed
+// over the file in use. Any failure or stop leaves the report database with
+// a backup of its own: the old one, or the uncompacted copy.
 void CompactReportDB();
 
 // A printed date, "MM dd, yyyy"; a text that is no date as it stands.
@@ -237,8 +238,9 @@ void AddActivitiesRow();
 // The one replace step of report files, backups and archives: the copy is
 // written beside the target, flushed and checked, and only then renamed over
 // it, so that a failure leaves the target as it was; a journal of the file
-// it replaced goes after the rename. False when it failed, with what failed
-// in `error`.
+// it replaced goes after the rename. True when the target was replaced.
+// `error` gets what failed: why the copy was not made (false), or that the
+// copy stands but the replaced file's journal stayed beside it (true).
 bool CopyOver(const QString& source, const QString& target, QString* error = nullptr);
 
 } // namespace kbaddin

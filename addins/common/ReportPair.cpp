@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace kbaddin {
 
 namespace {
@@ -28,9 +30,21 @@ QString noteOf(const QString& report)
     return report + QStringLiteral(".replace-note");
 }
 
+// The note once an undo has begun: from then on the replace is undone, never
+// finished, whatever stops it.
+QString undoNoteOf(const QString& report)
+{
+    return report + QStringLiteral(".replace-undo");
+}
+
 QString fileName(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // The note names the two renames still to do, for whoever finds it.
@@ -46,7 +60,7 @@ QByteArray noteText(const QString& report, const QString& backup)
 // stop go; the pair itself is left as it is.
 void dropCopies(const QString& report, const QString& backup)
 {
-    const QStringList paths {staged(report), staged(backup), kept(backup), noteOf(report)};
+    const QStringList paths {staged(report), staged(backup), kept(backup), noteOf(report), undoNoteOf(report)};
     QStringList names;
     for (const QString& path : paths) {
         QFile::remove(path);
@@ -58,19 +72,30 @@ void dropCopies(const QString& report, const QString& backup)
             QFile::remove(folder.filePath(name));
 }
 
-// Puts the old pair back after a rename failed: the new backup goes back to
-// its copy's name and the kept backup to the backup's; then the note goes.
-// False when a step failed (the note stays, and the next open finishes).
+// Puts the old pair back after a rename failed, while the report is still
+// the old one. Once the new backup has the backup's name the note first
+// becomes the undo's, so that a stop from here on is undone again at the
+// next open: a replace finished over the old backup put back would give the
+// new report the old backup. Then the kept backup takes the backup's name,
+// the copies go and the note last. False when a step failed (the note
+// stays, and the next open goes on).
 bool undo(const QString& report, const QString& backup)
 {
-    if (!QFileInfo::exists(staged(backup)) && QFileInfo::exists(backup)
-        && !jet::MoveDatabaseFile(backup, staged(backup)))
-        return false;
+    const QString folder = QFileInfo(report).absolutePath();
+    if (QFileInfo::exists(noteOf(report)) && !QFileInfo::exists(staged(backup))) {
+        if (!renameOver(noteOf(report), undoNoteOf(report)))
+            return false;
+        kb::SyncFolder(folder);
+    }
     if (QFileInfo::exists(kept(backup)) && !jet::MoveDatabaseFile(kept(backup), backup))
         return false;
-    kb::SyncFolder(QFileInfo(report).absolutePath());
-    if (!QFile::remove(noteOf(report)))
-        return false;
+    for (const QString& copy : {staged(report), staged(backup)})
+        if (QFileInfo::exists(copy) && !QFile::remove(copy))
+            return false;
+    kb::SyncFolder(folder);
+    for (const QString& note : {noteOf(report), undoNoteOf(report)})
+        if (QFileInfo::exists(note) && !QFile::remove(note))
+            return false;
     dropCopies(report, backup);
     return true;
 }
@@ -78,14 +103,23 @@ bool undo(const QString& report, const QString& backup)
 // A replace whose note is written: the copies still there take their names,
 // the backup's first (each rename drops the journal of the file it
 // replaces); then the kept backup goes, and the note last. A rename that
-// fails undoes the replace; false then, and `error` tells it.
+// fails undoes the replace; false then, and `error` tells it. Without a kept
+// backup beside the old one (an earlier build put it back before it dropped
+// the note of a failed rename) the report goes first: the old backup stays
+// until the new report has its name, so that an undo still finds it.
 bool finish(const QString& report, const QString& backup, QString& error)
 {
-    for (const QString& target : {backup, report}) {
+    const bool oldBackupKept = QFileInfo::exists(kept(backup)) || !QFileInfo::exists(backup);
+    const QStringList order = oldBackupKept ? QStringList {backup, report} : QStringList {report, backup};
+    for (const QString& target : order) {
         if (!QFileInfo::exists(staged(target)) || jet::MoveDatabaseFile(staged(target), target))
             continue;
         error = QStringLiteral("The copy ") + staged(target) + QStringLiteral(" could not be renamed to ")
             + target + u'.';
+        // Once the new report has its name, only the new backup makes a pair
+        // with it: the note stays for the next open.
+        if (!oldBackupKept && target == backup)
+            return false;
         if (!undo(report, backup))
             error += QStringLiteral(" The report and its backup could not be put back as they were either.");
         return false;
@@ -111,8 +145,12 @@ void ReplaceReportPair(
     try {
         kb::CopyWholeFile(fromReport, staged(report), kb::OwnerOnly, source);
         kb::CopyWholeFile(fromBackup, staged(backup), kb::OwnerOnly, source);
-        if (QFileInfo::exists(backup))
-            kb::CopyWholeFile(backup, kept(backup), kb::OwnerOnly, source);
+        // A report without a backup keeps a copy of itself aside instead:
+        // an undo puts back a pair, never the new backup beside the old
+        // report.
+        const QString keep = QFileInfo::exists(backup) ? backup : report;
+        if (QFileInfo::exists(keep))
+            kb::CopyWholeFile(keep, kept(backup), kb::OwnerOnly, source);
         kb::WriteWholeFile(noteOf(report), noteText(report, backup), kb::OwnerOnly, source);
     } catch (const kb::Error&) {
         dropCopies(report, backup);
@@ -125,6 +163,12 @@ void ReplaceReportPair(
 void SettleReportPair(const QString& report, const QString& backup, QString& error)
 {
     error.clear();
+    if (QFileInfo::exists(undoNoteOf(report))) {
+        error = undo(report, backup)
+            ? QStringLiteral("It had failed, and putting the report and its backup back was finished now.")
+            : QStringLiteral("It had failed, and the report and its backup could not be put back as they were.");
+        return;
+    }
     if (QFileInfo::exists(noteOf(report)))
         finish(report, backup, error);
     else
@@ -133,7 +177,7 @@ void SettleReportPair(const QString& report, const QString& backup, QString& err
 
 bool ReportPairPending(const QString& report)
 {
-    return QFileInfo::exists(noteOf(report));
+    return QFileInfo::exists(noteOf(report)) || QFileInfo::exists(undoNoteOf(report));
 }
 
 } // namespace kbaddin

@@ -10,7 +10,11 @@
 // ("<backup>.replace-old"), and a note beside the report
 // ("<report>.replace-note") marks the point from which the replace is
 // finished rather than undone. Then the backup and the report take their
-// names, the kept backup goes and the note goes last.
+// names, the kept backup goes and the note goes last. A rename that fails
+// is undone: once the new backup had its name the note first becomes the
+// undo's ("<report>.replace-undo"), from which point the replace is undone
+// rather than finished; the kept backup takes the backup's name again, the
+// copies go and the note goes last.
 
 #include <QString>
 
@@ -26,8 +30,9 @@ void ReplaceReportPair(
     const QString& report, const QString& backup, const QString& fromReport, const QString& fromBackup);
 
 // Settles what a replace cut short left beside `report`: after its note the
-// replace is finished, or undone when a rename fails; before the note its
-// copies go. `error` gets what failed (empty when nothing did).
+// replace is finished, or undone when a rename fails; an undo begun is
+// undone to its end; before the note its copies go. `error` gets what failed
+// or was undone (empty when the replace was simply finished or never begun).
 void SettleReportPair(const QString& report, const QString& backup, QString& error);
 
 // Whether a replace beside `report` is still pending after a failure: the

@@ -259,15 +259,30 @@ bool ArchiveInUse()
     return gReportDBPath != gCurrentReportPath;
 }
 
+namespace {
+
+// Copies `source` over `target`; a copy that was not made is told after
+// `failed`. One that was made but left the replaced file's journal beside
+// it is told as such, and stands. True when the target was replaced.
+bool copyTold(const QString& source, const QString& target, const QString& failed)
+{
+    QString error;
+    const bool replaced = CopyOver(source, target, &error);
+    if (!error.isEmpty())
+        tell(replaced ? error : failed + u'\n' + error);
+    return replaced;
+}
+
+QString backupNotWritten()
+{
+    return QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" could not be written.");
+}
+
+} // namespace
+
 bool SaveCurrentChanges(const std::function<bool()>& save)
 {
-    if (!save())
-        return false;
-    if (!CopyOver(gReportDBPath, gReportBakPath)) {
-        tell(QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" could not be written."));
-        return false;
-    }
-    return true;
+    return save() && copyTold(gReportDBPath, gReportBakPath, backupNotWritten());
 }
 
 bool RevertToBackup()
@@ -277,9 +292,17 @@ bool RevertToBackup()
             + QStringLiteral(" to go back to; the report was left as it is."));
         return false;
     }
-    if (!CopyOver(gReportBakPath, gReportDBPath)) {
+    QString error;
+    if (!CopyOver(gReportBakPath, gReportDBPath, &error)) {
         tell(QStringLiteral("The backup could not be copied over ") + gReportDBPath
-            + QStringLiteral("; the report was left as it is."));
+            + QStringLiteral("; the report was left as it is.\n") + error);
+        return false;
+    }
+    // The report is not loaded again over a journal that would be played
+    // back into it.
+    if (!error.isEmpty()) {
+        tell(QStringLiteral("The backup was copied over ") + gReportDBPath
+            + QStringLiteral(", but the report was not loaded again.\n") + error);
         return false;
     }
     return true;
@@ -311,10 +334,9 @@ QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, 
     if (!save())
         return {};
     const QString path = gDataFolder + file;
-    if (!CopyOver(gReportDBPath, path)) {
-        tell(QStringLiteral("The archive ") + path + QStringLiteral(" could not be written."));
+    if (!copyTold(
+            gReportDBPath, path, QStringLiteral("The archive ") + path + QStringLiteral(" could not be written.")))
         return {};
-    }
     kb::MsgBox(QStringLiteral("File saved as ") + path + u'\n', kb::vbOKOnly | kb::vbExclamation, gProgramName);
     return path;
 }
@@ -328,7 +350,7 @@ bool ReplaceCurrentWithArchive()
         ReplaceReportPair(gCurrentReportPath, gCurrentBakPath, gReportDBPath, backupSource);
     } catch (const kb::Error&) {
         const QString outcome = ReportPairPending(gCurrentReportPath)
-            ? QStringLiteral("; the replace is finished when the report is next opened.\n")
+            ? QStringLiteral("; the replace is finished or undone when the report is next opened.\n")
             : QStringLiteral("; the current report and its backup were left as they are.\n");
         tell(QStringLiteral("The archive could not be copied over ") + gCurrentReportPath + outcome
             + CaughtErrorText());
@@ -366,11 +388,7 @@ bool CloseArchive(const std::function<bool()>& save)
 bool SaveBeforeClosing(const std::function<bool()>& save, bool userClose)
 {
     // The save tells its own failure; the backup's is told here.
-    bool saved = save();
-    if (saved && !CopyOver(gReportDBPath, gReportBakPath)) {
-        tell(QStringLiteral("The backup ") + gReportBakPath + QStringLiteral(" could not be written."));
-        saved = false;
-    }
+    const bool saved = save() && copyTold(gReportDBPath, gReportBakPath, backupNotWritten());
     return saved || !userClose || goOnUnsaved(QStringLiteral("Close all the same?"));
 }
 

@@ -35,7 +35,8 @@ bool K539Main(const QString& commandLine)
     static const StartKind kind {QStringLiteral("K539form"), QStringLiteral("k539_upload.txt"),
         QStringLiteral("district database"), QStringLiteral("k539form.exe"), QStringLiteral("K539form.chm"), RefusedForDistrictRegistration,
         RefusedForDistrictStart, [] { return QStringLiteral("k539_D") + QString::number(Home_Dist); },
-        [] { return CreateDistrictReportDB({}); }, []() -> QWidget* { return gDistrictWindow = new K536grid; }};
+        [] { return CreateDistrictReportDB({}); }, []() -> QWidget* { return gDistrictWindow = new K536grid; },
+        QStringLiteral("k539_")};
     return AddinMain(commandLine, kind);
 }
 

@@ -14,7 +14,8 @@ bool Main(const QString& commandLine)
     static const StartKind kind {QStringLiteral("K518form"), QStringLiteral("K518_Upload.txt"),
         QStringLiteral("squadron database"), QStringLiteral("k518form.exe"), QStringLiteral("k518form.chm"),
         RefusedByNameTest, RefusedByNameTest, [] { return QStringLiteral("k518_") + Home_Code; },
-        [] { return CreateReportDB({}); }, []() -> QWidget* { return gReportWindow = new K518grid; }};
+        [] { return CreateReportDB({}); }, []() -> QWidget* { return gReportWindow = new K518grid; },
+        QStringLiteral("k518_")};
     return AddinMain(commandLine, kind);
 }
 

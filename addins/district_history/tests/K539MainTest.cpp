@@ -3,6 +3,7 @@
 // opened.
 #include "addins/district_history/K536grid.h"
 #include "addins/district_history/K539Main.h"
+#include "addins/common/tests/StopTable.h"
 #include "addins/district_history/tests/DistrictFixture.h"
 #include "platform/settings/Settings.h"
 #include "testsupport/ui/DialogScript.h"
@@ -89,6 +90,14 @@ TEST_F(K539MainTest, RegistrationWritesTheDistrictRow)
     EXPECT_FALSE(K539Main(QStringLiteral("Keelbookv3")));
     EXPECT_EQ(scalar(districtPath(), QStringLiteral("SELECT ComLine FROM FormsAddin WHERE Addinexe = 'k539form.exe'")),
         QVariant(QStringLiteral("2,4,18,22")));
+}
+
+// Save and the close killed at each of their steps: see StopTable.h.
+TEST_F(K539MainTest, EveryStopOfSaveAndCloseLeavesOnePairAtTheNextStart)
+{
+    addintest::EveryStopOfSaveAndCloseLeavesOnePair({dataFolder(), QStringLiteral("k539_D23"),
+        QStringLiteral("k539_DTT_"), QStringLiteral("k539_upload.txt"), [] { return K539Main(districtLine()); },
+        []() -> ReportWindow* { return gDistrictWindow; }});
 }
 
 // "Replace Current With Archive" stopped between the backup's rename and the

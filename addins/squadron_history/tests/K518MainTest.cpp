@@ -2,7 +2,10 @@
 // the databases that cannot be opened, registration and the single copy.
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/AddinStart.h"
+#include "addins/common/ReportPair.h"
 #include "addins/common/tests/AddinFixture.h"
+#include "addins/common/tests/Immutable.h"
+#include "addins/common/tests/StopTable.h"
 #include "addins/squadron_history/K518Main.h"
 #include "addins/squadron_history/K518grid.h"
 #include "addins/squadron_history/ReportData.h"
@@ -157,6 +160,14 @@ TEST_F(K518MainTest, ClosingTheWindowSavesBacksUpAndCompacts)
     EXPECT_EQ(gSquadDB, nullptr);
 }
 
+// Save and the close killed at each of their steps: see StopTable.h.
+TEST_F(K518MainTest, EveryStopOfSaveAndCloseLeavesOnePairAtTheNextStart)
+{
+    addintest::EveryStopOfSaveAndCloseLeavesOnePair({dataFolder(), QStringLiteral("k518_GWS"),
+        QStringLiteral("k518_GWS_"), QStringLiteral("K518_Upload.txt"), [] { return Main(commandLine()); },
+        []() -> ReportWindow* { return gReportWindow; }});
+}
+
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);
@@ -173,8 +184,11 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
     const QString archive = dataFolder() + QStringLiteral("k518_GWS_1617A.mdb");
     const QString archiveBak = dataFolder() + QStringLiteral("k518_GWS_1617A.bak");
     const QString thisYear = dataFolder() + QStringLiteral("this_year.db");
-    {
+    // Two starts: the second open of a new report rebuilds its offices and
+    // writes its backup afresh, which would hide a backup the settling lost.
+    for (int start = 0; start < 2; ++start) {
         kbtest::DialogScript silent;
+        addintest::resetAddinState();
         ASSERT_TRUE(Main(commandLine()));
         gReportWindow->close();
     }
@@ -186,22 +200,36 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
     const QByteArray archiveBytes = contentOf(archive) + contentOf(archiveBak);
 
     enum Holds { None, ThisYear, Archive };
+    enum Note { NoNote, Noted, Undoing };
     const struct {
         const char* after;
         Holds report, backup, newReport, newBackup, keptBackup, halfWritten;
-        bool note;
+        Note note;
+        // The report's rename fails at the next open, as it did before.
+        bool renameFails;
+        Holds shown;
     } cuts[] = {
-        {"half the report's copy", ThisYear, ThisYear, None, None, None, Archive, false},
-        {"the report's copy", ThisYear, ThisYear, Archive, None, None, None, false},
-        {"the backup's copy", ThisYear, ThisYear, Archive, Archive, None, None, false},
-        {"keeping the old backup", ThisYear, ThisYear, Archive, Archive, ThisYear, None, false},
-        {"the note", ThisYear, ThisYear, Archive, Archive, ThisYear, None, true},
-        {"the backup's rename", ThisYear, Archive, Archive, None, ThisYear, None, true},
-        {"the report's rename", Archive, Archive, None, None, ThisYear, None, true},
-        {"dropping the kept backup", Archive, Archive, None, None, None, None, true},
-        // A rename that failed is undone in two renames before the note goes.
-        {"the new backup's way back", ThisYear, None, Archive, Archive, ThisYear, None, true},
-        {"the old backup's way back", ThisYear, ThisYear, Archive, Archive, None, None, true},
+        {"half the report's copy", ThisYear, ThisYear, None, None, None, Archive, NoNote, false, ThisYear},
+        {"the report's copy", ThisYear, ThisYear, Archive, None, None, None, NoNote, false, ThisYear},
+        {"the backup's copy", ThisYear, ThisYear, Archive, Archive, None, None, NoNote, false, ThisYear},
+        {"keeping the old backup", ThisYear, ThisYear, Archive, Archive, ThisYear, None, NoNote, false, ThisYear},
+        {"the note", ThisYear, ThisYear, Archive, Archive, ThisYear, None, Noted, false, Archive},
+        {"the backup's rename", ThisYear, Archive, Archive, None, ThisYear, None, Noted, false, Archive},
+        {"the report's rename", Archive, Archive, None, None, ThisYear, None, Noted, false, Archive},
+        {"dropping the kept backup", Archive, Archive, None, None, None, None, Noted, false, Archive},
+        // An earlier build undid a failed rename in two renames before the
+        // note went: stopped there, the replace was finished again.
+        {"the new backup's way back", ThisYear, None, Archive, Archive, ThisYear, None, Noted, false, Archive},
+        {"the old backup's way back", ThisYear, ThisYear, Archive, Archive, None, None, Noted, false, Archive},
+        // ... unless the report's rename fails again: then the earlier build
+        // moved the new backup away and left the old report without one.
+        {"the old backup's way back, the report's rename failing", ThisYear, ThisYear, Archive, Archive, None, None,
+            Noted, true, ThisYear},
+        // The undo turns the note into its own first: from there a stop is
+        // undone at the next open, whatever the renames would do.
+        {"the undo's note", ThisYear, Archive, Archive, None, ThisYear, None, Undoing, true, ThisYear},
+        {"putting the kept backup back", ThisYear, ThisYear, Archive, None, None, None, Undoing, true, ThisYear},
+        {"dropping the copies of the undo", ThisYear, ThisYear, None, None, None, None, Undoing, false, ThisYear},
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.after);
@@ -217,16 +245,32 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
                 ASSERT_TRUE(QFile::copy(holds == ThisYear ? thisYear : archive, path));
             }
         }
-        if (cut.note) {
-            QFile note(reportPath() + QStringLiteral(".replace-note"));
+        if (cut.note != NoNote) {
+            QFile note(reportPath()
+                + (cut.note == Noted ? QStringLiteral(".replace-note") : QStringLiteral(".replace-undo")));
             ASSERT_TRUE(note.open(QIODevice::WriteOnly));
             note.write(
                 "k518_GWS.bak.replace-new -> k518_GWS.bak\nk518_GWS.mdb.replace-new -> k518_GWS.mdb\n");
         }
 
+        if (cut.renameFails) {
+            // The start's first step, the settling, while nothing may be
+            // renamed over the report (the open after it needs the report
+            // writable).
+            const addintest::Immutable unrenamable(reportPath());
+            QString error;
+            SettleReportPair(reportPath(), bakPath(), error);
+            EXPECT_FALSE(error.isEmpty());
+        }
+        {
+            // An undo finished at the start is told; a replace finished is not.
+            kbtest::DialogScript script;
+            if (cut.note != NoNote && cut.shown == ThisYear && !cut.renameFails)
+                script.msgBox(QStringLiteral("the current report and its backup were kept as they were"));
+            ASSERT_TRUE(Main(commandLine()));
+        }
         kbtest::DialogScript silent;
-        ASSERT_TRUE(Main(commandLine()));
-        const QString shown = cut.note ? QStringLiteral("Old year") : QStringLiteral("This year");
+        const QString shown = cut.shown == Archive ? QStringLiteral("Old year") : QStringLiteral("This year");
         EXPECT_EQ(gReportWindow->txtPub->text(), shown);
         EXPECT_EQ(scalar(reportPath(), pub, false).toString(), shown);
         EXPECT_EQ(scalar(bakPath(), pub, false).toString(), shown);

@@ -9,6 +9,7 @@
 #include "addins/common/tests/ReloadWalk.h"
 #include "addins/common/tests/StaleJournal.h"
 #include "addins/common/tests/WindowFixture.h"
+#include "addins/common/tests/WithoutCapabilities.h"
 #include "addins/common/MemberLookups.h"
 #include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/WatchYearCounts.h"
@@ -531,8 +532,9 @@ TEST_F(K518gridTest, CloseArchiveAfterAFailedSaveOffersToStay)
 }
 
 // A refresh that cannot open the squadron database, or opens it but not
-// its views, is told and keeps what was read before: every look-up still
-// answers. A view that is missing is told by the look-up, never reached.
+// its views or its unit row, is told and keeps what was read before: every
+// look-up still answers. A view that is missing is told by the look-up,
+// never reached.
 TEST_F(K518gridTest, ARefusedRefreshLeavesEveryLookUpWorking)
 {
     K518grid& w = open();
@@ -574,6 +576,17 @@ TEST_F(K518gridTest, ARefusedRefreshLeavesEveryLookUpWorking)
     }
     exec(squadPath(), QStringLiteral("SELECT * INTO MemberCom FROM MemberKept"));
     lookUpsAnswer("no views");
+    // The views open, the unit's row cannot be read: never "refreshed".
+    exec(squadPath(), QStringLiteral("SELECT * INTO HomeKept FROM HomeSquad"));
+    exec(squadPath(), QStringLiteral("DROP TABLE HomeSquad"));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("The unit row (HomeSquad) of the squadron database ") + squadPath()
+            + QStringLiteral(" could not be read; the data read before stay in use"));
+        w.mnuFileRefresh->trigger();
+    }
+    exec(squadPath(), QStringLiteral("SELECT * INTO HomeSquad FROM HomeKept"));
+    lookUpsAnswer("no unit row");
 
     // Views that are missing: each look-up raises, the window tells it.
     for (jet::RecordsetPtr* view : {&gMembersRS, &gMemberComRS})
@@ -889,6 +902,28 @@ TEST_F(K518gridTest, ClosingSavesOrOffersToStayWhenTheSaveFails)
     w.close();
     EXPECT_EQ(
         scalar(reportPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Typed"));
+}
+
+// Save in a data folder the user may not write is told as that, not as a
+// read-only report named by its file; the report stays as it was saved.
+TEST_F(K518gridTest, SaveInAFolderThatCannotBeWrittenSaysSo)
+{
+    K518grid& w = open();
+    w.txtPub->setFocus();
+    w.txtPub->setText(QStringLiteral("Typed"));
+    const QFile::Permissions mode = QFile::permissions(dataFolder());
+    ASSERT_TRUE(QFile::setPermissions(dataFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const addintest::WithoutCapabilities user({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("The report could not be saved: the folder ") + dataFolder().chopped(1)
+            + QStringLiteral(" cannot be written; the report is kept as it was last saved."));
+        w.mnuFileSave->trigger();
+    }
+    ASSERT_TRUE(QFile::setPermissions(dataFolder(), mode));
+    EXPECT_TRUE(scalar(reportPath(), QStringLiteral("SELECT PubName FROM Misc"), false).isNull());
+    w.mnuFileSave->trigger();
+    EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Typed"));
 }
 
 // Each reload ends the topic being edited: a text typed before it is stored

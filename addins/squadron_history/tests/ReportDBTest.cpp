@@ -159,6 +159,40 @@ TEST_F(ReportDBTest, ACopyOverReplacesItsTargetWholeOrNotAtAll)
     EXPECT_EQ(bytes(bakPath()), bytes(reportPath()));
 }
 
+// A copy over a file whose journal cannot be removed (here a folder has
+// its name) has replaced the file all the same, and says so apart from
+// the journal. The report copied back from its backup is told as copied
+// back and not opened over that journal, never as "left as they are".
+TEST_F(ReportDBTest, ACopyWhoseOldJournalStaysIsToldAsMade)
+{
+    ASSERT_TRUE(CreateReportDB({}));
+    hold(2, QStringLiteral("Keeper"));
+    const QString bakJournal = bakPath() + QStringLiteral("-journal");
+    ASSERT_TRUE(QDir().mkpath(bakJournal + QStringLiteral("/kept")));
+    QString error;
+    EXPECT_TRUE(CopyOver(reportPath(), bakPath(), &error));
+    EXPECT_EQ(error, QStringLiteral("The journal ") + bakJournal
+            + QStringLiteral(" of the file it replaced could not be removed; it would be played back into ")
+            + bakPath() + QStringLiteral(" at its next open."));
+    ASSERT_TRUE(QDir(bakJournal).removeRecursively());
+    EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT Last FROM Officers WHERE Forder = 2"), false).toString(),
+        QStringLiteral("Keeper"));
+
+    const QString journal = reportPath() + QStringLiteral("-journal");
+    ASSERT_TRUE(QFile::remove(reportPath()));
+    ASSERT_TRUE(QDir().mkpath(journal + QStringLiteral("/kept")));
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("was copied back from its backup ") + bakPath()
+            + QStringLiteral(", but it is not opened.\nThe journal ") + journal);
+        EXPECT_FALSE(CreateReportDB({}));
+    }
+    ASSERT_TRUE(QDir(journal).removeRecursively());
+    kbtest::DialogScript silent;
+    ASSERT_TRUE(CreateReportDB({}));
+    EXPECT_EQ(holderOf(2), QStringLiteral("Keeper"));
+}
+
 // An open keeps the address the report stored when the reference database
 // has none, or one too long for the report; the long one is told once.
 TEST_F(ReportDBTest, AnOpenKeepsTheStoredSubmissionAddress)
