@@ -1,7 +1,7 @@
 // The File menu as the data changes under it, each item run through the menu
 // bar as a user runs it: Save Current Changes and Discard Current Changes
 // usable exactly while there are changes to save, whatever made or ended
-// them.
+// them, and Clear all tags when the tags cannot be cleared.
 #include "shell/tests/ShellFixture.h"
 
 #include "core/DBcommon.h"
@@ -15,10 +15,13 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QPushButton>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace kb;
 using namespace shelltest;
@@ -91,6 +94,16 @@ protected:
         db->Close();
         return names;
     }
+    int tagged() { return scalar(db_, QStringLiteral("SELECT Count(*) FROM Members WHERE Tag = TRUE")).toInt(); }
+    void sqlite(const QString& statement)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(db_).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
     QString db_;
     const QStringList none;
     const QStringList harbour {QStringLiteral("Harbour directory")};
@@ -149,4 +162,37 @@ TEST_F(FileMenuTest, AfterAnExitThatCouldNotSaveTheUserStaysAndSaves)
     EXPECT_EQ(layouts(backup()), harbour);
     EXPECT_FALSE(choose(window().mnuFileSaveCur));
     EXPECT_FALSE(choose(window().mnuFileDiscardCur));
+}
+
+// Clear all tags refused by the database: the user is told, the tagged view
+// stays on with the tags it shows, and the item stays for another try,
+// which clears them once the database allows it.
+TEST_F(FileMenuTest, TagsThatCannotBeClearedAreToldAndStayShown)
+{
+    startSquadron();
+    exec(db_, QStringLiteral("UPDATE Members SET Tag = TRUE"));
+    sqlite(QStringLiteral("CREATE TRIGGER KeepTags BEFORE UPDATE OF Tag ON Members WHEN NEW.Tag = 0 "
+                          "BEGIN SELECT RAISE(ABORT, 'the tags are kept'); END"));
+    window().IsTags();
+    window().show();
+    window().chkViewTag->click();
+    ASSERT_TRUE(gViewTagged);
+    {
+        kbtest::DialogScript script;
+        script.msgBox(QStringLiteral("The tags could not be cleared: "));
+        ASSERT_TRUE(choose(window().mnuFileClearTags));
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen()[0].text.endsWith(QStringLiteral("\nEvery tag is as it was.")))
+            << script.seen()[0].text.toStdString();
+    }
+    EXPECT_TRUE(window().chkViewTag->isChecked());
+    EXPECT_TRUE(gViewTagged);
+    EXPECT_EQ(tagged(), 2);
+
+    sqlite(QStringLiteral("DROP TRIGGER KeepTags"));
+    ASSERT_TRUE(choose(window().mnuFileClearTags)) << "the item stays for another try";
+    EXPECT_FALSE(window().chkViewTag->isChecked());
+    EXPECT_FALSE(gViewTagged);
+    EXPECT_EQ(tagged(), 0);
+    EXPECT_FALSE(choose(window().mnuFileClearTags));
 }
