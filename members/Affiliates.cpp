@@ -364,6 +364,9 @@ void Affiliates::NewAffilRecord()
     CopyMemberToEdit();
     Incomplete = false;
     bool associate = false;
+    // Neither district nor squadron changed: the stored number stays, one
+    // the squadron table lacks included, and so does the merit-mark row's.
+    bool squadronKept = false;
     QString squadName;
     for (int row = kFirstRow; row <= kLastRow; ++row) {
         skipErrors([&] {
@@ -380,11 +383,9 @@ void Affiliates::NewAffilRecord()
                 editField(row) = TrimBlanks(cell);
                 break;
             case rowSquadron: {
-                // Neither district nor squadron changed: the stored number
-                // stays, one the squadron table lacks included.
-                const bool kept = !NewRecord && showsLoaded(row) && showsLoaded(rowDistrict);
-                QString number = kept ? gMemOrig.Squadron.trimmed() : QString();
-                if (!kept && openSquadrons(2, static_cast<long>(Val(Grid->TextMatrix(rowDistrict, 1))), {})) {
+                squadronKept = !NewRecord && showsLoaded(row) && showsLoaded(rowDistrict);
+                QString number = squadronKept ? gMemOrig.Squadron.trimmed() : QString();
+                if (!squadronKept && openSquadrons(2, static_cast<long>(Val(Grid->TextMatrix(rowDistrict, 1))), {})) {
                     for (gSquadRS->MoveFirst(); !gSquadRS->EOF_(); gSquadRS->MoveNext()) {
                         if (FieldText(gSquadRS, QStringLiteral("Squad_Name")) == TrimBlanks(cell)) {
                             number = FieldText(gSquadRS, QStringLiteral("Squad_No"));
@@ -392,7 +393,7 @@ void Affiliates::NewAffilRecord()
                         }
                     }
                 }
-                if (!kept)
+                if (!squadronKept)
                     gMemEdit.Squadron = number;
                 if (associate && number.isEmpty()) {
                     Grid->setTextMatrix(row, 1, QString());
@@ -442,8 +443,8 @@ void Affiliates::NewAffilRecord()
         Incomplete = false;
     }
     const bool stored = WriteMemberById(NewRecord ? 0 : gMemID, kSectionFull);
-    if (stored && !NewRecord) {
-        // The merit-mark row carries the squadron the saved record shows.
+    if (stored && !NewRecord && !squadronKept) {
+        // The merit-mark row carries the squadron chosen in this edit.
         skipErrors([&] {
             gMMRS = gDB->OpenRecordset(
                 QStringLiteral("SELECT MM_Squadron FROM MeritMarks WHERE Mem_ID = ") + QString::number(gMemOrig.Mem_ID));
