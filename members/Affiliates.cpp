@@ -87,10 +87,7 @@ Affiliates::Affiliates(QWidget* parent)
     Label1->setVisible(true);
     for (QComboBox** combo : {&Combo1, &Combo2, &Combo3, &Combo4}) {
         *combo = new QComboBox(this);
-        (*combo)->setVisible(false);
-        (*combo)->installEventFilter(this);
-        QComboBox* box = *combo;
-        connect(box, &QComboBox::activated, this, [this, box] { Combo_Click(box); });
+        watchList(*combo);
     }
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo2->setObjectName(QStringLiteral("Combo2"));
@@ -293,17 +290,8 @@ void Affiliates::Button1_Click(int Index)
     case 6: {
         // The open editor's value goes into the row it was opened on.
         const int row = EditRow;
-        const bool open = EditMode;
-        // A list left as it opened chose nothing: its cell stays.
-        if (open) {
-            QComboBox* list = row == rowSquadron && !Combo2->isVisible() ? nullptr : listOf(row);
-            if (list == Combo3 || list == Combo1 || list == Combo2) {
-                if (listMoved(list))
-                    Grid->setTextMatrix(row, 1, TrimBlanks(list->currentText()));
-            } else if (EditText->isVisible() || listOf(row) == nullptr) {
-                commitEditBox();
-            }
-        }
+        if (EditMode)
+            commitOpenEditor();
         EditText->setVisible(false);
         QString cert = TrimBlanks(Grid->TextMatrix(rowCert, 1));
         if (!cert.isEmpty()) {
