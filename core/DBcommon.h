@@ -3,6 +3,7 @@
 #include "platform/jet/Dao.h"
 
 #include <QString>
+#include <functional>
 
 namespace kb {
 
@@ -44,10 +45,35 @@ inline bool gDistrictDirectory = false;
 inline QString gColorScheme = QStringLiteral("color");
 inline bool gMouseWheel = false;
 
+// The database was changed since it was opened, saved or discarded. It is
+// read and set as a plain flag; whoever shows it (the main window's Save
+// and Discard items) listens and hears every setting, so no command that
+// writes or restores the file need know who shows the flag.
+class DBChangedFlag {
+public:
+    DBChangedFlag() = default;
+    DBChangedFlag(const DBChangedFlag&) = delete;
+    DBChangedFlag& operator=(const DBChangedFlag&) = delete;
+    DBChangedFlag& operator=(bool value)
+    {
+        value_ = value;
+        if (listener_)
+            listener_();
+        return *this;
+    }
+    operator bool() const { return value_; }
+    // One listener at a time; an empty one ends the listening.
+    void listen(std::function<void()> listener) { listener_ = std::move(listener); }
+
+private:
+    bool value_ = false;
+    std::function<void()> listener_;
+};
+
 // Change state: a field was written (PIN texts excepted); the database was
 // changed since it was opened or saved; a member was marked for upload.
 inline bool gFieldChanged = false;
-inline bool gDBchanged = false;
+inline DBChangedFlag gDBchanged;
 inline bool gBDUflagged = false;
 // The user is the unit's updater: only then are edits marked for upload.
 inline bool gUpdater = false;

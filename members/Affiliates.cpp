@@ -87,10 +87,7 @@ Affiliates::Affiliates(QWidget* parent)
     Label1->setVisible(true);
     for (QComboBox** combo : {&Combo1, &Combo2, &Combo3, &Combo4}) {
         *combo = new QComboBox(this);
-        (*combo)->setVisible(false);
-        (*combo)->installEventFilter(this);
-        QComboBox* box = *combo;
-        connect(box, &QComboBox::activated, this, [this, box] { Combo_Click(box); });
+        watchList(*combo);
     }
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo2->setObjectName(QStringLiteral("Combo2"));
@@ -293,17 +290,8 @@ void Affiliates::Button1_Click(int Index)
     case 6: {
         // The open editor's value goes into the row it was opened on.
         const int row = EditRow;
-        const bool open = EditMode;
-        // A list left as it opened chose nothing: its cell stays.
-        if (open) {
-            QComboBox* list = row == rowSquadron && !Combo2->isVisible() ? nullptr : listOf(row);
-            if (list == Combo3 || list == Combo1 || list == Combo2) {
-                if (listMoved(list))
-                    Grid->setTextMatrix(row, 1, TrimBlanks(list->currentText()));
-            } else if (EditText->isVisible() || listOf(row) == nullptr) {
-                commitEditBox();
-            }
-        }
+        if (EditMode)
+            commitOpenEditor();
         EditText->setVisible(false);
         QString cert = TrimBlanks(Grid->TextMatrix(rowCert, 1));
         if (!cert.isEmpty()) {
@@ -364,6 +352,9 @@ void Affiliates::NewAffilRecord()
     CopyMemberToEdit();
     Incomplete = false;
     bool associate = false;
+    // Neither district nor squadron changed: the stored number stays, one
+    // the squadron table lacks included, and so does the merit-mark row's.
+    bool squadronKept = false;
     QString squadName;
     for (int row = kFirstRow; row <= kLastRow; ++row) {
         skipErrors([&] {
@@ -380,11 +371,9 @@ void Affiliates::NewAffilRecord()
                 editField(row) = TrimBlanks(cell);
                 break;
             case rowSquadron: {
-                // Neither district nor squadron changed: the stored number
-                // stays, one the squadron table lacks included.
-                const bool kept = !NewRecord && showsLoaded(row) && showsLoaded(rowDistrict);
-                QString number = kept ? gMemOrig.Squadron.trimmed() : QString();
-                if (!kept && openSquadrons(2, static_cast<long>(Val(Grid->TextMatrix(rowDistrict, 1))), {})) {
+                squadronKept = !NewRecord && showsLoaded(row) && showsLoaded(rowDistrict);
+                QString number = squadronKept ? gMemOrig.Squadron.trimmed() : QString();
+                if (!squadronKept && openSquadrons(2, static_cast<long>(Val(Grid->TextMatrix(rowDistrict, 1))), {})) {
                     for (gSquadRS->MoveFirst(); !gSquadRS->EOF_(); gSquadRS->MoveNext()) {
                         if (FieldText(gSquadRS, QStringLiteral("Squad_Name")) == TrimBlanks(cell)) {
                             number = FieldText(gSquadRS, QStringLiteral("Squad_No"));
@@ -392,7 +381,7 @@ void Affiliates::NewAffilRecord()
                         }
                     }
                 }
-                if (!kept)
+                if (!squadronKept)
                     gMemEdit.Squadron = number;
                 if (associate && number.isEmpty()) {
                     Grid->setTextMatrix(row, 1, QString());
@@ -442,8 +431,8 @@ void Affiliates::NewAffilRecord()
         Incomplete = false;
     }
     const bool stored = WriteMemberById(NewRecord ? 0 : gMemID, kSectionFull);
-    if (stored && !NewRecord) {
-        // The merit-mark row carries the squadron the saved record shows.
+    if (stored && !NewRecord && !squadronKept) {
+        // The merit-mark row carries the squadron chosen in this edit.
         skipErrors([&] {
             gMMRS = gDB->OpenRecordset(
                 QStringLiteral("SELECT MM_Squadron FROM MeritMarks WHERE Mem_ID = ") + QString::number(gMemOrig.Mem_ID));

@@ -120,9 +120,7 @@ BDUfields::BDUfields(QWidget* parent)
         0);
     Combo4 = new QComboBox(this);
     Combo4->setObjectName(QStringLiteral("Combo4"));
-    Combo4->setVisible(false);
-    Combo4->installEventFilter(this);
-    connect(Combo4, &QComboBox::activated, this, [this] { Combo_Click(Combo4); });
+    watchList(Combo4);
     for (int i = 0; i < static_cast<int>(Button1.size()); ++i)
         connect(Button1[i], &QPushButton::clicked, this, [this, i] { Button1_Click(i); });
     Form_Load();
@@ -272,8 +270,7 @@ void BDUfields::Button1_Click(int Index)
         break;
     case 6: {
         EditMode = false;
-        if (EditText->isVisible())
-            commitEditBox();
+        commitOpenEditor();
         const int row = Grid->Row();
         EditText->setVisible(false);
         setViewMode();

@@ -11,6 +11,7 @@
 #include "core/MemberRecord.h"
 #include "core/PaintBack.h"
 #include "core/SharedHelpers.h"
+#include "core/TextHelpers.h"
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/FlexGrid.h"
@@ -184,7 +185,23 @@ bool RecordEditor::showsLoaded(int row) const
 
 bool RecordEditor::listMoved(QComboBox* list) const
 {
-    return list->currentIndex() != listOpenIndex_ || list->currentText() != listOpenText_;
+    return listKeyMoved_ || list->currentIndex() != listOpenIndex_ || list->currentText() != listOpenText_;
+}
+
+void RecordEditor::watchList(QComboBox* list)
+{
+    list->setVisible(false);
+    list->installEventFilter(this);
+    connect(list, &QComboBox::activated, this, [this, list] { Combo_Click(list); });
+}
+
+void RecordEditor::commitOpenEditor()
+{
+    QComboBox* list = listOf(EditRow);
+    if (list == nullptr)
+        commitEditBox();
+    else if (!list->isHidden() && listMoved(list))
+        Grid->setTextMatrix(EditRow, 1, TrimBlanks(list->currentText()));
 }
 
 void RecordEditor::setTabOrderAll(bool in)
@@ -314,6 +331,7 @@ void RecordEditor::Grid_KeyPress(int& KeyAscii)
     }
     listOpenIndex_ = list->currentIndex();
     listOpenText_ = list->currentText();
+    listKeyMoved_ = false;
     list->setGeometry(EditText->x(), EditText->y(), EditText->width(), list->sizeHint().height());
     list->setVisible(true);
     list->raise();
@@ -492,6 +510,10 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event)
     }
     auto* combo = qobject_cast<QComboBox*>(watched);
     if (combo != nullptr && event->type() == QEvent::KeyPress) {
+        // A list that earlier keys moved away from its opening entry has
+        // been chosen from, even when later keys bring it back there.
+        if (combo->isVisible() && listMoved(combo))
+            listKeyMoved_ = true;
         auto* key = static_cast<QKeyEvent*>(event);
         const int code = key->key() == Qt::Key_Backtab ? 9 : KeyCodeOf(key->key());
         const int shift = key->key() == Qt::Key_Backtab ? vbShiftMask : ShiftOf(key->modifiers());

@@ -99,8 +99,17 @@ protected:
     // The row's cell still shows the value loaded into it: saving keeps
     // the stored value rather than rebuilding it from the shown text.
     bool showsLoaded(int row) const;
-    // The list's entry or typed text differs from what it opened on.
+    // The list was moved since it opened: its entry or typed text differs
+    // from what it opened on, or a key moved it away and back (Down, Up):
+    // a move by key is a choice, only a list left as it opened is none.
     bool listMoved(QComboBox* list) const;
+    // A value list laid over its cells: its keys reach the editor first and
+    // a choice in it (a click, or the entry a key moved to) is taken.
+    void watchList(QComboBox* list);
+    // OK while the walk is open: the open edit box's text, or the entry of
+    // a list that was moved, goes into the row it was opened on; a list
+    // left as it opened leaves its cell.
+    void commitOpenEditor();
     // Buttons and scroll bar in or out of the tab order.
     void setTabOrderAll(bool in);
     // The value cells' lists: hidden outside editing.
@@ -149,6 +158,7 @@ private:
     QString openedText_;
     int listOpenIndex_ = -1;
     QString listOpenText_;
+    bool listKeyMoved_ = false;
     // What valueRow showed in each row.
     std::vector<QString> loaded_;
     QString context_;

@@ -310,7 +310,8 @@ private:
     // Squadron names by number, as the add commands look them up.
     QHash<long, QString> squadNames_;
     int tallRow_ = -1;
-    // The course list's entry as it opened over its cell.
+    // The course list's entry as it opened over its cell; -1 once a key
+    // moved it.
     int courseOpenIndex_ = -1;
     // Width in pixels of each ColWidthText entry, -1 until measured.
     std::vector<int> colWidthPx_;

@@ -434,7 +434,8 @@ void MMGrid::cmbCourses_KeyPress(int KeyAscii)
         CourseKeyNav = false;
         // Enter on the list as it opened chooses nothing: a code the list
         // does not know opens on the blank entry and must not be wiped
-        // with its sessions.
+        // with its sessions. A list moved by key is a choice, even back to
+        // the entry it opened on.
         if (cmbCourses->currentIndex() == courseOpenIndex_)
             cancelEdit();
         else
@@ -528,6 +529,10 @@ bool MMGrid::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == cmbCourses && keyPress) {
+        // Once the keys so far moved the list, it no longer stands as it
+        // opened, wherever it ends.
+        if (cmbCourses->currentIndex() != courseOpenIndex_)
+            courseOpenIndex_ = -1;
         const int code = keyAscii(static_cast<QKeyEvent*>(event));
         cmbCourses_KeyDown(code);
         if (code == kKeyEnter || code == kKeyEscape) {

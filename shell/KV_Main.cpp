@@ -54,14 +54,19 @@ KV_Main::KV_Main(QWidget* parent)
     buildControls();
     buildMenus();
     connectMenus();
+    // Save and Discard follow the changed flag, whatever sets or clears it.
+    gDBchanged.listen([this] { IsDBchanged(); });
+    IsDBchanged();
 }
 
 KV_Main::~KV_Main()
 {
     for (QDialog* form : gridForms_)
         delete form;
-    if (theMain == this)
+    if (theMain == this) {
         theMain = nullptr;
+        gDBchanged.listen({});
+    }
 }
 
 KV_Main* KV_Main::instance()

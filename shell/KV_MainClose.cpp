@@ -46,8 +46,6 @@ void KV_Main::mnuFileDiscardCur_Click()
     if (!RestoreBackupOverCurrent())
         return;
     gDBchanged = false;
-    mnuFileSaveCur->setEnabled(false);
-    mnuFileDiscardCur->setEnabled(false);
     if (!Button1[1]->isEnabled())
         SetupDatabase();
     skipErrors([] { TouchMembersTable(); });

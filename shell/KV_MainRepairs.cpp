@@ -7,6 +7,7 @@
 #include "organization/Disband.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 
 #include <QAction>
@@ -93,7 +94,16 @@ void KV_Main::SyncFieldNames(const QString& TableName)
 
 void KV_Main::mnuFileClearTags_Click()
 {
-    skipErrors([this] { ClearTags(); });
+    // Tags that could not be cleared are told and stay shown, and the item
+    // stays for another try.
+    try {
+        ClearTags();
+    } catch (const Error& e) {
+        MsgBox(QStringLiteral("The tags could not be cleared: ") + e.Description()
+                + QStringLiteral("\nEvery tag is as it was."),
+            vbOKOnly | vbExclamation, QStringLiteral("Clear all tags"));
+        return;
+    }
     chkViewTag->setChecked(false);
     mnuFileClearTags->setEnabled(false);
 }

@@ -127,7 +127,9 @@ TEST_F(AffiliatesTest, EveryAffiliationIsOfferedHoweverManyThereAre)
     EXPECT_EQ(form->AffilNames.count(QStringLiteral("Club 007")), 1);
 }
 
-TEST_F(AffiliatesTest, TheMeritMarkRowTakesTheSquadronTheSavedRecordShows)
+// The affiliate's merit-mark row keeps its squadron through an edit of
+// other rows, and takes the squadron chosen in an edit.
+TEST_F(AffiliatesTest, TheMeritMarkRowFollowsOnlyASquadronChosenInTheEdit)
 {
     const long fay = addMember({{"Last", "Fay"}, {"OtherMember", "Family"}, {"District", "4"}, {"Squadron", "412"}});
     exec(QStringLiteral("INSERT INTO MeritMarks (Mem_ID, MM_Squadron) VALUES (%1, 'Elsewhere')").arg(fay));
@@ -135,16 +137,37 @@ TEST_F(AffiliatesTest, TheMeritMarkRowTakesTheSquadronTheSavedRecordShows)
     const auto form = openEditor();
     const QString shown = value(form.get(), Affiliates::rowSquadron);
     ASSERT_FALSE(shown.isEmpty());
+    const auto mmSquadron = [&] {
+        const jet::DatabasePtr db = jet::OpenDatabase(dbPath, false, true, SystemConnect());
+        const jet::RecordsetPtr rs = db->OpenRecordset(
+            QStringLiteral("SELECT MM_Squadron FROM MeritMarks WHERE Mem_ID = %1").arg(fay));
+        const QString name = rs->Fields(QStringLiteral("MM_Squadron")).Value().toString();
+        db->Close();
+        return name;
+    };
     form->Button1_Click(5);
     enter(form.get(), 12, QStringLiteral("Annapolis"));
     form->Button1_Click(6);
-    const jet::DatabasePtr db = jet::OpenDatabase(dbPath, false, true, SystemConnect());
-    const jet::RecordsetPtr rs = db->OpenRecordset(
-        QStringLiteral("SELECT MM_Squadron FROM MeritMarks WHERE Mem_ID = %1").arg(fay));
-    EXPECT_EQ(rs->Fields(QStringLiteral("MM_Squadron")).Value().toString(), shown);
-    db->Close();
     EXPECT_EQ(column(fay, "City").toString().trimmed(), QStringLiteral("Annapolis"));
     EXPECT_EQ(column(fay, "Squadron").toString().trimmed(), QStringLiteral("412"));
+    EXPECT_EQ(mmSquadron(), QStringLiteral("Elsewhere"));
+
+    form->Button1_Click(5);
+    form->Grid->setRow(Affiliates::rowSquadron);
+    int key = 13;
+    form->Grid_KeyPress(key);
+    ASSERT_TRUE(form->Combo2->isVisible());
+    int other = 1;
+    while (other < form->Combo2->count() && form->Combo2->itemText(other) == shown)
+        ++other;
+    ASSERT_LT(other, form->Combo2->count());
+    const QString picked = form->Combo2->itemText(other);
+    form->Combo2->setCurrentIndex(other);
+    form->Combo_Click(form->Combo2);
+    form->Button1_Click(6);
+    EXPECT_EQ(mmSquadron(), picked);
+    EXPECT_NE(column(fay, "Squadron").toString().trimmed(), QStringLiteral("412"));
+    EXPECT_EQ(value(form.get(), Affiliates::rowSquadron), picked);
 }
 
 TEST_F(AffiliatesTest, TheWalkCyclesAndSkipsTheSquadronWithoutADistrict)
@@ -289,10 +312,11 @@ TEST_F(AffiliatesTest, ListRowsTakeWhatIsTypedAndOnlyTheirRowDoes)
 }
 
 // Rows 1 to 18 walked with the keyboard alone and nothing typed, then OK:
-// the stored row is what it was. The second affiliate has what the rows
-// would rebuild differently: a four-digit zip, a phone of zeros, no rank
-// (the list preselects its first), an affiliation the list lacks, a squadron
-// number the squadron table lacks.
+// every table is what it was, the affiliate's merit-mark row included. The
+// second affiliate has what the rows would rebuild differently: a four-digit
+// zip, a phone of zeros, no rank (the list preselects its first), an
+// affiliation the list lacks, a squadron number the squadron table lacks
+// (its merit-mark row names a squadron no name lookup gives back).
 TEST_F(AffiliatesTest, AWalkWithNothingTypedStoresTheRecordAsItWas)
 {
     const long fay = addMember({{"Last", "Fay"}, {"First", "Ann"}, {"OtherMember", "Family"}, {"Cert", "A000009"},
@@ -302,6 +326,8 @@ TEST_F(AffiliatesTest, AWalkWithNothingTypedStoresTheRecordAsItWas)
         {"Squad2", "Other"}});
     const long odd = addMember({{"Last", "Oddie"}, {"OtherMember", "Harbourmaster"}, {"District", "4"},
         {"Squadron", "9999"}, {"Zip", "2525"}, {"Phone", "000 000-0000"}});
+    exec(QStringLiteral("INSERT INTO MeritMarks (Mem_ID, MM_Squadron) VALUES (%1, 'Gullwing Sound')").arg(fay));
+    exec(QStringLiteral("INSERT INTO MeritMarks (Mem_ID, MM_Squadron) VALUES (%1, 'Harbor Nine')").arg(odd));
     roster = open<RosterGrid>();
     const struct {
         Qt::Key key;
@@ -309,8 +335,8 @@ TEST_F(AffiliatesTest, AWalkWithNothingTypedStoresTheRecordAsItWas)
         const char* name;
     } walks[] = {{Qt::Key_Tab, Qt::NoModifier, "Tab"}, {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
         {Qt::Key_Return, Qt::NoModifier, "Enter"}};
+    const QStringList before = storedTables();
     for (const long affiliate : {fay, odd}) {
-        const QStringList before = storedRow(affiliate);
         for (const auto& w : walks) {
             SCOPED_TRACE(std::string(w.name) + (affiliate == fay ? " full" : " odd"));
             gMemID = affiliate;
@@ -335,7 +361,7 @@ TEST_F(AffiliatesTest, AWalkWithNothingTypedStoresTheRecordAsItWas)
             for (int row = Affiliates::kFirstRow; row <= Affiliates::kLastRow; ++row)
                 EXPECT_EQ(value(form.get(), row).trimmed(), shown[row - 1].trimmed()) << "row " << row;
             QTest::mouseClick(form->Button1[6], Qt::LeftButton);
-            EXPECT_EQ(storedRow(affiliate), before);
+            EXPECT_EQ(storedTables(), before);
         }
     }
 }

@@ -126,6 +126,24 @@ QVariant MembersTest::column(long memId, const QString& name)
     return value;
 }
 
+namespace {
+
+// The columns of a statement's row, each "name=type:hex bytes".
+QStringList storedColumns(sqlite3_stmt* stmt)
+{
+    QStringList columns;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        columns << QStringLiteral("%1=%2:%3")
+                       .arg(QString::fromUtf8(sqlite3_column_name(stmt, i)))
+                       .arg(sqlite3_column_type(stmt, i))
+                       .arg(QString::fromLatin1(QByteArray(bytes, sqlite3_column_bytes(stmt, i)).toHex()));
+    }
+    return columns;
+}
+
+} // namespace
+
 QStringList MembersTest::storedRow(long memId)
 {
     QStringList row;
@@ -134,20 +152,35 @@ QStringList MembersTest::storedRow(long memId)
     sqlite3_stmt* stmt = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM Members WHERE Mem_ID = ?", -1, &stmt, nullptr), SQLITE_OK);
     sqlite3_bind_int64(stmt, 1, memId);
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            const int type = sqlite3_column_type(stmt, i);
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-            const QByteArray value(bytes, sqlite3_column_bytes(stmt, i));
-            row << QStringLiteral("%1=%2:%3")
-                       .arg(QString::fromUtf8(sqlite3_column_name(stmt, i)))
-                       .arg(type)
-                       .arg(QString::fromLatin1(value.toHex()));
-        }
-    }
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        row = storedColumns(stmt);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return row;
+}
+
+QStringList MembersTest::storedTables()
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QStringList tables;
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt,
+                  nullptr),
+        SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    for (const QString& table : tables) {
+        const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\"").arg(table).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), SQLITE_OK) << sql.constData();
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            rows << table + QStringLiteral(": ") + storedColumns(stmt).join(u' ');
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 void MembersTest::refuseWrites()

@@ -28,6 +28,10 @@ protected:
     // Every column of a member row as the file holds it, one "name=type:hex
     // bytes" entry each, in column order.
     QStringList storedRow(long memId);
+    // Every row of every table of the database as the file holds it, table
+    // by table in name order, rows in the order stored: what a write
+    // anywhere would change.
+    QStringList storedTables();
     // Makes the database refuse every change of a member row, as a locked
     // file does.
     void refuseWrites();

@@ -151,6 +151,24 @@ TEST_F(MMGridEditTest, AnUnknownCourseCodeStaysUnlessACourseIsPicked)
     EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 3) << "a course keeps its sessions";
 }
 
+// The blank entry an unknown code opens on is chosen by keys that moved
+// the list away and back: the code goes, and its sessions with it.
+TEST_F(MMGridEditTest, TheBlankEntryAnUnknownCodeOpensOnIsChosenByKey)
+{
+    const long id = openOn({{"MM_Prec", "N"}, {"MM_C1name", "P"}, {"MM_C1taught", 3}, {"MM_C1proct", 2}},
+        MMGrid::colC1name);
+    enter();
+    ASSERT_EQ(grid->cmbCourses->currentIndex(), 0);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return})
+        QTest::keyClick(grid->cmbCourses, key);
+    EXPECT_FALSE(grid->cmbCourses->isVisibleTo(grid.get()));
+    EXPECT_TRUE(mm(id, QStringLiteral("MM_C1name")).isNull());
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1taught")).toInt(), 0);
+    EXPECT_EQ(mm(id, QStringLiteral("MM_C1proct")).toInt(), 0);
+    EXPECT_EQ(cell(MMGrid::colC1name), QString());
+    EXPECT_EQ(cell(MMGrid::colStatus), QStringLiteral("No Data"));
+}
+
 // The grid scrolled away from the current cell (as the mouse wheel does):
 // Enter brings the cell into view before its editor is laid over it.
 TEST_F(MMGridEditTest, AnEditorOpensOnItsCellInView)

@@ -310,9 +310,12 @@ TEST_F(ReportsMenuTest, TagFromQueryAddsSubtractsAndReplacesTags)
         kbtest::DialogScript script;
         pick(script, QStringLiteral("Over twenty"));
         script.msgBox(QStringLiteral("Done"));
-        window().mnuReportsTFQ[step.item]->trigger();
+        ASSERT_TRUE(choose(window().mnuReportsTFQ[step.item]));
         EXPECT_EQ(tagged(), step.expected) << step.item;
         EXPECT_TRUE(gDBchanged);
+        // The change can be saved or discarded from the File menu at once.
+        EXPECT_TRUE(window().mnuFileSaveCur->isEnabled());
+        EXPECT_TRUE(window().mnuFileDiscardCur->isEnabled());
     }
 }
 

@@ -10,8 +10,14 @@
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <vector>
 
 namespace shelltest {
 
@@ -161,6 +167,68 @@ void ShellTest::startUnit()
 void ShellTest::rememberPrimary(const QString& fileName)
 {
     kb::SaveSetting(kb::gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), fileName);
+}
+
+namespace {
+
+// The actions that lead from `actions` down to `item`, the item last.
+bool pathTo(const QList<QAction*>& actions, QAction* item, std::vector<QAction*>& path)
+{
+    for (QAction* action : actions) {
+        path.push_back(action);
+        if (action == item || (action->menu() != nullptr && pathTo(action->menu()->actions(), item, path)))
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+void closeMenus()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+} // namespace
+
+bool ShellTest::choose(QAction* item)
+{
+    KV_Main& w = window();
+    closeMenus();
+    if (!w.isVisible())
+        w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    if (!QTest::qWaitFor([&w] { return w.isActiveWindow(); })) {
+        ADD_FAILURE() << "the main window is not active";
+        return false;
+    }
+    // The actions from the bar down to the item.
+    std::vector<QAction*> path;
+    if (!pathTo(w.menuBar()->actions(), item, path)) {
+        ADD_FAILURE() << "no menu holds " << item->text().toStdString();
+        return false;
+    }
+    QWidget* container = w.menuBar();
+    for (QAction* step : path) {
+        auto* menu = qobject_cast<QMenu*>(container);
+        const QRect at = menu ? menu->actionGeometry(step) : w.menuBar()->actionGeometry(step);
+        if (!step->isEnabled() || !step->isVisible() || at.isEmpty()) {
+            closeMenus();
+            return false;
+        }
+        QTest::mouseMove(container, at.center());
+        QTest::mouseClick(container, Qt::LeftButton, {}, at.center());
+        if (QMenu* sub = step->menu()) {
+            if (!QTest::qWaitFor([sub] { return sub->isVisible(); })) {
+                ADD_FAILURE() << "the menu " << sub->title().toStdString() << " does not open";
+                closeMenus();
+                return false;
+            }
+            container = sub;
+        }
+    }
+    return true;
 }
 
 } // namespace shelltest

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QStringList>
+
+class QAction;
 #include <deque>
 #include <memory>
 
@@ -56,6 +58,11 @@ protected:
     void startUnit();
     // Makes a data-folder file the remembered primary database.
     void rememberPrimary(const QString& fileName);
+    // Runs a menu item as a user does, with the mouse: the main window shown
+    // and active, a click on its menu's title in the menu bar, on each
+    // submenu on the way, then on the item. False, with the menus closed
+    // again, when the item cannot be chosen: it or a menu above it is greyed.
+    bool choose(QAction* item);
 
     std::unique_ptr<kb::KV_Main> main_;
 };
