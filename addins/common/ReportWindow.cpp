@@ -169,8 +169,10 @@ void ReportWindow::Form_Activate()
 
 void ReportWindow::clearChoices()
 {
-    // No topic first: hiding the box takes its focus, and that focus loss
-    // must write nothing into the report just reloaded.
+    // No entry and no topic first: hiding the box takes its focus, a
+    // message of the load takes it too, and neither focus loss may write
+    // what the boxes held into the report just reloaded.
+    mDates->EndEntry();
     mActivity.Editing = false;
     mActivity.Topic = ActivityEntry::kNoTopic;
     mActivity.PendingName.clear();
@@ -189,14 +191,12 @@ void ReportWindow::clearChoices()
 void ReportWindow::FillSharedValues()
 {
     lblDist->setText(QString::number(Home_Dist));
-    txtFrom->setText(From_Date);
-    txtTo->setText(To_Date);
     chkInc->blockSignals(true);
     chkInc->setChecked(Incorp);
     chkInc->blockSignals(false);
     if (Sub_Date.isEmpty())
         Sub_Date = ShowDate(QDate::currentDate());
-    txtDate->setText(Sub_Date);
+    mDates->ShowValues();
     lblSubO->setText(SubO_Last.isEmpty() && SubO_First.isEmpty()
             ? QString()
             : MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank));
@@ -505,6 +505,7 @@ void ReportWindow::mnuHelpHow_Click()
 
 void ReportWindow::storePendingBoxes()
 {
+    mDates->StorePending();
     if (mActivity.Editing)
         txtActivities_LostFocus();
     if (mPubTouched)
