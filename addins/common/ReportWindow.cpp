@@ -102,11 +102,18 @@ void ReportWindow::connectShared()
         std::initializer_list<QWidget*> {txtPub, txtTitle, txtEmail, txtFind, txtActivities, Edittext, Grid})
         w->installEventFilter(this);
     connect(chkInc, &QCheckBox::toggled, this, [](bool on) { Incorp = on; });
-    for (int i = 0; i < int(OptActivities.size()); ++i)
+    for (int i = 0; i < int(OptActivities.size()); ++i) {
         connect(OptActivities[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 OptActivities_Click(i);
         });
+        // A click on the topic already chosen toggles nothing: its box takes
+        // the focus back, so that what is typed next goes into its text.
+        connect(OptActivities[size_t(i)], &QRadioButton::clicked, this, [this, i] {
+            if (i == mActivity.Topic && txtActivities->isVisible())
+                txtActivities->setFocus();
+        });
+    }
     for (int i = 0; i < int(OptGrid.size()); ++i)
         connect(OptGrid[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)

@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QUrlQuery>
@@ -113,6 +114,21 @@ protected:
             chooser->cmdExit_Click();
         });
         window->mnuFileDelete->trigger();
+    }
+    // Topic 0 chosen and typed into, the caret moved to the text's start,
+    // then a click on the same topic, a text typed at the focus, and "Save
+    // Current Changes" from the menu.
+    void typeAfterAClickOnTheChosenTopic()
+    {
+        Window& w = *window;
+        QTest::mouseClick(w.OptActivities[0], Qt::LeftButton);
+        QTest::keyClicks(w.txtActivities, QStringLiteral("Ten meetings"));
+        QTest::keyClick(w.txtActivities, Qt::Key_Home);
+        QTest::mouseClick(w.OptActivities[0], Qt::LeftButton);
+        EXPECT_TRUE(w.txtActivities->hasFocus());
+        EXPECT_EQ(w.txtActivities->textCursor().position(), 12);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Ocelot"));
+        chooseFromMenu(w, w.mnuFileSave, MenuWay::Mouse);
     }
     // A value of the one submission the browser was given, decoded.
     static QString submitted(const kbtest::OpenedUrls& opened, const char* key)

@@ -498,6 +498,16 @@ TEST_P(K536TypedReloadTest, WhatWasTypedIsSavedFirst)
 INSTANTIATE_TEST_SUITE_P(
     Walks, K536TypedReloadTest, testing::ValuesIn(addintest::everyTypedCase()), addintest::typedCaseName);
 
+// A click on the topic already chosen gives its box the focus back with
+// the caret at the end, so that what is typed next is kept.
+TEST_F(K536gridTest, AClickOnTheChosenTopicTypesAtTheEndOfItsText)
+{
+    open();
+    typeAfterAClickOnTheChosenTopic();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Meetings FROM Activities")).toString(),
+        QStringLiteral("Ten meetings Ocelot"));
+}
+
 TEST_F(K536gridTest, SubmissionRefusals)
 {
     K536grid& w = open();

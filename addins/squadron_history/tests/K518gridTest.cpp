@@ -960,6 +960,16 @@ TEST_P(K518TypedReloadTest, WhatWasTypedIsSavedFirst)
 INSTANTIATE_TEST_SUITE_P(
     Walks, K518TypedReloadTest, testing::ValuesIn(addintest::everyTypedCase()), addintest::typedCaseName);
 
+// A click on the topic already chosen gives its box the focus back with
+// the caret at the end, so that what is typed next is kept.
+TEST_F(K518gridTest, AClickOnTheChosenTopicTypesAtTheEndOfItsText)
+{
+    open();
+    typeAfterAClickOnTheChosenTopic();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Meetings FROM Activities")).toString(),
+        QStringLiteral("Ten meetings Ocelot"));
+}
+
 // After a reload no section or topic is chosen: the options lose their
 // highlight and both frames show their design captions again.
 TEST_F(K518gridTest, StartANewShowsNoChosenSectionOrTopic)
