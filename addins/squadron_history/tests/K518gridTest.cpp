@@ -970,6 +970,25 @@ TEST_F(K518gridTest, AClickOnTheChosenTopicTypesAtTheEndOfItsText)
         QStringLiteral("Ten meetings Ocelot"));
 }
 
+// The chosen section and the chosen topic show a red background; every
+// other option the scheme's teal.
+TEST_F(K518gridTest, TheChosenSectionAndTopicShowARedBackground)
+{
+    K518grid& w = open();
+    QTest::mouseClick(w.OptGrid[2], Qt::LeftButton);
+    QTest::mouseClick(w.OptActivities[4], Qt::LeftButton);
+    const auto background = [](QRadioButton* option) {
+        const QImage image = option->grab().toImage();
+        return image.pixelColor(image.width() - 2, image.height() / 2).name();
+    };
+    for (const auto& [options, chosen] : {std::pair {&w.OptGrid, 2}, std::pair {&w.OptActivities, 4}}) {
+        for (int i = 0; i < int(options->size()); ++i)
+            EXPECT_EQ(background((*options)[size_t(i)]), i == chosen ? QStringLiteral("#ff8080") : QStringLiteral("#85d5de"))
+                << (*options)[size_t(i)]->text().toStdString();
+    }
+    kbtest::grabShot(*w.Frame11, QStringLiteral("k518grid_chosen_topic"));
+}
+
 // After a reload no section or topic is chosen: the options lose their
 // highlight and both frames show their design captions again.
 TEST_F(K518gridTest, StartANewShowsNoChosenSectionOrTopic)
