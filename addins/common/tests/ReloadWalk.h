@@ -251,60 +251,60 @@ template<class Window> void openArchive(Window& w, const std::function<void(QAct
     run(w.mnuFileOpen);
 }
 
-// The user leaves the walk's box with the focus in it: clicked, or typed
-// into and saved from the menu. What was typed, as the report stores it.
-template<class Window> QString leaveBox(Window& w, const WalkKind& kind, const ReloadCase& c, MenuWay way)
+// Gives a box of the walk the focus with a click, as a user does.
+template<class Window> void clickBox(Window& w, const WalkKind& kind, Start box)
 {
-    const bool typed = c.leave == Leave::TypedThenSaved;
-    QString stored;
-    switch (c.start) {
+    switch (box) {
     case Start::Topic:
         QTest::mouseClick(w.OptActivities[size_t(kind.topic)], Qt::LeftButton);
         EXPECT_TRUE(w.txtActivities->hasFocus());
-        if (typed)
-            QTest::keyClicks(w.txtActivities, QStringLiteral(" typed in its topic"));
-        stored = QStringLiteral(" typed in its topic");
         break;
     case Start::GridCell:
         QTest::mouseClick(w.OptGrid[0], Qt::LeftButton);
         clickCell(w.Grid, kind.row, kind.col);
         EXPECT_TRUE(w.Grid->hasFocus());
-        if (typed) {
-            QTest::keyClick(w.Grid, Qt::Key_Return);
-            EXPECT_TRUE(w.Edittext->hasFocus());
-            QTest::keyClicks(w.Edittext, QStringLiteral("Typedname"));
-            kbtest::DialogScript script;
-            if (!kind.editQuestion.isEmpty())
-                script.msgBox(kind.editQuestion, kb::vbNo);
-            QTest::keyClick(w.Edittext, Qt::Key_Return);
-            EXPECT_TRUE(w.Grid->hasFocus());
-        }
-        stored = QStringLiteral("Typedname");
         break;
     case Start::Date:
         QTest::mouseClick(w.txtFrom, Qt::LeftButton);
         EXPECT_TRUE(w.txtFrom->hasFocus());
         EXPECT_EQ(w.txtFrom->text(), QStringLiteral("090116"));
-        if (typed) {
-            for (int i = 0; i < 6; ++i)
-                QTest::keyClick(w.txtFrom, Qt::Key_Backspace);
-            QTest::keyClicks(w.txtFrom, QStringLiteral("090216"));
-        }
-        stored = QStringLiteral("Sep 2, 2016");
         break;
     case Start::Plain:
         QTest::mouseClick(w.txtPub, Qt::LeftButton);
         EXPECT_TRUE(w.txtPub->hasFocus());
-        if (typed) {
-            QTest::keyClick(w.txtPub, Qt::Key_End);
-            QTest::keyClicks(w.txtPub, QStringLiteral(" typed"));
-        }
-        stored = QStringLiteral("Pub typed");
         break;
     }
-    if (typed)
-        chooseFromMenu(w, w.mnuFileSave, way);
-    return stored;
+}
+
+// Types into the box just clicked; what a stored report then holds of it.
+template<class Window> QString typeInto(Window& w, const WalkKind& kind, Start box)
+{
+    switch (box) {
+    case Start::Topic:
+        QTest::keyClicks(w.txtActivities, QStringLiteral(" typed in its topic"));
+        return QStringLiteral(" typed in its topic");
+    case Start::GridCell: {
+        QTest::keyClick(w.Grid, Qt::Key_Return);
+        EXPECT_TRUE(w.Edittext->hasFocus());
+        QTest::keyClicks(w.Edittext, QStringLiteral("Typedname"));
+        kbtest::DialogScript script;
+        if (!kind.editQuestion.isEmpty())
+            script.msgBox(kind.editQuestion, kb::vbNo);
+        QTest::keyClick(w.Edittext, Qt::Key_Return);
+        EXPECT_TRUE(w.Grid->hasFocus());
+        return QStringLiteral("Last=Typedname");
+    }
+    case Start::Date:
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(w.txtFrom, Qt::Key_Backspace);
+        QTest::keyClicks(w.txtFrom, QStringLiteral("090216"));
+        return QStringLiteral("From_Date=Sep 2, 2016");
+    case Start::Plain:
+        QTest::keyClick(w.txtPub, Qt::Key_End);
+        QTest::keyClicks(w.txtPub, QStringLiteral(" typed"));
+        return QStringLiteral("PubName=Pub typed");
+    }
+    return {};
 }
 
 template<class Window> void walkThroughReload(Window& w, const WalkKind& kind, const ReloadCase& c)
@@ -325,9 +325,16 @@ template<class Window> void walkThroughReload(Window& w, const WalkKind& kind, c
     const QString open = QFileInfo(gReportDBPath).fileName();
     const QString current = QFileInfo(gCurrentReportPath).fileName();
 
-    const QString typed = leaveBox(w, kind, c, way);
-    StoredReports expected = storedReports(kind.dataFolder);
+    // The user leaves the box with the focus in it: clicked, or typed into
+    // and saved from the menu.
+    clickBox(w, kind, c.start);
+    QString typed;
     if (c.leave == Leave::TypedThenSaved) {
+        typed = typeInto(w, kind, c.start);
+        chooseFromMenu(w, w.mnuFileSave, way);
+    }
+    StoredReports expected = storedReports(kind.dataFolder);
+    if (!typed.isEmpty()) {
         EXPECT_TRUE(holds(expected[open], typed)) << typed.toStdString();
     }
     const QStringList before = QDir(kind.dataFolder).entryList({QStringLiteral("k5*.mdb")}, QDir::Files);
@@ -448,29 +455,15 @@ template<class Window> void typeThenReload(Window& w, const WalkKind& kind, cons
     if (c.command == SavingFirst::CloseArchive)
         openArchive(w, [&](QAction* item) { chooseFromMenu(w, item, way); });
 
-    const auto typeInto = [&](Start box) {
-        switch (box) {
-        case Start::Topic:
-            QTest::mouseClick(w.OptActivities[size_t(kind.topic)], Qt::LeftButton);
-            QTest::keyClicks(w.txtActivities, QStringLiteral(" typed in its topic"));
-            break;
-        case Start::Date:
-            QTest::mouseClick(w.txtFrom, Qt::LeftButton);
-            for (int i = 0; i < 6; ++i)
-                QTest::keyClick(w.txtFrom, Qt::Key_Backspace);
-            QTest::keyClicks(w.txtFrom, QStringLiteral("090216"));
-            break;
-        default:
-            QTest::mouseClick(w.txtPub, Qt::LeftButton);
-            QTest::keyClick(w.txtPub, Qt::Key_End);
-            QTest::keyClicks(w.txtPub, QStringLiteral(" typed"));
-            break;
+    QStringList typed;
+    for (Start box : {Start::Topic, Start::Date, Start::Plain}) {
+        if (box != c.last) {
+            clickBox(w, kind, box);
+            typed << typeInto(w, kind, box);
         }
-    };
-    for (Start box : {Start::Topic, Start::Date, Start::Plain})
-        if (box != c.last)
-            typeInto(box);
-    typeInto(c.last);
+    }
+    clickBox(w, kind, c.last);
+    typed << typeInto(w, kind, c.last);
 
     const auto run = [&](QAction* command) {
         if (c.fromMenu)
@@ -497,12 +490,10 @@ template<class Window> void typeThenReload(Window& w, const WalkKind& kind, cons
     }
     // The file saved holds all three texts typed.
     const StoredReports stored = storedReports(kind.dataFolder);
-    const QString texts[] = {QStringLiteral(" typed in its topic"), QStringLiteral("From_Date=Sep 2, 2016"),
-        QStringLiteral("PubName=Pub typed")};
     const auto holdsAll = [&](const auto& file) {
-        return std::all_of(std::begin(texts), std::end(texts), [&](const QString& t) { return holds(file.second, t); });
+        return std::all_of(typed.begin(), typed.end(), [&](const QString& t) { return holds(file.second, t); });
     };
-    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), holdsAll));
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), holdsAll)) << typed.join(u',').toStdString();
 }
 
 } // namespace addintest
