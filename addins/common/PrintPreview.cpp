@@ -203,6 +203,9 @@ void PrintPreview::Form_Load()
 {
     setFixedSize(kb::toPixelsX(12000), kb::toPixelsY(9000));
     PicPage()->hide();
+    // The page shows the sheet the forms print on from the start, on a
+    // system whose paper is another too.
+    useLetterPaper();
     Picture1->ScaleToPrinter(1.0);
     Picture1->ScaleToPrinter(0);
     if (gColorScheme != QLatin1String("mono"))
@@ -502,9 +505,7 @@ bool PrintPreview::choosePrinter()
     CommDi.PrinterDefault = true;
     CommDi.Copies = 1;
     CommDi.Flags = kb::cdlPDHidePrintToFile | kb::cdlPDUseDevModeCopies | kb::cdlPDNoPageNums | kb::cdlPDNoSelection;
-    // The report's forms are Letter, as the preview draws them, whatever
-    // paper the system names.
-    kb::programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+    useLetterPaper();
     try {
         CommDi.ShowPrinter();
     } catch (const kb::Error&) {
@@ -522,6 +523,18 @@ void PrintPreview::printFailed(const QString& procedure)
     TargetFlag = QStringLiteral("S");
     kb::setHourglass(false);
     GeneralError(procedure);
+}
+
+void PrintPreview::useLetterPaper()
+{
+    kb::programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+}
+
+bool PrintPreview::afterJob()
+{
+    TargetFlag = QStringLiteral("S");
+    useLetterPaper();
+    return planForPrinter();
 }
 
 bool PrintPreview::planForPrinter()
@@ -546,8 +559,7 @@ void PrintPreview::cmdPrintPage_Click()
     } catch (const kb::Error&) {
         printFailed(QStringLiteral("PrintPreview, Print Page"));
     }
-    TargetFlag = QStringLiteral("S");
-    if (planned) {
+    if (afterJob() || planned) {
         // The new plan showed page 1: the page printed comes back.
         DrawPage(PicPage()->surface(), CurPage);
         cmdPrev->setEnabled(CurPage > 1);
@@ -581,7 +593,7 @@ void PrintPreview::cmdPrintAll_Click()
     } catch (const kb::Error&) {
         printFailed(QStringLiteral("PrintPreview, Print All"));
     }
-    TargetFlag = QStringLiteral("S");
+    afterJob();
     CurPage = 0;
     cmdNext_Click();
     kb::setHourglass(false);

@@ -154,6 +154,13 @@ private:
     // The printer dialog; false on Cancel.
     bool choosePrinter();
     void printFailed(const QString& procedure);
+    // The report's forms are Letter, whatever paper the system names: the
+    // page shows that sheet, and each print dialog starts from it.
+    static void useLetterPaper();
+    // After a print job the page is drawn on the Letter sheet again, planned
+    // anew when the paper chosen for the job was another (true), so the page
+    // keeps its size.
+    bool afterJob();
     // Plans the pages again when the printer just chosen measures otherwise
     // than the one planned on, so that the paper is cut where the plan says;
     // the page shown stays. True when it planned again.

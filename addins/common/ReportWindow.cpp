@@ -102,11 +102,18 @@ void ReportWindow::connectShared()
         std::initializer_list<QWidget*> {txtPub, txtTitle, txtEmail, txtFind, txtActivities, Edittext, Grid})
         w->installEventFilter(this);
     connect(chkInc, &QCheckBox::toggled, this, [](bool on) { Incorp = on; });
-    for (int i = 0; i < int(OptActivities.size()); ++i)
+    for (int i = 0; i < int(OptActivities.size()); ++i) {
         connect(OptActivities[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 OptActivities_Click(i);
         });
+        // A click on the topic already chosen toggles nothing: its box takes
+        // the focus back, so that what is typed next goes into its text.
+        connect(OptActivities[size_t(i)], &QRadioButton::clicked, this, [this, i] {
+            if (i == mActivity.Topic && txtActivities->isVisible())
+                txtActivities->setFocus();
+        });
+    }
     for (int i = 0; i < int(OptGrid.size()); ++i)
         connect(OptGrid[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -169,8 +176,10 @@ void ReportWindow::Form_Activate()
 
 void ReportWindow::clearChoices()
 {
-    // No topic first: hiding the box takes its focus, and that focus loss
-    // must write nothing into the report just reloaded.
+    // No entry and no topic first: hiding the box takes its focus, a
+    // message of the load takes it too, and neither focus loss may write
+    // what the boxes held into the report just reloaded.
+    mDates->EndEntry();
     mActivity.Editing = false;
     mActivity.Topic = ActivityEntry::kNoTopic;
     mActivity.PendingName.clear();
@@ -189,14 +198,12 @@ void ReportWindow::clearChoices()
 void ReportWindow::FillSharedValues()
 {
     lblDist->setText(QString::number(Home_Dist));
-    txtFrom->setText(From_Date);
-    txtTo->setText(To_Date);
     chkInc->blockSignals(true);
     chkInc->setChecked(Incorp);
     chkInc->blockSignals(false);
     if (Sub_Date.isEmpty())
         Sub_Date = ShowDate(QDate::currentDate());
-    txtDate->setText(Sub_Date);
+    mDates->ShowValues();
     lblSubO->setText(SubO_Last.isEmpty() && SubO_First.isEmpty()
             ? QString()
             : MakeFullName(SubO_Last, SubO_First, SubO_Grade, SubO_Rank));
@@ -505,6 +512,7 @@ void ReportWindow::mnuHelpHow_Click()
 
 void ReportWindow::storePendingBoxes()
 {
+    mDates->StorePending();
     if (mActivity.Editing)
         txtActivities_LostFocus();
     if (mPubTouched)

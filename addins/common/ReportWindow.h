@@ -246,10 +246,11 @@ protected:
     void FillSharedValues();
     // The colours of the shared controls.
     void PaintShared();
-    // A reload's first step: ends the topic being edited (the box the user
-    // no longer sees writes into no topic), clears the section and topic
-    // options with their highlights, hides grid and text and gives both
-    // frames their design captions again.
+    // A reload's first step: ends the date boxes' entry and the topic
+    // being edited (no digits of the report before reach the one loaded,
+    // the box the user no longer sees writes into no topic), clears the
+    // section and topic options with their highlights, hides grid and text
+    // and gives both frames their design captions again.
     void clearChoices();
     // The window's own highlights of the chosen section and topic go.
     virtual void ClearHighlights() { }

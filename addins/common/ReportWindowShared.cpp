@@ -83,22 +83,44 @@ bool DateBoxes::InEntry(QLineEdit* box) const
 
 void DateBoxes::GotFocus(QLineEdit* box)
 {
-    int enter = kEnter;
-    KeyPress(box, enter);
+    // Gaining the focus begins an entry; a box already in entry (the focus
+    // given back by a menu) goes on with it.
+    if (!InEntry(box))
+        beginEntry(box);
 }
 
-void DateBoxes::commit(QLineEdit* box, QString digits)
+void DateBoxes::beginEntry(QLineEdit* box)
 {
     Box& b = boxes_[box];
-    const QDate date = DateOfDigits(digits);
+    const QDate date = ReadDate(box->text());
+    QString digits = date.isValid() ? QLocale::c().toString(date, QStringLiteral("MMddyy")) : box->text();
     DigitsOnly(digits);
-    // Digits that name no calendar date (month 13) are told and leave the
-    // date as it was when the entry began.
-    if (!date.isValid() && digits.size() >= 4 && digits.size() <= 6) {
-        tell(digits + QStringLiteral(" is not a date (mmddyy); the date was left as it was."));
-        digits = mDateUndo;
+    b.Entry = true;
+    b.Shown = box->text();
+    b.Undo = digits;
+    box->setText(digits);
+    box->setCursorPosition(int(digits.size()));
+}
+
+void DateBoxes::finishEntry(QLineEdit* box, QString digits)
+{
+    Box& b = boxes_[box];
+    // Out of entry first: a message below takes the focus, and that focus
+    // loss must not store the digits again.
+    b.Entry = false;
+    DigitsOnly(digits);
+    QString shown = b.Shown;
+    // Digits left as they were keep the date the box showed, whatever
+    // century their two-digit year would read as now.
+    if (digits != b.Undo) {
+        const QDate date = DateOfDigits(digits);
+        // Digits that name no calendar date (month 13) are told and leave
+        // the date as it was when the entry began.
+        if (!date.isValid() && digits.size() >= 4 && digits.size() <= 6)
+            tell(digits + QStringLiteral(" is not a date (mmddyy); the date was left as it was."));
+        else
+            shown = ShowDate(date);
     }
-    const QString shown = ShowDate(DateOfDigits(digits));
     *b.Value = shown;
     box->setText(shown);
 }
@@ -108,22 +130,16 @@ void DateBoxes::KeyPress(QLineEdit* box, int& KeyAscii)
     Box& b = boxes_[box];
     if (KeyAscii == kEscape) {
         KeyAscii = 0;
-        box->setText(mDateUndo);
+        box->setText(b.Undo);
         findBox_->setFocus();
         return;
     }
     if (KeyAscii == kEnter) {
         KeyAscii = 0;
-        b.Entry = !b.Entry;
-        if (b.Entry) {
-            const QDate date = ReadDate(box->text());
-            QString digits = date.isValid() ? QLocale::c().toString(date, QStringLiteral("MMddyy")) : box->text();
-            DigitsOnly(digits);
-            box->setText(digits);
-            mDateUndo = digits;
-            box->setCursorPosition(int(digits.size()));
+        if (!b.Entry) {
+            beginEntry(box);
         } else {
-            commit(box, box->text());
+            finishEntry(box, box->text());
             findBox_->setFocus();
         }
         return;
@@ -154,12 +170,41 @@ void DateBoxes::KeyUp(QLineEdit* box)
 void DateBoxes::LostFocus(QLineEdit* box)
 {
     Box& b = boxes_[box];
-    if (b.Entry) {
-        commit(box, box->text().size() < 6 ? mDateUndo : box->text());
-        b.Entry = false;
-    }
+    if (b.Entry)
+        finishEntry(box, box->text().size() < 6 ? b.Undo : box->text());
     if (b.AfterLeave)
         b.AfterLeave();
+}
+
+void DateBoxes::StorePending()
+{
+    for (auto& [box, b] : boxes_) {
+        if (!b.Entry)
+            continue;
+        LostFocus(box);
+        if (box->hasFocus())
+            GotFocus(box);
+    }
+}
+
+void DateBoxes::EndEntry()
+{
+    for (auto& [box, b] : boxes_) {
+        if (!b.Entry)
+            continue;
+        b.Entry = false;
+        box->setText(b.Shown);
+    }
+}
+
+void DateBoxes::ShowValues()
+{
+    EndEntry();
+    for (auto& [box, b] : boxes_) {
+        box->setText(*b.Value);
+        if (box->hasFocus())
+            beginEntry(box);
+    }
 }
 
 bool DateBoxes::eventFilter(QObject* watched, QEvent* event)

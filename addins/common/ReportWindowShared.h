@@ -30,8 +30,10 @@ QDate DateOfDigits(const QString& digits);
 // The date boxes of a report window: each shows its date as "mmm d, yyyy"
 // and, while it has the focus, its digits "mmddyy". Enter commits the
 // digits and moves to the find box, Escape goes back to the digits the box
-// showed on entry; leaving with fewer than six digits keeps the old date.
-// Typed and pasted keys pass the digit filter; at most six digits stay.
+// showed on entry; leaving with fewer than six digits keeps the old date,
+// and so does leaving with the digits of entry untouched: a box left with
+// nothing typed keeps the date it showed. Typed and pasted keys pass the
+// digit filter; at most six digits stay.
 class DateBoxes : public QObject {
 public:
     DateBoxes(QWidget* findBox, QObject* parent);
@@ -48,8 +50,16 @@ public:
     void KeyUp(QLineEdit* box);
     void LostFocus(QLineEdit* box);
 
-    // The digits a box showed when its entry began (one for all boxes).
-    QString mDateUndo;
+    // Stores the digits of a box in entry as its focus loss does; a box
+    // that keeps the focus goes on in entry from the date stored.
+    void StorePending();
+    // Before a reload writes the values: every entry ends, storing
+    // nothing, so that no digits of the report before are read into the
+    // one loaded.
+    void EndEntry();
+    // Shows every box's value; the box with the focus goes into entry from
+    // it, as when it gains the focus.
+    void ShowValues();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,8 +70,13 @@ private:
         std::function<void()> AfterLeave;
         std::function<void()> AfterKey;
         bool Entry = false;
+        // What the box showed when its entry began, and its digits (the
+        // text Escape brings back).
+        QString Shown;
+        QString Undo;
     };
-    void commit(QLineEdit* box, QString digits);
+    void beginEntry(QLineEdit* box);
+    void finishEntry(QLineEdit* box, QString digits);
     QWidget* findBox_;
     std::map<QLineEdit*, Box> boxes_;
 };

@@ -129,10 +129,9 @@ protected:
     void ClearHighlights() override;
 
 private:
-    // The chosen option in red, the others in the scheme's colour; -1 for
-    // none.
-    void colourSections(int chosen);
-    void colourTopics(int chosen);
+    // The chosen option of a row (a section or a topic) on a red
+    // background, the others in the scheme's colour; -1 for none.
+    static void colourOptions(const std::vector<QRadioButton*>& options, int chosen);
     void buildMemberList(QWidget* client);
     void buildSquadronData(QWidget* client);
     void buildEducation(QWidget* client);

@@ -43,17 +43,6 @@ long numberValue(const QString& text)
     return long(NumberOf(text));
 }
 
-void optionColour(QRadioButton* option, bool chosen)
-{
-    QPalette pal = option->palette();
-    pal.setColor(QPalette::Window,
-        chosen                                       ? QColor(255, 128, 128)
-            : gColorScheme == QLatin1String("color") ? QColor(133, 213, 222)
-                                                     : QPalette().color(QPalette::Window));
-    option->setPalette(pal);
-    option->setAutoFillBackground(true);
-}
-
 } // namespace
 
 void K518grid::connectBoxes()
@@ -112,21 +101,15 @@ void K518grid::OptActivities_Click(int Index)
     txtActivities->setPlainText(
         QString(ActivityText[size_t(Index)]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     txtActivities->show();
-    colourTopics(Index);
+    colourOptions(OptActivities, Index);
     Frame11->setTitle(QString::fromLatin1(kTopicCaptions[Index]));
     txtActivities->setFocus();
 }
 
-void K518grid::colourTopics(int chosen)
-{
-    for (int i = 0; i < 13; ++i)
-        optionColour(OptActivities[size_t(i)], i == chosen);
-}
-
 void K518grid::ClearHighlights()
 {
-    colourSections(-1);
-    colourTopics(-1);
+    colourOptions(OptGrid, -1);
+    colourOptions(OptActivities, -1);
 }
 
 // --- education courses

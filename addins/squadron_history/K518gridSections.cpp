@@ -47,22 +47,23 @@ int K518grid::SelectedSection() const
 
 void K518grid::OptGrid_Click(int Index)
 {
-    colourSections(Index);
+    colourOptions(OptGrid, Index);
     ReportWindow::OptGrid_Click(Index);
 }
 
-void K518grid::colourSections(int chosen)
+void K518grid::colourOptions(const std::vector<QRadioButton*>& options, int chosen)
 {
-    for (int i = 0; i < 8; ++i) {
-        QPalette pal = OptGrid[size_t(i)]->palette();
+    for (int i = 0; i < int(options.size()); ++i) {
+        QRadioButton* option = options[size_t(i)];
+        QPalette pal = option->palette();
         const QColor back = i == chosen              ? QColor(255, 128, 128)
             : gColorScheme == QLatin1String("color") ? QColor(133, 213, 222)
                                                      : QPalette().color(QPalette::Window);
         // A button fills its background with the Button colour.
         pal.setColor(QPalette::Window, back);
         pal.setColor(QPalette::Button, back);
-        OptGrid[size_t(i)]->setPalette(pal);
-        OptGrid[size_t(i)]->setAutoFillBackground(true);
+        option->setPalette(pal);
+        option->setAutoFillBackground(true);
     }
 }
 

@@ -7,9 +7,15 @@
 #include "addins/district_history/DistrictData.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "addins/district_history/tests/DistrictFixture.h"
+#include "platform/print/DrawingBox.h"
 #include "platform/print/SurfaceRecording.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/PrintDialog.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
+
+#include <QPageSize>
+#include <QPrinter>
 
 namespace {
 
@@ -177,6 +183,44 @@ TEST_F(DistrictPreviewTest, EveryPagePrintedToPdf)
         ASSERT_FALSE(image.isNull());
         kbtest::keepShot(image, QStringLiteral("k539_page%1").arg(p));
     }
+}
+
+// The forms are Letter: on a system whose paper is A4 the preview shows the
+// Letter sheet from its opening, and Print All, on the printer as it is or
+// on A4 chosen in the print dialog, leaves the page drawn as it was.
+TEST_F(DistrictPreviewTest, ThePageKeepsItsSizeAfterPrintAll)
+{
+    const struct {
+        const char* name;
+        QPageSize chosen;
+        const char* printed;
+    } cases[] = {{"printer as it is", QPageSize(), "612 x 792"}, {"A4 chosen", QPageSize(QPageSize::A4), "(A4)"}};
+    for (const auto& c : cases) {
+        kb::programPrinter().setPageSize(QPageSize(QPageSize::A4));
+        DistrictPreview form;
+        form.show();
+        EXPECT_NEAR(form.PicPage()->surface().ScaleHeight(), 11, 0.01) << c.name;
+        const QImage before = form.PicPage()->grab().toImage();
+        const QString pdf = dataFolder() + QStringLiteral("k539_all.pdf");
+        {
+            kbtest::PdfPrinter printer(pdf);
+            kb::setDialogHandler([&](const kb::DialogRequest& request) {
+                kb::DialogAnswer answer;
+                answer.accepted = request.kind == kb::DialogKind::Printer;
+                answer.paper = c.chosen;
+                return answer;
+            });
+            form.cmdPrintAll_Click();
+            kb::setDialogHandler({});
+        }
+        EXPECT_TRUE(kbtest::runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QLatin1String(c.printed))) << c.name;
+        kbtest::keepShot(kbtest::pdfPage(pdf, 1, 60, dataFolder() + QStringLiteral("page")),
+            QStringLiteral("k539_print_all_") + QString::number(&c - cases));
+        EXPECT_EQ(form.CurPage, 1) << c.name;
+        EXPECT_TRUE(form.PicPage()->grab().toImage() == before) << c.name;
+        kbtest::grabShot(form, QStringLiteral("k539_preview_after_print_all"));
+    }
+    kb::programPrinter().setPageSize(QPageSize(QPageSize::Letter));
 }
 
 } // namespace

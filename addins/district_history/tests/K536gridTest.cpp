@@ -456,22 +456,57 @@ TEST_F(K536gridTest, TheChooserOpensAnArchiveThatCanBecomeTheCurrentReportAndDel
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("k539_DTT_1617A.bak")));
 }
 
-// Each reload ends the topic being edited (see the squadron window's walk).
-class K536ReloadTest : public K536gridTest, public testing::WithParamInterface<addintest::ReloadCase> { };
+// Each reload ends the topic being edited and the date boxes' entry (see
+// the squadron window's walk).
+class K536WalkTest : public K536gridTest {
+protected:
+    // The first activation's upgrade puts the walk's page into the report.
+    void SetUp() override
+    {
+        K536gridTest::SetUp();
+        gHistorianURL = addintest::kWalkPage;
+    }
+    addintest::WalkKind walkKind() const
+    {
+        return {[](const QString& prefix) {
+                    for (size_t i = 0; i < DistrictActivityText.size(); ++i)
+                        DistrictActivityText[i] = prefix + QStringLiteral(" text %1").arg(i);
+                },
+            7, 2, 2, QString(), [] { return SaveDistrictReport(); }, QStringLiteral("DistrictPreview"), dataFolder()};
+    }
+};
 
-TEST_P(K536ReloadTest, EveryStoredTextStaysAsItWas)
+class K536ReloadTest : public K536WalkTest, public testing::WithParamInterface<addintest::ReloadCase> { };
+
+TEST_P(K536ReloadTest, EveryStoredTableStaysAsItWas)
 {
     K536grid& w = open();
-    const addintest::WalkKind kind {[](const QString& prefix) {
-                                        for (size_t i = 0; i < DistrictActivityText.size(); ++i)
-                                            DistrictActivityText[i] = prefix + QStringLiteral(" text %1").arg(i);
-                                    },
-        7, QStringLiteral("DistrictPreview"), dataFolder()};
-    addintest::walkThroughReload(w, kind, GetParam());
+    addintest::walkThroughReload(w, walkKind(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, K536ReloadTest, testing::ValuesIn(addintest::everyReloadCase()), addintest::reloadCaseName);
+
+class K536TypedReloadTest : public K536WalkTest, public testing::WithParamInterface<addintest::TypedCase> { };
+
+TEST_P(K536TypedReloadTest, WhatWasTypedIsSavedFirst)
+{
+    K536grid& w = open();
+    addintest::typeThenReload(w, walkKind(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, K536TypedReloadTest, testing::ValuesIn(addintest::everyTypedCase()), addintest::typedCaseName);
+
+// A click on the topic already chosen gives its box the focus back with
+// the caret at the end, so that what is typed next is kept.
+TEST_F(K536gridTest, AClickOnTheChosenTopicTypesAtTheEndOfItsText)
+{
+    open();
+    typeAfterAClickOnTheChosenTopic();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Meetings FROM Activities")).toString(),
+        QStringLiteral("Ten meetings Ocelot"));
+}
 
 TEST_F(K536gridTest, SubmissionRefusals)
 {

@@ -242,6 +242,27 @@ TEST_F(K518gridTest, DateEntryTakesDigitsAndShowsDates)
     EXPECT_TRUE(w.txtFind->hasFocus());
 }
 
+// A date box left with nothing typed keeps the date it showed, by Enter or
+// by a click elsewhere, even one whose two-digit year reads as another
+// century today.
+TEST_F(K518gridTest, ADateLeftWithNothingTypedKeepsWhatItShowed)
+{
+    K518grid& w = open();
+    for (bool enter : {true, false}) {
+        From_Date = QStringLiteral("Sep 1, 1960");
+        w.txtFrom->setText(From_Date);
+        QTest::mouseClick(w.txtFrom, Qt::LeftButton);
+        ASSERT_EQ(w.txtFrom->text(), QStringLiteral("090160"));
+        if (enter)
+            QTest::keyClick(w.txtFrom, Qt::Key_Return);
+        else
+            QTest::mouseClick(w.txtPub, Qt::LeftButton);
+        EXPECT_EQ(w.txtFrom->text(), QStringLiteral("Sep 1, 1960")) << enter;
+        EXPECT_EQ(From_Date, QStringLiteral("Sep 1, 1960")) << enter;
+        EXPECT_EQ(Year, QStringLiteral("1961")) << enter;
+    }
+}
+
 // The 2029-30 watch year is typed as it is written: a two-digit year lies
 // within fifty years of today's, for typed and stored dates alike.
 TEST_F(K518gridTest, TheWatchYear2029To30)
@@ -926,24 +947,82 @@ TEST_F(K518gridTest, SaveInAFolderThatCannotBeWrittenSaysSo)
     EXPECT_EQ(scalar(bakPath(), QStringLiteral("SELECT PubName FROM Misc"), false).toString(), QStringLiteral("Typed"));
 }
 
-// Each reload ends the topic being edited: a text typed before it is stored
-// by the reloads that save first and dropped by Abandon, and no later save,
-// preview, submission or close writes the hidden, emptied box into a topic.
-class K518ReloadTest : public K518gridTest, public testing::WithParamInterface<addintest::ReloadCase> { };
+// Each reload ends the topic being edited and the date boxes' entry: what
+// was typed before it is stored by the reloads that save first and dropped
+// by Abandon, and no later save, preview, submission or close writes a box
+// of the report before into the one loaded.
+class K518WalkTest : public K518gridTest {
+protected:
+    void SetUp() override
+    {
+        K518gridTest::SetUp();
+        // The report as an open leaves it, the walk's page in it: opening an
+        // archive copied from it changes nothing then.
+        gHistorianURL = addintest::kWalkPage;
+        kbtest::DialogScript silent;
+        ASSERT_TRUE(CreateReportDB({}));
+    }
+    addintest::WalkKind walkKind() const
+    {
+        return {[](const QString& prefix) {
+                    for (size_t i = 0; i < ActivityText.size(); ++i)
+                        ActivityText[i] = prefix + QStringLiteral(" text %1").arg(i);
+                },
+            0, 2, 3, QStringLiteral("Change all instances of this member?"), [] { return SaveReport(); },
+            QStringLiteral("SquadronPreview"), dataFolder()};
+    }
+};
 
-TEST_P(K518ReloadTest, EveryStoredTextStaysAsItWas)
+class K518ReloadTest : public K518WalkTest, public testing::WithParamInterface<addintest::ReloadCase> { };
+
+TEST_P(K518ReloadTest, EveryStoredTableStaysAsItWas)
 {
     K518grid& w = open();
-    const addintest::WalkKind kind {[](const QString& prefix) {
-                                        for (size_t i = 0; i < ActivityText.size(); ++i)
-                                            ActivityText[i] = prefix + QStringLiteral(" text %1").arg(i);
-                                    },
-        0, QStringLiteral("SquadronPreview"), dataFolder()};
-    addintest::walkThroughReload(w, kind, GetParam());
+    addintest::walkThroughReload(w, walkKind(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, K518ReloadTest, testing::ValuesIn(addintest::everyReloadCase()), addintest::reloadCaseName);
+
+class K518TypedReloadTest : public K518WalkTest, public testing::WithParamInterface<addintest::TypedCase> { };
+
+TEST_P(K518TypedReloadTest, WhatWasTypedIsSavedFirst)
+{
+    K518grid& w = open();
+    addintest::typeThenReload(w, walkKind(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, K518TypedReloadTest, testing::ValuesIn(addintest::everyTypedCase()), addintest::typedCaseName);
+
+// A click on the topic already chosen gives its box the focus back with
+// the caret at the end, so that what is typed next is kept.
+TEST_F(K518gridTest, AClickOnTheChosenTopicTypesAtTheEndOfItsText)
+{
+    open();
+    typeAfterAClickOnTheChosenTopic();
+    EXPECT_EQ(stored(QStringLiteral("SELECT Meetings FROM Activities")).toString(),
+        QStringLiteral("Ten meetings Ocelot"));
+}
+
+// The chosen section and the chosen topic show a red background; every
+// other option the scheme's teal.
+TEST_F(K518gridTest, TheChosenSectionAndTopicShowARedBackground)
+{
+    K518grid& w = open();
+    QTest::mouseClick(w.OptGrid[2], Qt::LeftButton);
+    QTest::mouseClick(w.OptActivities[4], Qt::LeftButton);
+    const auto background = [](QRadioButton* option) {
+        const QImage image = option->grab().toImage();
+        return image.pixelColor(image.width() - 2, image.height() / 2).name();
+    };
+    for (const auto& [options, chosen] : {std::pair {&w.OptGrid, 2}, std::pair {&w.OptActivities, 4}}) {
+        for (int i = 0; i < int(options->size()); ++i)
+            EXPECT_EQ(background((*options)[size_t(i)]), i == chosen ? QStringLiteral("#ff8080") : QStringLiteral("#85d5de"))
+                << (*options)[size_t(i)]->text().toStdString();
+    }
+    kbtest::grabShot(*w.Frame11, QStringLiteral("k518grid_chosen_topic"));
+}
 
 // After a reload no section or topic is chosen: the options lose their
 // highlight and both frames show their design captions again.
