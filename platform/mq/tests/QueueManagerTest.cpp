@@ -343,10 +343,10 @@ TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
 
 TEST_F(QueueManagerTest, AReplyLargerThanAnyRealOneIsRefusedAsItArrivesAndTheLinkGoesOn)
 {
-    // Four times the largest reply taken: held whole, it and its copies
-    // would take half a gigabyte. In the clear, as TLS would take most of
+    // Twice the largest reply taken: held whole, it and its copies would
+    // take a quarter of a gigabyte. In the clear, as TLS would take most of
     // the time.
-    const size_t length = 4 * kb::kMaxPeerReplyBytes;
+    const size_t length = 2 * kb::kMaxPeerReplyBytes;
     startServer({QStringLiteral("--plain")});
     channel_->setPlain(true);
     hq_->writeDownload(QStringLiteral("roster.dat"), QByteArray(qsizetype(length), 'x'));
