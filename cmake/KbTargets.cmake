@@ -66,6 +66,10 @@ function(kb_library name dir)
   kb_use_pch(${name})
 endfunction()
 
+# What every test runs with, and where the broker tests' shared node lives.
+set(KB_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+set(KB_TEST_BROKER_DIR ${CMAKE_BINARY_DIR}/test-broker)
+
 # kb_tests(<dir> [LIBS ...]): the test executable of one folder, named from
 # the folder's path (platform/jet -> platform_jet_tests).
 function(kb_tests dir)
@@ -83,7 +87,25 @@ function(kb_tests dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${KB_TEST_ENVIRONMENT}" TIMEOUT 300)
+endfunction()
+
+# kb_broker_tests(<test executable> <regex>): the tests of the executable
+# whose names match the regex share the RabbitMQ node of the ctest run,
+# which the fixture tests of testsupport/ start before them and stop after
+# them. Their names are known only when ctest lists them, so the script that
+# marks them runs then, after the listing.
+function(kb_broker_tests target regex)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_broker.cmake)
+  string(REPLACE "\\" "\\\\" regex "${regex}")
+  file(WRITE ${script}
+    "foreach(test IN LISTS ${target}_TESTS)\n"
+    "  if(test MATCHES \"${regex}\")\n"
+    "    set_tests_properties(\${test} PROPERTIES FIXTURES_REQUIRED kb_broker\n"
+    "      ENVIRONMENT \"${KB_TEST_ENVIRONMENT};KEELBOOK_TEST_BROKER=${KB_TEST_BROKER_DIR}\")\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # kb_program(<name> <main.cpp> [LIBS ...]): a program in the program folder.

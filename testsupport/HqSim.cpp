@@ -36,10 +36,19 @@ QStringList newKey(const QString& key)
 // certificate it signed for 127.0.0.1 and localhost, and a second CA.
 struct Certificates {
     QTemporaryDir dir;
+    QString folder;
     QString error;
 
     Certificates()
+        : folder(dir.path())
     {
+        // The tests of a ctest run that share a broker node trust the CA
+        // that signed its certificate (RabbitMq.h).
+        const QString shared = qEnvironmentVariable("KEELBOOK_TEST_BROKER") + QStringLiteral("/certs");
+        if (QFile::exists(shared + QStringLiteral("/ca.pem"))) {
+            folder = shared;
+            return;
+        }
         const QString at = dir.path();
         QFile ext(dir.filePath(QStringLiteral("server.ext")));
         if (!ext.open(QIODevice::WriteOnly)
@@ -71,7 +80,7 @@ struct Certificates {
                               QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
                 at, error);
     }
-    QString file(const QString& name) const { return dir.filePath(name); }
+    QString file(const QString& name) const { return folder + u'/' + name; }
 };
 
 const Certificates& certificates()

@@ -40,6 +40,17 @@ bool writeText(const QString& path, const QByteArray& text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+// Where a run's node keeps its ports, login and pids, and why there is none.
+QString statePath(const QString& root)
+{
+    return root + QStringLiteral("/node.state");
+}
+
+QString skippedPath(const QString& root)
+{
+    return root + QStringLiteral("/skipped");
+}
+
 struct SharedNode {
     QTemporaryDir dir;
     std::unique_ptr<RabbitMq> node;
@@ -54,6 +65,23 @@ QString RabbitMq::program()
 }
 
 RabbitMq* RabbitMq::shared(QString* why)
+{
+    const QString root = qEnvironmentVariable("KEELBOOK_TEST_BROKER");
+    if (root.isEmpty())
+        return own(why);
+    static QString missing;
+    static const std::unique_ptr<RabbitMq> run = saved(root, &missing);
+    if (why != nullptr)
+        *why = missing;
+    return run.get();
+}
+
+QString RabbitMq::requestQueue()
+{
+    return QStringLiteral("KORV.REQUEST.%1").arg(getpid());
+}
+
+RabbitMq* RabbitMq::own(QString* why)
 {
     static SharedNode* shared = [] {
         auto* made = new SharedNode;
@@ -90,6 +118,116 @@ RabbitMq::~RabbitMq()
     stop();
 }
 
+std::unique_ptr<RabbitMq> RabbitMq::saved(const QString& root, QString* why)
+{
+    QFile state(statePath(root));
+    if (!state.open(QIODevice::ReadOnly)) {
+        QFile skipped(skippedPath(root));
+        *why = skipped.open(QIODevice::ReadOnly) ? QString::fromUtf8(skipped.readAll())
+                                                 : QStringLiteral("the broker node of this run is not running (%1)").arg(root);
+        return nullptr;
+    }
+    auto node = std::make_unique<RabbitMq>(root);
+    for (const QByteArray& line : state.readAll().split('\n')) {
+        const QString value = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+        const QByteArray key = line.left(line.indexOf('='));
+        if (key == "node")
+            node->nodeName_ = value;
+        else if (key == "password")
+            node->password_ = value;
+        else if (key == "amqp")
+            node->amqpPort_ = value.toInt();
+        else if (key == "amqps")
+            node->amqpsPort_ = value.toInt();
+        else if (key == "dist")
+            node->distPort_ = value.toInt();
+        else if (key == "epmd")
+            node->epmdPort_ = value.toInt();
+    }
+    return node;
+}
+
+bool RabbitMq::save() const
+{
+    const QString text = QStringLiteral("node=%1\npassword=%2\namqp=%3\namqps=%4\ndist=%5\nepmd=%6\nscript-pid=%7\n"
+                                        "epmd-pid=%8\n")
+                             .arg(nodeName_, password_)
+                             .arg(amqpPort_)
+                             .arg(amqpsPort_)
+                             .arg(distPort_)
+                             .arg(epmdPort_)
+                             .arg(script_)
+                             .arg(epmd_);
+    return writeText(statePath(root_), text.toUtf8());
+}
+
+bool RabbitMq::startForRun(const QString& watcher, pid_t watched, QString* skipped)
+{
+    stopSaved(root_);
+    QFile::remove(skippedPath(root_));
+    if (program().isEmpty()) {
+        *skipped = QStringLiteral("rabbitmq-server is not installed");
+        return writeText(skippedPath(root_), skipped->toUtf8());
+    }
+    detached_ = true;
+    if (!start())
+        return false;
+    if (!save()
+        || spawn({watcher, QStringLiteral("watch"), root_, QString::number(watched)}, environment(),
+               root_ + QStringLiteral("/watch.log"), true)
+            == 0) {
+        error_ = QStringLiteral("cannot keep the node's state in %1").arg(root_);
+        stop();
+        return false;
+    }
+    // The node outlives this program: stopSaved() or the watcher ends it.
+    script_ = 0;
+    epmd_ = 0;
+    return true;
+}
+
+void RabbitMq::stopSaved(const QString& root)
+{
+    QFile state(statePath(root));
+    if (!state.open(QIODevice::ReadOnly))
+        return;
+    pid_t script = 0;
+    pid_t epmd = 0;
+    for (const QByteArray& line : state.readAll().split('\n')) {
+        if (line.startsWith("script-pid="))
+            script = pid_t(line.mid(11).toInt());
+        else if (line.startsWith("epmd-pid="))
+            epmd = pid_t(line.mid(9).toInt());
+    }
+    state.close();
+    // A state left by a run long gone may name pids that other programs
+    // have now.
+    const auto runs = [](pid_t pid, const char* name) {
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return pid > 0 && alive(pid) && command.open(QIODevice::ReadOnly) && command.readAll().contains(name);
+    };
+    if (!runs(script, "rabbitmq"))
+        script = 0;
+    if (!runs(epmd, "epmd"))
+        epmd = 0;
+    RabbitMq node(root);
+    node.script_ = script;
+    node.epmd_ = epmd;
+    node.stop();
+    QFile::remove(statePath(root));
+}
+
+void RabbitMq::watchUntilGone(const QString& root, pid_t watched)
+{
+    while (QFile::exists(statePath(root))) {
+        if (!alive(watched)) {
+            stopSaved(root);
+            return;
+        }
+        QThread::msleep(1000);
+    }
+}
+
 QString RabbitMq::user()
 {
     return QStringLiteral("keelbook");
@@ -102,6 +240,19 @@ bool RabbitMq::writeConfig()
     if (ca.isEmpty()) {
         error_ = certError;
         return false;
+    }
+    // A node that outlives this program keeps the certificates it was
+    // given, and the tests that share it take them from there.
+    QString certs = QFileInfo(ca).absolutePath();
+    if (detached_) {
+        const QDir from(certs);
+        certs = root_ + QStringLiteral("/certs");
+        QDir().mkpath(certs);
+        for (const QString& name : from.entryList(QDir::Files))
+            if (!QFile::copy(from.filePath(name), certs + u'/' + name)) {
+                error_ = QStringLiteral("cannot copy the certificates to %1").arg(certs);
+                return false;
+            }
     }
     for (const char* folder : {"data", "log", "home"})
         QDir().mkpath(root_ + u'/' + QLatin1String(folder));
@@ -127,8 +278,8 @@ bool RabbitMq::writeConfig()
         "log.file.level = info\n")
                                .arg(amqpPort_)
                                .arg(amqpsPort_)
-                               .arg(ca, HqSim::certificateFile(QStringLiteral("server.pem")),
-                                   HqSim::certificateFile(QStringLiteral("server.key")), user(), password_);
+                               .arg(certs + QStringLiteral("/ca.pem"), certs + QStringLiteral("/server.pem"),
+                                   certs + QStringLiteral("/server.key"), user(), password_);
     if (!writeText(root_ + QStringLiteral("/rabbitmq.conf"), config.toUtf8())
         || !writeText(root_ + QStringLiteral("/enabled_plugins"), "[rabbitmq_amqp1_0].\n")) {
         error_ = QStringLiteral("cannot write the broker's configuration in %1").arg(root_);
@@ -165,8 +316,9 @@ bool RabbitMq::start()
     }
     const QStringList environment = this->environment();
     const QString at = root_ + u'/';
-    epmd_ = spawn({epmd, QStringLiteral("-port"), QString::number(epmdPort_)}, environment, at + QStringLiteral("epmd.log"));
-    script_ = spawn({program()}, environment, at + QStringLiteral("node.log"));
+    epmd_ = spawn({epmd, QStringLiteral("-port"), QString::number(epmdPort_)}, environment, at + QStringLiteral("epmd.log"),
+        detached_);
+    script_ = spawn({program()}, environment, at + QStringLiteral("node.log"), detached_);
     if (epmd_ == 0 || script_ == 0) {
         error_ = QStringLiteral("cannot start rabbitmq-server");
         stop();

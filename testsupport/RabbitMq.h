@@ -9,6 +9,12 @@
 // user with a password are let in; the queues it makes for reply nodes go
 // 3 s after their connection, by the policy the README asks of a
 // headquarters broker. It is stopped by its pid.
+//
+// Under ctest the broker tests share one node for the whole run: the
+// fixture program kb_test_broker starts it before them and stops it after,
+// and names its folder to them in KEELBOOK_TEST_BROKER. Each test keeps to
+// a request queue of its own there (requestQueue()); a test that stops the
+// node or changes whom it lets in starts a node of its own.
 
 #include <QString>
 #include <QStringList>
@@ -21,10 +27,29 @@ class RabbitMq {
 public:
     // The broker's start script; empty when rabbitmq-server is not installed.
     static QString program();
-    // The node shared by the tests of one test program, started at its first
-    // use and stopped when the program ends; null (with the reason in
-    // `why`) when it is not installed or does not come up.
+    // The node of the ctest run, or without one the node of this test
+    // program; null (with the reason in `why`) when it is not installed or
+    // does not come up.
     static RabbitMq* shared(QString* why);
+    // The node of this test program alone, started at its first use and
+    // stopped when the program ends, for a test that stops it or changes
+    // whom it lets in.
+    static RabbitMq* own(QString* why);
+    // The request queue of this test program, which no other test program
+    // on a shared node reads.
+    static QString requestQueue();
+
+    // The fixture program's side: starts the node under `root` to outlive
+    // this program, until stopSaved(root) or until the process `watched`
+    // ends. A node an interrupted run left there is stopped first. False
+    // with the reason in error(); true, with a note in `skipped`, when
+    // rabbitmq-server is not installed.
+    // `watcher` is the fixture program, run as `watcher watch ROOT PID` to
+    // wait in the background.
+    bool startForRun(const QString& watcher, pid_t watched, QString* skipped);
+    static void stopSaved(const QString& root);
+    // The watcher's wait: returns once the node is stopped.
+    static void watchUntilGone(const QString& root, pid_t watched);
 
     // Everything goes under `root`.
     explicit RabbitMq(const QString& root);
@@ -50,6 +75,10 @@ public:
     const QString& password() const { return password_; }
 
 private:
+    // The node a run's fixture program started under `root`; null, with the
+    // reason in `why`, when there is none.
+    static std::unique_ptr<RabbitMq> saved(const QString& root, QString* why);
+    bool save() const;
     bool writeConfig();
     QStringList environment() const;
     // Runs rabbitmqctl on the node; whether it succeeded, its output in `output`.
@@ -67,6 +96,8 @@ private:
     int epmdPort_ = 0;
     pid_t script_ = 0;
     pid_t epmd_ = 0;
+    // Started to outlive this program: not ended with it.
+    bool detached_ = false;
 };
 
 } // namespace kbtest

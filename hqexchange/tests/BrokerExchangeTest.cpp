@@ -30,7 +30,7 @@ TEST_F(ExchangeTest, DownloadRosterAndAnOfficerUploadThroughABroker)
         GTEST_SKIP() << why.toStdString();
     hq->useBroker(QStringLiteral("amqp://127.0.0.1:%1").arg(broker->amqpPort()),
         {QStringLiteral("ConnectionName=127.0.0.1(%1)").arg(broker->amqpsPort()),
-            QStringLiteral("PutQueue=/queue/KORV.REQUEST"),
+            QStringLiteral("PutQueue=/queue/") + kbtest::RabbitMq::requestQueue(),
             QStringLiteral("GetQueue=/exchange/amq.direct/KORV.REPLY")});
     startUnitWithHq();
     const QByteArray roster = "\"B100001\",Sailor,Ann\r\n";
@@ -74,8 +74,9 @@ TEST_F(ExchangeTest, DownloadRosterAndAnOfficerUploadThroughABroker)
 // built, not that a verification message failed.
 TEST_F(ExchangeTest, ABrokerThatRefusesAnAnonymousLoginIsToldAsWantingALogin)
 {
+    // Whom the node lets in changes: a node of its own.
     QString why;
-    kbtest::RabbitMq* broker = kbtest::RabbitMq::shared(&why);
+    kbtest::RabbitMq* broker = kbtest::RabbitMq::own(&why);
     if (broker == nullptr)
         GTEST_SKIP() << why.toStdString();
     const QStringList lines {QStringLiteral("ConnectionName=127.0.0.1(%1)").arg(broker->amqpsPort()),

@@ -59,7 +59,10 @@ HttpReply HttpGet(const QString& url, int timeoutMs, const QString& userAgent)
             idle.start();
     };
     // A reply larger than any real page is not read to its end: its length
-    // says so at once, or its bytes do as they come.
+    // says so at once, or its bytes do as they come. They are counted at
+    // each arrival: the progress signal is held back while data comes fast,
+    // and after the last arrival of a stalled reply it would not come until
+    // the idle wait ran out.
     const auto tooLong = [&](qint64 length) {
         if (length <= qint64(kMaxPeerReplyBytes) || oversized)
             return false;
@@ -72,8 +75,8 @@ HttpReply HttpGet(const QString& url, int timeoutMs, const QString& userAgent)
         if (!tooLong(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()))
             moving();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received) {
-        if (!tooLong(received))
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (!tooLong(reply->bytesAvailable()))
             moving();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -1,7 +1,12 @@
 #include "platform/mq/AmqpClient.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <chrono>
+#include <proton/codec.h>
+#include <proton/delivery.h>
+#include <proton/disposition.h>
+#include <proton/link.h>
 #include <proton/binary.hpp>
 #include <proton/connection_options.hpp>
 #include <proton/container.hpp>
@@ -32,6 +37,24 @@ const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
 const char* const kUnauthorized = "amqp:unauthorized-access";
 // How often an unfinished TLS handshake is looked at (ms).
 constexpr int kHandshakeLookMs = 250;
+// How often the deliveries arriving on the receiver links are looked at
+// (ms), and the largest frame the server may send: a message comes in
+// frames small enough for the looks to come between them, not only after
+// the last.
+constexpr int kArrivalLookMs = 10;
+constexpr uint32_t kFrameBytes = 64 * 1024;
+
+// Proton's C++ link keeps its C object to itself; the calls that only C
+// offers (the max-message-size of an attach, a delivery while it arrives)
+// reach it through a class of ours derived from it.
+class RawLink : public proton::link {
+public:
+    explicit RawLink(const proton::link& link)
+        : proton::link(link)
+    {
+    }
+    pn_link_t* get() const { return pn_object(); }
+};
 
 proton::binary toBinary(const QByteArray& bytes)
 {
@@ -62,6 +85,47 @@ QByteArray bodyBytes(const proton::message& message)
     if (body.type() == proton::STRING)
         return QByteArray::fromStdString(proton::get<std::string>(body));
     return {};
+}
+
+// What the first bytes of a message tell of it: its correlation id, and the
+// length that its body section announces (0 when they do not tell).
+struct MessageHead {
+    QByteArray correlationId;
+    size_t bodyLength = 0;
+};
+
+MessageHead readHead(const QByteArray& bytes)
+{
+    // The sections before the body come whole in the first bytes; the body,
+    // the last, is the first that does not decode.
+    qsizetype at = 0;
+    pn_data_t* data = pn_data(0);
+    for (;;) {
+        pn_data_clear(data);
+        const ssize_t used = pn_data_decode(data, bytes.constData() + at, size_t(bytes.size() - at));
+        if (used <= 0)
+            break;
+        at += used;
+    }
+    pn_data_free(data);
+    MessageHead head;
+    try {
+        proton::message sections;
+        sections.decode(std::vector<char>(bytes.begin(), bytes.begin() + at));
+        head.correlationId = idBytes(sections.correlation_id());
+    } catch (const std::exception&) {
+        return head;
+    }
+    // The body section: a zero byte, its descriptor (a small or a full
+    // unsigned long), then a binary or a text whose length follows its type.
+    const auto byte = [&bytes](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : quint8(0xff); };
+    qsizetype i = at;
+    if (byte(i) != 0x00)
+        return head;
+    i += byte(i + 1) == 0x53 ? 3 : byte(i + 1) == 0x80 ? 10 : bytes.size();
+    if ((byte(i) == 0xb0 || byte(i) == 0xb1) && i + 5 <= bytes.size())
+        head.bodyLength = qFromBigEndian<quint32>(bytes.constData() + i + 1);
+    return head;
 }
 
 QString textProperty(const proton::message& message, const char* name)
@@ -164,6 +228,8 @@ int AmqpClient::attachLink(const QString& address, bool sender, int& link)
             replyNodes_[id] = name;
             receivers_[id] = connection_.open_receiver(
                 name, proton::receiver_options().source(source).credit_window(0).auto_accept(false));
+            // Told to the sender in the attach, which goes out after this.
+            pn_link_set_max_message_size(RawLink(receivers_[id]).get(), kMaxReplyMessageBytes);
         }))
         return downReason();
     const int ended = waitFor(lock, endpoint_.openTimeoutMs, [&] { return links_[id].open || links_[id].reason >= 0; });
@@ -271,7 +337,7 @@ int AmqpClient::receive(int link, const QByteArray& match, size_t capacity, int 
                 settleHeld();
             const auto r = receivers_.find(link);
             if (r != receivers_.end() && r->second.credit() == 0 && !keptBack)
-                r->second.add_credit(1);
+                giveCredit(r->second);
         })) {
         get_.active = false;
         return downReason();
@@ -312,6 +378,70 @@ void AmqpClient::settleHeld()
         heldDelivery_.accept();
         heldDelivery_ = proton::delivery();
     }
+}
+
+void AmqpClient::giveCredit(proton::receiver& receiver)
+{
+    receiver.add_credit(1);
+    if (!watching_) {
+        watching_ = true;
+        watchArrivals();
+    }
+}
+
+void AmqpClient::watchArrivals()
+{
+    connection_.container().schedule(proton::duration(kArrivalLookMs), [this] {
+        {
+            std::lock_guard lock(mutex_);
+            if (state_ != State::Open || closing_ || cancelled_) {
+                watching_ = false;
+                return;
+            }
+        }
+        // A message may come while a link has credit, and goes on coming
+        // while its delivery is partial.
+        bool more = false;
+        for (auto& [id, receiver] : receivers_) {
+            pn_link_t* link = RawLink(receiver).get();
+            pn_delivery_t* delivery = pn_link_current(link);
+            const bool arriving = delivery != nullptr && pn_delivery_partial(delivery);
+            if (arriving && pn_delivery_pending(delivery) > kMaxReplyMessageBytes)
+                refuseOversized(id, receiver);
+            more = more || arriving || pn_link_credit(link) > 0;
+        }
+        watching_ = more;
+        if (more)
+            watchArrivals();
+    });
+}
+
+void AmqpClient::refuseOversized(int link, proton::receiver& receiver)
+{
+    pn_link_t* raw = RawLink(receiver).get();
+    pn_delivery_t* delivery = pn_link_current(raw);
+    const size_t received = pn_delivery_pending(delivery);
+    QByteArray first(qsizetype(kReplyEnvelopeBytes), Qt::Uninitialized);
+    first.truncate(qMax<ssize_t>(0, pn_link_recv(raw, first.data(), size_t(first.size()))));
+    const MessageHead head = readHead(first);
+    const size_t length = head.bodyLength != 0 ? head.bodyLength : received;
+    // Rejected, so that the sender does not offer it again, and settled:
+    // its bytes held so far are let go, and those still to come are passed
+    // over.
+    pn_delivery_update(delivery, PN_REJECTED);
+    pn_delivery_settle(delivery);
+    {
+        std::lock_guard lock(mutex_);
+        if (get_.active && get_.link == link && (get_.match.isEmpty() || head.correlationId == get_.match)) {
+            get_.total = length;
+            get_.reason = MQRC_TRUNCATED_MSG_FAILED;
+            get_.active = false;
+            changed_.notify_all();
+            return;
+        }
+    }
+    tell(QStringLiteral("Dropped a reply of %1 bytes, larger than any reply is").arg(qulonglong(length)));
+    giveCredit(receiver);
 }
 
 void AmqpClient::tell(const QString& text) const
@@ -443,6 +573,7 @@ void AmqpClient::connectTo(proton::container& container, int index)
     options.virtual_host(endpoint_.hostName.toStdString());
     options.properties({{proton::symbol(kQueueManagerProperty), endpoint_.queueManager.toStdString()}});
     options.idle_timeout(proton::duration(30000));
+    options.max_frame_size(kFrameBytes);
     if (endpoint_.user.isEmpty()) {
         options.sasl_allowed_mechs("ANONYMOUS");
     } else {
@@ -663,7 +794,8 @@ void AmqpClient::on_message(proton::delivery& delivery, proton::message& message
     }
     delivery.accept();
     tell(QStringLiteral("Dropped a reply to an earlier request"));
-    delivery.receiver().add_credit(1);
+    proton::receiver receiver = delivery.receiver();
+    giveCredit(receiver);
 }
 
 } // namespace kb::mq

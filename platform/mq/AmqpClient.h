@@ -7,6 +7,7 @@
 // gives a message-queue reason code (MqTypes.h). Proton's objects are touched
 // only on the loop thread.
 
+#include "platform/PeerLimits.h"
 #include "platform/mq/MqTypes.h"
 
 #include <QByteArray>
@@ -45,6 +46,13 @@ inline constexpr const char* kQueueManagerProperty = "keelbook:queue-manager";
 inline constexpr const char* kFormatProperty = "mq-format";
 inline constexpr const char* kReplyToQueueManagerProperty = "mq-reply-to-qmgr";
 inline constexpr const char* kReplyToQueueProperty = "mq-reply-to-q";
+
+// The largest message a receiver link takes, announced as its
+// max-message-size when it attaches: the largest reply body the system
+// takes from a peer (PeerLimits.h) and room for the message's header and
+// properties. One that grows past it while it arrives is refused then.
+inline constexpr size_t kReplyEnvelopeBytes = 64 * 1024;
+inline constexpr size_t kMaxReplyMessageBytes = kMaxPeerReplyBytes + kReplyEnvelopeBytes;
 
 struct AmqpEndpoint {
     // "amqps://address:port" or "amqp://address:port", each address one the
@@ -103,7 +111,10 @@ public:
     // `match` (any message when `match` is empty), waiting up to `waitMs`.
     // A message that answers another request is settled and dropped (told to
     // the endpoint's notice). A message longer than `capacity` is kept back
-    // for the next call: 2080 with its length in `total`.
+    // for the next call: 2080 with its length in `total`. A message larger
+    // than any reply (kMaxReplyMessageBytes) is refused while it arrives,
+    // never held whole: 2080 with its body's length in `total`, and the
+    // link goes on to the next message.
     int receive(int link, const QByteArray& match, size_t capacity, int waitMs, AmqpMessage& message,
         size_t& total);
     // Closes the connection and ends the loop.
@@ -187,6 +198,13 @@ private:
     bool offer(const AmqpMessage& message, size_t length);
     // Settles the held delivery (loop thread).
     void settleHeld();
+    // Looks at the deliveries arriving on the receiver links every few
+    // milliseconds while one may come, and refuses one that has grown past
+    // kMaxReplyMessageBytes (loop thread).
+    void watchArrivals();
+    // Gives a receiver link credit for one message and watches its arrival.
+    void giveCredit(proton::receiver& receiver);
+    void refuseOversized(int link, proton::receiver& receiver);
     void tell(const QString& text) const;
 
     AmqpEndpoint endpoint_;
@@ -216,6 +234,7 @@ private:
     std::map<int, proton::receiver> receivers_;
     std::map<int, std::string> replyNodes_; // link -> the node address asked for
     proton::delivery heldDelivery_;
+    bool watching_ = false;
 };
 
 } // namespace kb::mq

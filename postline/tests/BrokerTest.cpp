@@ -31,18 +31,21 @@ namespace {
 using posttest::Exports;
 using posttest::PostlineTest;
 
-// RabbitMQ 3's AMQP 1.0 plugin: requests go to a queue it declares, and each
-// connection's reply node is a temporary queue bound to amq.direct.
-const QString kPutQueue = QStringLiteral("PutQueue=/queue/KORV.REQUEST");
+// RabbitMQ 3's AMQP 1.0 plugin: requests go to a queue it declares (one of
+// this test's own on a node the tests share), and each connection's reply
+// node is a temporary queue bound to amq.direct.
 const QString kGetQueue = QStringLiteral("GetQueue=/exchange/amq.direct/KORV.REPLY");
 
 class BrokerTest : public PostlineTest {
 protected:
-    void SetUp() override
+    void SetUp() override { useBroker(kbtest::RabbitMq::shared); }
+
+    // For a test that stops the node or counts its queues: a node of its own.
+    void useBroker(kbtest::RabbitMq* (*node)(QString*))
     {
         PostlineTest::SetUp();
         QString why;
-        broker = kbtest::RabbitMq::shared(&why);
+        broker = node(&why);
         if (broker == nullptr)
             GTEST_SKIP() << why.toStdString();
         hq->useBroker(QStringLiteral("amqp://127.0.0.1:%1").arg(broker->amqpPort()), lines());
@@ -52,8 +55,8 @@ protected:
     // with `more` lines.
     QStringList lines(const QString& host = QStringLiteral("127.0.0.1"), const QStringList& more = {}) const
     {
-        return QStringList {QStringLiteral("ConnectionName=%1(%2)").arg(host).arg(broker->amqpsPort()), kPutQueue,
-                   kGetQueue}
+        return QStringList {QStringLiteral("ConnectionName=%1(%2)").arg(host).arg(broker->amqpsPort()),
+                   QStringLiteral("PutQueue=/queue/") + kbtest::RabbitMq::requestQueue(), kGetQueue}
             + more;
     }
 
@@ -93,6 +96,13 @@ protected:
     }
 
     kbtest::RabbitMq* broker = nullptr;
+};
+
+// A test that counts the node's queues or stops the node: another test on
+// the same node would change its count or fail with it.
+class OwnBrokerTest : public BrokerTest {
+protected:
+    void SetUp() override { useBroker(kbtest::RabbitMq::own); }
 };
 
 TEST_F(BrokerTest, EveryRequestAnsweredAndEveryRefusalGivesItsReason)
@@ -375,7 +385,7 @@ private:
     std::thread thread_;
 };
 
-TEST_F(BrokerTest, NoReplyQueueOutlivesItsConnection)
+TEST_F(OwnBrokerTest, NoReplyQueueOutlivesItsConnection)
 {
     start();
     const auto replyQueues = [this] {
@@ -459,7 +469,7 @@ TEST_F(BrokerTest, TwoCallersAtOnceGetOnlyTheirOwnReplies)
     dlclose(other);
 }
 
-TEST_F(BrokerTest, ABrokerStoppedMidRequestFailsItAndTheNextConnectWorksWhenItIsBack)
+TEST_F(OwnBrokerTest, ABrokerStoppedMidRequestFailsItAndTheNextConnectWorksWhenItIsBack)
 {
     // The first request is answered after the broker has gone.
     start({QStringLiteral("--late"), QStringLiteral("20000"), QStringLiteral("--late-count"), QStringLiteral("1")});

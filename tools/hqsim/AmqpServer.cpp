@@ -230,7 +230,7 @@ void AmqpServer::on_message(proton::delivery& delivery, proton::message& message
         say(QStringLiteral("no reply: the request came on a refused connection"));
         return;
     }
-    const std::optional<Reply> reply = replies_.answer(message, session->second);
+    std::optional<Reply> reply = replies_.answer(message, session->second);
     if (!reply)
         return;
     const std::string node = message.reply_to();
@@ -238,12 +238,12 @@ void AmqpServer::on_message(proton::delivery& delivery, proton::message& message
         say(QStringLiteral("no reply: reply-to queue \"%1\" unknown").arg(QString::fromStdString(node)));
         return;
     }
+    const Queued queued = std::make_shared<const proton::message>(std::move(reply->message));
     if (reply->delayMs > 0) {
-        container_->schedule(
-            proton::duration(reply->delayMs), [this, node, m = reply->message] { enqueue(node, m); });
+        container_->schedule(proton::duration(reply->delayMs), [this, node, queued] { enqueue(node, queued); });
         return;
     }
-    enqueue(node, reply->message);
+    enqueue(node, queued);
 }
 
 void AmqpServer::on_tracker_accept(proton::tracker& tracker)
@@ -275,7 +275,7 @@ void AmqpServer::settled(const proton::tracker& tracker, bool requeue)
             s.queue->add([this, n = other] { deliverTo(n); });
 }
 
-void AmqpServer::enqueue(const std::string& node, const proton::message& message)
+void AmqpServer::enqueue(const std::string& node, const Queued& message)
 {
     nodes_[node].push_back(message);
     for (auto& [id, subscriber] : subscribers_)
@@ -291,13 +291,13 @@ void AmqpServer::deliverTo(int id)
     Subscriber& subscriber = found->second;
     if (subscriber.inFlight || subscriber.sender.credit() <= 0)
         return;
-    std::deque<proton::message>& queue = nodes_[subscriber.node];
+    std::deque<Queued>& queue = nodes_[subscriber.node];
     if (queue.empty())
         return;
     subscriber.flying = queue.front();
     subscriber.inFlight = true;
     queue.pop_front();
-    subscriber.sender.send(subscriber.flying);
+    subscriber.sender.send(*subscriber.flying);
 }
 
 int AmqpServer::subscriberOf(const proton::sender& sender) const

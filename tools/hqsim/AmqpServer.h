@@ -58,13 +58,18 @@ public:
     void stop();
 
 private:
+    // A reply on its way, shared rather than copied: a copy of a Proton
+    // message encodes and decodes it whole, seconds for a reply of tens of
+    // megabytes.
+    using Queued = std::shared_ptr<const proton::message>;
+
     struct Subscriber {
         proton::sender sender;
         proton::connection connection;
         proton::work_queue* queue = nullptr;
         std::string node;
         bool inFlight = false;
-        proton::message flying;
+        Queued flying;
     };
 
     void on_open(proton::listener& listener) override;
@@ -89,7 +94,7 @@ private:
     // The node a receiver asks to read: empty when there is none.
     std::string nodeAsked(const proton::source& source);
     void dropSubscriber(int id);
-    void enqueue(const std::string& node, const proton::message& message);
+    void enqueue(const std::string& node, const Queued& message);
     void deliverTo(int subscriber);
     int subscriberOf(const proton::sender& sender) const;
     void settled(const proton::tracker& tracker, bool requeue);
@@ -105,7 +110,7 @@ private:
     QString error_;
 
     // Loop thread only.
-    std::map<std::string, std::deque<proton::message>> nodes_;
+    std::map<std::string, std::deque<Queued>> nodes_;
     std::map<int, Subscriber> subscribers_;
     int nextSubscriber_ = 1;
     int nextNode_ = 1;

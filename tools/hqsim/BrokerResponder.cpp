@@ -6,6 +6,7 @@
 #include <proton/container.hpp>
 #include <proton/delivery.hpp>
 #include <proton/error_condition.hpp>
+#include <memory>
 #include <proton/message.hpp>
 #include <proton/receiver.hpp>
 #include <proton/source.hpp>
@@ -147,7 +148,7 @@ void BrokerResponder::on_transport_close(proton::transport& transport)
 void BrokerResponder::on_message(proton::delivery&, proton::message& message)
 {
     const std::string node = message.reply_to();
-    const std::optional<Reply> answer = replies_.answer(message, sessions_[node]);
+    std::optional<Reply> answer = replies_.answer(message, sessions_[node]);
     if (!answer)
         return;
     if (node.empty()) {
@@ -155,8 +156,9 @@ void BrokerResponder::on_message(proton::delivery&, proton::message& message)
         return;
     }
     if (answer->delayMs > 0) {
-        container_->schedule(
-            proton::duration(answer->delayMs), [this, node, m = answer->message] { reply(node, m); });
+        // Held by a pointer: a copy of a Proton message encodes and decodes it.
+        auto held = std::make_shared<const proton::message>(std::move(answer->message));
+        container_->schedule(proton::duration(answer->delayMs), [this, node, held] { reply(node, *held); });
         return;
     }
     reply(node, answer->message);

@@ -78,15 +78,18 @@ TEST(HttpGet, ALongBodyComesBackWholeAndInOrder)
 // connection, whether the reply is whole or not.
 class CutServer {
 public:
-    explicit CutServer(QByteArray sent)
+    // Sends `sent` and closes the connection, or with `hold` keeps it open
+    // and sends nothing more, as a server that stalls.
+    explicit CutServer(QByteArray sent, bool hold = false)
     {
         EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-        QObject::connect(&server_, &QTcpServer::newConnection, [this, sent] {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, sent, hold] {
             QTcpSocket* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, sent] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, sent, hold] {
                 socket->readAll();
                 socket->write(sent);
-                socket->disconnectFromHost();
+                if (!hold)
+                    socket->disconnectFromHost();
             });
         });
     }
@@ -119,19 +122,42 @@ TEST(HttpGet, AChunkedReplyCutShortFailsWithoutWaitingOutTheTimeout)
 TEST(HttpGet, AnAnswerLargerThanAnyRealPageIsRefusedAndTold)
 {
     const QByteArray megabyte(1024 * 1024, 'x');
-    QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    QByteArray chunks;
     for (size_t i = 0; i <= kb::kMaxPeerReplyBytes / size_t(megabyte.size()); ++i)
-        chunked += QByteArray::number(megabyte.size(), 16) + "\r\n" + megabyte + "\r\n";
-    chunked += "0\r\n\r\n";
-    const QByteArray announced = "HTTP/1.1 200 OK\r\nContent-Length: "
-        + QByteArray::number(qulonglong(kb::kMaxPeerReplyBytes) + 1) + "\r\nConnection: close\r\n\r\n" + megabyte;
-    for (const QByteArray& sent : {chunked, announced}) {
-        CutServer server(sent);
-        const kb::HttpReply reply = kb::HttpGet(server.url(), 20000);
-        EXPECT_FALSE(reply.ok);
-        EXPECT_TRUE(reply.body.isEmpty());
+        chunks += QByteArray::number(megabyte.size(), 16) + "\r\n" + megabyte + "\r\n";
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + chunks;
+    QByteArray unannounced = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    for (size_t i = 0; i <= kb::kMaxPeerReplyBytes / size_t(megabyte.size()); ++i)
+        unannounced += megabyte;
+    const auto announcing = [&](qulonglong length) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n"
+            + megabyte;
+    };
+    // Held open, the server sends no more after the cap is passed (or, for
+    // one that announces its length, after its first megabyte): only a
+    // refusal while the answer arrives ends these before the idle wait.
+    const struct {
+        const char* what;
+        QByteArray sent;
+        bool hold;
+    } cases[] = {
+        {"chunked, whole", chunked + "0\r\n\r\n", false},
+        {"chunked, held open", chunked, true},
+        {"no length, held open", unannounced, true},
+        {"a length past the cap", announcing(qulonglong(kb::kMaxPeerReplyBytes) + 1), false},
+        {"a gigabyte announced, held open", announcing(1024ull * 1024 * 1024), true},
+    };
+    for (const auto& c : cases) {
+        CutServer server(c.sent, c.hold);
+        QElapsedTimer waited;
+        waited.start();
+        const kb::HttpReply reply = kb::HttpGet(server.url(), 60000);
+        // Well before a stalled reply's idle wait (a third of the timeout).
+        EXPECT_LT(waited.elapsed(), 15000) << c.what;
+        EXPECT_FALSE(reply.ok) << c.what;
+        EXPECT_TRUE(reply.body.isEmpty()) << c.what;
         EXPECT_TRUE(reply.error.startsWith(QLatin1String("The web site's answer is larger than 32 MB")))
-            << reply.error.toStdString();
+            << c.what << ": " << reply.error.toStdString();
     }
 }
 

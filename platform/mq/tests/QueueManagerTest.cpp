@@ -3,6 +3,7 @@
 // message identifier on each connection's own reply node, a late reply
 // dropped, a reply longer than the buffer, and waits that end.
 
+#include "platform/PeerLimits.h"
 #include "platform/mq/AmqpClient.h"
 #include "platform/mq/ConnectionName.h"
 #include "platform/mq/Queue.h"
@@ -18,6 +19,7 @@
 #include <arpa/inet.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -119,6 +121,20 @@ protected:
 QByteArray rightsRequest(const QString& password)
 {
     return (QStringLiteral("5001KORVMQ0074") + password.leftJustified(8, u' ')).toLatin1() + '\0';
+}
+
+QByteArray rosterRequest()
+{
+    return QByteArray("5002KORVMQ0074") + kbtest::HqSim::kPassword.leftJustified(8, u' ').toLatin1()
+        + kbtest::HqSim::kUnitCode.toLatin1() + "B100001" + '\0';
+}
+
+// The most memory this process has held at once, in bytes.
+qint64 peakMemory()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
 }
 
 TEST(ConnectionName, HostAndPort)
@@ -323,6 +339,35 @@ TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
     ASSERT_TRUE(get_.get(reply, waitFor(20000))) << get_.reasonCode();
     EXPECT_EQ(reply.dataLength(), 40000u);
     EXPECT_EQ(QByteArray(large.data(), 20), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+}
+
+TEST_F(QueueManagerTest, AReplyLargerThanAnyRealOneIsRefusedAsItArrivesAndTheLinkGoesOn)
+{
+    // Twice the largest reply taken: held whole, it and its copies would
+    // take a quarter of a gigabyte. In the clear, as TLS would take most of
+    // the time.
+    const size_t length = 2 * kb::kMaxPeerReplyBytes;
+    startServer({QStringLiteral("--plain")});
+    channel_->setPlain(true);
+    hq_->writeDownload(QStringLiteral("roster.dat"), QByteArray(qsizetype(length), 'x'));
+    openLink();
+    const qint64 before = peakMemory();
+    Message sent = request(rosterRequest());
+    ASSERT_TRUE(put_.put(sent));
+    std::vector<char> buffer(32768);
+    Message reply = replyOf(sent, buffer.data(), buffer.size());
+    EXPECT_FALSE(get_.get(reply, waitFor(60000)));
+    EXPECT_EQ(get_.reasonCode(), MQRC_TRUNCATED_MSG_FAILED);
+    EXPECT_EQ(reply.totalMessageLength(), length);
+    EXPECT_LT(peakMemory() - before, qint64(3 * kb::kMaxPeerReplyBytes)) << peakMemory() - before;
+
+    // The refused reply is gone, and the next request's reply comes on the
+    // same link.
+    Message next = request(rightsRequest(kbtest::HqSim::kPassword));
+    ASSERT_TRUE(put_.put(next)) << put_.reasonCode();
+    reply = replyOf(next, buffer.data(), buffer.size());
+    ASSERT_TRUE(get_.get(reply, waitFor(60000))) << get_.reasonCode();
+    EXPECT_EQ(QByteArray(buffer.data(), qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=0"));
 }
 
 TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequestAndDropsALateOne)
