@@ -22,6 +22,9 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <map>
 
 using namespace kb;
 using namespace printtest;
@@ -72,31 +75,179 @@ PdfWords readWords(const QString& pdf)
     return read;
 }
 
-// Long values of every kind a roster prints: names, e-mail addresses and
-// streets at their columns' full length, and streets ending in a number
-// that a cut would change.
-std::vector<QVariantMap> longMembers(int n)
+// Members whose printed values are as long as their fields allow, or
+// nearly: 25-letter last names with grades, 30-letter streets with
+// apartment numbers on the second line, 30-letter cities with ZIP+4,
+// spouses' full names, 40-character e-mail addresses; every sixth in
+// capitals, as some rosters are kept, too wide for a column even at the
+// smallest size. Each value is its own, so that each is found once.
+std::vector<QVariantMap> fullLengthMembers(int n)
 {
     const QStringList lasts = {QStringLiteral("Worthington-Fairweather"), QStringLiteral("Oyelaran-Castellanos"),
-        QStringLiteral("Brightwater"), QStringLiteral("MacGillivray-Sorensen")};
+        QStringLiteral("MacGillivray-Sorensen"), QStringLiteral("Abernathy-Whitcombe"), QStringLiteral("Brightwater")};
     const QStringList firsts = {QStringLiteral("Alexandra-Maria"), QStringLiteral("Bartholomew"),
         QStringLiteral("Wilhelmina"), QStringLiteral("Maximiliano")};
-    const QStringList streets = {QStringLiteral("7416 Sternpost Avenue Apt 12"), QStringLiteral("12 Harbor View"),
-        QStringLiteral("1039 Windward Passage Unit 48"), QStringLiteral("88 Mainsail Court Apt 1107")};
-    const QStringList cities = {QStringLiteral("Rancho Santa Margarita Hts"), QStringLiteral("Eelgrass Point"),
-        QStringLiteral("Port Washington North"), QStringLiteral("Saint Marys")};
+    const QStringList grades = {QStringLiteral("AP"), QStringLiteral("JN"), QString(), QStringLiteral("SN")};
+    const QStringList streets = {QStringLiteral("12345 North Shoreline Blvd Ext"), QStringLiteral("7416 Sternpost Avenue"),
+        QStringLiteral("1039 Windward Passage Unit 48"), QStringLiteral("88 Mainsail Ct")};
+    const QStringList seconds = {QStringLiteral("Building 12 Apartment 4567 B"), QStringLiteral("Apt 1107"), QString(),
+        QStringLiteral("Unit 3 Rear Cottage Suite 210")};
+    const QStringList cities = {QStringLiteral("Rancho Santa Margarita Heights"),
+        QStringLiteral("Port Washington North Village"), QStringLiteral("Eelgrass Point"),
+        QStringLiteral("Wawaset Park Riverside Terrace")};
+    const QStringList states = {QStringLiteral("CA"), QStringLiteral("NY"), QStringLiteral("WA"), QStringLiteral("DE")};
+    const QStringList spouses = {QStringLiteral("Gwendolyn Abernathy-Whitcombe"), QString(),
+        QStringLiteral("Maximiliana Oyelaran"), QStringLiteral("Bartholomew Fairweather-Smythe")};
     std::vector<QVariantMap> members;
     for (int i = 0; i < n; ++i) {
-        const QString last = lasts[i % 4].left(22) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-        members.push_back({{QStringLiteral("Last"), last}, {QStringLiteral("First"), firsts[(i / 4) % 4]},
-            {QStringLiteral("Address"), streets[i % 4]},
-            {QStringLiteral("Address2"), i % 3 == 0 ? QStringLiteral("Building 7") : QString()},
-            {QStringLiteral("City"), cities[(i + 1) % 4]}, {QStringLiteral("State"), QStringLiteral("MD")},
-            {QStringLiteral("Zip"), QStringLiteral("21403%1").arg(1000 + i)},
-            {QStringLiteral("Phone"), QStringLiteral("410-555-%1").arg(1000 + i)},
-            {QStringLiteral("Email"), QStringLiteral("%1.%2@harbourmasters.org").arg(firsts[i % 4], lasts[(i + 2) % 4]).left(40)}});
+        const QString first = firsts[i % 4];
+        const QString local = QStringLiteral("%1.%2").arg(first.toLower()).arg(i);
+        const QString domain = QStringLiteral("chesapeakebayboatingassociation").left(40 - local.size() - 5);
+        members.push_back({{QStringLiteral("Last"), lasts[i % 5].left(23) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("First"), first}, {QStringLiteral("Grade"), grades[(i / 5) % 4]},
+            {QStringLiteral("Address"), streets[i % 4]}, {QStringLiteral("Address2"), seconds[(i / 4) % 4]},
+            {QStringLiteral("City"), cities[(i + 1) % 4]}, {QStringLiteral("State"), states[(i + 1) % 4]},
+            {QStringLiteral("Zip"), QStringLiteral("9268%1").arg(81000 + i)},
+            {QStringLiteral("Phone"), QStringLiteral("228 555-%1").arg(1000 + i)},
+            {QStringLiteral("Spouse"), spouses[(i / 2) % 4]}, {QStringLiteral("Squadron"), QStringLiteral("412")},
+            {QStringLiteral("Cert"), QStringLiteral("C%1").arg(100000 + i)},
+            {QStringLiteral("Email"), local + u'@' + domain + QStringLiteral(".com")}});
+        if (i % 6 == 5)
+            for (const char* field : {"Last", "First", "Address", "Address2", "City", "Spouse"})
+                members.back()[QLatin1String(field)] = members.back()[QLatin1String(field)].toString().toUpper();
     }
     return members;
+}
+
+// The members in the order the roster prints them, by last and first name
+// whatever their case.
+std::vector<QVariantMap> inPrintOrder(std::vector<QVariantMap> members)
+{
+    std::sort(members.begin(), members.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        const auto key = [](const QVariantMap& m) {
+            return m[QStringLiteral("Last")].toString().toLower() + u'\t' + m[QStringLiteral("First")].toString().toLower();
+        };
+        return key(a) < key(b);
+    });
+    return members;
+}
+
+// A member's values as a roster prints them, from what was stored.
+QString value(const QVariantMap& m, const char* field)
+{
+    return m[QLatin1String(field)].toString();
+}
+QString nameGrade(const QVariantMap& m)
+{
+    const QString name = value(m, "Last") + QStringLiteral(", ") + value(m, "First");
+    return value(m, "Grade").isEmpty() ? name : name + QStringLiteral(", ") + value(m, "Grade");
+}
+QString street(const QVariantMap& m)
+{
+    return (value(m, "Address") + u' ' + value(m, "Address2")).simplified();
+}
+QString cityStateZip(const QVariantMap& m)
+{
+    const QString zip = value(m, "Zip");
+    return value(m, "City") + QStringLiteral(", ") + value(m, "State") + u' ' + zip.left(5) + u'-' + zip.mid(5);
+}
+
+// What a PDF file prints, read back: its words in the order they were
+// drawn, and the sizes (points) of the fonts its words are printed in.
+struct Printed {
+    QStringList Words;
+    QList<double> Sizes;
+};
+
+Printed readPrinted(const QString& pdf)
+{
+    Printed read;
+    read.Words = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+                     .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // pdftohtml tells whole sizes of the page drawn larger: three times
+    // larger (its most), the sizes come to a third of a point.
+    constexpr double zoom = 3;
+    const QString xml = kbtest::runTool(QStringLiteral("pdftohtml"),
+        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-q"),
+            QStringLiteral("-zoom"), QString::number(zoom), pdf});
+    static const QRegularExpression fontspec(QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(\\d+)\""));
+    static const QRegularExpression used(QStringLiteral("<text [^>]*font=\"(\\d+)\""));
+    QHash<QString, double> sizes;
+    for (const QRegularExpressionMatch& m : fontspec.globalMatch(xml))
+        sizes[m.captured(1)] = m.captured(2).toDouble() / zoom;
+    QSet<QString> fonts;
+    for (const QRegularExpressionMatch& m : used.globalMatch(xml))
+        fonts << m.captured(1);
+    for (const QString& font : fonts)
+        read.Sizes << sizes.value(font);
+    std::sort(read.Sizes.begin(), read.Sizes.end());
+    return read;
+}
+
+// A pattern of a text that matches it whole, or cut with the mark: a
+// beginning of it, the mark, and an end of it or nothing.
+QString wholeOrMarked(const QString& text)
+{
+    // An e-mail address may be put on two lines after its "@".
+    const auto one = [&](qsizetype i) {
+        const QString c = QRegularExpression::escape(QString(text[i]));
+        return text[i] == u'@' ? c + QStringLiteral(" ?") : c;
+    };
+    QString beginning;
+    for (qsizetype i = text.size() - 1; i >= 1; --i)
+        beginning = QStringLiteral("(?:") + one(i) + beginning + QStringLiteral(")?");
+    beginning = one(0) + beginning;
+    QString end;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        end = QStringLiteral("(?:") + end + one(i) + QStringLiteral(")?");
+    QString whole;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        whole += one(i);
+    return QStringLiteral("(?<![^ ])(?:%1|%2%3%4)(?![^ ])").arg(whole, beginning, QRegularExpression::escape(CutMark), end);
+}
+
+// Finds each of `texts`, in their order, in the printed words: whole, or
+// cut with the mark. Between them only words that `furniture` accepts (a
+// header, a footer, a page number, a letter) may stand. Returns each text
+// not found so, with what stood in its way; counts the cut ones.
+QStringList notWholeNorMarked(
+    const QStringList& words, const QStringList& texts, const std::function<bool(const QString&)>& furniture, int& cut)
+{
+    const QString stream = words.join(u' ');
+    QStringList faults;
+    qsizetype at = 0;
+    cut = 0;
+    for (const QString& expected : texts) {
+        const QRegularExpressionMatch m = QRegularExpression(wholeOrMarked(expected)).match(stream, at);
+        if (!m.hasMatch()) {
+            faults << expected + QStringLiteral(" (not found after: ") + stream.mid(at, 60) + u')';
+            continue;
+        }
+        QStringList between = stream.mid(at, m.capturedStart() - at).split(u' ', Qt::SkipEmptyParts);
+        between.removeIf(furniture);
+        if (!between.isEmpty())
+            faults << expected + QStringLiteral(" (found after: ") + between.join(u' ') + u')';
+        if (QString(m.captured()).replace(QStringLiteral("@ "), QStringLiteral("@")) != expected)
+            ++cut;
+        at = m.capturedEnd();
+    }
+    // Nothing but furniture after the last.
+    QStringList rest = stream.mid(at).split(u' ', Qt::SkipEmptyParts);
+    rest.removeIf(furniture);
+    if (!rest.isEmpty())
+        faults << QStringLiteral("printed and not expected: ") + rest.join(u' ');
+    return faults;
+}
+
+// Words that are furniture of every page: those of `titles`, page numbers
+// and the letters of alphabetic separators.
+std::function<bool(const QString&)> furnitureOf(const QString& titles)
+{
+    const QStringList known = titles.split(u' ', Qt::SkipEmptyParts);
+    return [known](const QString& word) {
+        static const QRegularExpression numberOrLetter(QStringLiteral("^(\\d+|[A-Z])$"));
+        return known.contains(word) || numberOrLetter.match(word).hasMatch();
+    };
 }
 
 class PaperTest : public PrintRosterTest {
@@ -145,49 +296,88 @@ const Paper Papers[] = {{QPageSize::A4, "a4", {595.3, 841.9}}, {QPageSize::Lette
 
 } // namespace
 
-TEST_F(PaperTest, TheRosterTableEndsWithinThePrintableEdgeOfEachPaper)
+// The sample directory page, with page numbers, over full-length values:
+// every text reads back from the paper as stored, or cut with the mark;
+// none is printed under 6 points nor past the printable edge; A4 prints
+// exactly what Letter prints.
+TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLetterPrints)
 {
-    addMembers(longMembers(60));
+    const std::vector<QVariantMap> members = fullLengthMembers(60);
+    addMembers(members);
+    QStringList expected;
+    for (const QVariantMap& m : inPrintOrder(members)) {
+        const QString spouse = value(m, "Spouse");
+        expected << nameGrade(m) << street(m) << cityStateZip(m)
+                 << value(m, "Phone") + (spouse.isEmpty() ? QString() : QStringLiteral(" (") + spouse + u')')
+                 << QStringLiteral("Gullwing Sound (%1)").arg(value(m, "Cert")) << value(m, "Email");
+    }
+    const auto furniture = furnitureOf(QStringLiteral("DIRECTORY OF OFFICERS & COMMITTEES 2015-16 Watch Year"));
+    std::map<QString, Printed> printed;
     for (const Paper& paper : Papers) {
         programPrinter().setPageSize(QPageSize(paper.Id));
         auto form = open();
-        form->TableRows[2] = QStringLiteral("\"A\",");
-        form->TableRows[3] = QStringLiteral("\"S\",");
-        form->TableRows[4] = QStringLiteral("\"Email\",");
-        const PdfWords read = printAll(*form, QStringLiteral("table-%1").arg(QLatin1String(paper.Name)));
+        form->SampleDir();
+        form->CKPageNo->setChecked(true);
+        const QString name = QStringLiteral("table-%1").arg(QLatin1String(paper.Name));
+        const PdfWords read = printAll(*form, name);
         EXPECT_NEAR(read.Sheet.width(), paper.Points.width(), 0.5) << paper.Name;
         EXPECT_NEAR(read.Sheet.height(), paper.Points.height(), 0.5) << paper.Name;
         EXPECT_EQ(read.Words.back().Page, 3) << paper.Name;
         EXPECT_EQ(pastTheEdge(read), QStringList()) << paper.Name;
+        const Printed& back = printed[paper.Name] = readPrinted(path(name + QStringLiteral(".pdf")));
+        int cut = 0;
+        EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << paper.Name;
+        // The longest streets in capitals are cut even at 6 points.
+        EXPECT_GT(cut, 0) << paper.Name;
+        ASSERT_FALSE(back.Sizes.isEmpty());
+        EXPECT_GE(back.Sizes.first(), 6) << paper.Name;
+        EXPECT_LT(back.Sizes.first(), 9) << paper.Name;
     }
+    EXPECT_EQ(printed["a4"].Words, printed["letter"].Words);
+    EXPECT_EQ(printed["a4"].Sizes, printed["letter"].Sizes);
 }
 
-TEST_F(PaperTest, EveryListLinePrintsWholeWithinThePrintableEdgeOfEachPaper)
+// A list of full-length values, far too wide for the paper: each cell
+// reads back as stored, on one line or, where the lines are far enough
+// apart, on two, or cut with the mark; none is printed under 6 points nor
+// past the printable edge.
+TEST_F(PaperTest, EveryListTextReadsBackWholeOrMarkedAtSixPointsOrMore)
 {
-    addMembers(longMembers(70));
+    // More than a page of single-spaced lines, which is not put on one.
+    const std::vector<QVariantMap> members = fullLengthMembers(60);
+    addMembers(members);
+    QStringList expected;
+    for (const QVariantMap& m : inPrintOrder(members))
+        expected << value(m, "Last") + QStringLiteral(", ") + value(m, "First") << street(m) << cityStateZip(m)
+                 << value(m, "Email") << value(m, "Phone");
+    const auto furniture = furnitureOf(QStringLiteral("Gullwing Sound"));
+    const struct {
+        bool single;
+        const char* name;
+    } spacings[] = {{true, "single"}, {false, "double"}};
     for (const Paper& paper : Papers) {
         programPrinter().setPageSize(QPageSize(paper.Id));
-        auto form = open();
-        choose(*form, KindRosterList);
-        form->ListRow = QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\",");
-        form->chkSS->setChecked(true);
-        QStringList cells;
-        for (form->MemberSet->MoveFirst(); !form->MemberSet->EOF_(); form->MemberSet->MoveNext())
-            for (const QString& key : {QStringLiteral("0"), QStringLiteral("A"), QStringLiteral("S"),
-                     QStringLiteral("Email"), QStringLiteral("Phone")})
-                cells << form->GetData(key).simplified();
-        const PdfWords read = printAll(*form, QStringLiteral("list-%1").arg(QLatin1String(paper.Name)));
-        EXPECT_NEAR(read.Sheet.width(), paper.Points.width(), 0.5) << paper.Name;
-        EXPECT_EQ(read.Words.back().Page, 2) << paper.Name;
-        EXPECT_EQ(pastTheEdge(read), QStringList()) << paper.Name;
-        // Each cell whole, not followed by more of a number or a word.
-        QStringList cut;
-        for (const QString& cell : cells) {
-            const QRegularExpression whole(QRegularExpression::escape(cell) + QStringLiteral("(?![\\w-])"));
-            if (!whole.match(read.Stream).hasMatch())
-                cut << cell;
+        for (const auto& spacing : spacings) {
+            auto form = open();
+            choose(*form, KindRosterList);
+            form->ListRow = QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\",");
+            form->chkSS->setChecked(spacing.single);
+            const QString name = QStringLiteral("list-full-%1-%2").arg(QLatin1String(paper.Name), QLatin1String(spacing.name));
+            const std::string what = name.toStdString();
+            const PdfWords read = printAll(*form, name);
+            EXPECT_EQ(pastTheEdge(read), QStringList()) << what;
+            const Printed back = readPrinted(path(name + QStringLiteral(".pdf")));
+            int cut = 0;
+            EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << what;
+            // Single-spaced lines leave no room for a second line: what
+            // does not fit is cut; double-spaced ones take it whole.
+            if (spacing.single)
+                EXPECT_GT(cut, 0) << what;
+            else
+                EXPECT_EQ(cut, 0) << what;
+            ASSERT_FALSE(back.Sizes.isEmpty());
+            EXPECT_GE(back.Sizes.first(), 6) << what;
         }
-        EXPECT_EQ(cut, QStringList()) << paper.Name;
     }
 }
 
@@ -206,7 +396,8 @@ TEST_F(PaperTest, ThePreviewShowsTheSheetThePagePrintsOn)
     const double letter = 8.5 / 11;
     EXPECT_NEAR(shape(), a4, 0.005);
     EXPECT_NEAR(form->PicPage().ScaleWidth(), 210 / 25.4, 0.01);
-    EXPECT_NEAR(xOf(previewPage(*form), QStringLiteral("Member019, Pat")), 5.8, 0.02);
+    // The table keeps its Letter columns, moved left by what A4 lacks.
+    EXPECT_NEAR(xOf(previewPage(*form), QStringLiteral("Member019, Pat")), 5.8 - (8.5 - 210 / 25.4), 0.02);
     kbtest::grabShot(*form, QStringLiteral("printroster-preview-a4"));
     // At full size, an inch of the sheet is an inch of the page.
     form->Picture1->SwitchScale();
