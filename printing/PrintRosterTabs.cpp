@@ -1,7 +1,8 @@
 // Column geometry of the roster printer's pages: default column positions
 // per report kind and paper, the left edge of each column with the binder
-// offset, the width a column's text may fill and the cutting of wider text,
-// and the rules between columns and under the header and above the footer.
+// offset, the width a column's text may fill and the fitting of wider text
+// (printed smaller, then cut with a mark), and the rules between columns and
+// under the header and above the footer.
 #include "printing/PrintRoster.h"
 
 #include "platform/print/PreviewPane.h"

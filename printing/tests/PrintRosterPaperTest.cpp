@@ -1,6 +1,7 @@
 // Roster pages on the paper the printer has, A4 as well as Letter: read
-// back from the PDF file word by word, no text of the roster table or the
-// list ends past the printable edge, and every list line prints whole; the
+// back from the PDF file, every text of the roster table and the list is
+// the stored value, whole or cut with the mark, none smaller than 6 points
+// nor past the printable edge, and A4 prints what Letter prints; the
 // preview shows the sheet the page prints on, and the printer's properties
 // the label stock's for a label job.
 #include "printing/tests/PrintRosterFixture.h"
