@@ -37,14 +37,13 @@ namespace {
 struct PdfWord {
     QString Text;
     int Page = 0;
+    double Left = 0;
     double Right = 0;
 };
 
 struct PdfWords {
     QSizeF Sheet; // points, of the first page
     std::vector<PdfWord> Words;
-    // The words in their order, one blank between them.
-    QString Stream;
 };
 
 PdfWords readWords(const QString& pdf)
@@ -53,26 +52,23 @@ PdfWords readWords(const QString& pdf)
         = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     PdfWords read;
     static const QRegularExpression pageOrWord(
-        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" "
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" "
                        "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
     int page = 0;
-    QStringList texts;
     for (const QRegularExpressionMatch& m : pageOrWord.globalMatch(html)) {
         if (!m.captured(1).isEmpty()) {
             if (++page == 1)
                 read.Sheet = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
             continue;
         }
-        QString text = m.captured(4);
+        QString text = m.captured(5);
         // The words are XML text.
         static const std::pair<const char*, const char*> entities[]
             = {{"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
         for (const auto& [entity, character] : entities)
             text.replace(QLatin1String(entity), QLatin1String(character));
-        read.Words.push_back({text, page, m.captured(3).toDouble()});
-        texts << text;
+        read.Words.push_back({text, page, m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
-    read.Stream = texts.join(u' ');
     return read;
 }
 
@@ -288,6 +284,20 @@ protected:
     }
 };
 
+// The words of a column that come within `gap` points of the next column
+// (`starts`: where the columns begin, in points); the page's furniture, as
+// the header across them, aside.
+QStringList intoTheNextColumn(const PdfWords& read, const std::vector<double>& starts, double gap,
+    const std::function<bool(const QString&)>& furniture)
+{
+    QStringList close;
+    for (const PdfWord& word : read.Words)
+        for (size_t c = 0; c + 1 < starts.size() && !furniture(word.Text); ++c)
+            if (word.Left >= starts[c] - 0.05 && word.Left < starts[c + 1] && word.Right > starts[c + 1] - gap + 0.05)
+                close << QStringLiteral("%1 (page %2, %3 pt)").arg(word.Text).arg(word.Page).arg(word.Right);
+    return close;
+}
+
 struct Paper {
     QPageSize::PageSizeId Id;
     const char* Name;
@@ -325,6 +335,13 @@ TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLette
         EXPECT_NEAR(read.Sheet.height(), paper.Points.height(), 0.5) << paper.Name;
         EXPECT_EQ(read.Words.back().Page, 3) << paper.Name;
         EXPECT_EQ(pastTheEdge(read), QStringList()) << paper.Name;
+        // The columns keep their Letter widths, moved left on A4, and a
+        // text stops a tenth of an inch short of the next column.
+        const double shift = std::max(0.0, 8.5 - read.Sheet.width() / 72);
+        std::vector<double> starts;
+        for (const double position : {17, 66, 118})
+            starts.push_back((position / 20 - shift) * 72);
+        EXPECT_EQ(intoTheNextColumn(read, starts, 7.2, furniture), QStringList()) << paper.Name;
         const Printed& back = printed[paper.Name] = readPrinted(path(name + QStringLiteral(".pdf")));
         int cut = 0;
         EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << paper.Name;
