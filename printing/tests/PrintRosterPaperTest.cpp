@@ -330,6 +330,7 @@ TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLette
         form->SampleDir();
         form->CKPageNo->setChecked(true);
         const QString name = QStringLiteral("table-%1").arg(QLatin1String(paper.Name));
+        kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-%1-preview").arg(name));
         const PdfWords read = printAll(*form, name);
         EXPECT_NEAR(read.Sheet.width(), paper.Points.width(), 0.5) << paper.Name;
         EXPECT_NEAR(read.Sheet.height(), paper.Points.height(), 0.5) << paper.Name;
