@@ -23,6 +23,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
@@ -106,6 +107,23 @@ using OrgPage = std::array<std::array<OrgLine, 65>, 4>;
 
 // A room without bound, in inches.
 constexpr double Unbounded = 1e9;
+
+// No text of the roster table or list prints smaller than this (points):
+// smaller is not read on paper.
+constexpr double SmallestRosterSize = 6;
+// Ends a text that is printed cut short, so that what is left is not
+// taken for the whole value.
+inline const QString CutMark = QString(QChar(0x2026));
+
+// The least room between a roster table text and the next column (inches).
+constexpr double ColumnGap = 0.1;
+
+// How a list cell is printed: its size in points (0 for the page font's),
+// and whether it was cut.
+struct CellFit {
+    double Size = 0;
+    bool Cut = false;
+};
 
 // The colour of a label position that is free on the sheet.
 constexpr long LabelFree = 0x80FF80;
@@ -300,13 +318,19 @@ public:
     // From each column's position to the printable edge (inches): no text
     // of the column ends past it.
     std::array<double, 4> EdgeRoom {0, Unbounded, Unbounded, Unbounded}; // 1..3
+    // How far left the roster table is moved on a sheet narrower than
+    // Letter, so that its columns keep their Letter widths (inches).
+    double TableShift = 0;
 
     // --- page contents
     std::array<std::array<QString, 8>, 10> EntryRows {}; // slot 1..9, row 1..7
+    // How many characters at the end of each entry row stay whole when the
+    // row is cut: the state and ZIP code of a city-state-zip row.
+    std::array<std::array<qsizetype, 8>, 10> EntryKeep {};
     std::array<std::array<QString, 21>, 61> ListCells {}; // line 1..60, column 1..20
-    // The size (points) of the cells printed smaller to fit the page; 0
-    // for the page font's.
-    std::array<std::array<double, 21>, 61> ListSize {};
+    // How the cells that do not fit the page in the page font are printed:
+    // smaller, on two lines (the cell's text holds a line break), or cut.
+    std::array<std::array<CellFit, 21>, 61> ListFit {};
     QString AlphaLetter;
     QString PageStartLetter;
     long PageStartID = 0;
@@ -399,11 +423,26 @@ public:
     void SetTruncationVal();
     void TruncationTest(QString& text, int column, double x);
     // Cuts a text that `measure` finds wider than `room` inches so that it
-    // stops at its label's edge: the last `keep` characters (a
-    // state and ZIP code) stay whole and the text before them gives way;
-    // with no room even for them, the text keeps its longest beginning that
-    // fits. True when the text was cut.
-    static bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep = 0);
+    // stops at its column's or label's edge: the last `keep` characters (a
+    // state and ZIP code) stay whole and the text before them gives way,
+    // `mark` standing where it was cut; with no room even for them, the text
+    // keeps its longest beginning that fits, then the mark. True when the
+    // text was cut.
+    static bool CutToRoom(
+        QString& text, double room, PrintSurface& measure, qsizetype keep = 0, const QString& mark = {});
+    // The largest size, in quarter points from `measure`'s own down to
+    // `smallest`, at which `text` fits `room` inches; `smallest` when none
+    // does. The surface keeps its size.
+    static double SizeToFit(const QString& text, double room, PrintSurface& measure, double smallest);
+    // Fits a roster table row into its column: printed smaller, down to
+    // the smallest roster size, and then cut with the mark; `size` is the
+    // size to print it in. True when the row was cut.
+    bool FitTableRow(QString& text, int column, qsizetype keep, double& size);
+    // Prints a text fitted to its room at `size` points (0: the page
+    // font's) on the line of the page font: one line on its baseline, two
+    // lines (parted by a line break) centred on it; then moves down one
+    // line of the page font.
+    void PrintFitted(PrintSurface& target, const QString& text, double size);
     // Where the text of a page may reach on the right, in sheet inches: the
     // printer's printable edge, or on the half sheet its right edge less
     // the printer's right margin.
@@ -421,8 +460,35 @@ public:
         std::array<qsizetype, 8>* keep = nullptr);
     static void ParseRow(QString& text);
     bool PrintList(PrintSurface& target);
-    void ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab);
-    void FitListColumns(double room, const QStringList& items);
+    // `pitch`: the distance from line to line, which decides whether a cell
+    // may take two lines.
+    void ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab, double pitch);
+    // Fits a list page's lines into `room` inches, each line `pitch`
+    // inches below the last.
+    void FitListColumns(double room, const QStringList& items, double pitch);
+    // Fits a list cell wider than its column's `width` inches: printed
+    // smaller down to `smallest`, on two lines within `twoLines` inches
+    // (0: one line only) where that prints it larger or whole, or cut with
+    // the mark, its last `keep` characters staying whole.
+    CellFit FitListCell(QString& cell, double width, double twoLines, double smallest, qsizetype keep);
+    // Where a text may be put on two lines: at a blank, which neither line
+    // keeps, or after the "@" of an e-mail address.
+    struct LineBreak {
+        qsizetype FirstEnd;
+        qsizetype SecondStart;
+        // The two lines, blanks at their ends dropped.
+        std::pair<QString, QString> Lines(const QString& text) const;
+    };
+    static QList<LineBreak> LineBreaks(const QString& text);
+    // Puts `text` on two lines that fit `room` inches at the largest size
+    // from `measure`'s own down to `smallest` at which the two lines
+    // together are at most `height` inches high; `size` is that size. When
+    // no size makes the second line fit, it is cut with the mark (its last
+    // `keep` characters staying whole) and `cut` is set. False, the text
+    // unchanged, when no first line fits or two lines of the smallest size
+    // are taller than `height`. The surface keeps its size.
+    static bool WrapToRoom(QString& text, double room, double height, double smallest, qsizetype keep,
+        PrintSurface& measure, double& size, bool& cut);
     void ListRows(bool enable);
     // The items of a row definition, at most `limit`.
     static QStringList RowItems(const QString& definition, int limit);

@@ -185,11 +185,8 @@ bool PrintRoster::FitLabelRow(QString& text, qsizetype keep, double room, double
     // Measured on the printer, so that the preview cuts what the paper does.
     PrintSurface& printer = Printer();
     const double pageSize = printer.FontSize;
-    size = pageSize;
-    while (printer.TextWidth(text) > room && size > SmallestRow) {
-        size = std::max(SmallestRow, size - 0.5);
-        printer.FontSize = size;
-    }
+    size = SizeToFit(text, room, printer, SmallestRow);
+    printer.FontSize = size;
     const bool cut = CutToRoom(text, room, printer, keep);
     printer.FontSize = pageSize;
     return cut;

@@ -24,10 +24,6 @@ namespace {
 // Marks a defined row whose text is blank: it takes no line.
 const QString SkippedRow = QStringLiteral("^^!^^");
 
-// Where a list cell stops getting smaller (points): a bound for the
-// search, far below any address that fits a page.
-constexpr double SmallestListSize = 1;
-
 struct PaperTable {
     int perColumn;
     double firstTop;
@@ -144,6 +140,8 @@ bool PrintRoster::PrintRost(PrintSurface& target)
         SetTruncationVal();
         for (auto& entry : EntryRows)
             entry.fill(QString());
+        for (auto& entry : EntryKeep)
+            entry.fill(0);
         int count = 0;
         int slot = 1;
         double tab = 0;
@@ -152,12 +150,15 @@ bool PrintRoster::PrintRost(PrintSurface& target)
             if (count % paper.perColumn == 0) {
                 ColumnNo = count / paper.perColumn + 1;
                 SetTab1(tab, count);
+                tab -= TableShift;
                 if (count > 0 && chkColSep->isChecked())
                     LinesV(target, tab);
                 if (onPrinter)
                     tab -= PrintOffsetX;
                 for (auto& entry : EntryRows)
                     entry.fill(QString());
+                for (auto& entry : EntryKeep)
+                    entry.fill(0);
                 slot = 1;
                 y = paper.firstTop - (onPrinter ? PrintOffsetY : 0);
                 target.CurrentY = y;
@@ -170,7 +171,7 @@ bool PrintRoster::PrintRost(PrintSurface& target)
                     EntryRows[slot][3] = letter;
                 }
             } else {
-                RosterInfo(EntryRows[slot], TableRows);
+                RosterInfo(EntryRows[slot], TableRows, &EntryKeep[slot]);
                 MemberSet->MoveNext();
             }
             if (MemberSet->EOF_() || slot == paper.perColumn) {
@@ -178,10 +179,14 @@ bool PrintRoster::PrintRost(PrintSurface& target)
                     target.CurrentY = y;
                     for (int r = 1; r <= 7; ++r) {
                         QString text = EntryRows[s][r];
-                        TruncationTest(text, ColumnNo, 0);
+                        if (text == SkippedRow)
+                            continue;
+                        double size = 0;
+                        // A cut text is red on the preview as well.
+                        if (FitTableRow(text, ColumnNo, EntryKeep[s][r], size) && !onPrinter)
+                            PicPage().ForeColor = 255;
                         target.CurrentX = tab;
-                        if (text != SkippedRow)
-                            target.Print(text);
+                        PrintFitted(target, text, size);
                         PicPage().ForeColor = 0;
                     }
                     y += paper.distance;
@@ -248,7 +253,7 @@ bool PrintRoster::PrintList(PrintSurface& target)
             target.FontSize = double(PageFontSize) * scale;
         }
         std::array<double, 21> widths {};
-        ListInfo(target, widths, tab);
+        ListInfo(target, widths, tab, pitch);
         const auto walk = [&](const std::function<void(int, double)>& cell) {
             double x = 0;
             for (int k = 1; k <= 20; ++k) {
@@ -273,24 +278,19 @@ bool PrintRoster::PrintList(PrintSurface& target)
             target.FontBold = PageFontBold;
             target.FontUnderline = false;
         }
-        // A cell printed smaller stands on the line's baseline.
-        const double ascent = target.currentFont().ascent() / target.toDeviceHeight(1);
         double y = 1.2 + pitch / 2;
         for (int line = 1; line <= lines && line <= 60; ++line) {
             y += pitch;
             walk([&](int k, double x) {
                 if (ListCells[line][k].isEmpty())
                     return;
-                const double size = ListSize[line][k];
+                const CellFit& fit = ListFit[line][k];
+                if (fit.Cut && !onPrinter)
+                    target.ForeColor = 255;
                 target.CurrentX = x - dx;
                 target.CurrentY = y - dy;
-                if (size > 0) {
-                    target.FontSize = size * scale;
-                    target.CurrentY += ascent * (1 - size / double(PageFontSize));
-                }
-                target.Print(ListCells[line][k]);
-                if (size > 0)
-                    target.FontSize = double(PageFontSize) * scale;
+                PrintFitted(target, ListCells[line][k], fit.Size);
+                target.ForeColor = 0;
             });
         }
         if (chkListNoteDn->isChecked()) {
@@ -311,12 +311,12 @@ bool PrintRoster::PrintList(PrintSurface& target)
     }
 }
 
-void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab)
+void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths, double tab, double pitch)
 {
     for (auto& line : ListCells)
         line.fill(QString());
-    for (auto& line : ListSize)
-        line.fill(0);
+    for (auto& line : ListFit)
+        line.fill(CellFit());
     const bool half = HalfLetter();
     const bool single = chkSS->checkState() == Qt::Checked;
     const int lines = ListFitsPage ? int(MemberSet->RecordCount()) : (half ? (single ? 40 : 22) : (single ? 54 : 30));
@@ -331,7 +331,7 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
         if (MemberSet->EOF_())
             break;
     }
-    FitListColumns(PrintableRight() - tab, items);
+    FitListColumns(PrintableRight() - tab, items, pitch);
     const double scale = PrintTarget == QLatin1String("P") ? 1.0 : PreviewScale();
     for (int c = 1; c <= 19; ++c) {
         double widest = 0;
@@ -339,7 +339,7 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
             if (ListCells[line][c].isEmpty())
                 continue;
             // A cell printed smaller is measured at its own size.
-            const double size = ListSize[line][c];
+            const double size = ListFit[line][c].Size;
             if (size > 0)
                 target.FontSize = size * scale;
             widest = std::max(widest, target.TextWidth(ListCells[line][c]));
@@ -354,63 +354,167 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
 }
 
 // Where a page's lines would run past the printable edge, the widest
-// columns are narrowed to one width that makes them fit, and a cell wider
-// than its column is printed smaller until it fits it, so that one long
-// address neither pushes the columns after it off the paper nor loses a
-// character. A page whose lines fit is left alone. Measured on the printer,
-// so that the preview shows what the paper does.
-void PrintRoster::FitListColumns(double room, const QStringList& items)
+// columns are narrowed to one width that makes them fit, no narrower than
+// their texts need at the smallest roster size while that can be, and a
+// cell wider than its column is printed smaller until it fits it, so that
+// one long address does not push the columns after it off the paper. Where
+// the lines are far enough apart a cell may take two lines instead, when
+// that prints it larger or whole; what fits neither way is cut with the
+// mark. A page whose lines fit is left alone. Measured on the printer, so
+// that the preview shows what the paper does.
+void PrintRoster::FitListColumns(double room, const QStringList& items, double pitch)
 {
     PrintSurface& printer = Printer();
+    const double pageSize = printer.FontSize;
+    const double smallest = std::min(SmallestRosterSize, pageSize);
+    // Two lines of a cell stay clear of the lines above and below it.
+    const double twoLines = std::min(pitch, 2 * pitch - printer.TextHeight());
+    printer.FontSize = smallest;
+    const bool wrapping = 2 * printer.TextHeight() <= twoLines;
+    // Each column's widest text in the page font, and the room its texts
+    // need at the smallest size, on two lines where they may.
     std::array<double, 20> widest {}; // column 1..19
+    std::array<double, 20> least {};
     int last = 0;
     for (int c = 1; c <= 19 && c <= items.size(); ++c) {
-        for (int line = 1; line <= 60; ++line)
-            if (!ListCells[line][c].isEmpty())
-                widest[c] = std::max(widest[c], printer.TextWidth(ListCells[line][c]));
-        if (widest[c] > 0)
+        for (int line = 1; line <= 60; ++line) {
+            const QString& cell = ListCells[line][c];
+            if (cell.isEmpty())
+                continue;
+            double need = printer.TextWidth(cell);
+            for (const LineBreak& at : wrapping ? LineBreaks(cell) : QList<LineBreak>()) {
+                const auto [first, second] = at.Lines(cell);
+                need = std::min(need, std::max(printer.TextWidth(first), printer.TextWidth(second)));
+            }
+            least[c] = std::max(least[c], need);
+            printer.FontSize = pageSize;
+            widest[c] = std::max(widest[c], printer.TextWidth(cell));
+            printer.FontSize = smallest;
             last = c;
+        }
     }
+    printer.FontSize = pageSize;
     // The texts' room: the gaps between the columns are kept, an empty
     // column's among them; none follows the last. A tab so far right that
     // not even the gaps fit leaves nothing to share.
     const double texts = room - 0.2 * (last - 1);
-    if (last == 0 || texts <= 0
-        || std::accumulate(widest.begin() + 1, widest.begin() + last + 1, 0.0) <= texts)
+    const auto total = [&](const std::array<double, 20>& widths) {
+        return std::accumulate(widths.begin() + 1, widths.begin() + last + 1, 0.0);
+    };
+    if (last == 0 || texts <= 0 || total(widest) <= texts)
         return;
-    // The common width: the narrow columns keep theirs, the rest share
-    // what is left.
-    std::vector<double> sorted(widest.begin() + 1, widest.begin() + last + 1);
-    std::sort(sorted.begin(), sorted.end());
-    double left = texts;
+    // The common width: the narrow columns keep theirs, the rest share what
+    // is left; while the texts fit at the smallest size no column gets less
+    // than they need, and where they do not, none gets more.
+    const bool leastFits = total(least) <= texts;
+    const auto columnWidth = [&](int c, double cap) {
+        return leastFits ? std::clamp(cap, std::min(least[c], widest[c]), widest[c]) : std::min(cap, least[c]);
+    };
     double cap = 0;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        cap = left / double(sorted.size() - i);
-        if (sorted[i] > cap)
-            break;
-        left -= sorted[i];
+    double wider = *std::max_element(widest.begin() + 1, widest.begin() + last + 1);
+    for (int i = 0; i < 50; ++i) {
+        const double middle = (cap + wider) / 2;
+        double sum = 0;
+        for (int c = 1; c <= last; ++c)
+            sum += columnWidth(c, middle);
+        (sum <= texts ? cap : wider) = middle;
     }
-    const double pageSize = printer.FontSize;
     for (int c = 1; c <= last; ++c) {
-        if (widest[c] <= cap)
-            continue;
+        const double width = columnWidth(c, cap);
+        // A city-state-zip cell keeps its state and ZIP code.
+        const bool cityStateZip = items[c - 1] == QLatin1String("S");
         for (int line = 1; line <= 60; ++line) {
-            const QString& cell = ListCells[line][c];
-            const double width = cell.isEmpty() ? 0 : printer.TextWidth(cell);
-            if (width <= cap)
-                continue;
-            // From the size in proportion, in steps of a quarter point down
-            // to the first that fits.
-            double size = std::max(SmallestListSize, std::floor(pageSize * cap / width * 4) / 4);
-            printer.FontSize = size;
-            while (size > SmallestListSize && printer.TextWidth(cell) > cap) {
-                size -= 0.25;
-                printer.FontSize = size;
-            }
-            ListSize[line][c] = size;
-            printer.FontSize = pageSize;
+            QString& cell = ListCells[line][c];
+            if (!cell.isEmpty() && printer.TextWidth(cell) > width)
+                ListFit[line][c] = FitListCell(
+                    cell, width, wrapping ? twoLines : 0, smallest, cityStateZip ? StateZipLength(cell) : 0);
         }
     }
+}
+
+CellFit PrintRoster::FitListCell(QString& cell, double width, double twoLines, double smallest, qsizetype keep)
+{
+    PrintSurface& printer = Printer();
+    const double pageSize = printer.FontSize;
+    CellFit fit;
+    fit.Size = SizeToFit(cell, width, printer, smallest);
+    printer.FontSize = fit.Size;
+    const bool oneLine = printer.TextWidth(cell) <= width;
+    printer.FontSize = pageSize;
+    QString wrapped = cell;
+    CellFit two;
+    if (WrapToRoom(wrapped, width, twoLines, smallest, keep, printer, two.Size, two.Cut)
+        && (!oneLine || (!two.Cut && two.Size > fit.Size))) {
+        cell = wrapped;
+        return two;
+    }
+    if (!oneLine) {
+        printer.FontSize = fit.Size;
+        fit.Cut = CutToRoom(cell, width, printer, keep, CutMark);
+        printer.FontSize = pageSize;
+    }
+    return fit;
+}
+
+QList<PrintRoster::LineBreak> PrintRoster::LineBreaks(const QString& text)
+{
+    QList<LineBreak> breaks;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == u' ')
+            breaks.append({i, i + 1});
+        else if (text[i] == u'@')
+            breaks.append({i + 1, i + 1});
+    }
+    return breaks;
+}
+
+std::pair<QString, QString> PrintRoster::LineBreak::Lines(const QString& text) const
+{
+    return {text.left(FirstEnd).trimmed(), text.mid(SecondStart).trimmed()};
+}
+
+bool PrintRoster::WrapToRoom(QString& text, double room, double height, double smallest, qsizetype keep,
+    PrintSurface& measure, double& size, bool& cut)
+{
+    const double own = measure.FontSize;
+    const QList<LineBreak> breaks = LineBreaks(text);
+    // The parting with the longest first line that fits; -1 for none.
+    const auto longestFirst = [&] {
+        for (qsizetype i = breaks.size() - 1; i >= 0; --i)
+            if (measure.TextWidth(breaks[i].Lines(text).first) <= room)
+                return i;
+        return qsizetype(-1);
+    };
+    // The largest size whose two lines fit.
+    for (double s = own;; s = std::max(smallest, s - 0.25)) {
+        measure.FontSize = s;
+        if (2 * measure.TextHeight() <= height) {
+            const qsizetype i = longestFirst();
+            if (i >= 0) {
+                const auto [first, second] = breaks[i].Lines(text);
+                if (measure.TextWidth(second) <= room) {
+                    text = first + QLatin1Char('\n') + second;
+                    size = s;
+                    cut = false;
+                    measure.FontSize = own;
+                    return true;
+                }
+            }
+        }
+        if (s <= smallest)
+            break;
+    }
+    // None does: two lines of the smallest size, the second cut.
+    const qsizetype i = 2 * measure.TextHeight() <= height ? longestFirst() : -1;
+    if (i >= 0) {
+        auto [first, second] = breaks[i].Lines(text);
+        CutToRoom(second, room, measure, keep, CutMark);
+        text = first + QLatin1Char('\n') + second;
+        size = smallest;
+        cut = true;
+    }
+    measure.FontSize = own;
+    return i >= 0;
 }
 
 void PrintRoster::ListRows(bool enable)

@@ -1,7 +1,8 @@
 // Column geometry of the roster printer's pages: default column positions
 // per report kind and paper, the left edge of each column with the binder
-// offset, the width a column's text may fill and the cutting of wider text,
-// and the rules between columns and under the header and above the footer.
+// offset, the width a column's text may fill and the fitting of wider text
+// (printed smaller, then cut with a mark), and the rules between columns and
+// under the header and above the footer.
 #include "printing/PrintRoster.h"
 
 #include "platform/print/PreviewPane.h"
@@ -194,13 +195,23 @@ void PrintRoster::SetTruncationVal()
         TruncWidth[3] = 8.5 - PrintOffsetX - c3;
         break;
     }
-    // The widths above are those of a Letter sheet with even margins; on
-    // any other paper (A4 is narrower) or printer, a column stops at the
-    // printable edge.
+    // The widths above are those of a Letter sheet with even margins. On a
+    // narrower sheet (A4) the roster table moves left by the difference, as
+    // far as the printable edge on the left allows, so that each column
+    // keeps its Letter width and a text cut on one paper is cut on the
+    // other; whatever is still too wide stops at the printable edge.
+    const PrinterMargins margins = GetPrinterMargins();
+    TableShift = 0;
+    if (ReportKind[KindRosterTable] && !half) {
+        double first = 0;
+        SetTab1(first, 0);
+        const double sheet = margins.Left + margins.Width + margins.Right;
+        TableShift = std::clamp(8.5 - sheet, 0.0, std::max(0.0, first - margins.Left));
+    }
     const double edge = PrintableRight();
     const std::array<double, 4> starts = {0, c1, c2, c3};
     for (int column = 1; column <= std::min(ColumnCount, 3); ++column) {
-        EdgeRoom[column] = edge - starts[column];
+        EdgeRoom[column] = edge - (starts[column] - TableShift);
         TruncWidth[column] = std::min(TruncWidth[column], EdgeRoom[column]);
     }
 }
@@ -226,7 +237,7 @@ void PrintRoster::TruncationTest(QString& text, int column, double x)
         text.chop(1);
 }
 
-bool PrintRoster::CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep)
+bool PrintRoster::CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep, const QString& mark)
 {
     if (measure.TextWidth(text) <= room)
         return false;
@@ -263,14 +274,74 @@ bool PrintRoster::CutToRoom(QString& text, double room, PrintSurface& measure, q
     };
     keep = std::clamp<qsizetype>(keep, 0, text.size());
     if (keep > 0) {
-        const QString kept = longestFit(text.left(text.size() - keep), text.right(keep));
+        const QString kept = longestFit(text.left(text.size() - keep), mark + text.right(keep));
         if (!kept.isEmpty()) {
             text = kept;
             return true;
         }
     }
-    text = longestFit(text, QString());
+    text = longestFit(text, mark);
     return true;
+}
+
+double PrintRoster::SizeToFit(const QString& text, double room, PrintSurface& measure, double smallest)
+{
+    const double own = measure.FontSize;
+    const double width = measure.TextWidth(text);
+    if (width <= room || own <= smallest)
+        return own;
+    // From the size in proportion, in steps of a quarter point down to the
+    // first that fits.
+    double size = std::clamp(std::floor(own * room / width * 4) / 4, smallest, own);
+    measure.FontSize = size;
+    while (size > smallest && measure.TextWidth(text) > room) {
+        size = std::max(smallest, size - 0.25);
+        measure.FontSize = size;
+    }
+    measure.FontSize = own;
+    return size;
+}
+
+// Measured on the printer, so that the preview shows what the paper does.
+bool PrintRoster::FitTableRow(QString& text, int column, qsizetype keep, double& size)
+{
+    PrintSurface& printer = Printer();
+    const double own = printer.FontSize;
+    // A text stops short of the next column, so that the two are not read
+    // as one.
+    const double room = TruncWidth[column] - (column < ColumnCount ? ColumnGap : 0);
+    size = SizeToFit(text, room, printer, std::min(SmallestRosterSize, own));
+    printer.FontSize = size;
+    const bool cut = CutToRoom(text, room, printer, keep, CutMark);
+    printer.FontSize = own;
+    return cut;
+}
+
+void PrintRoster::PrintFitted(PrintSurface& target, const QString& text, double size)
+{
+    const double scale = PrintTarget == QLatin1String("P") ? 1.0 : PreviewScale();
+    const double x = target.CurrentX;
+    const double top = target.CurrentY;
+    const double line = target.TextHeight();
+    const double ascent = target.currentFont().ascent() / target.toDeviceHeight(1);
+    if (size > 0 && size < double(PageFontSize))
+        target.FontSize = size * scale;
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    if (parts.size() == 2) {
+        // Two lines, centred on the page font's line.
+        const double half = target.TextHeight();
+        target.CurrentY = top + line / 2 - half;
+        for (const QString& part : parts) {
+            target.CurrentX = x;
+            target.Print(part);
+        }
+    } else {
+        // On the baseline of the page font's line.
+        target.CurrentY = top + ascent - target.currentFont().ascent() / target.toDeviceHeight(1);
+        target.Print(text);
+    }
+    target.FontSize = double(PageFontSize) * scale;
+    target.CurrentY = top + line;
 }
 
 double PrintRoster::PrintableRight() const

@@ -1,9 +1,9 @@
 // Addresses on paper: a list page whose lines fit prints them whole up to
-// the printable edge and a longer line prints smaller, a label gives way in
-// its city and street and never in its state and ZIP, label stock prints on
-// its own Letter sheet whatever the printer's paper, a cut label shows red
-// on the preview, and a sample squadron's list and labels read back whole
-// from the PDF file.
+// the printable edge and a longer line takes two lines or is cut with the
+// mark, a label gives way in its city and street and never in its state
+// and ZIP, label stock prints on its own Letter sheet whatever the
+// printer's paper, a cut label shows red on the preview, and a sample
+// squadron's list and labels read back whole from the PDF file.
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
@@ -146,26 +146,41 @@ TEST_F(AddressTest, AListLineThatFitsThePrintableWidthIsPrintedWhole)
     EXPECT_LE(right, 8.25);
 }
 
-TEST_F(AddressTest, AListLineTooLongPrintsSmallerAndWhole)
+// A list line far too long for the paper: where its lines are far enough
+// apart the long cells take two lines and print whole; single-spaced, a
+// street that does not fit at 6 points is cut with the mark, red on the
+// preview, and the cells after it stay whole.
+TEST_F(AddressTest, AListLineTooLongTakesTwoLinesOrIsCutWithTheMark)
 {
-    addNumbered(3);
+    addNumbered(56);
     exec(QStringLiteral("UPDATE Members SET Address = '%1', Address2 = '%2', City = 'Rancho Santa Margarita Heights', "
                         "State = 'CA', Zip = '926881234', Phone = '949-555-0101', Cert = 'R123456'")
              .arg(QString(30, u'W'), QString(30, u'M')));
-    auto form = openList();
-    form->ShowPage1();
-    kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-list-long-preview"));
-    // Nothing is lost, so nothing is marked.
-    EXPECT_FALSE(showsRed(form->Picture1->PicPage->image()));
+    const QString street = QString(30, u'W') + u' ' + QString(30, u'M');
+    const struct {
+        bool single;
+        bool whole;
+        const char* name;
+    } cases[] = {{false, true, "list-long-double"}, {true, false, "list-long-single"}};
+    for (const auto& c : cases) {
+        auto form = openList();
+        form->chkSS->setChecked(c.single);
+        form->ShowPage1();
+        const QImage preview = form->Picture1->PicPage->image();
+        kbtest::keepShot(preview, QStringLiteral("printroster-%1-preview").arg(QLatin1String(c.name)));
+        EXPECT_EQ(showsRed(preview), !c.whole) << c.name;
 
-    const QString text = printAll(*form, QStringLiteral("list-long"));
-    EXPECT_EQ(text.count(QStringLiteral("Rancho Santa Margarita Heights, CA 92688-1234")), 3) << text.toStdString();
-    EXPECT_EQ(text.count(QString(30, u'W') + u' ' + QString(30, u'M')), 3);
-    EXPECT_EQ(text.count(QStringLiteral("R123456")), 3);
-    EXPECT_EQ(text.count(QStringLiteral("949-555-0101")), 3);
-    const QImage page = printedPage(1, QStringLiteral("printroster-list-long"));
-    ASSERT_FALSE(page.isNull());
-    EXPECT_LE(inkRightOf(page, 7.0), 8.25);
+        printAll(*form, QLatin1String(c.name));
+        const QString drawn
+            = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf_, QStringLiteral("-")}).simplified();
+        EXPECT_EQ(drawn.count(street), c.whole ? 56 : 0) << c.name;
+        const QRegularExpression marked(QStringLiteral("(?<!W)W+ ?M*") + CutMark);
+        EXPECT_EQ(drawn.count(marked), c.whole ? 0 : 56) << c.name;
+        EXPECT_EQ(drawn.count(QStringLiteral(", CA 92688-1234 949-555-0101 R123456")), 56) << drawn.toStdString();
+        const QImage page = printedPage(1, QStringLiteral("printroster-%1").arg(QLatin1String(c.name)));
+        ASSERT_FALSE(page.isNull());
+        EXPECT_LE(inkRightOf(page, 7.0), 8.25) << c.name;
+    }
 }
 
 TEST_F(AddressTest, FullLengthAddressesKeepStateAndZipOnLetterStockWhateverThePaper)

@@ -321,7 +321,7 @@ TEST_F(PrintRosterTest, ListPagesPlaceColumnsAfterTheWidestTextOfTheColumnBefore
     EXPECT_EQ(form->MemberSet->AbsolutePosition(), 0);
 }
 
-TEST_F(PrintRosterTest, ALongAddressPrintsSmallerAndTheColumnsAfterItStayOnThePaper)
+TEST_F(PrintRosterTest, ALongAddressTakesTwoLinesAndTheColumnsAfterItStayOnThePaper)
 {
     addNumbered(5);
     exec(QStringLiteral("UPDATE Members SET Address = '%1', Address2 = '%2', Phone = '410-555-0101', Cert = 'A123456' "
@@ -344,12 +344,16 @@ TEST_F(PrintRosterTest, ALongAddressPrintsSmallerAndTheColumnsAfterItStayOnThePa
     ASSERT_FALSE(page.isNull());
     kbtest::keepShot(page, QStringLiteral("printroster-list-long-address"));
     // Every line keeps its phone and certificate, and the long line its
-    // whole address, within the printable edge at 8.25 inches.
+    // whole address, on two lines of its entry (the five lines of the page
+    // are far apart), within the printable edge at 8.25 inches.
     const QString text = kbtest::pdfText(pdf);
     EXPECT_EQ(text.count(QStringLiteral("B654321")), 4);
     EXPECT_EQ(text.count(QStringLiteral("A123456")), 1);
     EXPECT_EQ(text.count(QStringLiteral("410-555-0199")), 4);
-    EXPECT_TRUE(text.contains(QString(30, u'W') + u' ' + QString(30, u'M'))) << text.toStdString();
+    const QString drawn
+        = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(drawn.contains(QString(30, u'W') + u' ' + QString(30, u'M') + QStringLiteral(" 410-555-0101 A123456")))
+        << drawn.toStdString();
     for (int y = 0; y < page.height(); ++y)
         for (int x = 825 + 1; x < page.width(); ++x)
             ASSERT_GE(qGray(page.pixel(x, y)), 200) << "ink at " << x << "," << y;

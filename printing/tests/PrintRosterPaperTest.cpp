@@ -1,6 +1,7 @@
 // Roster pages on the paper the printer has, A4 as well as Letter: read
-// back from the PDF file word by word, no text of the roster table or the
-// list ends past the printable edge, and every list line prints whole; the
+// back from the PDF file, every text of the roster table and the list is
+// the stored value, whole or cut with the mark, none smaller than 6 points
+// nor past the printable edge, and A4 prints what Letter prints; the
 // preview shows the sheet the page prints on; through a real CUPS queue, the
 // printer's Properties show the job's paper and the job goes out on the
 // paper the user chose.
@@ -20,6 +21,9 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <map>
 
 using namespace kb;
 using namespace printtest;
@@ -31,14 +35,13 @@ namespace {
 struct PdfWord {
     QString Text;
     int Page = 0;
+    double Left = 0;
     double Right = 0;
 };
 
 struct PdfWords {
     QSizeF Sheet; // points, of the first page
     std::vector<PdfWord> Words;
-    // The words in their order, one blank between them.
-    QString Stream;
 };
 
 PdfWords readWords(const QString& pdf)
@@ -47,54 +50,199 @@ PdfWords readWords(const QString& pdf)
         = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     PdfWords read;
     static const QRegularExpression pageOrWord(
-        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" "
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" "
                        "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
     int page = 0;
-    QStringList texts;
     for (const QRegularExpressionMatch& m : pageOrWord.globalMatch(html)) {
         if (!m.captured(1).isEmpty()) {
             if (++page == 1)
                 read.Sheet = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
             continue;
         }
-        QString text = m.captured(4);
+        QString text = m.captured(5);
         // The words are XML text.
         static const std::pair<const char*, const char*> entities[]
             = {{"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
         for (const auto& [entity, character] : entities)
             text.replace(QLatin1String(entity), QLatin1String(character));
-        read.Words.push_back({text, page, m.captured(3).toDouble()});
-        texts << text;
+        read.Words.push_back({text, page, m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
-    read.Stream = texts.join(u' ');
     return read;
 }
 
-// Long values of every kind a roster prints: names, e-mail addresses and
-// streets at their columns' full length, and streets ending in a number
-// that a cut would change.
-std::vector<QVariantMap> longMembers(int n)
+// Members whose printed values are as long as their fields allow, or
+// nearly: 25-letter last names with grades, 30-letter streets with
+// apartment numbers on the second line, 30-letter cities with ZIP+4,
+// spouses' full names, 40-character e-mail addresses; every sixth in
+// capitals, as some rosters are kept, too wide for a column even at the
+// smallest size. Each value is its own, so that each is found once.
+std::vector<QVariantMap> fullLengthMembers(int n)
 {
     const QStringList lasts = {QStringLiteral("Worthington-Fairweather"), QStringLiteral("Oyelaran-Castellanos"),
-        QStringLiteral("Brightwater"), QStringLiteral("MacGillivray-Sorensen")};
+        QStringLiteral("MacGillivray-Sorensen"), QStringLiteral("Abernathy-Whitcombe"), QStringLiteral("Brightwater")};
     const QStringList firsts = {QStringLiteral("Alexandra-Maria"), QStringLiteral("Bartholomew"),
         QStringLiteral("Wilhelmina"), QStringLiteral("Maximiliano")};
-    const QStringList streets = {QStringLiteral("7416 Sternpost Avenue Apt 12"), QStringLiteral("12 Harbor View"),
-        QStringLiteral("1039 Windward Passage Unit 48"), QStringLiteral("88 Mainsail Court Apt 1107")};
-    const QStringList cities = {QStringLiteral("Rancho Santa Margarita Hts"), QStringLiteral("Eelgrass Point"),
-        QStringLiteral("Port Washington North"), QStringLiteral("Saint Marys")};
+    const QStringList grades = {QStringLiteral("AP"), QStringLiteral("JN"), QString(), QStringLiteral("SN")};
+    const QStringList streets = {QStringLiteral("12345 North Shoreline Blvd Ext"), QStringLiteral("7416 Sternpost Avenue"),
+        QStringLiteral("1039 Windward Passage Unit 48"), QStringLiteral("88 Mainsail Ct")};
+    const QStringList seconds = {QStringLiteral("Building 12 Apartment 4567 B"), QStringLiteral("Apt 1107"), QString(),
+        QStringLiteral("Unit 3 Rear Cottage Suite 210")};
+    const QStringList cities = {QStringLiteral("Rancho Santa Margarita Heights"),
+        QStringLiteral("Port Washington North Village"), QStringLiteral("Eelgrass Point"),
+        QStringLiteral("Wawaset Park Riverside Terrace")};
+    const QStringList states = {QStringLiteral("CA"), QStringLiteral("NY"), QStringLiteral("WA"), QStringLiteral("DE")};
+    const QStringList spouses = {QStringLiteral("Gwendolyn Abernathy-Whitcombe"), QString(),
+        QStringLiteral("Maximiliana Oyelaran"), QStringLiteral("Bartholomew Fairweather-Smythe")};
     std::vector<QVariantMap> members;
     for (int i = 0; i < n; ++i) {
-        const QString last = lasts[i % 4].left(22) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-        members.push_back({{QStringLiteral("Last"), last}, {QStringLiteral("First"), firsts[(i / 4) % 4]},
-            {QStringLiteral("Address"), streets[i % 4]},
-            {QStringLiteral("Address2"), i % 3 == 0 ? QStringLiteral("Building 7") : QString()},
-            {QStringLiteral("City"), cities[(i + 1) % 4]}, {QStringLiteral("State"), QStringLiteral("MD")},
-            {QStringLiteral("Zip"), QStringLiteral("21403%1").arg(1000 + i)},
-            {QStringLiteral("Phone"), QStringLiteral("410-555-%1").arg(1000 + i)},
-            {QStringLiteral("Email"), QStringLiteral("%1.%2@harbourmasters.org").arg(firsts[i % 4], lasts[(i + 2) % 4]).left(40)}});
+        const QString first = firsts[i % 4];
+        const QString local = QStringLiteral("%1.%2").arg(first.toLower()).arg(i);
+        const QString domain = QStringLiteral("chesapeakebayboatingassociation").left(40 - local.size() - 5);
+        members.push_back({{QStringLiteral("Last"), lasts[i % 5].left(23) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("First"), first}, {QStringLiteral("Grade"), grades[(i / 5) % 4]},
+            {QStringLiteral("Address"), streets[i % 4]}, {QStringLiteral("Address2"), seconds[(i / 4) % 4]},
+            {QStringLiteral("City"), cities[(i + 1) % 4]}, {QStringLiteral("State"), states[(i + 1) % 4]},
+            {QStringLiteral("Zip"), QStringLiteral("9268%1").arg(81000 + i)},
+            {QStringLiteral("Phone"), QStringLiteral("228 555-%1").arg(1000 + i)},
+            {QStringLiteral("Spouse"), spouses[(i / 2) % 4]}, {QStringLiteral("Squadron"), QStringLiteral("412")},
+            {QStringLiteral("Cert"), QStringLiteral("C%1").arg(100000 + i)},
+            {QStringLiteral("Email"), local + u'@' + domain + QStringLiteral(".com")}});
+        if (i % 6 == 5)
+            for (const char* field : {"Last", "First", "Address", "Address2", "City", "Spouse"})
+                members.back()[QLatin1String(field)] = members.back()[QLatin1String(field)].toString().toUpper();
     }
     return members;
+}
+
+// The members in the order the roster prints them, by last and first name
+// whatever their case.
+std::vector<QVariantMap> inPrintOrder(std::vector<QVariantMap> members)
+{
+    std::sort(members.begin(), members.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        const auto key = [](const QVariantMap& m) {
+            return m[QStringLiteral("Last")].toString().toLower() + u'\t' + m[QStringLiteral("First")].toString().toLower();
+        };
+        return key(a) < key(b);
+    });
+    return members;
+}
+
+// A member's values as a roster prints them, from what was stored.
+QString value(const QVariantMap& m, const char* field)
+{
+    return m[QLatin1String(field)].toString();
+}
+QString nameGrade(const QVariantMap& m)
+{
+    const QString name = value(m, "Last") + QStringLiteral(", ") + value(m, "First");
+    return value(m, "Grade").isEmpty() ? name : name + QStringLiteral(", ") + value(m, "Grade");
+}
+QString street(const QVariantMap& m)
+{
+    return (value(m, "Address") + u' ' + value(m, "Address2")).simplified();
+}
+QString cityStateZip(const QVariantMap& m)
+{
+    const QString zip = value(m, "Zip");
+    return value(m, "City") + QStringLiteral(", ") + value(m, "State") + u' ' + zip.left(5) + u'-' + zip.mid(5);
+}
+
+// What a PDF file prints, read back: its words in the order they were
+// drawn, and the sizes (points) of the fonts its words are printed in.
+struct Printed {
+    QStringList Words;
+    QList<double> Sizes;
+};
+
+Printed readPrinted(const QString& pdf)
+{
+    Printed read;
+    read.Words = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+                     .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // pdftohtml tells whole sizes of the page drawn larger: three times
+    // larger (its most), the sizes come to a third of a point.
+    constexpr double zoom = 3;
+    const QString xml = kbtest::runTool(QStringLiteral("pdftohtml"),
+        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-q"),
+            QStringLiteral("-zoom"), QString::number(zoom), pdf});
+    static const QRegularExpression fontspec(QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(\\d+)\""));
+    static const QRegularExpression used(QStringLiteral("<text [^>]*font=\"(\\d+)\""));
+    QHash<QString, double> sizes;
+    for (const QRegularExpressionMatch& m : fontspec.globalMatch(xml))
+        sizes[m.captured(1)] = m.captured(2).toDouble() / zoom;
+    QSet<QString> fonts;
+    for (const QRegularExpressionMatch& m : used.globalMatch(xml))
+        fonts << m.captured(1);
+    for (const QString& font : fonts)
+        read.Sizes << sizes.value(font);
+    std::sort(read.Sizes.begin(), read.Sizes.end());
+    return read;
+}
+
+// A pattern of a text that matches it whole, or cut with the mark: a
+// beginning of it, the mark, and an end of it or nothing.
+QString wholeOrMarked(const QString& text)
+{
+    // An e-mail address may be put on two lines after its "@".
+    const auto one = [&](qsizetype i) {
+        const QString c = QRegularExpression::escape(QString(text[i]));
+        return text[i] == u'@' ? c + QStringLiteral(" ?") : c;
+    };
+    QString beginning;
+    for (qsizetype i = text.size() - 1; i >= 1; --i)
+        beginning = QStringLiteral("(?:") + one(i) + beginning + QStringLiteral(")?");
+    beginning = one(0) + beginning;
+    QString end;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        end = QStringLiteral("(?:") + end + one(i) + QStringLiteral(")?");
+    QString whole;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        whole += one(i);
+    return QStringLiteral("(?<![^ ])(?:%1|%2%3%4)(?![^ ])").arg(whole, beginning, QRegularExpression::escape(CutMark), end);
+}
+
+// Finds each of `texts`, in their order, in the printed words: whole, or
+// cut with the mark. Between them only words that `furniture` accepts (a
+// header, a footer, a page number, a letter) may stand. Returns each text
+// not found so, with what stood in its way; counts the cut ones.
+QStringList notWholeNorMarked(
+    const QStringList& words, const QStringList& texts, const std::function<bool(const QString&)>& furniture, int& cut)
+{
+    const QString stream = words.join(u' ');
+    QStringList faults;
+    qsizetype at = 0;
+    cut = 0;
+    for (const QString& expected : texts) {
+        const QRegularExpressionMatch m = QRegularExpression(wholeOrMarked(expected)).match(stream, at);
+        if (!m.hasMatch()) {
+            faults << expected + QStringLiteral(" (not found after: ") + stream.mid(at, 60) + u')';
+            continue;
+        }
+        QStringList between = stream.mid(at, m.capturedStart() - at).split(u' ', Qt::SkipEmptyParts);
+        between.removeIf(furniture);
+        if (!between.isEmpty())
+            faults << expected + QStringLiteral(" (found after: ") + between.join(u' ') + u')';
+        if (QString(m.captured()).replace(QStringLiteral("@ "), QStringLiteral("@")) != expected)
+            ++cut;
+        at = m.capturedEnd();
+    }
+    // Nothing but furniture after the last.
+    QStringList rest = stream.mid(at).split(u' ', Qt::SkipEmptyParts);
+    rest.removeIf(furniture);
+    if (!rest.isEmpty())
+        faults << QStringLiteral("printed and not expected: ") + rest.join(u' ');
+    return faults;
+}
+
+// Words that are furniture of every page: those of `titles`, page numbers
+// and the letters of alphabetic separators.
+std::function<bool(const QString&)> furnitureOf(const QString& titles)
+{
+    const QStringList known = titles.split(u' ', Qt::SkipEmptyParts);
+    return [known](const QString& word) {
+        static const QRegularExpression numberOrLetter(QStringLiteral("^(\\d+|[A-Z])$"));
+        return known.contains(word) || numberOrLetter.match(word).hasMatch();
+    };
 }
 
 class PaperTest : public PrintRosterTest {
@@ -133,6 +281,20 @@ protected:
         return past;
     }
 };
+
+// The words of a column that come within `gap` points of the next column
+// (`starts`: where the columns begin, in points); the page's furniture, as
+// the header across them, aside.
+QStringList intoTheNextColumn(const PdfWords& read, const std::vector<double>& starts, double gap,
+    const std::function<bool(const QString&)>& furniture)
+{
+    QStringList close;
+    for (const PdfWord& word : read.Words)
+        for (size_t c = 0; c + 1 < starts.size() && !furniture(word.Text); ++c)
+            if (word.Left >= starts[c] - 0.05 && word.Left < starts[c + 1] && word.Right > starts[c + 1] - gap + 0.05)
+                close << QStringLiteral("%1 (page %2, %3 pt)").arg(word.Text).arg(word.Page).arg(word.Right);
+    return close;
+}
 
 struct Paper {
     QPageSize::PageSizeId Id;
@@ -190,49 +352,96 @@ private:
 
 } // namespace
 
-TEST_F(PaperTest, TheRosterTableEndsWithinThePrintableEdgeOfEachPaper)
+// The sample directory page, with page numbers, over full-length values:
+// every text reads back from the paper as stored, or cut with the mark;
+// none is printed under 6 points nor past the printable edge; A4 prints
+// exactly what Letter prints.
+TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLetterPrints)
 {
-    addMembers(longMembers(60));
+    const std::vector<QVariantMap> members = fullLengthMembers(60);
+    addMembers(members);
+    QStringList expected;
+    for (const QVariantMap& m : inPrintOrder(members)) {
+        const QString spouse = value(m, "Spouse");
+        expected << nameGrade(m) << street(m) << cityStateZip(m)
+                 << value(m, "Phone") + (spouse.isEmpty() ? QString() : QStringLiteral(" (") + spouse + u')')
+                 << QStringLiteral("Gullwing Sound (%1)").arg(value(m, "Cert")) << value(m, "Email");
+    }
+    const auto furniture = furnitureOf(QStringLiteral("DIRECTORY OF OFFICERS & COMMITTEES 2015-16 Watch Year"));
+    std::map<QString, Printed> printed;
     for (const Paper& paper : Papers) {
         programPrinter().setPageSize(QPageSize(paper.Id));
         auto form = open();
-        form->TableRows[2] = QStringLiteral("\"A\",");
-        form->TableRows[3] = QStringLiteral("\"S\",");
-        form->TableRows[4] = QStringLiteral("\"Email\",");
-        const PdfWords read = printAll(*form, QStringLiteral("table-%1").arg(QLatin1String(paper.Name)));
+        form->SampleDir();
+        form->CKPageNo->setChecked(true);
+        const QString name = QStringLiteral("table-%1").arg(QLatin1String(paper.Name));
+        kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-%1-preview").arg(name));
+        const PdfWords read = printAll(*form, name);
         EXPECT_NEAR(read.Sheet.width(), paper.Points.width(), 0.5) << paper.Name;
         EXPECT_NEAR(read.Sheet.height(), paper.Points.height(), 0.5) << paper.Name;
         EXPECT_EQ(read.Words.back().Page, 3) << paper.Name;
         EXPECT_EQ(pastTheEdge(read), QStringList()) << paper.Name;
+        // The columns keep their Letter widths, moved left on A4, and a
+        // text stops a tenth of an inch short of the next column.
+        const double shift = std::max(0.0, 8.5 - read.Sheet.width() / 72);
+        std::vector<double> starts;
+        for (const double position : {17, 66, 118})
+            starts.push_back((position / 20 - shift) * 72);
+        EXPECT_EQ(intoTheNextColumn(read, starts, 7.2, furniture), QStringList()) << paper.Name;
+        const Printed& back = printed[paper.Name] = readPrinted(path(name + QStringLiteral(".pdf")));
+        int cut = 0;
+        EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << paper.Name;
+        // The longest streets in capitals are cut even at 6 points.
+        EXPECT_GT(cut, 0) << paper.Name;
+        ASSERT_FALSE(back.Sizes.isEmpty());
+        EXPECT_GE(back.Sizes.first(), 6) << paper.Name;
+        EXPECT_LT(back.Sizes.first(), 9) << paper.Name;
     }
+    EXPECT_EQ(printed["a4"].Words, printed["letter"].Words);
+    EXPECT_EQ(printed["a4"].Sizes, printed["letter"].Sizes);
 }
 
-TEST_F(PaperTest, EveryListLinePrintsWholeWithinThePrintableEdgeOfEachPaper)
+// A list of full-length values, far too wide for the paper: each cell
+// reads back as stored, on one line or, where the lines are far enough
+// apart, on two, or cut with the mark; none is printed under 6 points nor
+// past the printable edge.
+TEST_F(PaperTest, EveryListTextReadsBackWholeOrMarkedAtSixPointsOrMore)
 {
-    addMembers(longMembers(70));
+    // More than a page of single-spaced lines, which is not put on one.
+    const std::vector<QVariantMap> members = fullLengthMembers(60);
+    addMembers(members);
+    QStringList expected;
+    for (const QVariantMap& m : inPrintOrder(members))
+        expected << value(m, "Last") + QStringLiteral(", ") + value(m, "First") << street(m) << cityStateZip(m)
+                 << value(m, "Email") << value(m, "Phone");
+    const auto furniture = furnitureOf(QStringLiteral("Gullwing Sound"));
+    const struct {
+        bool single;
+        const char* name;
+    } spacings[] = {{true, "single"}, {false, "double"}};
     for (const Paper& paper : Papers) {
         programPrinter().setPageSize(QPageSize(paper.Id));
-        auto form = open();
-        choose(*form, KindRosterList);
-        form->ListRow = QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\",");
-        form->chkSS->setChecked(true);
-        QStringList cells;
-        for (form->MemberSet->MoveFirst(); !form->MemberSet->EOF_(); form->MemberSet->MoveNext())
-            for (const QString& key : {QStringLiteral("0"), QStringLiteral("A"), QStringLiteral("S"),
-                     QStringLiteral("Email"), QStringLiteral("Phone")})
-                cells << form->GetData(key).simplified();
-        const PdfWords read = printAll(*form, QStringLiteral("list-%1").arg(QLatin1String(paper.Name)));
-        EXPECT_NEAR(read.Sheet.width(), paper.Points.width(), 0.5) << paper.Name;
-        EXPECT_EQ(read.Words.back().Page, 2) << paper.Name;
-        EXPECT_EQ(pastTheEdge(read), QStringList()) << paper.Name;
-        // Each cell whole, not followed by more of a number or a word.
-        QStringList cut;
-        for (const QString& cell : cells) {
-            const QRegularExpression whole(QRegularExpression::escape(cell) + QStringLiteral("(?![\\w-])"));
-            if (!whole.match(read.Stream).hasMatch())
-                cut << cell;
+        for (const auto& spacing : spacings) {
+            auto form = open();
+            choose(*form, KindRosterList);
+            form->ListRow = QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\",");
+            form->chkSS->setChecked(spacing.single);
+            const QString name = QStringLiteral("list-full-%1-%2").arg(QLatin1String(paper.Name), QLatin1String(spacing.name));
+            const std::string what = name.toStdString();
+            const PdfWords read = printAll(*form, name);
+            EXPECT_EQ(pastTheEdge(read), QStringList()) << what;
+            const Printed back = readPrinted(path(name + QStringLiteral(".pdf")));
+            int cut = 0;
+            EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << what;
+            // Single-spaced lines leave no room for a second line: what
+            // does not fit is cut; double-spaced ones take it whole.
+            if (spacing.single)
+                EXPECT_GT(cut, 0) << what;
+            else
+                EXPECT_EQ(cut, 0) << what;
+            ASSERT_FALSE(back.Sizes.isEmpty());
+            EXPECT_GE(back.Sizes.first(), 6) << what;
         }
-        EXPECT_EQ(cut, QStringList()) << paper.Name;
     }
 }
 
@@ -251,7 +460,8 @@ TEST_F(PaperTest, ThePreviewShowsTheSheetThePagePrintsOn)
     const double letter = 8.5 / 11;
     EXPECT_NEAR(shape(), a4, 0.005);
     EXPECT_NEAR(form->PicPage().ScaleWidth(), 210 / 25.4, 0.01);
-    EXPECT_NEAR(xOf(previewPage(*form), QStringLiteral("Member019, Pat")), 5.8, 0.02);
+    // The table keeps its Letter columns, moved left by what A4 lacks.
+    EXPECT_NEAR(xOf(previewPage(*form), QStringLiteral("Member019, Pat")), 5.8 - (8.5 - 210 / 25.4), 0.02);
     kbtest::grabShot(*form, QStringLiteral("printroster-preview-a4"));
     // At full size, an inch of the sheet is an inch of the page.
     form->Picture1->SwitchScale();
