@@ -219,8 +219,11 @@ int SpreadGrid::widestText(int col) const
     int& widest = widest_[size_t(col)];
     if (widest < 0) {
         widest = 0;
+        // The empty cells of a grid whose cells hold no settings are passed
+        // over: a new grid's column holds its name alone.
         for (int r = 1; r < rowCount(); ++r)
-            widest = std::max(widest, heldWidth(col, r));
+            if (!cells_->text(col, r).isNull() || cellRoles_ != 0)
+                widest = std::max(widest, heldWidth(col, r));
     }
     return widest;
 }
