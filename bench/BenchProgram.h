@@ -4,6 +4,8 @@
 // the offscreen platform's notices kept out of the figures.
 #pragma once
 
+#include "bench/BenchReport.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,17 +74,16 @@ template<typename Body> int runInApplication(int& argc, char** argv, Body body)
 }
 
 // Runs the benchmarks named on the command line; `setUp` runs once the
-// application exists, `tearDown` after the last benchmark.
+// application exists, `tearDown` after the last benchmark. Answers 1 when a
+// benchmark failed its check.
 template<typename SetUp = void (*)(), typename TearDown = void (*)()>
 int run(int argc, char** argv, SetUp setUp = [] {}, TearDown tearDown = [] {})
 {
     return runInApplication(argc, argv, [&] {
         setUp();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        const int code = runBenchmarks(argc, argv);
         tearDown();
-        return 0;
+        return code;
     });
 }
 

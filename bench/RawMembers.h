@@ -27,18 +27,26 @@ inline QStringList fixedMemberColumns()
 // A statement over the named member columns of a selection ("FROM Members
 // ORDER BY Last, First" unless given, in the SQL SQLite runs), as a grid
 // opens it, with whether each column is yes/no. A raw fill finds the places
-// of its columns once (`column`) and reads each cell by its place.
+// of its columns once (`column`) and reads each cell by its place. In a
+// selection that joins other tables, `members` names the members' table
+// (its alias), and a column of another table is named with its own
+// ("u.[Note]").
 struct RawMemberRows {
     sqlite3_stmt* stmt = nullptr;
     QStringList names;
     std::vector<bool> yesNo;
 
     RawMemberRows(sqlite3* db, const QStringList& columns,
-        const QString& fromOn = QStringLiteral("FROM Members ORDER BY Last, First"))
+        const QString& fromOn = QStringLiteral("FROM Members ORDER BY Last, First"), const QString& members = {})
         : names(columns)
     {
         names.removeDuplicates();
-        stmt = prepareRaw(db, QStringLiteral("SELECT %1, rowid %2").arg(names.join(QStringLiteral(", ")), fromOn));
+        const QString prefix = members.isEmpty() ? QString() : members + u'.';
+        QStringList selected;
+        for (const QString& name : names)
+            selected << (name.contains(u'.') ? name : prefix + name);
+        stmt = prepareRaw(db,
+            QStringLiteral("SELECT %1, %2rowid %3").arg(selected.join(QStringLiteral(", ")), prefix, fromOn));
         for (int i = 0; i < names.size(); ++i) {
             const char* type = sqlite3_column_decltype(stmt, i);
             yesNo.push_back(type && sqlite3_stricmp(type, "YESNO") == 0);

@@ -19,11 +19,13 @@
 #include "shell/KV_Main.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -120,18 +122,91 @@ Sample& sample()
     return s;
 }
 
+// The rows a statement gives, each as its values in one line (a Null told
+// from an empty text), in the statement's order.
+QStringList storedRows(const QString& path, const QString& sql)
+{
+    sqlite3* raw = Sample::open(path);
+    sqlite3_stmt* stmt = benchprogram::prepareRaw(raw, sql);
+    QStringList rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList values;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            values << (sqlite3_column_type(stmt, c) == SQLITE_NULL
+                    ? QStringLiteral("Null")
+                    : u'"' + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))) + u'"');
+        rows << values.join(u',');
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return rows;
+}
+
+// The members' columns of a file but Mem_ID, the key a copy gives anew.
+QString membersButKey(const QString& path)
+{
+    QStringList names;
+    for (const QString& row : storedRows(path, QStringLiteral("SELECT name FROM pragma_table_info('Members') "
+                                                              "WHERE name <> 'Mem_ID'")))
+        names << row.mid(1, row.size() - 2);
+    return u'[' + names.join(QStringLiteral("], [")) + u']';
+}
+
+// What a side's last run left is checked equal to what the other side's
+// left, row by row: a side that writes other values is not doing the same
+// work. `mine` keeps this side's rows for the other's check.
+void checkLeftAlike(benchmark::State& state, const QStringList& left, QStringList& mine, const QStringList& other)
+{
+    mine = left;
+    if (other.isEmpty() || other == left)
+        return;
+    for (qsizetype i = 0; i < std::max(left.size(), other.size()); ++i) {
+        if (left.value(i) != other.value(i)) {
+            state.SkipWithError(qPrintable(QStringLiteral("row %1 differs between the sides: %2 / %3")
+                                               .arg(i)
+                                               .arg(left.value(i), other.value(i))));
+            return;
+        }
+    }
+}
+
+// The directory's members as an update left them, by Mem_ID.
+QStringList updateLeft()
+{
+    return storedRows(sample().directory, QStringLiteral("SELECT * FROM Members ORDER BY Mem_ID"));
+}
+
+QStringList updateByCommand;
+QStringList updateByRaw;
+
+// The target's members, but their new keys, in the order of their values,
+// and each member's user row.
+QStringList copyLeft()
+{
+    QStringList rows = storedRows(sample().target, QStringLiteral("SELECT %1 FROM Members").arg(membersButKey(sample().target)));
+    std::sort(rows.begin(), rows.end());
+    rows << storedRows(sample().target,
+        QStringLiteral("SELECT (SELECT Count(*) FROM Members), Count(*), Count(DISTINCT m.Mem_ID) FROM Userfields u "
+                       "JOIN Members m ON m.Mem_ID = u.Mem_ID"));
+    return rows;
+}
+
+QStringList copyByWindow;
+QStringList copyByRaw;
+
 // Each copy must have added every tagged member of the sample to the empty
-// target, or its time means nothing.
-void checkCopied(benchmark::State& state)
+// target, or its time means nothing; and the two sides the same rows.
+void checkCopied(benchmark::State& state, QStringList& mine, const QStringList& other)
 {
     const long tagged = Sample::count(sample().path, "SELECT Count(*) FROM Members WHERE Tag <> 0");
     const long copied = Sample::count(sample().target, "SELECT Count(*) FROM Members");
     state.counters["copied"] = double(copied);
     if (copied != tagged)
-        state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 tagged members copied; last message: %3")
-                                           .arg(copied)
-                                           .arg(tagged)
-                                           .arg(sample().lastMessage)));
+        return state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 tagged members copied; last message: %3")
+                                                  .arg(copied)
+                                                  .arg(tagged)
+                                                  .arg(sample().lastMessage)));
+    checkLeftAlike(state, copyLeft(), mine, other);
 }
 
 void UpdateThroughCommand(benchmark::State& state)
@@ -148,11 +223,33 @@ void UpdateThroughCommand(benchmark::State& state)
         kb::mnuFileDDupdate_Click(main);
     }
     state.counters["changed"] = double(Sample::count(sample().directory, "SELECT Count(*) FROM Members WHERE Tag <> 0"));
+    checkLeftAlike(state, updateLeft(), updateByCommand, updateByRaw);
+}
+
+// The width of a text column by its declared type ("TEXT(30)"); 0 for
+// any other.
+int textWidth(const char* declared)
+{
+    const QByteArray type(declared ? declared : "");
+    return type.startsWith("TEXT(") ? type.mid(5, type.size() - 6).toInt() : 0;
+}
+
+// A text as the member record writes it: empty as Null, any other filled
+// with blanks to the column's width.
+void bindFitted(sqlite3_stmt* write, int place, const QString& text, int width)
+{
+    if (text.isEmpty()) {
+        sqlite3_bind_null(write, place);
+        return;
+    }
+    const QByteArray bytes = text.left(width).leftJustified(width).toUtf8();
+    sqlite3_bind_text(write, place, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
 // One statement reads the directory's members beside their district rows
 // (SQLite matches the certificates); each changed member is written in its
-// own transaction.
+// own transaction, a changed text filled to its column's width as the
+// member record writes it, the others as they are.
 void UpdateThroughRawSqlite(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -166,6 +263,7 @@ void UpdateThroughRawSqlite(benchmark::State& state)
     select += " FROM Members m JOIN district.Members d ON d.Cert = m.Cert";
     update += " WHERE Mem_ID = ?";
     const int columns = int(std::size(kDistrictColumns));
+    std::vector<int> widths;
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         sample().fresh(sample().directory);
@@ -178,18 +276,27 @@ void UpdateThroughRawSqlite(benchmark::State& state)
         sqlite3_exec(raw, "UPDATE Members SET Tag = 0", nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(raw, select.constData(), -1, &read, nullptr);
         sqlite3_prepare_v2(raw, update.constData(), -1, &write, nullptr);
+        widths.clear();
+        for (int c = 0; c < columns; ++c)
+            widths.push_back(textWidth(sqlite3_column_decltype(read, 1 + 2 * c)));
         while (sqlite3_step(read) == SQLITE_ROW) {
             bool differs = false;
-            for (int c = 0; c < columns && !differs; ++c) {
-                const QString own = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1 + 2 * c)));
-                const QString theirs = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 2 + 2 * c)));
-                differs = own.trimmed() != theirs.trimmed();
+            for (int c = 0; c < columns; ++c) {
+                const QString own = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1 + 2 * c))).trimmed();
+                const QString theirs = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 2 + 2 * c))).trimmed();
+                if (own == theirs) {
+                    sqlite3_bind_value(write, 1 + c, sqlite3_column_value(read, 1 + 2 * c));
+                    continue;
+                }
+                differs = true;
+                if (widths[size_t(c)] > 0)
+                    bindFitted(write, 1 + c, theirs, widths[size_t(c)]);
+                else
+                    sqlite3_bind_value(write, 1 + c, sqlite3_column_value(read, 2 + 2 * c));
             }
             if (!differs)
                 continue;
             sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-            for (int c = 0; c < columns; ++c)
-                sqlite3_bind_value(write, 1 + c, sqlite3_column_value(read, 2 + 2 * c));
             sqlite3_bind_int64(write, 1 + columns, sqlite3_column_int64(read, 0));
             sqlite3_step(write);
             sqlite3_reset(write);
@@ -200,6 +307,7 @@ void UpdateThroughRawSqlite(benchmark::State& state)
         sqlite3_close(raw);
     }
     state.counters["changed"] = double(Sample::count(sample().directory, "SELECT Count(*) FROM Members WHERE Tag <> 0"));
+    checkLeftAlike(state, updateLeft(), updateByRaw, updateByCommand);
 }
 
 void CopyThroughWindow(benchmark::State& state)
@@ -221,14 +329,19 @@ void CopyThroughWindow(benchmark::State& state)
         state.ResumeTiming();
         form.cmdCopy_Click();
     }
-    checkCopied(state);
+    checkCopied(state, copyByWindow, copyByRaw);
 }
 
-// The same rows inserted with one prepared statement in one transaction.
+// The same rows inserted with one prepared statement in one transaction,
+// each text as the member record writes it (empty as Null, any other
+// filled with blanks to the target's width) and the affiliation of another
+// unit's members as the copy gives it: their own when they have one, else
+// the day of the copy.
 void CopyThroughRawSqlite(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
+    const QByteArray affiliation = "Date: " + QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")).toLatin1();
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         sample().emptyTarget();
@@ -237,20 +350,32 @@ void CopyThroughRawSqlite(benchmark::State& state)
         sqlite3_exec(raw, ("ATTACH '" + QFile::encodeName(sample().path) + "' AS source").constData(), nullptr,
             nullptr, nullptr);
         sqlite3_stmt* columns = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT name FROM pragma_table_info('Members') WHERE name <> 'Mem_ID'", -1, &columns,
-            nullptr);
+        sqlite3_prepare_v2(raw, "SELECT name, type FROM main.pragma_table_info('Members') WHERE name <> 'Mem_ID'", -1,
+            &columns, nullptr);
         QByteArray names;
+        QByteArray values;
         QByteArray marks;
         int count = 0;
         while (sqlite3_step(columns) == SQLITE_ROW) {
-            names += QByteArray(count ? ", " : "") + '"' + reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)) + '"';
+            const QByteArray name = QByteArray("\"") + reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)) + '"';
+            const int width = textWidth(reinterpret_cast<const char*>(sqlite3_column_text(columns, 1)));
+            const QByteArray blanks = "'" + QByteArray(width, ' ') + "'";
+            QByteArray value = name;
+            if (name == "\"OtherMember\"")
+                value = "substr(coalesce(nullif(trim(" + name + "), ''), '" + affiliation + "') || " + blanks + ", 1, "
+                    + QByteArray::number(width) + ")";
+            else if (width > 0)
+                value = "CASE WHEN " + name + " = '' THEN NULL ELSE substr(" + name + " || " + blanks + ", 1, "
+                    + QByteArray::number(width) + ") END";
+            names += (count ? ", " : "") + name;
+            values += (count ? ", " : "") + value;
             marks += count ? ", ?" : "?";
             ++count;
         }
         sqlite3_finalize(columns);
         sqlite3_stmt* read = nullptr;
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT " + names + " FROM source.Members WHERE Tag <> 0", -1, &read, nullptr);
+        sqlite3_prepare_v2(raw, "SELECT " + values + " FROM source.Members WHERE Tag <> 0", -1, &read, nullptr);
         sqlite3_prepare_v2(raw, "INSERT INTO main.Members (" + names + ") VALUES (" + marks + ")", -1, &insert, nullptr);
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         while (sqlite3_step(read) == SQLITE_ROW) {
@@ -267,7 +392,7 @@ void CopyThroughRawSqlite(benchmark::State& state)
         sqlite3_finalize(insert);
         sqlite3_close(raw);
     }
-    checkCopied(state);
+    checkCopied(state, copyByRaw, copyByWindow);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Members table of 10,000 rows. (CompactDatabase is measured on its own, by
 // bench_compact_database.)
 
+#include "bench/BenchReport.h"
 #include "bench/RawSqlite.h"
 #include "platform/jet/Dao.h"
 #include "platform/jet/JetSql.h"
@@ -284,8 +285,6 @@ BENCHMARK(BM_DaoEdit)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int code = benchprogram::runBenchmarks(argc, argv);
+    return code;
 }

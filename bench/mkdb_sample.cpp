@@ -2,6 +2,8 @@
 // the other benchmarks and must finish in under 5 seconds. Runs the program
 // of the same build tree (build everything first), into a fresh file each
 // time.
+#include "bench/BenchReport.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,8 +35,6 @@ BENCHMARK(MkdbSample10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int code = benchprogram::runBenchmarks(argc, argv);
+    return code;
 }

@@ -4,6 +4,7 @@
 // client loop, side by side on one private RabbitMQ node with hqsim as the
 // responder (target: the library at most 2x the plain loop). Needs
 // rabbitmq-server, and the build's postline and hqsim (build them first).
+#include "bench/BenchReport.h"
 #include "testsupport/HqSim.h"
 #include "testsupport/RabbitMq.h"
 
@@ -271,10 +272,8 @@ BENCHMARK(ProtonClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = benchprogram::runBenchmarks(argc, argv);
     setup().hq.reset();
     setup().broker.reset();
-    return 0;
+    return code;
 }

@@ -3,6 +3,7 @@
 // texts drawn with plain QPainter::drawText into a QPdfWriter (target: the
 // layer at most 1.5x), each file's pages and texts checked (pdftotext), and
 // the same pages into the recording target (target: under 50 ms).
+#include "bench/BenchReport.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/PrintDialog.h"
@@ -162,8 +163,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int code = benchprogram::runBenchmarks(argc, argv);
+    return code;
 }

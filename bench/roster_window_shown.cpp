@@ -109,17 +109,15 @@ const char* const kSelect = "SELECT Mem_ID, Squadron, Last, First, Cert, MemType
                             "Sposex, Wedding, Nickname, "
                             "NickOK, Seascout, OtherMember FROM Members ORDER BY Last, First";
 
-// The texts of a table in one vector, row by row, shown by a plain view.
+// The texts of a table in one vector, row by row, shown by a plain view;
+// the texts of the roster's columns as its grid shows them (the name one
+// cell). Kept between openings, as a program keeps its table: each fill
+// takes the room the one before left rather than growing a new vector.
 class TextModel : public QAbstractTableModel {
 public:
-    TextModel(std::vector<QString> cells, int columns)
-        : cells_(std::move(cells))
-        , columns_(columns)
-    {
-    }
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(cells_.size()) / columns_;
+        return parent.isValid() || columns_ == 0 ? 0 : int(cells_.size()) / columns_;
     }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
     QVariant data(const QModelIndex& index, int role) const override
@@ -132,10 +130,29 @@ public:
     {
         return cells_[size_t(row) * size_t(columns_) + size_t(column)];
     }
+    // The statement's rows, stepped once.
+    void fill(sqlite3_stmt* stmt)
+    {
+        const auto text = [stmt](int c) {
+            return QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+        };
+        beginResetModel();
+        columns_ = sqlite3_column_count(stmt) - 1;
+        cells_.clear();
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            cells_.push_back(text(0));
+            cells_.push_back(text(1));
+            cells_.push_back(text(2) + QStringLiteral(", ") + text(3));
+            for (int c = 4; c <= columns_; ++c)
+                cells_.push_back(text(c));
+        }
+        endResetModel();
+    }
 
 private:
     std::vector<QString> cells_;
-    int columns_;
+    int columns_ = 0;
 };
 
 QStringList rowKeys(const TextModel& model)
@@ -146,37 +163,18 @@ QStringList rowKeys(const TextModel& model)
     return keys;
 }
 
-// The same rows read raw into a plain table model, one cell a column as the
-// grid shows them (the name one cell), in a plain view shown and painted.
-struct RawTable {
-    std::unique_ptr<QTableView> view;
-    std::unique_ptr<TextModel> model;
-};
-
-RawTable showRawTable(sqlite3* db)
+// The same rows read raw into `model`, in a plain view shown and painted.
+std::unique_ptr<QTableView> showRawTable(sqlite3* db, TextModel& model)
 {
-    RawTable table {std::make_unique<QTableView>(), nullptr};
-    table.view->resize(1200, 700);
-    table.view->show();
+    auto view = std::make_unique<QTableView>();
+    view->resize(1200, 700);
+    view->show();
     sqlite3_stmt* stmt = benchprogram::prepareRaw(db, kSelect);
-    const int columns = sqlite3_column_count(stmt) - 1;
-    const auto text = [stmt](int c) {
-        return QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-    };
-    std::vector<QString> cells;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        cells.push_back(text(0));
-        cells.push_back(text(1));
-        cells.push_back(text(2) + QStringLiteral(", ") + text(3));
-        for (int c = 4; c <= columns; ++c)
-            cells.push_back(text(c));
-    }
+    model.fill(stmt);
     sqlite3_finalize(stmt);
-    table.model = std::make_unique<TextModel>(std::move(cells), columns);
-    table.view->setModel(table.model.get());
-    waitPainted(*table.view);
-    return table;
+    view->setModel(&model);
+    waitPainted(*view);
+    return view;
 }
 
 void RawReadIntoTableShown(benchmark::State& state)
@@ -184,12 +182,13 @@ void RawReadIntoTableShown(benchmark::State& state)
     if (!onDisplay(state))
         return;
     sqlite3* db = benchprogram::openRaw(sample().path);
+    TextModel model;
     QStringList keys;
     for (auto _ : state) {
-        RawTable table = showRawTable(db);
+        auto view = showRawTable(db, model);
         state.PauseTiming();
-        keys = rowKeys(*table.model);
-        table = {};
+        keys = rowKeys(model);
+        view.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -240,9 +239,10 @@ int openFirst(const QString& side)
         keys = rowKeys(*form->Grid);
     } else {
         sqlite3* db = benchprogram::openRaw(sample().path);
-        const RawTable table = showRawTable(db);
+        TextModel model;
+        const auto view = showRawTable(db, model);
         stop();
-        keys = rowKeys(*table.model);
+        keys = rowKeys(model);
         sqlite3_close(db);
     }
     printf("%f %f\n", took, used);

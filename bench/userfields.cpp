@@ -384,11 +384,12 @@ QString userTotal(const benchprogram::TextTable& table, int c, const QString& co
     return {};
 }
 
-// The grid's raw work: the dictionary's user columns, the fixed columns
-// and the two further squadrons of every member in name order, every
-// user row by Mem_ID, made into the same texts and totals in a plain table
-// model of the same size, its columns sized to their widest texts; the
-// member rows stepped once, each column found once.
+// The grid's raw work: the dictionary's user columns, then one statement
+// of the fixed columns, the two further squadrons and the user columns of
+// every member in name order (its user row joined by Mem_ID), made into the
+// same texts and totals in a plain table model of the same size, its
+// columns sized to their widest texts; the rows stepped once, each column
+// found once.
 void rawUserGrid(const Raw& raw, benchprogram::TextTable& table, const QStringList& fixedCaptions,
     const QHash<long, QString>& squadrons)
 {
@@ -403,29 +404,13 @@ void rawUserGrid(const Raw& raw, benchprogram::TextTable& table, const QStringLi
     }
     sqlite3_finalize(dictionary);
     const int columns = int(captions.size());
-    // The user rows by Mem_ID: each user column's cell text, and for the
-    // money columns the stored amount.
-    QStringList userColumns = captions.mid(UG::colFirstUser);
-    for (QString& name : userColumns)
-        name = u'[' + name + u']';
-    sqlite3_stmt* users
-        = raw.prepare(QStringLiteral("SELECT Mem_ID, %1 FROM UserFields").arg(userColumns.join(QStringLiteral(", "))));
-    QHash<qint64, QStringList> userCells;
-    QHash<qint64, std::vector<double>> userAmounts;
-    while (sqlite3_step(users) == SQLITE_ROW) {
-        QStringList cells;
-        std::vector<double> amounts;
-        for (int c = UG::colFirstUser; c < columns; ++c) {
-            cells << userCell(users, c - UG::colFirstUser + 1, codes[c]);
-            amounts.push_back(sqlite3_column_double(users, c - UG::colFirstUser + 1));
-        }
-        userCells.insert(sqlite3_column_int64(users, 0), cells);
-        userAmounts.insert(sqlite3_column_int64(users, 0), std::move(amounts));
-    }
-    sqlite3_finalize(users);
-
-    benchprogram::RawMemberRows rows(raw.db,
-        benchprogram::fixedMemberColumns() + QStringList {QStringLiteral("Squad1"), QStringLiteral("Squad2")});
+    QStringList names = benchprogram::fixedMemberColumns() + QStringList {QStringLiteral("Squad1"), QStringLiteral("Squad2")};
+    const int firstUser = int(names.size());
+    for (int c = UG::colFirstUser; c < columns; ++c)
+        names << QStringLiteral("u.[%1]").arg(captions[c]);
+    benchprogram::RawMemberRows rows(raw.db, names,
+        QStringLiteral("FROM Members m LEFT JOIN UserFields u ON u.Mem_ID = m.Mem_ID ORDER BY m.Last, m.First"),
+        QStringLiteral("m"));
     const benchprogram::FixedMemberColumns fixed(rows);
     const int squad1 = rows.column(QStringLiteral("Squad1"));
     const int squad2 = rows.column(QStringLiteral("Squad2"));
@@ -434,6 +419,7 @@ void rawUserGrid(const Raw& raw, benchprogram::TextTable& table, const QStringLi
     for (int c = 0; c < columns; ++c)
         table.setText(UG::rowCaptions, c, captions[c]);
     table.setText(UG::rowTotals, UG::colName, QStringLiteral("Numeric Column Totals >>"));
+    // The money columns' stored amounts (a member without a user row adds 0).
     std::vector<std::vector<double>> amounts(static_cast<size_t>(columns));
     while (rows.next()) {
         const int r = table.addRow();
@@ -445,16 +431,13 @@ void rawUserGrid(const Raw& raw, benchprogram::TextTable& table, const QStringLi
             table.setText(r, c, cell);
             widths.test(cell, c);
         }
-        const qint64 id = rows.number(fixed.id);
-        const auto cells = userCells.constFind(id);
-        if (cells == userCells.constEnd())
-            continue;
-        const std::vector<double>& stored = userAmounts[id];
         for (int c = UG::colFirstUser; c < columns; ++c) {
-            table.setText(r, c, cells->at(c - UG::colFirstUser));
+            const int at = firstUser + c - UG::colFirstUser;
+            const QString cell = userCell(rows.stmt, at, codes[c]);
+            table.setText(r, c, cell);
             if (codes[c] != QLatin1String("B"))
-                widths.test(cells->at(c - UG::colFirstUser), c);
-            amounts[size_t(c)].push_back(stored[size_t(c - UG::colFirstUser)]);
+                widths.test(cell, c);
+            amounts[size_t(c)].push_back(sqlite3_column_double(rows.stmt, at));
         }
     }
     for (int c = UG::colFirstUser; c < columns; ++c) {

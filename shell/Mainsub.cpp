@@ -10,11 +10,12 @@
 #include "shell/KV_Main.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStyle>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace kb {
 
@@ -73,9 +74,11 @@ void ReportEventError()
 
 void Delay(float milliseconds)
 {
-    QElapsedTimer ticks;
-    ticks.start();
-    while (float(ticks.elapsed()) < milliseconds) { }
+    // The thread sleeps: no window event runs meanwhile, as in a busy wait,
+    // but the processor is left to others.
+    const auto wait = std::chrono::duration<float, std::milli>(milliseconds);
+    std::this_thread::sleep_until(
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait));
 }
 
 void SplashStrips(PictureBox& target, PictureBox& source)

@@ -22,7 +22,8 @@ int Main(int argc, char** argv);
 // it inside its catch).
 void ReportEventError();
 
-// Waits at least `milliseconds` without letting window events run.
+// Waits at least `milliseconds` without letting window events run, and
+// without keeping the processor busy.
 void Delay(float milliseconds);
 
 // The opening frame: rings from the centre outward, from `source` to

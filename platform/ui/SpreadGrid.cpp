@@ -209,7 +209,9 @@ void SpreadGrid::write(int col, int row, const QString& text)
 {
     QString& held = cells_->text(col, row);
     if (measured(col, row)) {
-        const int was = heldWidth(col, row);
+        // A new grid's cells are empty and hold no settings: no room to
+        // look up before the first text.
+        const int was = held.isNull() && cellRoles_ == 0 ? 0 : heldWidth(col, row);
         held = text;
         keepWidest(col, was, heldWidth(col, row));
     } else {
@@ -655,7 +657,7 @@ void SpreadGrid::ClearBlock()
         for (int c = s.col1; c <= s.col2; ++c) {
             // A new grid's block is cleared whole: its empty cells are passed
             // over rather than each emptied again.
-            if (cells_->holds(c, r))
+            if (!cells_->text(c, r).isNull() || (cells_->hasOwn() && cells_->holds(c, r)))
                 cells_->take(c, r);
             if (!formulas_.isEmpty())
                 formulas_.remove(key(c, r));

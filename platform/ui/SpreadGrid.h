@@ -217,6 +217,12 @@ private:
     void cutTo(int cols, int rows);
     // The cell's own setting, else that of the newest block holding it.
     QVariant format(int col, int row, int role) const;
+    // The setting of the newest block holding the cell, where it is kept;
+    // null when no block holds one.
+    const QVariant* blockFormat(int col, int row, int role) const;
+    // A whole-number setting (the cell's kind), read without copying it:
+    // every cell of a column is measured as it is filled.
+    int intFormat(int col, int row, int role) const;
     // A setting given to a cell of its own is marked by its role: a role
     // that no cell holds is looked up in the blocks alone, and a block of it
     // has no cells to take it from.
@@ -260,7 +266,14 @@ private:
     spread::Model* cells_;
     QHash<quint64, QString> formulas_;
     std::vector<BlockFormat> blockFormats_;
-    std::vector<std::vector<int>> blockFormatsByCol_; // indexes, oldest first
+    // A block's setting in a column's list: its role and rows beside its
+    // index, so that a look-up reads only the list.
+    struct BlockRef {
+        int role;
+        int row1, row2;
+        int index;
+    };
+    std::vector<std::vector<BlockRef>> blockFormatsByCol_; // oldest first
     quint64 cellRoles_ = 0; // roles given to cells of their own, a bit each
     quint64 blockRoles_ = 0; // and to blocks
     mutable std::vector<int> widest_; // pixels per column, -1 not measured

@@ -97,15 +97,27 @@ QVariant SpreadGrid::format(int col, int row, int role) const
         if (own.isValid())
             return own;
     }
-    if (col < 0 || size_t(col) >= blockFormatsByCol_.size())
-        return {};
-    const std::vector<int>& held = blockFormatsByCol_[size_t(col)];
-    for (auto it = held.rbegin(); it != held.rend(); ++it) {
-        const BlockFormat& block = blockFormats_[size_t(*it)];
-        if (block.role == role && row >= block.span.row1 && row <= block.span.row2)
-            return block.value;
-    }
-    return {};
+    const QVariant* block = blockFormat(col, row, role);
+    return block ? *block : QVariant();
+}
+
+const QVariant* SpreadGrid::blockFormat(int col, int row, int role) const
+{
+    if (!(blockRoles_ & roleBit(role)) || col < 0 || size_t(col) >= blockFormatsByCol_.size())
+        return nullptr;
+    const std::vector<BlockRef>& held = blockFormatsByCol_[size_t(col)];
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if (it->role == role && row >= it->row1 && row <= it->row2)
+            return &blockFormats_[size_t(it->index)].value;
+    return nullptr;
+}
+
+int SpreadGrid::intFormat(int col, int row, int role) const
+{
+    if (heldByCells(role))
+        return format(col, row, role).toInt();
+    const QVariant* block = blockFormat(col, row, role);
+    return block ? block->toInt() : 0;
 }
 
 void SpreadGrid::addBlockFormat(const Span& span, int role, const QVariant& value)
@@ -179,7 +191,7 @@ void SpreadGrid::indexBlockFormats()
         blockRoles_ |= roleBit(blockFormats_[i].role);
         const Span& s = blockFormats_[i].span;
         for (int c = std::max(s.col1, 0); c <= s.col2 && c < columnCount(); ++c)
-            blockFormatsByCol_[size_t(c)].push_back(int(i));
+            blockFormatsByCol_[size_t(c)].push_back({blockFormats_[i].role, s.row1, s.row2, int(i)});
     }
 }
 
@@ -207,8 +219,11 @@ int SpreadGrid::widestText(int col) const
     int& widest = widest_[size_t(col)];
     if (widest < 0) {
         widest = 0;
+        // The empty cells of a grid whose cells hold no settings are passed
+        // over: a new grid's column holds its name alone.
         for (int r = 1; r < rowCount(); ++r)
-            widest = std::max(widest, heldWidth(col, r));
+            if (!cells_->text(col, r).isNull() || cellRoles_ != 0)
+                widest = std::max(widest, heldWidth(col, r));
     }
     return widest;
 }
@@ -217,7 +232,9 @@ void SpreadGrid::setTextAt(int col, int row, const QString& text)
 {
     checkCell(col, row);
     write(col, row, text);
-    recalc();
+    // A grid without formulas, filled cell by cell, has nothing to work out.
+    if (!formulas_.isEmpty())
+        recalc();
 }
 
 // The header row is never measured. A width kept in a font since changed is
@@ -252,7 +269,7 @@ int SpreadGrid::heldWidth(int col, int row) const
 // The room a cell's content needs, in pixels.
 int SpreadGrid::cellWidth(int col, int row, const QString& text) const
 {
-    const int kind = format(col, row, Kind).toInt();
+    const int kind = intFormat(col, row, Kind);
     QString shown;
     const QString* measuredText = &shown; // the text itself, mostly
     int extra = 0;
@@ -277,7 +294,7 @@ int SpreadGrid::cellWidth(int col, int row, const QString& text) const
         measuredText = &text;
         break;
     }
-    const QVariant own = format(col, row, Qt::FontRole);
+    const QVariant own = (cellRoles_ | blockRoles_) & roleBit(Qt::FontRole) ? format(col, row, Qt::FontRole) : QVariant();
     const int width
         = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(*measuredText) : textWidth(*measuredText);
     return width + extra + 6;

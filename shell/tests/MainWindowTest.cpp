@@ -14,14 +14,18 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <ctime>
 #include <gmock/gmock.h>
 
 using ::testing::IsEmpty;
@@ -174,7 +178,9 @@ TEST_F(MainWindowTest, RightClickOnUserOpensTheDedicationOnlyInIconMode)
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(MainWindowTest, SplashStripsEndWithTheWholePicture)
+// The animation's pauses leave the processor to others: the thread's
+// processor time over the whole animation is a small part of its length.
+TEST_F(MainWindowTest, SplashStripsEndWithTheWholePictureWithoutKeepingTheProcessorBusy)
 {
     PictureBox target;
     PictureBox source;
@@ -185,13 +191,56 @@ TEST_F(MainWindowTest, SplashStripsEndWithTheWholePicture)
     QPixmap picture(180, 120);
     picture.fill(Qt::yellow);
     source.setPicture(picture);
+    const auto cpuNow = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuBefore = cpuNow();
     SplashStrips(target, source);
+    const qint64 cpu = cpuNow() - cpuBefore;
     // Ten rings (180 / 18) of 30 ms each.
     EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(cpu, clock.nsecsElapsed() / 4) << "processor " << cpu / 1000000 << " ms of " << clock.elapsed() << " ms";
     EXPECT_EQ(target.surface().toImage().pixelColor(90, 60), QColor(Qt::yellow));
     EXPECT_EQ(target.surface().toImage().pixelColor(0, 0), QColor(Qt::yellow));
+}
+
+// A key press and a click that reach the main window while the start's
+// animation plays are not acted on until it has ended.
+TEST_F(MainWindowTest, InputDuringTheOpeningAnimationWaitsForItsEnd)
+{
+    KV_Main& w = startSquadron();
+    ASSERT_FALSE(w.chkViewTag->isChecked());
+    ASSERT_FALSE(w.chkOmitAffil->isChecked());
+    // Shown, as the start shows it before its animation.
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.chkViewTag->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, w.chkViewTag);
+    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    const QPointF inside = QRectF(w.chkOmitAffil->rect()).center();
+    const QPointF global = w.chkOmitAffil->mapToGlobal(inside);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(w.chkOmitAffil,
+            new QMouseEvent(type, inside, inside, global, Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+    SplashStrips(*w.PicView, *w.PicStage);
+    EXPECT_FALSE(w.chkViewTag->isChecked());
+    EXPECT_FALSE(gViewTagged);
+    EXPECT_FALSE(w.chkOmitAffil->isChecked());
+    EXPECT_FALSE(gOmitAffiliates);
+    // Once the animation is over, the window takes them as usual.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.chkViewTag->isChecked());
+    EXPECT_TRUE(gViewTagged);
+    EXPECT_TRUE(w.chkOmitAffil->isChecked());
+    EXPECT_TRUE(gOmitAffiliates);
 }
 
 TEST_F(MainWindowTest, AnimationEndsOnTheEmblemFrame)

@@ -1,0 +1,109 @@
+// Runs a program's benchmarks and answers non-zero when any of them failed
+// its like-for-like check (`SkipWithError`): a check that fails must fail the
+// run, not print a figure beside "ERROR OCCURRED" and exit 0. The failed
+// benchmarks are named on the error stream.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace benchprogram {
+
+// Shows what the usual display shows and notes every run that failed. It
+// sees every repetition, not only their aggregates (which leave a failed
+// repetition out of their statistics and do not tell of it): when only the
+// aggregates are to be shown, it holds a benchmark's repetitions back and
+// shows them only when no aggregates follow (one repetition, or too few
+// that did not fail).
+class CheckingReporter : public benchmark::BenchmarkReporter {
+public:
+    CheckingReporter(benchmark::BenchmarkReporter* shown, bool aggregatesOnly)
+        : shown_(shown)
+        , aggregatesOnly_(aggregatesOnly)
+    {
+    }
+    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        const bool aggregates = !runs.empty() && runs.front().run_type == Run::RT_Aggregate;
+        for (const Run& run : runs)
+            if (run.error_occurred)
+                failed.insert(run.run_name.str() + ": " + run.error_message);
+        if (aggregates)
+            held_.clear();
+        else
+            showHeld();
+        if (aggregatesOnly_ && !aggregates)
+            held_ = runs;
+        else
+            shown_->ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        showHeld();
+        shown_->Finalize();
+    }
+
+    std::set<std::string> failed;
+
+private:
+    void showHeld()
+    {
+        if (!held_.empty())
+            shown_->ReportRuns(held_);
+        held_.clear();
+    }
+
+    benchmark::BenchmarkReporter* shown_;
+    bool aggregatesOnly_;
+    std::vector<Run> held_;
+};
+
+// True when `arg` sets the boolean flag `name` on ("--name", "--name=true").
+inline bool flagOn(const char* arg, const char* name)
+{
+    const size_t n = std::strlen(name);
+    if (std::strncmp(arg, "--", 2) != 0 || std::strncmp(arg + 2, name, n) != 0)
+        return false;
+    const char* value = arg + 2 + n;
+    return *value == '\0' || std::strcmp(value, "=true") == 0 || std::strcmp(value, "=1") == 0
+        || std::strcmp(value, "=yes") == 0;
+}
+
+// Initializes the library from the command line, runs the benchmarks it
+// names and shuts the library down; 1 when a benchmark failed, else 0. The
+// aggregates-only options are taken here, so that the display still
+// receives every repetition to check (a file given with --benchmark_out
+// then holds every repetition too: the library has no option for the file
+// alone).
+inline int runBenchmarks(int& argc, char** argv)
+{
+    bool aggregatesOnly = false;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0
+            && (flagOn(argv[i], "benchmark_display_aggregates_only")
+                || flagOn(argv[i], "benchmark_report_aggregates_only"))) {
+            aggregatesOnly = true;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    CheckingReporter reporter(benchmark::CreateDefaultDisplayReporter(), aggregatesOnly);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.failed.empty())
+        return 0;
+    fprintf(stderr, "failed checks:\n");
+    for (const std::string& failure : reporter.failed)
+        fprintf(stderr, "  %s\n", failure.c_str());
+    return 1;
+}
+
+} // namespace benchprogram
