@@ -105,7 +105,7 @@ protected:
     }
 
     QString db_;
-    const QStringList none;
+    const QStringList none {};
     const QStringList harbour {QStringLiteral("Harbour directory")};
 };
 
