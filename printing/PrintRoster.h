@@ -15,6 +15,7 @@
 // PrintRosterSamples.cpp.
 
 #include "platform/jet/Dao.h"
+#include "platform/print/TextFit.h"
 
 #include <QDialog>
 #include <QPageSize>
@@ -107,13 +108,6 @@ using OrgPage = std::array<std::array<OrgLine, 65>, 4>;
 
 // A room without bound, in inches.
 constexpr double Unbounded = 1e9;
-
-// No text of the roster table or list prints smaller than this (points):
-// smaller is not read on paper.
-constexpr double SmallestRosterSize = 6;
-// Ends a text that is printed cut short, so that what is left is not
-// taken for the whole value.
-inline const QString CutMark = QString(QChar(0x2026));
 
 // The least room between a roster table text and the next column (inches).
 constexpr double ColumnGap = 0.1;
@@ -422,20 +416,8 @@ public:
     void cmdResetTabs_Click();
     void SetTruncationVal();
     void TruncationTest(QString& text, int column, double x);
-    // Cuts a text that `measure` finds wider than `room` inches so that it
-    // stops at its column's or label's edge: the last `keep` characters (a
-    // state and ZIP code) stay whole and the text before them gives way,
-    // `mark` standing where it was cut; with no room even for them, the text
-    // keeps its longest beginning that fits, then the mark. True when the
-    // text was cut.
-    static bool CutToRoom(
-        QString& text, double room, PrintSurface& measure, qsizetype keep = 0, const QString& mark = {});
-    // The largest size, in quarter points from `measure`'s own down to
-    // `smallest`, at which `text` fits `room` inches; `smallest` when none
-    // does. The surface keeps its size.
-    static double SizeToFit(const QString& text, double room, PrintSurface& measure, double smallest);
     // Fits a roster table row into its column: printed smaller, down to
-    // the smallest roster size, and then cut with the mark; `size` is the
+    // the smallest printed size, and then cut with the mark; `size` is the
     // size to print it in. True when the row was cut.
     bool FitTableRow(QString& text, int column, qsizetype keep, double& size);
     // Prints a text fitted to its room at `size` points (0: the page
@@ -471,24 +453,6 @@ public:
     // (0: one line only) where that prints it larger or whole, or cut with
     // the mark, its last `keep` characters staying whole.
     CellFit FitListCell(QString& cell, double width, double twoLines, double smallest, qsizetype keep);
-    // Where a text may be put on two lines: at a blank, which neither line
-    // keeps, or after the "@" of an e-mail address.
-    struct LineBreak {
-        qsizetype FirstEnd;
-        qsizetype SecondStart;
-        // The two lines, blanks at their ends dropped.
-        std::pair<QString, QString> Lines(const QString& text) const;
-    };
-    static QList<LineBreak> LineBreaks(const QString& text);
-    // Puts `text` on two lines that fit `room` inches at the largest size
-    // from `measure`'s own down to `smallest` at which the two lines
-    // together are at most `height` inches high; `size` is that size. When
-    // no size makes the second line fit, it is cut with the mark (its last
-    // `keep` characters staying whole) and `cut` is set. False, the text
-    // unchanged, when no first line fits or two lines of the smallest size
-    // are taller than `height`. The surface keeps its size.
-    static bool WrapToRoom(QString& text, double room, double height, double smallest, qsizetype keep,
-        PrintSurface& measure, double& size, bool& cut);
     void ListRows(bool enable);
     // The items of a row definition, at most `limit`.
     static QStringList RowItems(const QString& definition, int limit);

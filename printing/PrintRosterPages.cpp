@@ -366,7 +366,7 @@ void PrintRoster::FitListColumns(double room, const QStringList& items, double p
 {
     PrintSurface& printer = Printer();
     const double pageSize = printer.FontSize;
-    const double smallest = std::min(SmallestRosterSize, pageSize);
+    const double smallest = std::min(SmallestPrintSize, pageSize);
     // Two lines of a cell stay clear of the lines above and below it.
     const double twoLines = std::min(pitch, 2 * pitch - printer.TextHeight());
     printer.FontSize = smallest;
@@ -454,67 +454,6 @@ CellFit PrintRoster::FitListCell(QString& cell, double width, double twoLines, d
         printer.FontSize = pageSize;
     }
     return fit;
-}
-
-QList<PrintRoster::LineBreak> PrintRoster::LineBreaks(const QString& text)
-{
-    QList<LineBreak> breaks;
-    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
-        if (text[i] == u' ')
-            breaks.append({i, i + 1});
-        else if (text[i] == u'@')
-            breaks.append({i + 1, i + 1});
-    }
-    return breaks;
-}
-
-std::pair<QString, QString> PrintRoster::LineBreak::Lines(const QString& text) const
-{
-    return {text.left(FirstEnd).trimmed(), text.mid(SecondStart).trimmed()};
-}
-
-bool PrintRoster::WrapToRoom(QString& text, double room, double height, double smallest, qsizetype keep,
-    PrintSurface& measure, double& size, bool& cut)
-{
-    const double own = measure.FontSize;
-    const QList<LineBreak> breaks = LineBreaks(text);
-    // The parting with the longest first line that fits; -1 for none.
-    const auto longestFirst = [&] {
-        for (qsizetype i = breaks.size() - 1; i >= 0; --i)
-            if (measure.TextWidth(breaks[i].Lines(text).first) <= room)
-                return i;
-        return qsizetype(-1);
-    };
-    // The largest size whose two lines fit.
-    for (double s = own;; s = std::max(smallest, s - 0.25)) {
-        measure.FontSize = s;
-        if (2 * measure.TextHeight() <= height) {
-            const qsizetype i = longestFirst();
-            if (i >= 0) {
-                const auto [first, second] = breaks[i].Lines(text);
-                if (measure.TextWidth(second) <= room) {
-                    text = first + QLatin1Char('\n') + second;
-                    size = s;
-                    cut = false;
-                    measure.FontSize = own;
-                    return true;
-                }
-            }
-        }
-        if (s <= smallest)
-            break;
-    }
-    // None does: two lines of the smallest size, the second cut.
-    const qsizetype i = 2 * measure.TextHeight() <= height ? longestFirst() : -1;
-    if (i >= 0) {
-        auto [first, second] = breaks[i].Lines(text);
-        CutToRoom(second, room, measure, keep, CutMark);
-        text = first + QLatin1Char('\n') + second;
-        size = smallest;
-        cut = true;
-    }
-    measure.FontSize = own;
-    return i >= 0;
 }
 
 void PrintRoster::ListRows(bool enable)

@@ -237,71 +237,6 @@ void PrintRoster::TruncationTest(QString& text, int column, double x)
         text.chop(1);
 }
 
-bool PrintRoster::CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep, const QString& mark)
-{
-    if (measure.TextWidth(text) <= room)
-        return false;
-    // Blanks at the end are not part of what is read.
-    QString trimmed = text;
-    while (trimmed.endsWith(QLatin1Char(' ')))
-        trimmed.chop(1);
-    if (measure.TextWidth(trimmed) <= room) {
-        text = trimmed;
-        return false;
-    }
-    // The longest beginning of `head` that fits before `tail`, blanks at
-    // its end dropped; a beginning is never wider than a longer one. Empty
-    // when not even the tail alone fits.
-    const auto longestFit = [&](const QString& head, const QString& tail) {
-        const auto candidate = [&](qsizetype n) {
-            QString part = head.left(n);
-            while (part.endsWith(QLatin1Char(' ')))
-                part.chop(1);
-            return part + tail;
-        };
-        if (measure.TextWidth(candidate(0)) > room)
-            return QString();
-        qsizetype fits = 0;
-        qsizetype wider = head.size();
-        while (wider - fits > 1) {
-            const qsizetype middle = (fits + wider) / 2;
-            if (measure.TextWidth(candidate(middle)) <= room)
-                fits = middle;
-            else
-                wider = middle;
-        }
-        return candidate(fits);
-    };
-    keep = std::clamp<qsizetype>(keep, 0, text.size());
-    if (keep > 0) {
-        const QString kept = longestFit(text.left(text.size() - keep), mark + text.right(keep));
-        if (!kept.isEmpty()) {
-            text = kept;
-            return true;
-        }
-    }
-    text = longestFit(text, mark);
-    return true;
-}
-
-double PrintRoster::SizeToFit(const QString& text, double room, PrintSurface& measure, double smallest)
-{
-    const double own = measure.FontSize;
-    const double width = measure.TextWidth(text);
-    if (width <= room || own <= smallest)
-        return own;
-    // From the size in proportion, in steps of a quarter point down to the
-    // first that fits.
-    double size = std::clamp(std::floor(own * room / width * 4) / 4, smallest, own);
-    measure.FontSize = size;
-    while (size > smallest && measure.TextWidth(text) > room) {
-        size = std::max(smallest, size - 0.25);
-        measure.FontSize = size;
-    }
-    measure.FontSize = own;
-    return size;
-}
-
 // Measured on the printer, so that the preview shows what the paper does.
 bool PrintRoster::FitTableRow(QString& text, int column, qsizetype keep, double& size)
 {
@@ -310,7 +245,7 @@ bool PrintRoster::FitTableRow(QString& text, int column, qsizetype keep, double&
     // A text stops short of the next column, so that the two are not read
     // as one.
     const double room = TruncWidth[column] - (column < ColumnCount ? ColumnGap : 0);
-    size = SizeToFit(text, room, printer, std::min(SmallestRosterSize, own));
+    size = SizeToFit(text, room, printer, std::min(SmallestPrintSize, own));
     printer.FontSize = size;
     const bool cut = CutToRoom(text, room, printer, keep, CutMark);
     printer.FontSize = own;

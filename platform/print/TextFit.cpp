@@ -1,0 +1,136 @@
+// Fitting a printed text into its room: smaller, on two lines, or cut with
+// the mark.
+#include "platform/print/TextFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kb {
+
+bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep, const QString& mark)
+{
+    if (measure.TextWidth(text) <= room)
+        return false;
+    // Blanks at the end are not part of what is read.
+    QString trimmed = text;
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    if (measure.TextWidth(trimmed) <= room) {
+        text = trimmed;
+        return false;
+    }
+    // The longest beginning of `head` that fits before `tail`, blanks at
+    // its end dropped; a beginning is never wider than a longer one. Empty
+    // when not even the tail alone fits.
+    const auto longestFit = [&](const QString& head, const QString& tail) {
+        const auto candidate = [&](qsizetype n) {
+            QString part = head.left(n);
+            while (part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            return part + tail;
+        };
+        if (measure.TextWidth(candidate(0)) > room)
+            return QString();
+        qsizetype fits = 0;
+        qsizetype wider = head.size();
+        while (wider - fits > 1) {
+            const qsizetype middle = (fits + wider) / 2;
+            if (measure.TextWidth(candidate(middle)) <= room)
+                fits = middle;
+            else
+                wider = middle;
+        }
+        return candidate(fits);
+    };
+    keep = std::clamp<qsizetype>(keep, 0, text.size());
+    if (keep > 0) {
+        const QString kept = longestFit(text.left(text.size() - keep), mark + text.right(keep));
+        if (!kept.isEmpty()) {
+            text = kept;
+            return true;
+        }
+    }
+    text = longestFit(text, mark);
+    return true;
+}
+
+double SizeToFit(const QString& text, double room, PrintSurface& measure, double smallest)
+{
+    const double own = measure.FontSize;
+    const double width = measure.TextWidth(text);
+    if (width <= room || own <= smallest)
+        return own;
+    // From the size in proportion, in steps of a quarter point down to the
+    // first that fits.
+    double size = std::clamp(std::floor(own * room / width * 4) / 4, smallest, own);
+    measure.FontSize = size;
+    while (size > smallest && measure.TextWidth(text) > room) {
+        size = std::max(smallest, size - 0.25);
+        measure.FontSize = size;
+    }
+    measure.FontSize = own;
+    return size;
+}
+
+QList<LineBreak> LineBreaks(const QString& text)
+{
+    QList<LineBreak> breaks;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == u' ')
+            breaks.append({i, i + 1});
+        else if (text[i] == u'@')
+            breaks.append({i + 1, i + 1});
+    }
+    return breaks;
+}
+
+std::pair<QString, QString> LineBreak::Lines(const QString& text) const
+{
+    return {text.left(FirstEnd).trimmed(), text.mid(SecondStart).trimmed()};
+}
+
+bool WrapToRoom(QString& text, double room, double height, double smallest, qsizetype keep,
+    PrintSurface& measure, double& size, bool& cut)
+{
+    const double own = measure.FontSize;
+    const QList<LineBreak> breaks = LineBreaks(text);
+    // The parting with the longest first line that fits; -1 for none.
+    const auto longestFirst = [&] {
+        for (qsizetype i = breaks.size() - 1; i >= 0; --i)
+            if (measure.TextWidth(breaks[i].Lines(text).first) <= room)
+                return i;
+        return qsizetype(-1);
+    };
+    // The largest size whose two lines fit.
+    for (double s = own;; s = std::max(smallest, s - 0.25)) {
+        measure.FontSize = s;
+        if (2 * measure.TextHeight() <= height) {
+            const qsizetype i = longestFirst();
+            if (i >= 0) {
+                const auto [first, second] = breaks[i].Lines(text);
+                if (measure.TextWidth(second) <= room) {
+                    text = first + QLatin1Char('\n') + second;
+                    size = s;
+                    cut = false;
+                    measure.FontSize = own;
+                    return true;
+                }
+            }
+        }
+        if (s <= smallest)
+            break;
+    }
+    // None does: two lines of the smallest size, the second cut.
+    const qsizetype i = 2 * measure.TextHeight() <= height ? longestFirst() : -1;
+    if (i >= 0) {
+        auto [first, second] = breaks[i].Lines(text);
+        CutToRoom(second, room, measure, keep, CutMark);
+        text = first + QLatin1Char('\n') + second;
+        size = smallest;
+        cut = true;
+    }
+    measure.FontSize = own;
+    return i >= 0;
+}
+
+} // namespace kb

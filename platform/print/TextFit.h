@@ -1,0 +1,55 @@
+#pragma once
+
+// Fitting a printed text into the room it has: printed smaller in quarter
+// points down to the smallest size read on paper, put on two lines, and
+// only then cut, the mark standing where it was cut. Every printed report
+// fits its texts through these, measured on the surface it prints on, so
+// that a text is either whole on paper or visibly cut.
+
+#include "platform/print/PrintSurface.h"
+
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace kb {
+
+// No printed text is smaller than this (points): smaller is not read on
+// paper.
+constexpr double SmallestPrintSize = 6;
+// Ends a text that is printed cut short, so that what is left is not taken
+// for the whole value.
+inline const QString CutMark = QString(QChar(0x2026));
+
+// Cuts a text that `measure` finds wider than `room` (in the surface's
+// scale) so that it stops at its room's edge: the last `keep` characters (a
+// state and ZIP code) stay whole and the text before them gives way, `mark`
+// standing where it was cut; with no room even for them, the text keeps its
+// longest beginning that fits, then the mark. True when the text was cut.
+bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep = 0, const QString& mark = {});
+// The largest size, in quarter points from `measure`'s own down to
+// `smallest`, at which `text` fits `room`; `smallest` when none does. The
+// surface keeps its size.
+double SizeToFit(const QString& text, double room, PrintSurface& measure, double smallest);
+
+// Where a text may be put on two lines: at a blank, which neither line
+// keeps, or after the "@" of an e-mail address.
+struct LineBreak {
+    qsizetype FirstEnd;
+    qsizetype SecondStart;
+    // The two lines, blanks at their ends dropped.
+    std::pair<QString, QString> Lines(const QString& text) const;
+};
+QList<LineBreak> LineBreaks(const QString& text);
+
+// Puts `text` on two lines (parted by a line break) that fit `room` at the
+// largest size from `measure`'s own down to `smallest` at which the two
+// lines together are at most `height` high; `size` is that size. When no
+// size makes the second line fit, it is cut with the mark (its last `keep`
+// characters staying whole) and `cut` is set. False, the text unchanged,
+// when no first line fits or two lines of the smallest size are taller than
+// `height`. The surface keeps its size.
+bool WrapToRoom(QString& text, double room, double height, double smallest, qsizetype keep, PrintSurface& measure,
+    double& size, bool& cut);
+
+} // namespace kb
