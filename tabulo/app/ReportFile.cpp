@@ -137,7 +137,6 @@ void CWorkspaceWnd::OpenReport()
             kb::vbInformation);
     if (validated != 0)
         report.SetModified(true);
-    MeasureSourceFields();
     SetUpDesigner(path);
 }
 
@@ -246,6 +245,7 @@ void CWorkspaceWnd::BuildSourceFieldList()
     }
     SourceTableDef.reset();
     SourceQueryDef.reset();
+    MeasureSourceFields();
 }
 
 // The widest value of every field, in characters and in pixels of Arial

@@ -133,6 +133,9 @@ public:
     bool SaveReport(bool askName) override;
     void OpenReport();
     bool OpenReportSource();
+    // SourceFields made from the fields of ReportRecordset, each measured
+    // over its rows, so that a field placed from the list is as wide as its
+    // widest value whichever command bound the source.
     void BuildSourceFieldList();
     // The current report's field objects checked against SourceFields, a
     // field gone offered for substitution (ValidateFields' result).
