@@ -32,8 +32,6 @@ using kb::MsgBox;
 void CWorkspaceWnd::OnNewReport()
 {
     ReportOpen = false;
-    MakeTableQuery = false;
-    MakeTableName.clear();
     DestroyPanes();
     DeleteCurrentReport();
     CurrentReport = std::make_unique<CReport>();
@@ -45,6 +43,10 @@ void CWorkspaceWnd::OnNewReport()
     CurrentReport->DatabasePath = App().DatabasePath;
     const bool allSources = !App().DatabasePathGiven || App().CureMode;
     for (;;) {
+        // Forget a pending make-table query, also the one a field selection
+        // ran before "< Back": the file names the query this pass reads.
+        MakeTableQuery = false;
+        MakeTableName.clear();
         if (!allSources) {
             SourceTableName = QStringLiteral("Members");
             SourceQueryName.clear();

@@ -47,10 +47,8 @@ bool CWorkspaceWnd::SaveReport(bool askName)
         // Reports live beside their database, whatever folder was chosen.
         path = DatabaseFolder + QFileInfo(dialog.FileName).completeBaseName() + QStringLiteral(".tbr");
     }
-    if (MakeTableQuery)
-        CurrentReport->SetDataSource(MakeTableName, 1);
     ReportSnapshot snapshot;
-    if (!BuildSnapshot(snapshot)) {
+    if (!BuildFileSnapshot(snapshot)) {
         MsgBox(QStringLiteral("Unable to save:\n") + path + QStringLiteral("\nMemory Allocation Error"), kb::vbCritical);
         return false;
     }
@@ -72,6 +70,21 @@ bool CWorkspaceWnd::SaveReport(bool askName)
     UpdateTitle();
     UpdateCommandUI();
     return true;
+}
+
+// The file names the make-table query a report came from, so that opening
+// it builds the table again; the open report goes on reading the table.
+bool CWorkspaceWnd::BuildFileSnapshot(ReportSnapshot& snapshot)
+{
+    CReport& report = *CurrentReport;
+    if (!MakeTableQuery)
+        return BuildSnapshot(snapshot);
+    const QString table = report.DataSourceName;
+    const int kind = report.DataSourceKind;
+    report.SetDataSource(MakeTableName, 1);
+    const bool built = BuildSnapshot(snapshot);
+    report.SetDataSource(table, kind);
+    return built;
 }
 
 void CWorkspaceWnd::OpenReport()

@@ -131,6 +131,8 @@ public:
 
     // The report file (tabulo/app/ReportFile.cpp).
     bool SaveReport(bool askName) override;
+    // The snapshot Save writes: a make-table report names its query.
+    bool BuildFileSnapshot(ReportSnapshot& snapshot);
     void OpenReport();
     bool OpenReportSource();
     // SourceFields made from the fields of ReportRecordset, each measured

@@ -358,4 +358,56 @@ TEST_F(QuerySource, AFieldPlacedFromAChangedSourcePrintsItsWholeValue)
     }
 }
 
+// A report over a make-table query reads the table the query built and is
+// named by the query wherever its source shows: the main window's title
+// from Finish on, after Save, after Undo and when the file is opened again,
+// as the file names it. A make-table query left with "< Back" is nobody's
+// source.
+TEST_F(QuerySource, AMakeTableReportIsNamedByItsQueryBeforeAndAfterSaveUndoAndReopen)
+{
+    CWorkspaceWnd& w = workspace();
+    w.Database->CreateQueryDef(
+        QStringLiteral("CrewMT"), QStringLiteral("SELECT [Last],[First] INTO [Crew List] FROM Members;"));
+    const QWidget* frame = w.window();
+    const auto shows = [&](const QString& source) {
+        EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" - Source: ") + source))
+            << frame->windowTitle().toStdString();
+    };
+    kbtest::DialogScript script;
+    newReport({QStringLiteral("Last"), QStringLiteral("First")}, QStringLiteral("CrewMT"), &script);
+    shows(QStringLiteral("CrewMT"));
+    nudge();
+    const QString file = w.DatabaseFolder + QStringLiteral("Crew.tbr");
+    saveAs(script, file);
+    EXPECT_EQ(fileSource(file), QStringLiteral("CrewMT|1"));
+    shows(QStringLiteral("CrewMT"));
+    EXPECT_EQ(report().DataSourceName, QStringLiteral("Crew List")) << "the report reads the table";
+    trigger(ID_EDIT_UNDO);
+    shows(QStringLiteral("CrewMT"));
+    script.msgBox(QStringLiteral("Do you want to save changes to the report?"), kb::vbNo);
+    trigger(ID_FILE_CLOSE_REPORT);
+    script.file(QStringLiteral("Open Tabulo report"), {file});
+    script.msgBox(
+        QStringLiteral("The data source of this report will recreate the table 'Crew List'"), kb::vbYes);
+    trigger(ID_FILE_OPEN_REPORT);
+    ASSERT_TRUE(w.ReportOpen);
+    shows(QStringLiteral("CrewMT"));
+    trigger(ID_FILE_CLOSE_REPORT);
+
+    script.modal(QStringLiteral("New Report"), startOn(QStringLiteral("CrewMT")));
+    script.msgBox(
+        QStringLiteral("The query you have selected will recreate the table 'Crew List'"), kb::vbYes);
+    script.modal(QStringLiteral("Tabulo Field Selection"),
+        [](QWidget* form) { static_cast<CFieldSelectionDlg*>(form)->BackButton->click(); });
+    script.modal(QStringLiteral("New Report"), startOn(QStringLiteral("Crew")));
+    script.modal(QStringLiteral("Tabulo Field Selection"), finishWithAll);
+    trigger(ID_FILE_NEW_REPORT);
+    ASSERT_TRUE(w.ReportOpen);
+    shows(QStringLiteral("Crew"));
+    const QString other = w.DatabaseFolder + QStringLiteral("Roll.tbr");
+    saveAs(script, other);
+    EXPECT_EQ(fileSource(other), QStringLiteral("Crew|1"));
+    shows(QStringLiteral("Crew"));
+}
+
 } // namespace
