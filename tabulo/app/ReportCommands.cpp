@@ -207,8 +207,13 @@ void CWorkspaceWnd::OnChangeReportSource()
         } catch (const kb::Error& e) {
             QString message = QStringLiteral("Unable to create record set from the query\n'") + name
                 + QStringLiteral("'.\n");
-            message += e.Number() == 3011 ? QStringLiteral("The query no longer exists.")
-                                          : QStringLiteral("Database engine error message follows:\n") + e.Description();
+            const QString missing = EnhancedMembersMissing(name, e);
+            if (e.Number() == 3011)
+                message += QStringLiteral("The query no longer exists.");
+            else if (!missing.isEmpty())
+                message += missing;
+            else
+                message += QStringLiteral("Database engine error message follows:\n") + e.Description();
             MsgBox(message, kb::vbCritical);
             return;
         }

@@ -208,9 +208,12 @@ bool CWorkspaceWnd::OpenReportSource()
         QString message = QStringLiteral("Unable to create record set from the ")
             + (query ? QStringLiteral("query '") : QStringLiteral("table '")) + report.DataSourceName
             + QStringLiteral("'\n");
+        const QString missing = EnhancedMembersMissing(report.DataSourceName, e);
         if (e.Number() == 3011 || e.Number() == 3265)
             message += (query ? QStringLiteral("The query: ") : QStringLiteral("The table: ")) + report.DataSourceName
                 + QStringLiteral(" no longer exists.");
+        else if (!missing.isEmpty())
+            message += missing;
         else
             message += QStringLiteral("Database engine error message follows:\n") + e.Description().left(255);
         MsgBox(message, kb::vbCritical);
