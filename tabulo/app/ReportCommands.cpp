@@ -32,8 +32,6 @@ using kb::MsgBox;
 void CWorkspaceWnd::OnNewReport()
 {
     ReportOpen = false;
-    MakeTableQuery = false;
-    MakeTableName.clear();
     DestroyPanes();
     DeleteCurrentReport();
     CurrentReport = std::make_unique<CReport>();
@@ -45,6 +43,10 @@ void CWorkspaceWnd::OnNewReport()
     CurrentReport->DatabasePath = App().DatabasePath;
     const bool allSources = !App().DatabasePathGiven || App().CureMode;
     for (;;) {
+        // Forget a pending make-table query, also the one a field selection
+        // ran before "< Back": the file names the query this pass reads.
+        MakeTableQuery = false;
+        MakeTableName.clear();
         if (!allSources) {
             SourceTableName = QStringLiteral("Members");
             SourceQueryName.clear();
@@ -205,8 +207,13 @@ void CWorkspaceWnd::OnChangeReportSource()
         } catch (const kb::Error& e) {
             QString message = QStringLiteral("Unable to create record set from the query\n'") + name
                 + QStringLiteral("'.\n");
-            message += e.Number() == 3011 ? QStringLiteral("The query no longer exists.")
-                                          : QStringLiteral("Database engine error message follows:\n") + e.Description();
+            const QString missing = EnhancedMembersMissing(name, e);
+            if (e.Number() == 3011)
+                message += QStringLiteral("The query no longer exists.");
+            else if (!missing.isEmpty())
+                message += missing;
+            else
+                message += QStringLiteral("Database engine error message follows:\n") + e.Description();
             MsgBox(message, kb::vbCritical);
             return;
         }

@@ -47,10 +47,8 @@ bool CWorkspaceWnd::SaveReport(bool askName)
         // Reports live beside their database, whatever folder was chosen.
         path = DatabaseFolder + QFileInfo(dialog.FileName).completeBaseName() + QStringLiteral(".tbr");
     }
-    if (MakeTableQuery)
-        CurrentReport->SetDataSource(MakeTableName, 1);
     ReportSnapshot snapshot;
-    if (!BuildSnapshot(snapshot)) {
+    if (!BuildFileSnapshot(snapshot)) {
         MsgBox(QStringLiteral("Unable to save:\n") + path + QStringLiteral("\nMemory Allocation Error"), kb::vbCritical);
         return false;
     }
@@ -72,6 +70,21 @@ bool CWorkspaceWnd::SaveReport(bool askName)
     UpdateTitle();
     UpdateCommandUI();
     return true;
+}
+
+// The file names the make-table query a report came from, so that opening
+// it builds the table again; the open report goes on reading the table.
+bool CWorkspaceWnd::BuildFileSnapshot(ReportSnapshot& snapshot)
+{
+    CReport& report = *CurrentReport;
+    if (!MakeTableQuery)
+        return BuildSnapshot(snapshot);
+    const QString table = report.DataSourceName;
+    const int kind = report.DataSourceKind;
+    report.SetDataSource(MakeTableName, 1);
+    const bool built = BuildSnapshot(snapshot);
+    report.SetDataSource(table, kind);
+    return built;
 }
 
 void CWorkspaceWnd::OpenReport()
@@ -137,7 +150,6 @@ void CWorkspaceWnd::OpenReport()
             kb::vbInformation);
     if (validated != 0)
         report.SetModified(true);
-    MeasureSourceFields();
     SetUpDesigner(path);
 }
 
@@ -196,9 +208,12 @@ bool CWorkspaceWnd::OpenReportSource()
         QString message = QStringLiteral("Unable to create record set from the ")
             + (query ? QStringLiteral("query '") : QStringLiteral("table '")) + report.DataSourceName
             + QStringLiteral("'\n");
+        const QString missing = EnhancedMembersMissing(report.DataSourceName, e);
         if (e.Number() == 3011 || e.Number() == 3265)
             message += (query ? QStringLiteral("The query: ") : QStringLiteral("The table: ")) + report.DataSourceName
                 + QStringLiteral(" no longer exists.");
+        else if (!missing.isEmpty())
+            message += missing;
         else
             message += QStringLiteral("Database engine error message follows:\n") + e.Description().left(255);
         MsgBox(message, kb::vbCritical);
@@ -246,6 +261,7 @@ void CWorkspaceWnd::BuildSourceFieldList()
     }
     SourceTableDef.reset();
     SourceQueryDef.reset();
+    MeasureSourceFields();
 }
 
 // The widest value of every field, in characters and in pixels of Arial

@@ -102,8 +102,11 @@ void CWorkspaceWnd::UpdateTitle()
         if (title.size() >= 4 && title.at(title.size() - 4) == QLatin1Char('.'))
             title.chop(4);
     }
+    // A report over a make-table query reads the table the query built but
+    // is named by the query, as its file names it.
     if (CurrentReport && !CurrentReport->DataSourceName.isEmpty())
-        title += QStringLiteral(" - Source: ") + CurrentReport->DataSourceName;
+        title += QStringLiteral(" - Source: ")
+            + (MakeTableQuery ? MakeTableName : CurrentReport->DataSourceName);
     if (auto* frame = qobject_cast<QWidget*>(parent()))
         frame->setWindowTitle(title);
 }

@@ -131,8 +131,13 @@ public:
 
     // The report file (tabulo/app/ReportFile.cpp).
     bool SaveReport(bool askName) override;
+    // The snapshot Save writes: a make-table report names its query.
+    bool BuildFileSnapshot(ReportSnapshot& snapshot);
     void OpenReport();
     bool OpenReportSource();
+    // SourceFields made from the fields of ReportRecordset, each measured
+    // over its rows, so that a field placed from the list is as wide as its
+    // widest value whichever command bound the source.
     void BuildSourceFieldList();
     // The current report's field objects checked against SourceFields, a
     // field gone offered for substitution (ValidateFields' result).

@@ -123,7 +123,8 @@ bool CFieldSelectionDlg::Init()
         else
             TableDef = workspace_.Database->TableDefs(SourceName);
     } catch (const kb::Error& e) {
-        MsgBox(e.Description(), kb::vbCritical);
+        const QString missing = workspace_.EnhancedMembersMissing(SourceName, e);
+        MsgBox(missing.isEmpty() ? e.Description() : missing, kb::vbCritical);
         return false;
     }
     jet::FieldCollection& fields = listing ? listing->Fields() : TableDef->Fields();
@@ -185,13 +186,17 @@ bool CFieldSelectionDlg::RunMakeTable()
         if (!(t->Attributes() & 0x80000002) && t->Name().compare(table, Qt::CaseInsensitive) == 0)
             exists = true;
     const auto failed = [&](const QString& message) {
-        MsgBox(QStringLiteral("Error deleting and recreating table '%1'\nError reported: %2").arg(table, message.left(255)),
-            kb::vbCritical);
+        MsgBox(message, kb::vbCritical);
         QueryDef.reset();
         return false;
     };
+    const auto notRecreated = [&](const QString& reported) {
+        return QStringLiteral("Error deleting and recreating table '%1'\nError reported: %2")
+            .arg(table, reported.left(255));
+    };
     if (workspace_.IsTemplateTable(table))
-        return failed(QStringLiteral("'%1' is a table of Keelbook and is never replaced by a query.").arg(table));
+        return failed(notRecreated(
+            QStringLiteral("'%1' is a table of Keelbook and is never replaced by a query.").arg(table)));
     if (exists
         && MsgBox(QStringLiteral("The query you have selected will recreate the table '%1'\nwhich first has to be "
                                  "deleted.\n\nDo you want to delete '%1'?")
@@ -219,7 +224,10 @@ bool CFieldSelectionDlg::RunMakeTable()
         QueryDef->Close();
         QueryDef.reset();
     } catch (const kb::Error& e) {
-        return failed(e.Description());
+        // A query over the enhanced members table that was never built fails
+        // before any table is touched: say so, and how to build it.
+        const QString missing = workspace_.EnhancedMembersMissing(queryName, e);
+        return failed(missing.isEmpty() ? notRecreated(e.Description()) : missing);
     }
     if (!workspace_.ReopenDatabase(QStringLiteral("The table '%1' has been built.").arg(table)))
         return false;

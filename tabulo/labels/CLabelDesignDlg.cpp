@@ -135,7 +135,10 @@ bool CLabelDesignDlg::Init()
             TableDef = workspace_.Database->TableDefs(SourceName);
         }
     } catch (const kb::Error& e) {
-        kb::MsgBox(QStringLiteral("Unable to create record set - SQL error Follows:\n") + e.Description().left(255),
+        const QString missing = workspace_.EnhancedMembersMissing(SourceName, e);
+        kb::MsgBox(missing.isEmpty() ? QStringLiteral("Unable to create record set - SQL error Follows:\n")
+                    + e.Description().left(255)
+                                     : missing,
             kb::vbCritical);
         return false;
     }

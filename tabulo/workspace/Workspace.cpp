@@ -289,6 +289,25 @@ bool CWorkspace::HasUserTable(const QString& name) const
     return false;
 }
 
+QString CWorkspace::EnhancedMembersMissing(const QString& query, const kb::Error& error) const
+{
+    const QString table = QStringLiteral("EnhancedMembers");
+    // 3078: the engine found no input table or query of the name it quotes.
+    if (error.Number() != 3078 || !error.Description().contains(u'\'' + table + u'\'', Qt::CaseInsensitive)
+        || (Database && HasUserTable(table)))
+        return {};
+    const QString missing
+        = QStringLiteral("The query '%1' reads the table '%2', which has not been built yet.\n")
+              .arg(query, table);
+    // The command is on the File menu only when Keelbook started Tabulo.
+    return missing
+        + (launch_.MainProgramMode()
+                ? QStringLiteral("Use File > Rebuild 'EnhancedMembers' and try again.")
+                : QStringLiteral(
+                    "Start Tabulo from Keelbook (Reports > Tabulo), use File > Rebuild 'EnhancedMembers' "
+                    "and try again."));
+}
+
 // The old table goes only with a run that succeeds.
 void CWorkspace::RunReplacing(jet::QueryDef& query, const QString& table, bool deleteFirst)
 {

@@ -24,6 +24,7 @@
 class QWidget;
 
 namespace kb {
+class Error;
 class PrintDialog;
 class PrintSurface;
 }
@@ -105,6 +106,10 @@ public:
     // Whether the database has a table of its own (no system table) named
     // `name`, in any case.
     bool HasUserTable(const QString& name) const;
+    // What the user is told when the saved query `query` failed because the
+    // table EnhancedMembers, which Tabulo builds, is not there yet: the
+    // table and the command that builds it. Empty for any other error.
+    QString EnhancedMembersMissing(const QString& query, const kb::Error& error) const;
     // Runs a make-table query in one transaction with the deletion of its
     // target `table` first when deleteFirst, so a run that fails keeps the
     // old table; the engine's error then.

@@ -8,6 +8,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
 
 namespace designertest {
 
@@ -25,18 +26,23 @@ void DesignerTest::SetUp()
     theApp().MainFrame()->show();
 }
 
-void DesignerTest::newReport(const QStringList& fields, const QString& source)
+std::function<void(QWidget*)> startOn(const QString& name)
 {
-    kbtest::DialogScript script;
-    script.modal(QStringLiteral("New Report"), [&](QWidget* form) {
+    return [name](QWidget* form) {
         auto* dialog = static_cast<CNewReportDlg*>(form);
-        for (int i = 0; i < dialog->SourceList->count(); ++i)
-            if (dialog->SourceList->item(i)->text() == source) {
-                dialog->SourceList->setCurrentRow(i);
-                dialog->OnSourceClicked();
-            }
+        const auto found = dialog->SourceList->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        dialog->SourceList->setCurrentItem(found.front());
+        dialog->OnSourceClicked();
         dialog->NextButton->click();
-    });
+    };
+}
+
+void DesignerTest::newReport(const QStringList& fields, const QString& source, kbtest::DialogScript* given)
+{
+    std::optional<kbtest::DialogScript> own;
+    kbtest::DialogScript& script = given ? *given : own.emplace();
+    script.modal(QStringLiteral("New Report"), startOn(source));
     script.modal(QStringLiteral("Tabulo Field Selection"), [&](QWidget* form) {
         auto* dialog = static_cast<CFieldSelectionDlg*>(form);
         for (const QString& name : fields) {

@@ -10,15 +10,28 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
+
+namespace kbtest {
+class DialogScript;
+}
+
 namespace designertest {
+
+// The New Report dialog choosing the source `name` and going on with "Next".
+std::function<void(QWidget*)> startOn(const QString& name);
 
 class DesignerTest : public tabulotest::TabuloTest {
 protected:
     void SetUp() override;
 
     // Runs File > New > Report on `source` (a table; "Members" in main-program
-    // mode) choosing `fields` in order.
-    void newReport(const QStringList& fields, const QString& source = QStringLiteral("Members"));
+    // mode) choosing `fields` in order; its dialogs answered by `script`
+    // when one is given (only one answers at a time), else by its own.
+    void newReport(const QStringList& fields, const QString& source = QStringLiteral("Members"),
+        kbtest::DialogScript* script = nullptr);
     tabulo::CReport& report() const { return *workspace().CurrentReport; }
     tabulo::CAreaDesignWnd& area(int type) const;
     QRect paneRect(int key) const;

@@ -4,6 +4,7 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/MainFrame.h"
+#include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/designer/CNewReportDlg.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
@@ -329,6 +330,84 @@ TEST_F(FieldSelection, ABracketedMakeTableTargetIsTheTableItNames)
         EXPECT_EQ(dialog->SourceName, QStringLiteral("Crew List"));
         EXPECT_EQ(texts(*dialog->Available), QStringList({QStringLiteral("Last"), QStringLiteral("First")}));
     }
+}
+
+// A saved query over EnhancedMembers before that table is built says what
+// is missing and the command that builds it, wherever a report meets it:
+// New Report on a make-table and on a select query, Change Report Data
+// Source; after that command the same New Report makes the report. Tabulo
+// not started by Keelbook has no such command and says where to find it.
+TEST_F(DesignerTest, AQueryOverEnhancedMembersBeforeItIsBuiltNamesTheCommandThatBuildsIt)
+{
+    CWorkspaceWnd& w = workspace();
+    ASSERT_TRUE(w.EnsureDatabaseOpen());
+    ASSERT_FALSE(w.HasUserTable(QStringLiteral("EnhancedMembers")));
+    w.Database->CreateQueryDef(
+        QStringLiteral("CrewMT"), QStringLiteral("SELECT Last, First INTO [Crew List] FROM EnhancedMembers"));
+    w.Database->CreateQueryDef(
+        QStringLiteral("Crew"), QStringLiteral("SELECT Last, First FROM EnhancedMembers"));
+    w.Database->CreateQueryDef(QStringLiteral("Roll"), QStringLiteral("SELECT Last, First FROM Members"));
+    const QString rebuild = QStringLiteral("\nUse File > Rebuild 'EnhancedMembers' and try again.");
+    const auto missing = [](const char* query) {
+        return QStringLiteral(
+            "The query '%1' reads the table 'EnhancedMembers', which has not been built yet.")
+            .arg(QLatin1String(query));
+    };
+    kbtest::DialogScript script;
+    const auto newReportFails = [&](const QString& query, const QString& message) {
+        script.modal(QStringLiteral("New Report"), designertest::startOn(query));
+        script.msgBox(message);
+        w.OnCommand(ID_FILE_NEW_REPORT);
+        EXPECT_FALSE(w.ReportOpen);
+    };
+    for (const char* query : {"CrewMT", "Crew"})
+        newReportFails(QString::fromLatin1(query), missing(query) + rebuild);
+    EXPECT_FALSE(w.HasUserTable(QStringLiteral("Crew List")));
+
+    newReport({QStringLiteral("Last")}, QStringLiteral("Roll"), &script);
+    script.modal(QStringLiteral("Select Query"), [](QWidget* form) {
+        auto* dialog = static_cast<CSelectQueryDlg*>(form);
+        dialog->List->setCurrentItem(
+            dialog->List->findItems(QStringLiteral("Crew"), Qt::MatchExactly).front());
+        dialog->OnOK();
+    });
+    script.msgBox(
+        QStringLiteral("Unable to create record set from the query\n'Crew'.\n") + missing("Crew") + rebuild);
+    w.OnCommand(ID_FILE_CHANGE_SOURCE);
+    EXPECT_EQ(report().DataSourceName, QStringLiteral("Roll"));
+    script.msgBox(QStringLiteral("Do you want to save changes to the report?"), kb::vbNo);
+    w.OnCommand(ID_FILE_CLOSE_REPORT);
+
+    const QString elsewhere = QStringLiteral("\nStart Tabulo from Keelbook (Reports > Tabulo), use File > "
+                                             "Rebuild 'EnhancedMembers' and try again.");
+    w.App().CureMode = true;
+    newReportFails(QStringLiteral("Crew"), missing("Crew") + elsewhere);
+    w.App().CureMode = false;
+
+    script.msgBox(QStringLiteral("Enhanced members has been rebuilt"));
+    w.OnCommand(ID_FILE_REBUILD_ENHANCED);
+    newReport({QStringLiteral("Last"), QStringLiteral("First")}, QStringLiteral("CrewMT"), &script);
+    EXPECT_EQ(report().DataSourceName, QStringLiteral("Crew List"));
+    EXPECT_EQ(w.ReportRecordset->RecordCount(), 2);
+
+    // Its file opened where the table has gone again, in CURE mode, which
+    // builds no table on opening a report.
+    const QString file = w.DatabaseFolder + QStringLiteral("Crew.tbr");
+    script.file(QStringLiteral("Save Tabulo report"), {file});
+    script.msgBox(QStringLiteral("has been saved."));
+    w.OnCommand(ID_FILE_SAVE);
+    w.OnCommand(ID_FILE_CLOSE_REPORT);
+    w.DeleteEnhancedRelations();
+    w.DeleteEnhancedTable();
+    w.App().CureMode = true;
+    script.file(QStringLiteral("Open Tabulo report"), {file});
+    script.msgBox(
+        QStringLiteral("The data source of this report will recreate the table 'Crew List'"), kb::vbYes);
+    script.msgBox(QStringLiteral("Unable to create record set from the query 'CrewMT'\n") + missing("CrewMT")
+        + elsewhere);
+    w.OnCommand(ID_FILE_OPEN_REPORT);
+    EXPECT_FALSE(w.ReportOpen);
+    EXPECT_TRUE(w.HasUserTable(QStringLiteral("Crew List"))) << "kept when the run fails";
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 // selection, and Undo and Restore Checkpoint bringing back the source the
 // report had before Change Report Data Source.
 #include "platform/print/DrawingBox.h"
+#include "platform/print/PrintFonts.h"
+#include "platform/print/SurfaceRecording.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/QueryInfoDlg.h"
 #include "tabulo/app/SelectQueryDlg.h"
+#include "tabulo/designer/CAreaCaptionWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/designer/CFieldSubstitutionDlg.h"
+#include "tabulo/designer/CNewObjectDlg.h"
 #include "tabulo/designer/CNewReportDlg.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
 #include "tabulo/print/CReportPreviewDlg.h"
@@ -22,6 +26,7 @@
 namespace {
 
 using namespace tabulo;
+using designertest::startOn;
 
 std::function<void(QWidget*)> choose(const QString& name)
 {
@@ -33,6 +38,32 @@ std::function<void(QWidget*)> choose(const QString& name)
         emit dialog->List->itemClicked(found.front());
         dialog->OnOK();
     };
+}
+
+// The field selection step finished with every field.
+void finishWithAll(QWidget* form)
+{
+    auto* dialog = static_cast<CFieldSelectionDlg*>(form);
+    dialog->AddAllButton->click();
+    dialog->FinishButton->click();
+}
+
+// What the paper shows of each text printed on `page`: the characters
+// whose middle its clip lets be seen.
+QStringList printedTexts(kb::SurfaceRecording& printed, int page)
+{
+    QStringList shown;
+    const kb::PageGeometry sheet = printed.geometry();
+    for (const kb::RecordedOp& op : printed.texts(page)) {
+        const kb::FontMetrics metrics(op.Font, sheet.DpiX, sheet.DpiY);
+        QString text = op.Text;
+        const auto lastMiddle
+            = [&] { return op.Box.left() + metrics.width(text) - metrics.width(text.right(1)) / 2; };
+        while (!op.Clip.isNull() && !text.isEmpty() && lastMiddle() > op.Clip.right())
+            text.chop(1);
+        shown << text;
+    }
+    return shown;
 }
 
 class QuerySource : public designertest::DesignerTest {
@@ -78,6 +109,59 @@ protected:
                 found += o->Kind == KindField && o->FieldName == name;
         return found;
     }
+    // A design change: the Detail area's last object moved down.
+    void nudge() const
+    {
+        workspace().SaveUndoState(false);
+        ObjRect& rect = report().GetArea(AreaDetail)->Objects.back()->Rect;
+        rect.top += 7;
+        rect.bottom += 7;
+    }
+    // The data source a report file names, as "name|kind".
+    QString fileSource(const QString& file) const
+    {
+        QByteArray buffer;
+        qsizetype textStart = 0;
+        EXPECT_EQ(ReadReportFile(file, buffer, textStart), ReportFileResult::Done);
+        CReport saved;
+        saved.DatabasePath = report().DatabasePath;
+        LoadReport(saved, std::move(buffer), textStart, 96, 96);
+        return saved.DataSourceName + u'|' + QString::number(saved.DataSourceKind);
+    }
+    // File > Save of a report never saved, as `file`.
+    void saveAs(kbtest::DialogScript& script, const QString& file)
+    {
+        script.file(QStringLiteral("Save Tabulo report"), {file});
+        script.msgBox(file + QStringLiteral(" has been saved."));
+        trigger(ID_FILE_SAVE);
+    }
+    // New Object in the Detail area with the data element `name`, then
+    // File > Print > Preview printed; what the paper's first page shows.
+    QStringList placeAndPrint(kbtest::DialogScript& script, const QString& name)
+    {
+        script.modal(QStringLiteral("CNewObjectDlg"), [name](QWidget* form) {
+            auto* dialog = static_cast<CNewObjectDlg*>(form);
+            const auto found = dialog->DataElements->findItems(name, Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+            dialog->DataElements->setCurrentItem(found.front());
+            dialog->OnDataElement();
+            dialog->OnOK();
+        });
+        workspace().CaptionBar(6)->OnCommand(ID_AREA_NEW_OBJECT);
+        kb::PrinterRecorder recorder;
+        workspace().FreePrintSetup();
+        script.modal(QStringLiteral("Print Preview"), [&](QWidget* form) {
+            auto* dialog = static_cast<CReportPreviewDlg*>(form);
+            script.printer(QStringLiteral("Print Setup"));
+            dialog->PicPage->grab();
+            kbtest::grabShot(*dialog, QStringLiteral("tabulo-preview-field-from-new-source"));
+            script.printer(QStringLiteral("Print"));
+            dialog->Print();
+        });
+        trigger(ID_FILE_PRINT_PREVIEW);
+        workspace().FreePrintSetup();
+        return printedTexts(recorder.recording(), 1);
+    }
     // File > Print Preview; the page shown is kept and must not be dark.
     void preview(kbtest::DialogScript& script, const QString& shot)
     {
@@ -115,19 +199,8 @@ TEST_F(QuerySource, QueryCommandsWorkAfterAReportWasMadeFromASavedQuery)
     trigger(ID_FILE_CLOSE_REPORT);
     ASSERT_FALSE(w.ReportOpen);
 
-    script.modal(QStringLiteral("New Report"), [](QWidget* form) {
-        auto* dialog = static_cast<CNewReportDlg*>(form);
-        const auto found = dialog->SourceList->findItems(QStringLiteral("Crew"), Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty());
-        dialog->SourceList->setCurrentItem(found.front());
-        dialog->OnSourceClicked();
-        dialog->NextButton->click();
-    });
-    script.modal(QStringLiteral("Tabulo Field Selection"), [](QWidget* form) {
-        auto* dialog = static_cast<CFieldSelectionDlg*>(form);
-        dialog->AddAllButton->click();
-        dialog->FinishButton->click();
-    });
+    script.modal(QStringLiteral("New Report"), startOn(QStringLiteral("Crew")));
+    script.modal(QStringLiteral("Tabulo Field Selection"), finishWithAll);
     trigger(ID_FILE_NEW_REPORT);
     ASSERT_TRUE(w.ReportOpen);
     EXPECT_EQ(report().DataSourceName, QStringLiteral("Crew"));
@@ -210,26 +283,17 @@ TEST_F(QuerySource, AMakeTableReportOverATableWithABlankGoesThroughFinishUndoAnd
         lasts.sort();
         EXPECT_EQ(lasts, (QStringList {"Harbourmaster", "Oak"}));
     };
-    const auto edit = [&] {
-        w.SaveUndoState(false);
-        ObjRect& rect = report().GetArea(AreaDetail)->Objects.back()->Rect;
-        rect.top += 7;
-        rect.bottom += 7;
-    };
+    const auto edit = [&] { nudge(); };
     kbtest::DialogScript script;
     const QString file = w.DatabaseFolder + QStringLiteral("Crew.tbr");
     const auto save = [&](bool named) {
-        if (!named)
-            script.file(QStringLiteral("Save Tabulo report"), {file});
-        script.msgBox(file + QStringLiteral(" has been saved."));
-        trigger(ID_FILE_SAVE);
-        QByteArray buffer;
-        qsizetype textStart = 0;
-        EXPECT_EQ(ReadReportFile(file, buffer, textStart), ReportFileResult::Done);
-        CReport saved;
-        saved.DatabasePath = report().DatabasePath;
-        LoadReport(saved, std::move(buffer), textStart, 96, 96);
-        return saved.DataSourceName + u'|' + QString::number(saved.DataSourceKind);
+        if (named) {
+            script.msgBox(file + QStringLiteral(" has been saved."));
+            trigger(ID_FILE_SAVE);
+        } else {
+            saveAs(script, file);
+        }
+        return fileSource(file);
     };
     readsTheTable("finish");
     edit();
@@ -254,6 +318,96 @@ TEST_F(QuerySource, AMakeTableReportOverATableWithABlankGoesThroughFinishUndoAnd
     readsTheTable("restore checkpoint");
     EXPECT_EQ(save(true), QStringLiteral("MT|1"));
     preview(script, QStringLiteral("tabulo-preview-make-table-after-restore"));
+}
+
+// A field placed with New Object from a source the report did not start
+// with is as wide as that source's widest value, so the paper shows the
+// value whole: after Change Report Data Source on an opened report, and
+// after Undo brings back a source the report had before.
+TEST_F(QuerySource, AFieldPlacedFromAChangedSourcePrintsItsWholeValue)
+{
+    CWorkspaceWnd& w = workspace();
+    w.Database->Execute(QStringLiteral("UPDATE Members SET BoatPort = 'Eelgrass Point' WHERE Last = 'Oak'"));
+    w.Database->CreateQueryDef(
+        QStringLiteral("Moorings"), QStringLiteral("SELECT Last, First, BoatPort FROM Members"));
+    kbtest::DialogScript script;
+    {
+        SCOPED_TRACE("opened, then its source changed");
+        newReport({QStringLiteral("Last"), QStringLiteral("First")}, QStringLiteral("Crew"), &script);
+        const QString file = w.DatabaseFolder + QStringLiteral("Crew.tbr");
+        saveAs(script, file);
+        trigger(ID_FILE_CLOSE_REPORT);
+        script.file(QStringLiteral("Open Tabulo report"), {file});
+        trigger(ID_FILE_OPEN_REPORT);
+        ASSERT_TRUE(w.ReportOpen);
+        changeSource(script, QStringLiteral("Moorings"), false);
+        const QStringList printed = placeAndPrint(script, QStringLiteral("BoatPort"));
+        EXPECT_TRUE(printed.contains(QStringLiteral("Eelgrass Point"))) << printed.join(u'|').toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("Jane"))) << "the fields the report had print whole too";
+        script.msgBox(QStringLiteral("Do you want to save changes to the report?"), kb::vbNo);
+        trigger(ID_FILE_CLOSE_REPORT);
+    }
+    {
+        SCOPED_TRACE("its source brought back by Undo");
+        newReport({QStringLiteral("Last"), QStringLiteral("First")}, QStringLiteral("Moorings"), &script);
+        changeSource(script, QStringLiteral("Crew"), false);
+        trigger(ID_EDIT_UNDO);
+        ASSERT_EQ(report().DataSourceName, QStringLiteral("Moorings"));
+        const QStringList printed = placeAndPrint(script, QStringLiteral("BoatPort"));
+        EXPECT_TRUE(printed.contains(QStringLiteral("Eelgrass Point"))) << printed.join(u'|').toStdString();
+    }
+}
+
+// A report over a make-table query reads the table the query built and is
+// named by the query wherever its source shows: the main window's title
+// from Finish on, after Save, after Undo and when the file is opened again,
+// as the file names it. A make-table query left with "< Back" is nobody's
+// source.
+TEST_F(QuerySource, AMakeTableReportIsNamedByItsQueryBeforeAndAfterSaveUndoAndReopen)
+{
+    CWorkspaceWnd& w = workspace();
+    w.Database->CreateQueryDef(
+        QStringLiteral("CrewMT"), QStringLiteral("SELECT [Last],[First] INTO [Crew List] FROM Members;"));
+    const QWidget* frame = w.window();
+    const auto shows = [&](const QString& source) {
+        EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" - Source: ") + source))
+            << frame->windowTitle().toStdString();
+    };
+    kbtest::DialogScript script;
+    newReport({QStringLiteral("Last"), QStringLiteral("First")}, QStringLiteral("CrewMT"), &script);
+    shows(QStringLiteral("CrewMT"));
+    nudge();
+    const QString file = w.DatabaseFolder + QStringLiteral("Crew.tbr");
+    saveAs(script, file);
+    EXPECT_EQ(fileSource(file), QStringLiteral("CrewMT|1"));
+    shows(QStringLiteral("CrewMT"));
+    EXPECT_EQ(report().DataSourceName, QStringLiteral("Crew List")) << "the report reads the table";
+    trigger(ID_EDIT_UNDO);
+    shows(QStringLiteral("CrewMT"));
+    script.msgBox(QStringLiteral("Do you want to save changes to the report?"), kb::vbNo);
+    trigger(ID_FILE_CLOSE_REPORT);
+    script.file(QStringLiteral("Open Tabulo report"), {file});
+    script.msgBox(
+        QStringLiteral("The data source of this report will recreate the table 'Crew List'"), kb::vbYes);
+    trigger(ID_FILE_OPEN_REPORT);
+    ASSERT_TRUE(w.ReportOpen);
+    shows(QStringLiteral("CrewMT"));
+    trigger(ID_FILE_CLOSE_REPORT);
+
+    script.modal(QStringLiteral("New Report"), startOn(QStringLiteral("CrewMT")));
+    script.msgBox(
+        QStringLiteral("The query you have selected will recreate the table 'Crew List'"), kb::vbYes);
+    script.modal(QStringLiteral("Tabulo Field Selection"),
+        [](QWidget* form) { static_cast<CFieldSelectionDlg*>(form)->BackButton->click(); });
+    script.modal(QStringLiteral("New Report"), startOn(QStringLiteral("Crew")));
+    script.modal(QStringLiteral("Tabulo Field Selection"), finishWithAll);
+    trigger(ID_FILE_NEW_REPORT);
+    ASSERT_TRUE(w.ReportOpen);
+    shows(QStringLiteral("Crew"));
+    const QString other = w.DatabaseFolder + QStringLiteral("Roll.tbr");
+    saveAs(script, other);
+    EXPECT_EQ(fileSource(other), QStringLiteral("Crew|1"));
+    shows(QStringLiteral("Crew"));
 }
 
 } // namespace
