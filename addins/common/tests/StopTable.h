@@ -132,10 +132,12 @@ inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
         {"the journal's first writes", Before, Before, None, None, None, FirstWrites, false, false, Before, Before},
         {"the save's commit into the report", Saved, Before, None, None, None, WayBack, false, false, Before,
             Before},
+        // The save is complete in the report: the start renews the backup
+        // from it, so that "Abandon Current Changes" brings back that save.
         {"the backup's copy half-written (Save's, or the close's)", Saved, Before, Half, None, None, NoJournal,
-            false, false, Saved, Before},
+            false, false, Saved, Saved},
         {"the backup's copy written, before it took the backup's name", Saved, Before, Saved, None, None,
-            NoJournal, false, false, Saved, Before},
+            NoJournal, false, false, Saved, Saved},
         {"the compaction writing its copy", Saved, Saved, None, Half, None, NoJournal, true, false, Saved, Saved},
         {"the compaction checking its copy", Saved, Saved, None, Saved, None, NoJournal, false, true, Saved, Saved},
         {"the compaction's copy over the backup", Saved, Saved, Half, Saved, None, NoJournal, false, false, Saved,
