@@ -332,11 +332,13 @@ bool normalRun(const QString& commandLine, const StartKind& kind)
     const QString report = gDataFolder + kind.ReportName();
     gCurrentReportPath = gReportDBPath = report + QStringLiteral(".mdb");
     gCurrentBakPath = gReportBakPath = report + QStringLiteral(".bak");
-    SettleLeftovers(kind.ArchivePrefix);
+    const bool backupCut = SettleLeftovers(kind.ArchivePrefix);
     if (!readHistorianURL())
         return end();
     if (!kind.OpenReport())
         return end();
+    if (backupCut)
+        RenewCutBackup();
     gHelpFile = gDataFolder + kind.HelpFileName;
     QWidget* window = kind.MakeWindow();
     window->show();

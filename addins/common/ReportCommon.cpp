@@ -180,11 +180,13 @@ void cannotUseMsg(long number, const QString& error)
 }
 
 // Opens and closes the file in use; the error number of a failure, 0 when
-// it opened.
+// it opened. Held, with a commit cut off in it rolled back by the open, it
+// loses the journal a stop at a commit's first writes left beside it.
 long tryOpen(QString& error)
 {
     try {
         OpenReportDB();
+        jet::DropColdJournal(gReportDBPath);
         CloseReportDB();
         return 0;
     } catch (const kb::Error& e) {

@@ -141,7 +141,8 @@ void WriteSharedMisc(const jet::RecordsetPtr& rs);
 
 // First settles what a replace of this year's pair that was cut short left
 // (see ReportPair.h); a pair that cannot be settled is told, and false.
-// Empty mode: opens the report database in use; a missing or damaged one
+// Empty mode: opens the report database in use (a journal that a stop at a
+// commit's first writes left beside it goes); a missing or damaged one
 // is restored from its backup (a damaged file kept aside as ".bad"); a
 // backup that cannot be copied back is told and kept, and nothing more is
 // done. Without a usable backup the damaged files are kept aside as ".bad"

@@ -2,9 +2,11 @@
 #include "addins/common/ReportLeftovers.h"
 
 #include "addins/common/AddinGlobals.h"
+#include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 #include "platform/jet/DaoRecovery.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,14 +66,18 @@ void settleAsideBackup(const QString& backup)
 
 } // namespace
 
-void SettleLeftovers(const QString& archivePrefix)
+bool SettleLeftovers(const QString& archivePrefix)
 {
     const QDir folder(gDataFolder);
     const QStringList own = ownFiles(archivePrefix);
+    const QString backupName = QFileInfo(gCurrentBakPath).fileName();
+    bool backupCut = false;
     for (const QString& name : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
         const QString target = kb::WholeFileTarget(name);
-        if (!target.isEmpty() && QDir::match(own, target))
-            QFile::remove(folder.filePath(name));
+        if (target.isEmpty() || !QDir::match(own, target))
+            continue;
+        QFile::remove(folder.filePath(name));
+        backupCut = backupCut || target.compare(backupName, Qt::CaseInsensitive) == 0;
     }
     dropCompactionCopy(folder.absolutePath());
     QStringList asideBackups;
@@ -81,6 +87,21 @@ void SettleLeftovers(const QString& archivePrefix)
     for (const QString& name : folder.entryList(asideBackups, QDir::Files))
         settleAsideBackup(folder.filePath(name.chopped(kAside.size())));
     kb::SyncFolder(folder.absolutePath());
+    return backupCut;
+}
+
+void RenewCutBackup()
+{
+    QString error;
+    const bool renewed = CopyOver(gCurrentReportPath, gCurrentBakPath, &error);
+    if (error.isEmpty())
+        return;
+    kb::MsgBox(renewed ? error
+                       : QStringLiteral("The last save of the report was not copied to its backup ") + gCurrentBakPath
+            + QStringLiteral(" before the program stopped, and the copy could not be made now: \"Abandon Current "
+                             "Changes\" would bring back the report as it was before that save.\n")
+            + error,
+        kb::vbOKOnly | kb::vbExclamation, gProgramName);
 }
 
 } // namespace kbaddin

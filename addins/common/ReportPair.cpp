@@ -73,16 +73,17 @@ void dropCopies(const QString& report, const QString& backup)
 }
 
 // Puts the old pair back after a rename failed, while the report is still
-// the old one. Once the new backup has the backup's name the note first
-// becomes the undo's, so that a stop from here on is undone again at the
-// next open: a replace finished over the old backup put back would give the
-// new report the old backup. Then the kept backup takes the backup's name,
-// the copies go and the note last. False when a step failed (the note
-// stays, and the next open goes on).
+// the old one. The note first becomes the undo's, before anything is moved
+// or removed, so that a stop from here on is undone again at the next open:
+// a replace finished over what the undo left (the old backup put back, or
+// the new report's copy gone and the new backup's still there) would give
+// this year's report another's backup. Then the kept backup takes the
+// backup's name, the copies go and the note last. False when a step failed
+// (the note stays, and the next open goes on).
 bool undo(const QString& report, const QString& backup)
 {
     const QString folder = QFileInfo(report).absolutePath();
-    if (QFileInfo::exists(noteOf(report)) && !QFileInfo::exists(staged(backup))) {
+    if (QFileInfo::exists(noteOf(report))) {
         if (!renameOver(noteOf(report), undoNoteOf(report)))
             return false;
         kb::SyncFolder(folder);

@@ -11,7 +11,7 @@
 // ("<report>.replace-note") marks the point from which the replace is
 // finished rather than undone. Then the backup and the report take their
 // names, the kept backup goes and the note goes last. A rename that fails
-// is undone: once the new backup had its name the note first becomes the
+// is undone: before anything is moved or removed the note becomes the
 // undo's ("<report>.replace-undo"), from which point the replace is undone
 // rather than finished; the kept backup takes the backup's name again, the
 // copies go and the note goes last.

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFocusEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,7 +67,10 @@ DateBoxes::DateBoxes(QWidget* findBox, QObject* parent)
 
 void DateBoxes::add(QLineEdit* box, QString* value, std::function<void()> afterLeave, std::function<void()> afterKey)
 {
-    boxes_[box] = Box {value, std::move(afterLeave), std::move(afterKey), false};
+    Box& b = boxes_[box] = Box {};
+    b.Value = value;
+    b.AfterLeave = std::move(afterLeave);
+    b.AfterKey = std::move(afterKey);
     box->installEventFilter(this);
     // Pasted text passes the same filter as typed keys.
     kb::setKeyFilter(box, [this, box](int& key) {
@@ -213,11 +217,25 @@ bool DateBoxes::eventFilter(QObject* watched, QEvent* event)
     if (!box || !boxes_.count(box))
         return false;
     switch (event->type()) {
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        const bool began = !InEntry(box);
         GotFocus(box);
+        boxes_[box].Clicked = began && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
         break;
+    }
     case QEvent::FocusOut:
+        boxes_[box].Clicked = false;
         LostFocus(box);
+        break;
+    case QEvent::MouseButtonPress:
+        // The press of the click that began the entry would move the caret
+        // off the end: Backspace would then keep digits before it, and the
+        // digits typed after them would be cut as the seventh and more.
+        if (boxes_[box].Clicked) {
+            boxes_[box].Clicked = false;
+            box->setCursorPosition(int(box->text().size()));
+            return true;
+        }
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);

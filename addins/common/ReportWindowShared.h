@@ -33,7 +33,8 @@ QDate DateOfDigits(const QString& digits);
 // showed on entry; leaving with fewer than six digits keeps the old date,
 // and so does leaving with the digits of entry untouched: a box left with
 // nothing typed keeps the date it showed. Typed and pasted keys pass the
-// digit filter; at most six digits stay.
+// digit filter; at most six digits stay. An entry begins with the caret at
+// the end of the digits, also when a click began it.
 class DateBoxes : public QObject {
 public:
     DateBoxes(QWidget* findBox, QObject* parent);
@@ -74,6 +75,9 @@ private:
         // text Escape brings back).
         QString Shown;
         QString Undo;
+        // The entry began with a click, whose press would put the caret
+        // where the mouse landed.
+        bool Clicked = false;
     };
     void beginEntry(QLineEdit* box);
     void finishEntry(QLineEdit* box, QString digits);

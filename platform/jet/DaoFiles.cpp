@@ -159,6 +159,20 @@ QString JournalPath(const QString& path)
     return path + QStringLiteral("-journal");
 }
 
+void DropColdJournal(const QString& path)
+{
+    const QString journal = JournalPath(path);
+    QFile file(journal);
+    if (!QFileInfo(journal).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    // The engine plays a journal back only when its first byte is not zero.
+    char first = 0;
+    const bool cold = file.read(&first, 1) < 1 || first == 0;
+    file.close();
+    if (cold)
+        QFile::remove(journal);
+}
+
 bool MoveDatabaseFile(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)

@@ -34,6 +34,15 @@ RepairResult RepairDamagedDatabase(const QString& path);
 // it was before that commit; it belongs to that file alone.
 QString JournalPath(const QString& path);
 
+// Removes a journal beside a database that no open will ever play back: a
+// program stopped at a commit's first writes leaves one whose header is
+// still zeroed, which the engine neither plays back nor removes, so it would
+// lie beside the file for good. A journal the engine would play back stays.
+// Call it while holding the database open exclusively: the open has played
+// back a journal that held a commit's way back, and no other program is
+// starting a commit of its own.
+void DropColdJournal(const QString& path);
+
 // The lock file beside a database, which every open holds: "DBGWS.mdb" is
 // locked through "DBGWS.ldb", a file of any other name through its whole
 // name and ".ldb" ("DBGWS.bak.ldb"), so a database and its backup never

@@ -13,7 +13,10 @@ namespace addintest {
 
 // Writes beside `database` a journal holding every page of `earlier`, as
 // the engine writes one (header, then page number, page and checksum).
-inline void writeStaleJournal(const QString& database, const QString& earlier)
+// Without `synced` its header is zeroed, as the engine leaves it until the
+// commit syncs the journal: what a stop at the journal's first writes leaves,
+// which no open plays back.
+inline void writeStaleJournal(const QString& database, const QString& earlier, bool synced = true)
 {
     QFile in(earlier);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -29,8 +32,11 @@ inline void writeStaleJournal(const QString& database, const QString& earlier)
         const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
         journal.append(bytes, 4);
     };
-    journal.append("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    for (quint32 v : {count, nonce, count, sector, pageSize})
+    if (synced)
+        journal.append("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    else
+        journal.append(8, '\0');
+    for (quint32 v : {synced ? count : 0, nonce, count, sector, pageSize})
         put(v);
     journal.append(QByteArray(int(sector) - int(journal.size()), '\0'));
     for (quint32 p = 0; p < count; ++p) {

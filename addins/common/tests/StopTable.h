@@ -42,6 +42,10 @@ namespace stops {
 // the stopped command saved it.
 enum Holds { None, Before, Saved, Half };
 
+// The report's journal: a commit's way back, or one stopped at its first
+// writes (its header not synced yet).
+enum Journal { NoJournal, WayBack, FirstWrites };
+
 inline QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
@@ -121,30 +125,37 @@ inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
     const struct {
         const char* after;
         Holds report, backup, backupCopy, compacted, aside;
-        bool reportJournal, compactedJournal, compactedLock;
+        Journal reportJournal;
+        bool compactedJournal, compactedLock;
         Holds reportThen, backupThen;
     } cuts[] = {
-        {"the save's commit into the report", Saved, Before, None, None, None, true, false, false, Before, Before},
-        {"the backup's copy half-written (Save's, or the close's)", Saved, Before, Half, None, None, false, false,
-            false, Saved, Before},
-        {"the backup's copy written, before it took the backup's name", Saved, Before, Saved, None, None, false,
-            false, false, Saved, Before},
-        {"the compaction writing its copy", Saved, Saved, None, Half, None, false, true, false, Saved, Saved},
-        {"the compaction checking its copy", Saved, Saved, None, Saved, None, false, false, true, Saved, Saved},
-        {"the compaction's copy over the backup", Saved, Saved, Half, Saved, None, false, false, false, Saved, Saved},
+        {"the journal's first writes", Before, Before, None, None, None, FirstWrites, false, false, Before, Before},
+        {"the save's commit into the report", Saved, Before, None, None, None, WayBack, false, false, Before,
+            Before},
+        // The save is complete in the report: the start renews the backup
+        // from it, so that "Abandon Current Changes" brings back that save.
+        {"the backup's copy half-written (Save's, or the close's)", Saved, Before, Half, None, None, NoJournal,
+            false, false, Saved, Saved},
+        {"the backup's copy written, before it took the backup's name", Saved, Before, Saved, None, None,
+            NoJournal, false, false, Saved, Saved},
+        {"the compaction writing its copy", Saved, Saved, None, Half, None, NoJournal, true, false, Saved, Saved},
+        {"the compaction checking its copy", Saved, Saved, None, Saved, None, NoJournal, false, true, Saved, Saved},
+        {"the compaction's copy over the backup", Saved, Saved, Half, Saved, None, NoJournal, false, false, Saved,
+            Saved},
         // What an earlier build's close left: it set the backup aside, moved
         // the report onto the backup's name, then the compacted copy onto
         // the report's. The set-aside backup is older where the close's own
         // backup copy had failed.
-        {"an earlier close, the backup set aside", Saved, None, None, Saved, Saved, false, false, false, Saved, Saved},
-        {"an earlier close, the report on the backup's name", None, Saved, None, Saved, Saved, false, false, false,
-            Saved, Saved},
-        {"an earlier close without its backup copy, the backup set aside", Saved, None, None, Saved, Before, false,
-            false, false, Saved, Before},
-        {"an earlier close without its backup copy, the report on the backup's name", None, Saved, None, Saved, Before,
-            false, false, false, Saved, Before},
-        {"an earlier close, the compacted copy on the report's name", Saved, Saved, None, None, Saved, false, false,
+        {"an earlier close, the backup set aside", Saved, None, None, Saved, Saved, NoJournal, false, false, Saved,
+            Saved},
+        {"an earlier close, the report on the backup's name", None, Saved, None, Saved, Saved, NoJournal, false,
             false, Saved, Saved},
+        {"an earlier close without its backup copy, the backup set aside", Saved, None, None, Saved, Before,
+            NoJournal, false, false, Saved, Before},
+        {"an earlier close without its backup copy, the report on the backup's name", None, Saved, None, Saved,
+            Before, NoJournal, false, false, Saved, Before},
+        {"an earlier close, the compacted copy on the report's name", Saved, Saved, None, None, Saved, NoJournal,
+            false, false, Saved, Saved},
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.after);
@@ -157,8 +168,8 @@ inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
             if (holds != None)
                 put(path, content(holds));
         }
-        if (cut.reportJournal)
-            writeStaleJournal(report, beforeFile);
+        if (cut.reportJournal != NoJournal)
+            writeStaleJournal(report, beforeFile, cut.reportJournal == WayBack);
         if (cut.compactedJournal)
             writeStaleJournal(copy, beforeFile);
         if (cut.compactedLock)

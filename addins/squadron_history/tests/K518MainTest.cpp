@@ -201,35 +201,43 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
 
     enum Holds { None, ThisYear, Archive };
     enum Note { NoNote, Noted, Undoing };
+    enum Settling { Settles, RenameFails, UndoCutShort };
     const struct {
         const char* after;
         Holds report, backup, newReport, newBackup, keptBackup, halfWritten;
         Note note;
-        // The report's rename fails at the next open, as it did before.
-        bool renameFails;
+        // The next open's settling as it went before: the report's rename
+        // failing, and the undo that follows cut short where its first copy
+        // has gone.
+        Settling settling;
         Holds shown;
     } cuts[] = {
-        {"half the report's copy", ThisYear, ThisYear, None, None, None, Archive, NoNote, false, ThisYear},
-        {"the report's copy", ThisYear, ThisYear, Archive, None, None, None, NoNote, false, ThisYear},
-        {"the backup's copy", ThisYear, ThisYear, Archive, Archive, None, None, NoNote, false, ThisYear},
-        {"keeping the old backup", ThisYear, ThisYear, Archive, Archive, ThisYear, None, NoNote, false, ThisYear},
-        {"the note", ThisYear, ThisYear, Archive, Archive, ThisYear, None, Noted, false, Archive},
-        {"the backup's rename", ThisYear, Archive, Archive, None, ThisYear, None, Noted, false, Archive},
-        {"the report's rename", Archive, Archive, None, None, ThisYear, None, Noted, false, Archive},
-        {"dropping the kept backup", Archive, Archive, None, None, None, None, Noted, false, Archive},
+        {"half the report's copy", ThisYear, ThisYear, None, None, None, Archive, NoNote, Settles, ThisYear},
+        {"the report's copy", ThisYear, ThisYear, Archive, None, None, None, NoNote, Settles, ThisYear},
+        {"the backup's copy", ThisYear, ThisYear, Archive, Archive, None, None, NoNote, Settles, ThisYear},
+        {"keeping the old backup", ThisYear, ThisYear, Archive, Archive, ThisYear, None, NoNote, Settles, ThisYear},
+        {"the note", ThisYear, ThisYear, Archive, Archive, ThisYear, None, Noted, Settles, Archive},
+        {"the backup's rename", ThisYear, Archive, Archive, None, ThisYear, None, Noted, Settles, Archive},
+        {"the report's rename", Archive, Archive, None, None, ThisYear, None, Noted, Settles, Archive},
+        {"dropping the kept backup", Archive, Archive, None, None, None, None, Noted, Settles, Archive},
         // An earlier build undid a failed rename in two renames before the
         // note went: stopped there, the replace was finished again.
-        {"the new backup's way back", ThisYear, None, Archive, Archive, ThisYear, None, Noted, false, Archive},
-        {"the old backup's way back", ThisYear, ThisYear, Archive, Archive, None, None, Noted, false, Archive},
+        {"the new backup's way back", ThisYear, None, Archive, Archive, ThisYear, None, Noted, Settles, Archive},
+        {"the old backup's way back", ThisYear, ThisYear, Archive, Archive, None, None, Noted, Settles, Archive},
         // ... unless the report's rename fails again: then the earlier build
         // moved the new backup away and left the old report without one.
         {"the old backup's way back, the report's rename failing", ThisYear, ThisYear, Archive, Archive, None, None,
-            Noted, true, ThisYear},
+            Noted, RenameFails, ThisYear},
+        // ... and its undo stopped after the new report's copy went, before
+        // the new backup's did: no new report, the new backup, the note and no
+        // kept backup. The next open undoes it again, never finishes it.
+        {"the undo's drop of the new report's copy", ThisYear, ThisYear, Archive, Archive, None, None, Noted,
+            UndoCutShort, ThisYear},
         // The undo turns the note into its own first: from there a stop is
         // undone at the next open, whatever the renames would do.
-        {"the undo's note", ThisYear, Archive, Archive, None, ThisYear, None, Undoing, true, ThisYear},
-        {"putting the kept backup back", ThisYear, ThisYear, Archive, None, None, None, Undoing, true, ThisYear},
-        {"dropping the copies of the undo", ThisYear, ThisYear, None, None, None, None, Undoing, false, ThisYear},
+        {"the undo's note", ThisYear, Archive, Archive, None, ThisYear, None, Undoing, RenameFails, ThisYear},
+        {"putting the kept backup back", ThisYear, ThisYear, Archive, None, None, None, Undoing, RenameFails, ThisYear},
+        {"dropping the copies of the undo", ThisYear, ThisYear, None, None, None, None, Undoing, Settles, ThisYear},
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.after);
@@ -253,11 +261,13 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
                 "k518_GWS.bak.replace-new -> k518_GWS.bak\nk518_GWS.mdb.replace-new -> k518_GWS.mdb\n");
         }
 
-        if (cut.renameFails) {
+        if (cut.settling != Settles) {
             // The start's first step, the settling, while nothing may be
             // renamed over the report (the open after it needs the report
-            // writable).
+            // writable), nor the new backup's copy removed.
             const addintest::Immutable unrenamable(reportPath());
+            const addintest::Immutable undoCut(
+                cut.settling == UndoCutShort ? bakPath() + QStringLiteral(".replace-new") : QString());
             QString error;
             SettleReportPair(reportPath(), bakPath(), error);
             EXPECT_FALSE(error.isEmpty());
@@ -265,7 +275,7 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
         {
             // An undo finished at the start is told; a replace finished is not.
             kbtest::DialogScript script;
-            if (cut.note != NoNote && cut.shown == ThisYear && !cut.renameFails)
+            if (cut.note != NoNote && cut.shown == ThisYear && cut.settling != RenameFails)
                 script.msgBox(QStringLiteral("the current report and its backup were kept as they were"));
             ASSERT_TRUE(Main(commandLine()));
         }
@@ -286,7 +296,8 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
 // A stop the next start can neither finish nor undo (here a folder has
 // taken the backup's name): the report is not opened, so that nothing is
 // written into a report whose backup is not its own, and the files are kept
-// for the next start.
+// for the next start, under the undo's note: the rename that failed is
+// undone there.
 TEST_F(K518MainTest, AReplaceThatCannotBeSettledIsToldAndTheReportNotOpened)
 {
     {
@@ -311,7 +322,7 @@ TEST_F(K518MainTest, AReplaceThatCannotBeSettledIsToldAndTheReportNotOpened)
     EXPECT_EQ(gReportWindow, nullptr);
     for (const QString& kept :
         {reportPath() + QStringLiteral(".replace-new"), bakPath() + QStringLiteral(".replace-new"),
-            bakPath() + QStringLiteral(".replace-old"), reportPath() + QStringLiteral(".replace-note")})
+            bakPath() + QStringLiteral(".replace-old"), reportPath() + QStringLiteral(".replace-undo")})
         EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
 }
 

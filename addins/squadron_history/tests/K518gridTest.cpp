@@ -263,6 +263,37 @@ TEST_F(K518gridTest, ADateLeftWithNothingTypedKeepsWhatItShowed)
     }
 }
 
+// A click into a date box begins its entry with the caret at the end of the
+// digits, wherever in them the mouse landed: six Backspaces clear them, and
+// the digits typed then are the date stored.
+TEST_F(K518gridTest, AClickIntoADateBoxPutsTheCaretAfterItsDigits)
+{
+    K518grid& w = open();
+    From_Date = QStringLiteral("Sep 1, 2016");
+    w.txtFrom->setText(From_Date);
+    // Where the mouse lands after the second digit, once the box shows them.
+    w.txtFrom->setFocus();
+    ASSERT_EQ(w.txtFrom->text(), QStringLiteral("090116"));
+    const int middle = w.txtFrom->height() / 2;
+    int x = 0;
+    while (x < w.txtFrom->width() && w.txtFrom->cursorPositionAt(QPoint(x, middle)) != 2)
+        ++x;
+    ASSERT_LT(x, w.txtFrom->width());
+    w.txtActMem->setFocus();
+    ASSERT_EQ(w.txtFrom->text(), QStringLiteral("Sep 1, 2016"));
+
+    QTest::mouseClick(w.txtFrom, Qt::LeftButton, {}, QPoint(x, middle));
+    EXPECT_EQ(w.txtFrom->cursorPosition(), 6);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(w.txtFrom, Qt::Key_Backspace);
+    QTest::keyClicks(w.txtFrom, QStringLiteral("083117"));
+    QTest::keyClick(w.txtFrom, Qt::Key_Return);
+    EXPECT_EQ(w.txtFrom->text(), QStringLiteral("Aug 31, 2017"));
+    w.mnuFileSave_Click();
+    EXPECT_EQ(scalar(reportPath(), QStringLiteral("SELECT From_Date FROM Misc"), false).toString(),
+        QStringLiteral("Aug 31, 2017"));
+}
+
 // The 2029-30 watch year is typed as it is written: a two-digit year lies
 // within fifty years of today's, for typed and stored dates alike.
 TEST_F(K518gridTest, TheWatchYear2029To30)

@@ -336,6 +336,40 @@ TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginalWithItsJournal)
     EXPECT_LT(count, 404);
 }
 
+// A journal whose header a stopped program left zeroed is neither played
+// back nor removed by the engine: it goes once the file is held. One with a
+// header, which an open would play back, stays.
+TEST_F(DaoDatabase, AJournalLeftAtItsFirstWritesGoesOnceTheFileIsHeld)
+{
+    makeDatabase()->Close();
+    const QString journal = jet::JournalPath(dbPath());
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool stays;
+    } cases[] = {{"a zeroed header and a page", QByteArray(512, '\0') + QByteArray(4104, 'x'), false},
+        {"an empty journal", QByteArray(), false},
+        {"a header", QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, '\0'), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        if (c.stays) {
+            jet::DropColdJournal(dbPath());
+        } else {
+            const jet::DatabasePtr db = jet::OpenDatabase(dbPath(), true, false);
+            EXPECT_TRUE(QFileInfo::exists(journal));
+            jet::DropColdJournal(dbPath());
+            EXPECT_EQ(db->OpenRecordset(QStringLiteral("Members"))->RecordCount(), 4);
+            db->Close();
+        }
+        EXPECT_EQ(QFileInfo::exists(journal), c.stays);
+        QFile::remove(journal);
+    }
+}
+
 TEST_F(DaoDatabase, CompactingUnreadableRecordsIs3112AndLeavesNoCopy)
 {
     makeLargeDatabase();
