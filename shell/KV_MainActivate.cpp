@@ -8,11 +8,13 @@
 #include "hqexchange/ScriptHook.h"
 #include "platform/Error.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace kb {
 
@@ -89,9 +91,17 @@ void KV_Main::CompactDB()
     const QString temporary = gDataFolder + QStringLiteral("CompactKeelbook.mdb");
     bool retried = false;
     try {
-        // While another program holds the database, the compacted copy
-        // beside it may be that program's own compaction in progress.
-        if (jet::DatabaseInUse(gCurDBPath)) {
+        // The database is held alone from before the temporary is touched
+        // until the compacted copy has its name. While another program holds
+        // it, the copy beside it may be that program's compaction in
+        // progress; while this one holds it, no other program opens it or
+        // takes this compaction's copy for a leftover.
+        std::optional<jet::FileClaim> claim;
+        try {
+            claim.emplace(gCurDBPath, true);
+        } catch (const Error& e) {
+            if (e.Number() != 3045)
+                throw;
             MsgBox(gCurDBPath + QStringLiteral(" is open in another program of Keelbook.\n")
                     + QStringLiteral("It was not compacted and its backup was not renewed."),
                 vbExclamation);
@@ -101,7 +111,7 @@ void KV_Main::CompactDB()
         for (;;) {
             gDBchanged = false;
             try {
-                jet::CompactDatabase(gCurDBPath, temporary, SystemConnect());
+                jet::CompactDatabase(*claim, temporary, SystemConnect());
                 checkOpens(temporary);
                 // After a repair or a switch to the backup, a backup there is
                 // the last good copy: it stays until the user saves.
@@ -111,7 +121,7 @@ void KV_Main::CompactDB()
                 // changing with the database.
                 if (!keep && !ReplaceByCopy(gCurDBPath, gBackupDBPath))
                     throw Error(75, QStringLiteral("Path/File access error"), gBackupDBPath);
-                if (!RenameOver(temporary, gCurDBPath) && !ReplaceByCopy(temporary, gCurDBPath))
+                if (!RenameOver(temporary, gCurDBPath))
                     throw Error(75, QStringLiteral("Path/File access error"), gCurDBPath);
                 QFile::remove(temporary);
                 return;

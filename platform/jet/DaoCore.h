@@ -233,8 +233,10 @@ void recoverInterruptedCommit(const QString& path);
 // database to be written into; 3043 when it cannot be made.
 void createLike(const QString& path, const QString& like);
 
-std::shared_ptr<DatabaseCore> openCore(
-    const QString& path, bool exclusive, bool readOnly, const QString& connect, Workspace* workspace);
+// `claimed`: the caller holds the file alone through a claim of its own,
+// which stands in for the open's lock.
+std::shared_ptr<DatabaseCore> openCore(const QString& path, bool exclusive, bool readOnly,
+    const QString& connect, Workspace* workspace, bool claimed = false);
 
 // The system tables of the layer.
 inline constexpr const char* kObjectsTable = "MSysKbObjects";

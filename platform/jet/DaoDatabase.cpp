@@ -119,8 +119,8 @@ void recoverInterruptedCommit(const QString& path)
     sqlite3_close_v2(db);
 }
 
-std::shared_ptr<DatabaseCore> openCore(
-    const QString& requested, bool exclusive, bool readOnly, const QString& connect, Workspace* workspace)
+std::shared_ptr<DatabaseCore> openCore(const QString& requested, bool exclusive, bool readOnly,
+    const QString& connect, Workspace* workspace, bool claimed)
 {
     const QString path = resolvePath(requested);
     requireFolderOf(path);
@@ -136,7 +136,8 @@ std::shared_ptr<DatabaseCore> openCore(
     core->path = path;
     core->exclusive = exclusive;
     core->readOnly = readOnly;
-    core->lock.acquire(path, exclusive);
+    if (!claimed)
+        core->lock.acquire(path, exclusive);
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &core->db, flags, nullptr);
     if (rc != SQLITE_OK)

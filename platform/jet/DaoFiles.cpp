@@ -183,10 +183,12 @@ bool MoveDatabaseFile(const QString& from, const QString& to)
     return true;
 }
 
-void CompactDatabase(const QString& source, const QString& destination, const QString& connect)
+namespace {
+
+void compact(const QString& source, const QString& destination, const QString& connect, bool claimed)
 {
     detail::requireFreeDestination(destination);
-    const auto core = detail::openCore(source, true, true, connect, nullptr);
+    const auto core = detail::openCore(source, true, true, connect, nullptr, claimed);
     const QString target = QFileInfo(destination).absoluteFilePath();
     try {
         detail::createLike(target, core->path);
@@ -202,6 +204,18 @@ void CompactDatabase(const QString& source, const QString& destination, const QS
         throw;
     }
     core->close();
+}
+
+} // namespace
+
+void CompactDatabase(const QString& source, const QString& destination, const QString& connect)
+{
+    compact(source, destination, connect, false);
+}
+
+void CompactDatabase(const FileClaim& claim, const QString& destination, const QString& connect)
+{
+    compact(claim.path(), destination, connect, claim.exclusive());
 }
 
 RepairResult RepairDamagedDatabase(const QString& path)

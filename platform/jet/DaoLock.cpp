@@ -102,9 +102,11 @@ QString LockFilePath(const QString& databasePath)
 }
 
 FileClaim::FileClaim(const QString& path, bool exclusive)
-    : lock_(std::make_unique<detail::LockFile>())
+    : path_(QFileInfo(path).absoluteFilePath())
+    , exclusive_(exclusive)
+    , lock_(std::make_unique<detail::LockFile>())
 {
-    lock_->acquire(QFileInfo(path).absoluteFilePath(), exclusive);
+    lock_->acquire(path_, exclusive);
 }
 
 FileClaim::~FileClaim() = default;

@@ -64,9 +64,23 @@ public:
     FileClaim(const FileClaim&) = delete;
     FileClaim& operator=(const FileClaim&) = delete;
 
+    // The claimed file, as an absolute path.
+    const QString& path() const { return path_; }
+    bool exclusive() const { return exclusive_; }
+
 private:
+    QString path_;
+    bool exclusive_;
     std::unique_ptr<detail::LockFile> lock_;
 };
+
+// CompactDatabase of the claimed file under the caller's claim: an
+// exclusive claim stands in for the lock of the compaction's own open, so
+// the caller holds the file alone from before the copy is begun until it
+// has put the copy in the file's place, and no other program opens it or
+// takes the copy for a leftover in between. Under a shared claim the
+// compaction is refused as the file in use (3045), as an exclusive open is.
+void CompactDatabase(const FileClaim& claim, const QString& destination, const QString& connect = {});
 
 // Renames a closed database file over `to`, taking its journal along (and
 // dropping a journal of the file it replaces). False when the file could

@@ -23,7 +23,10 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <dlfcn.h>
+#include <functional>
 #include <sqlite3.h>
+#include <utility>
 
 using namespace kb;
 using namespace shelltest;
@@ -35,7 +38,68 @@ void remember(const QString& name)
     SaveSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"), name);
 }
 
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The program stopped at the steps of its work on files: just before
+// SQLite opens a file ("open NAME") and just before a file takes a new name
+// ("name NAME", the name it takes), the test's step runs, as another
+// program that starts at that moment would.
+std::function<void(const QString&)> atStep;
+int (*openWithoutStop)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;
+
+void reach(const QString& step)
+{
+    if (!atStep)
+        return;
+    // What the step itself does stops nowhere.
+    const auto run = std::exchange(atStep, nullptr);
+    run(step);
+    atStep = run;
+}
+
+int openAtStep(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    if (name)
+        reach(QStringLiteral("open ") + QFileInfo(QFile::decodeName(name)).fileName());
+    return openWithoutStop(vfs, name, file, flags, outFlags);
+}
+
+class StepStops {
+public:
+    explicit StepStops(std::function<void(const QString&)> step)
+        : vfs_(sqlite3_vfs_find(nullptr))
+    {
+        openWithoutStop = vfs_->xOpen;
+        vfs_->xOpen = openAtStep;
+        atStep = std::move(step);
+    }
+    ~StepStops()
+    {
+        atStep = nullptr;
+        vfs_->xOpen = openWithoutStop;
+    }
+    StepStops(const StepStops&) = delete;
+    StepStops& operator=(const StepStops&) = delete;
+
+private:
+    sqlite3_vfs* vfs_;
+};
+
 } // namespace
+
+// Every rename of the test program passes here, so that StepStops can stop
+// before one.
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    using Rename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+    reach(QStringLiteral("name ") + QFileInfo(QFile::decodeName(to)).fileName());
+    return real(from, to);
+}
 
 class ActivationTest : public ShellTest {
 protected:
@@ -407,6 +471,58 @@ TEST_F(ActivationTest, CompactionLeavesADatabaseHeldByAnotherProgramAlone)
     EXPECT_TRUE(QFile::exists(compacting));
     EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("DBGWS.bak")));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 2);
+}
+
+// A second start at each step of the compaction, from the opening of the
+// database for the copy to the compacted copy taking the database's name,
+// finds the database in use and leaves the copy alone; the compaction then
+// finishes whole: the backup is the file as it was, the database its
+// compacted copy.
+TEST_F(ActivationTest, ASecondStartAtEachStepOfTheCompactionLeavesItsCopyAlone)
+{
+    const QString db = makeUnitDatabase(
+        QStringLiteral("DBGWS.mdb"), QStringLiteral("Gullwing Sound"), QStringLiteral("GWS"), 412, 4, 3);
+    remember(QStringLiteral("DBGWS.mdb"));
+    startUnit();
+    // Pages for the compaction to give back.
+    for (int i = 0; i < 6; ++i)
+        exec(db,
+            QStringLiteral("INSERT INTO Members (Cert, [Last], Address) SELECT Cert, [Last], "
+                           "'Harbour Road 12, Upper Deck' FROM Members"));
+    exec(db, QStringLiteral("DELETE FROM Members WHERE Address = 'Harbour Road 12, Upper Deck'"));
+    const QByteArray before = contentOf(db);
+    const QString temporary = dataFolder() + QStringLiteral("CompactKeelbook.mdb");
+
+    // The database opened for the copy, the copy begun and half-way through
+    // (its journal opened), the copy opened for its check, the renewed
+    // backup and the compacted copy about to take their names.
+    const QStringList steps {QStringLiteral("open DBGWS.mdb"), QStringLiteral("open CompactKeelbook.mdb"),
+        QStringLiteral("open CompactKeelbook.mdb-journal"), QStringLiteral("open CompactKeelbook.mdb"),
+        QStringLiteral("name DBGWS.bak"), QStringLiteral("name DBGWS.mdb")};
+    QStringList reached;
+    Boxes boxes;
+    for (int i = 0; i < steps.size(); ++i)
+        boxes.expect(QStringLiteral("is open in another program of Keelbook"));
+    {
+        const StepStops stops([&](const QString& step) {
+            SCOPED_TRACE(step.toStdString());
+            reached << step;
+            EXPECT_TRUE(jet::DatabaseInUse(db));
+            const QByteArray copy = contentOf(temporary);
+            window().CompactDB();
+            EXPECT_TRUE(contentOf(temporary) == copy) << "the second start touched the copy";
+        });
+        window().CompactDB();
+    }
+    EXPECT_EQ(reached, steps);
+    EXPECT_EQ(boxes.seen.size(), steps.size()) << boxes.seen.join(u'\n').toStdString();
+    EXPECT_FALSE(jet::DatabaseInUse(db));
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_TRUE(contentOf(dataFolder() + QStringLiteral("DBGWS.bak")) == before)
+        << "the backup is not the file as it was";
+    EXPECT_LT(QFileInfo(db).size(), before.size());
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 3);
+    EXPECT_FALSE(gDBchanged);
 }
 
 TEST_F(ActivationTest, UnreadableRecordsAreSetAsideAndTheBackupTakesTheirPlace)

@@ -302,6 +302,42 @@ TEST_F(DaoDatabase, CompactingKeepsDataAndPasswordMark)
         3045);
 }
 
+// Under an exclusive claim the compaction opens the file through the
+// claim, so the file stays held alone after the copy until the claim ends,
+// whether its holder goes on or leaves on an error. A shared claim does not
+// hold the file alone: the compaction is refused and leaves no copy.
+TEST_F(DaoDatabase, ACompactionUnderAClaimLeavesTheFileHeldUntilTheClaimEnds)
+{
+    makeLargeDatabase();
+    const QString copy = path("compact.mdb");
+    {
+        const jet::FileClaim claim(dbPath(), true);
+        jet::CompactDatabase(claim, copy);
+        EXPECT_TRUE(jet::DatabaseInUse(dbPath()));
+        EXPECT_EQ(openInChild(false), 3356);
+        EXPECT_EQ(
+            jet::OpenDatabase(copy, false, true)->OpenRecordset(QStringLiteral("Members"))->RecordCount(),
+            404);
+        EXPECT_EQ(errorOf([&] { jet::CompactDatabase(claim, copy); }), 3204);
+        EXPECT_EQ(openInChild(false), 3356);
+    }
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+    EXPECT_EQ(errorOf([&] {
+        const jet::FileClaim claim(dbPath(), true);
+        jet::CompactDatabase(claim, copy);
+    }),
+        3204);
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+
+    ASSERT_TRUE(QFile::remove(copy));
+    {
+        const jet::FileClaim shared(dbPath(), false);
+        EXPECT_EQ(errorOf([&] { jet::CompactDatabase(shared, copy); }), 3045);
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+}
+
 TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginalWithItsJournal)
 {
     makeLargeDatabase();
