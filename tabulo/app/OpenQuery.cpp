@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/TabuloApp.h"
+#include "tabulo/query/CannotShowQuery.h"
 #include "tabulo/query/QueryDesignerDlg.h"
 
 namespace tabulo {
@@ -23,6 +24,9 @@ void CWorkspaceWnd::OpenQueryDesigner()
     designer.Run();
 }
 
+// The query opened is never another query: what the designer cannot show
+// as it is, it says so of and leaves as saved; what it shows, it writes
+// back with the FROM clause as it was read.
 void CWorkspaceWnd::OnOpenQuery()
 {
     QString text;
@@ -35,22 +39,33 @@ void CWorkspaceWnd::OnOpenQuery()
     hooks.expandStar = [this] { return ExpandStar(); };
     DecomposedQuery query = DecomposeQuery(text, MakeTableQuery, hooks);
     if (!query.read) {
-        if (!query.error.isEmpty())
+        if (!query.cannotShow.isEmpty())
+            CannotShowQuery(*this, query.cannotShow, window());
+        else if (!query.error.isEmpty())
             MsgBox(query.error, kb::vbCritical);
         return;
     }
-    SourceTableName = query.from;
     if (!app_.CureMode) {
         if (query.from == QLatin1String("Join_Members_UserFields") && !CreateJoinQuery())
             return;
-        if (query.from == QLatin1String("EnhancedMembers")) {
+        // A query joining EnhancedMembers to other tables reads the members
+        // as they are now, as one over EnhancedMembers alone does.
+        if (query.sources.contains(QLatin1String("EnhancedMembers"), Qt::CaseInsensitive)) {
             if (!OpenJoinRecordset())
                 return;
             if (!RebuildEnhancedMembers()) {
                 MsgBox(QStringLiteral("Unable to convert Members table"), kb::vbCritical);
                 return;
             }
-            SourceTableName = query.from;
+        }
+    }
+    // After the rebuild, which names EnhancedMembers the current source.
+    SourceTableName = query.from;
+    for (const QString& name : std::as_const(query.sources)) {
+        if (!HasUserTable(name)) {
+            CannotShowQuery(*this, name + QStringLiteral(" in its FROM clause is not a table of this database"),
+                window());
+            return;
         }
     }
     if (!LoadSourcesFromFrom(query.sources))
@@ -59,6 +74,7 @@ void CWorkspaceWnd::OnOpenQuery()
     CQueryDesignerDlg designer(*this, window());
     designer.QueryName = SourceQueryName;
     designer.TargetTable = query.into;
+    designer.OpenedFrom = query.fromClause;
     designer.Run();
     ClearQueryColumns();
 }

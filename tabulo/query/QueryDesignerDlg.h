@@ -88,9 +88,10 @@ public:
     void OnShowRelations();
     void reject() override;
 
-    // Set by the opener.
+    // Set by the opener; an opened query's FROM clause, as it was read.
     QString QueryName;
     QString TargetTable;
+    QString OpenedFrom;
 
     QString LastMakeTableSql;
     bool MakeTableGuard = false;

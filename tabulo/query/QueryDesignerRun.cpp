@@ -10,6 +10,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShowModal.h"
 #include "platform/ui/SpreadGrid.h"
+#include "tabulo/query/CannotShowQuery.h"
 #include "tabulo/query/DataViewDlg.h"
 #include "tabulo/query/RelationshipsDlg.h"
 #include "tabulo/query/SaveAsDlg.h"
@@ -62,6 +63,7 @@ QueryTextInput CQueryDesignerDlg::TextInput() const
     }
     input.makeTable = MakeTable;
     input.targetTable = TargetTable;
+    input.from = OpenedFrom;
     return input;
 }
 
@@ -118,23 +120,19 @@ bool CQueryDesignerDlg::CompactShownColumns()
 void CQueryDesignerDlg::FreeResultColumns()
 {
     Results.clear();
-    if (workspace_.QueryRecordset) {
-        try {
-            workspace_.QueryRecordset->Close();
-        } catch (const kb::Error&) {
-            // Already closed with its database.
-        }
-        workspace_.QueryRecordset.reset();
-    }
+    workspace_.CloseQueryRecordset();
 }
 
 bool CQueryDesignerDlg::LoadDesign()
 {
     std::vector<DesignColumn> design;
-    QString error;
+    LoadFailure failure;
     if (!LoadDesignColumns(workspace_.QueryColumnList, TextInput().sources, workspace_.SourceTableName,
-            workspace_.App().DatabasePathGiven, design, error)) {
-        MsgBox(error, kb::vbCritical);
+            workspace_.App().DatabasePathGiven, design, failure)) {
+        if (!failure.cannotShow.isEmpty())
+            CannotShowQuery(workspace_, failure.cannotShow, workspace_.DialogParent());
+        else
+            MsgBox(failure.message, kb::vbCritical);
         return false;
     }
     for (const DesignColumn& column : design)

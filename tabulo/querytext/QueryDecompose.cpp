@@ -1,6 +1,9 @@
 // Reading a saved query's text back into design columns (see QueryDecompose.h).
 #include "tabulo/querytext/QueryDecompose.h"
 
+#include "platform/Error.h"
+#include "platform/jet/JetSqlLexer.h"
+
 #include <QRegularExpression>
 #include <map>
 
@@ -81,6 +84,28 @@ void narrowCallReference(QString& reference)
         reference = reference.mid(open + 2, close - open - 2);
 }
 
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// A column as the engine lets a text name it, «T.F», «[T].[F]», «T.[F]»,
+// «[T.F]», «F» or «[F]», as the one name the lookups take («T.F», «F»);
+// "" for any other text. The table stays with its field: without it a
+// field of the second table would be looked for in the first.
+QString plainColumnName(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        R"re(^\s*(\[[^\[\]]+\]|[^\s\[\].,()'"]+)(?:\.(\[[^\[\]]+\]|[^\s\[\].,()'"]+))?\s*$)re"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return {};
+    const auto part = [](const QString& name) {
+        return name.startsWith(u'[') ? name.mid(1, name.size() - 2) : name;
+    };
+    return m.captured(2).isEmpty() ? part(m.captured(1)) : part(m.captured(1)) + u'.' + part(m.captured(2));
+}
+
 // Whether a scan stands in quoted text ('...' or "..."): a quote of the
 // other kind inside is plain text, and a doubled quote closes and opens
 // again, so it stays inside.
@@ -156,10 +181,11 @@ int fieldIndexOf(const QuerySource& source, const QString& name)
     return -1;
 }
 
+// Table names are the engine's: any letter case names the table.
 int sourceIndexOf(const std::vector<QuerySource>& sources, const QString& name)
 {
     for (size_t i = 0; i < sources.size(); ++i)
-        if (sources[i].name == name)
+        if (sources[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
@@ -240,8 +266,13 @@ void NextSelectItem(QString& list, QString& reference, QString& text)
         reference = item.mid((bracket >= 0 ? bracket : item.indexOf(u'(')) + 1);
     } else {
         reference = item;
-        if (item.indexOf(QLatin1String(" AS "), 1) >= 0)
+        const qsizetype as = item.indexOf(QLatin1String(" AS "), 1);
+        if (as >= 0)
             text = item;
+        if (const QString plain = plainColumnName(as >= 0 ? item.left(as) : item); !plain.isEmpty()) {
+            reference = plain;
+            return;
+        }
         static const QRegularExpression leadingNumber(QStringLiteral("^(\\d+) "));
         if (const auto m = leadingNumber.match(item); m.hasMatch())
             reference = m.captured(1);
@@ -326,6 +357,14 @@ QString FieldOfTerm(const QString& text)
     reference.truncate(end);
     reference.remove(u'[');
     reference.remove(u']');
+    // «UserFields.[Dinner Choice]»: the table written before the bracket.
+    qsizetype word = open - 1;
+    if (word > 0 && text.at(word) == u'.') {
+        while (word > 0 && isNameChar(text.at(word - 1)))
+            --word;
+        if (word < open - 1)
+            reference = text.mid(word, open - word) + reference;
+    }
     return reference;
 }
 
@@ -402,6 +441,10 @@ void NextOrderItem(QString& list, QString& reference, QString& text, int& code)
         } else {
             code = 1;
         }
+        if (const QString plain = plainColumnName(reference); !plain.isEmpty()) {
+            reference = plain;
+            return;
+        }
     }
     trimLeft(reference);
     const qsizetype open = reference.indexOf(u'[');
@@ -472,112 +515,183 @@ QString RemoveJoinCondition(const QString& where)
 
 namespace {
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
+using jet::sql::Tok;
+using jet::sql::Token;
 
-// The name at `at` (bracketed or a word) and the position after it; "" when
-// none starts there.
-QString nameAt(const QString& text, qsizetype& at)
-{
-    if (at < text.size() && text.at(at) == u'[') {
-        const qsizetype close = text.indexOf(u']', at + 1);
-        const QString name = close < 0 ? text.mid(at + 1) : text.mid(at + 1, close - at - 1);
-        at = close < 0 ? text.size() : close + 1;
-        return name;
+// Reads a FROM clause as the engine does: a list of joins, each join an
+// operand (a table, or a parenthesized join) joined by INNER, LEFT or RIGHT
+// JOIN to the next one ON a condition. The condition is read only to its
+// end (a query inside it included): the designer writes it back as it
+// stands. A query or another name in an operand's place is refused: the
+// columns would name what is no table of the designer's.
+class FromReader {
+public:
+    explicit FromReader(const QString& from)
+        : from_(from)
+    {
+        try {
+            tokens_ = jet::sql::tokenize(from, 0, QString());
+        } catch (const kb::Error&) {
+            cannotRead();
+        }
     }
-    const qsizetype start = at;
-    while (at < text.size() && isNameChar(text.at(at)))
-        ++at;
-    return text.mid(start, at - start);
-}
+
+    FromTables Read()
+    {
+        if (result_.cannotShow.isEmpty())
+            list();
+        if (result_.cannotShow.isEmpty() && peek().kind != Tok::End)
+            cannotRead();
+        if (!result_.cannotShow.isEmpty())
+            result_.tables.clear();
+        return result_;
+    }
+
+private:
+    const Token& peek(size_t ahead = 0) const { return tokens_[std::min(at_ + ahead, tokens_.size() - 1)]; }
+    bool failed() const { return !result_.cannotShow.isEmpty(); }
+    void cannotRead()
+    {
+        result_.cannotShow = QStringLiteral("it cannot read its FROM clause, \"%1\"").arg(from_.trimmed());
+    }
+
+    // Steps over the token the clause needs next, when it is there.
+    bool stepOver(bool needed)
+    {
+        if (!needed) {
+            cannotRead();
+            return false;
+        }
+        ++at_;
+        return true;
+    }
+
+    bool startsJoin() const
+    {
+        const Token& t = peek();
+        if (t.isWord("JOIN"))
+            return true;
+        return (t.isWord("INNER") || t.isWord("LEFT") || t.isWord("RIGHT"))
+            && (peek(1).isWord("JOIN") || peek(1).isWord("OUTER"));
+    }
+
+    void list()
+    {
+        join();
+        while (!failed() && peek().isSymbol(",")) {
+            ++at_;
+            join();
+        }
+    }
+
+    void join()
+    {
+        operand();
+        while (!failed() && startsJoin()) {
+            while (peek().isWord("INNER") || peek().isWord("LEFT") || peek().isWord("RIGHT") || peek().isWord("OUTER"))
+                ++at_;
+            if (!stepOver(peek().isWord("JOIN")))
+                return;
+            operand();
+            if (failed() || !stepOver(peek().isWord("ON")))
+                return;
+            condition();
+        }
+    }
+
+    void operand()
+    {
+        const Token& t = peek();
+        if (t.isSymbol("(")) {
+            ++at_;
+            if (peek().isWord("SELECT"))
+                return subquery();
+            join();
+            if (!failed())
+                stepOver(peek().isSymbol(")"));
+            return;
+        }
+        if (t.isWord("SELECT"))
+            return subquery();
+        const bool name = t.kind == Tok::Bracketed || (t.kind == Tok::Name && !jet::sql::isReservedWord(t.text));
+        if (!name || t.text.trimmed().isEmpty())
+            return cannotRead();
+        const QString table = t.text;
+        ++at_;
+        const Token& next = peek();
+        if (next.isWord("IN") || next.isSymbol(".") || next.isSymbol("!")) {
+            result_.cannotShow = QStringLiteral("its FROM clause reads %1 from another database").arg(table);
+            return;
+        }
+        // A word before JOIN names a kind of join (FULL, CROSS), not the table.
+        const bool joinWord = peek(1).isWord("JOIN") || peek(1).isWord("OUTER");
+        const bool alias = next.isWord("AS") || next.kind == Tok::Bracketed
+            || (next.kind == Tok::Name && !jet::sql::isReservedWord(next.text) && !joinWord);
+        if (alias) {
+            const QString other = next.isWord("AS") ? peek(1).text : next.text;
+            result_.cannotShow
+                = QStringLiteral("its FROM clause calls table %1 by another name, %2").arg(table, other);
+            return;
+        }
+        if (!result_.tables.contains(table, Qt::CaseInsensitive))
+            result_.tables << table;
+    }
+
+    void condition()
+    {
+        int depth = 0;
+        for (;; ++at_) {
+            const Token& t = peek();
+            if (t.kind == Tok::End)
+                return;
+            if (depth == 0 && (t.isSymbol(",") || t.isSymbol(")") || startsJoin()))
+                return;
+            if (t.isSymbol("("))
+                ++depth;
+            else if (t.isSymbol(")"))
+                --depth;
+        }
+    }
+
+    void subquery() { result_.cannotShow = QStringLiteral("its FROM clause holds a query written inside it"); }
+
+    QString from_;
+    std::vector<Token> tokens_ {Token {}};
+    size_t at_ = 0;
+    FromTables result_;
+};
 
 } // namespace
 
-QStringList SourceNamesOfFrom(const QString& from)
+FromTables ReadFromTables(const QString& from)
 {
-    // A name is a table only where one can stand: as an operand of the list
-    // or of a join (first, after "," or JOIN, or after "(" there), or as the
-    // qualifier before "." that is no alias; the other words and numbers of
-    // a join's condition («TA.Dues > 2.5», «IS NOT NULL», «False») are not
-    // tables.
-    static const QStringList keywords {QStringLiteral("INNER"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"),
-        QStringLiteral("OUTER"), QStringLiteral("ON"), QStringLiteral("AND"), QStringLiteral("OR"),
-        QStringLiteral("NOT")};
-    QStringList found, aliases;
-    bool operand = true; // a table may stand next
-    bool afterTable = false; // a table was the last name: an alias may follow
-    qsizetype at = 0;
-    while (at < from.size()) {
-        const QChar c = from.at(at);
-        if (c.isSpace()) {
-            ++at;
-            continue;
-        }
-        const bool wasAfterTable = afterTable;
-        afterTable = false;
-        if (c == u'\'' || c == u'"' || c == u'#') {
-            const qsizetype close = from.indexOf(c, at + 1);
-            at = close < 0 ? from.size() : close + 1;
-            operand = false;
-            continue;
-        }
-        if (c.isDigit()) {
-            while (at < from.size() && (from.at(at).isLetterOrNumber() || from.at(at) == u'.'))
-                ++at;
-            operand = false;
-            continue;
-        }
-        if (c != u'[' && !isNameChar(c)) {
-            if (c == u',')
-                operand = true;
-            else if (c != u'(')
-                operand = false;
-            ++at;
-            continue;
-        }
-        const bool bracketed = c == u'[';
-        const QString name = nameAt(from, at);
-        const QString word = bracketed ? QString() : name.toUpper();
-        if (at < from.size() && from.at(at) == u'.') {
-            ++at;
-            nameAt(from, at);
-            if (!name.isEmpty() && !found.contains(name))
-                found << name;
-            operand = false;
-        } else if (word == QLatin1String("JOIN") || word == QLatin1String("FROM")) {
-            operand = true;
-        } else if (word == QLatin1String("AS")) {
-            while (at < from.size() && from.at(at) == u' ')
-                ++at;
-            aliases << nameAt(from, at);
-            operand = false;
-        } else if (keywords.contains(word)) {
-            operand = false;
-        } else if (operand) {
-            if (!name.isEmpty() && !found.contains(name))
-                found << name;
-            operand = false;
-            afterTable = true;
-        } else if (wasAfterTable) {
-            aliases << name;
-        }
-    }
-    for (const QString& alias : std::as_const(aliases))
-        found.removeAll(alias);
-    return found;
+    return FromReader(from).Read();
+}
+
+QString CannotShowMessage(const QString& query, const QString& reason, bool offerRows)
+{
+    QString message = QStringLiteral("The query designer cannot show the query %1: %2.\n"
+                                     "The query stays as it was saved, and reports can still use it.")
+                          .arg(query, reason);
+    if (offerRows)
+        message += QStringLiteral("\n\nShow its rows in the data view?");
+    return message;
 }
 
 namespace {
 
 // The member tables named side by side (the join condition in WHERE) make
 // a query over EnhancedMembers: 1 converted, 0 not such a text, -1 failed.
-int ConvertMemberJoin(QString& from, const DecomposeHooks& hooks)
+// Only the two alone are converted: «EnhancedMembers, UserFields» and a
+// third table beside them would lose a table of the query.
+int ConvertMemberJoin(QString& from, const QStringList& tables, const DecomposeHooks& hooks)
 {
     QString packed = from;
     packed.remove(u' ');
-    if (!packed.toUpper().contains(QLatin1String("MEMBERS,USERFIELDS")))
+    const bool twoMemberTables = tables.size() == 2
+        && tables.contains(QLatin1String("Members"), Qt::CaseInsensitive)
+        && tables.contains(QLatin1String("UserFields"), Qt::CaseInsensitive);
+    if (!twoMemberTables || !packed.toUpper().contains(QLatin1String("MEMBERS,USERFIELDS")))
         return 0;
     if (!hooks.convertMembers || !hooks.convertMembers())
         return -1;
@@ -628,11 +742,19 @@ DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const 
         if (code == ClauseForeign)
             return fail(QStringLiteral("Query wasn't created by Tabulo"));
         if (code == ClauseFrom) {
-            const int converted = ConvertMemberJoin(clause, hooks);
+            FromTables from = ReadFromTables(clause);
+            if (!from.cannotShow.isEmpty()) {
+                result.cannotShow = from.cannotShow;
+                return fail({});
+            }
+            const int converted = ConvertMemberJoin(clause, from.tables, hooks);
             if (converted < 0)
                 return fail({});
+            if (converted == 1)
+                from.tables = QStringList {clause};
             result.converted = result.converted || converted == 1;
-            result.sources = SourceNamesOfFrom(clause);
+            result.sources = from.tables;
+            result.fromClause = clause;
             // «[EnhancedMembers]» names the table as «EnhancedMembers» does,
             // and «[Crew List]» the table Crew List.
             if (isOneName(clause))
@@ -770,11 +892,18 @@ ColumnField ResolveColumnField(
     const qsizetype dot = text.indexOf(u'.');
     if (dot >= 0) {
         const QString name = text.left(dot);
-        const bool memberTable = name.compare(QLatin1String("UserFields"), Qt::CaseInsensitive) == 0
-            || name.compare(QLatin1String("Members"), Qt::CaseInsensitive) == 0;
-        if (!startedWithPath || !memberTable) {
+        const int named = sourceIndexOf(sources, name);
+        // «Members.X» and «UserFields.X» of a query converted to
+        // EnhancedMembers are its fields X; a member table that is a source
+        // of its own is that source.
+        const bool memberTable = (name.compare(QLatin1String("UserFields"), Qt::CaseInsensitive) == 0
+                                     || name.compare(QLatin1String("Members"), Qt::CaseInsensitive) == 0)
+            && named < 0
+            && (startedWithPath
+                || sources.front().name.compare(QLatin1String("EnhancedMembers"), Qt::CaseInsensitive) == 0);
+        if (!memberTable) {
             text = text.mid(dot + 1);
-            source = sourceIndexOf(sources, name);
+            source = named;
         }
     }
     if (source < 0)
@@ -787,22 +916,40 @@ ColumnField ResolveColumnField(
         if (field >= 0)
             column.fieldRef = shorter;
     }
+    // A field named without its table is, as the engine reads it, the
+    // field of whichever source has it.
+    for (size_t other = 1; field < 0 && dot < 0 && other < sources.size(); ++other) {
+        field = fieldIndexOf(sources[other], text);
+        if (field >= 0)
+            source = int(other);
+    }
     return {source, field};
 }
 
 bool LoadDesignColumns(QueryColumns& columns, const std::vector<QuerySource>& sources, const QString& from,
-    bool startedWithPath, std::vector<DesignColumn>& design, QString& error)
+    bool startedWithPath, std::vector<DesignColumn>& design, LoadFailure& failure)
 {
     design.clear();
+    failure = {};
     while (!columns.empty()) {
         CQueryColumn column = columns.front();
         columns.erase(columns.begin());
         ColumnField place = ResolveColumnField(column, sources, startedWithPath);
         if (place.field < 0) {
-            if (column.calcText.isEmpty() || sources.empty()) {
-                error = from == QLatin1String("Join_Members_UserFields")
+            const bool plain = column.calcText.isEmpty();
+            if (plain && place.source < 0 && !sources.empty()) {
+                // Nothing changed: the text names a table the query does not read.
+                failure.cannotShow = QStringLiteral("it names %1, and %2 is none of the tables in its FROM clause")
+                                         .arg(column.fieldRef, column.fieldRef.left(column.fieldRef.indexOf(u'.')));
+                columns.clear();
+                return false;
+            }
+            if (plain || sources.empty()) {
+                // The table whose field is gone, named alone when the query joins several.
+                const QString table = sources.size() > 1 ? sources[size_t(place.source)].name : from;
+                failure.message = from == QLatin1String("Join_Members_UserFields")
                     ? QStringLiteral("Members or UserFields has changed since this query was created.")
-                    : from + QStringLiteral(" has changed since this query was created.");
+                    : table + QStringLiteral(" has changed since this query was created.");
                 columns.clear();
                 return false;
             }

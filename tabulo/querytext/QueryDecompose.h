@@ -53,9 +53,22 @@ int FindQueryColumn(const QueryColumns& columns, QString& reference);
 void NextOrderItem(QString& list, QString& reference, QString& text, int& code);
 bool AttachGroupByItem(QueryColumns& columns, QString reference, const QString& text);
 QString RemoveJoinCondition(const QString& where);
-// The source names a FROM text mentions, in the order it first names them:
-// the order of the data source list the text was built from.
-QStringList SourceNamesOfFrom(const QString& from);
+
+// The tables a FROM clause joins, in the order it names them (the order of
+// the data source list the text was built from), or what the designer
+// cannot show of it: another name given to a table, a query written inside
+// it, a table of another database, or text it cannot read.
+struct FromTables {
+    QStringList tables;
+    QString cannotShow; // "" when read
+};
+FromTables ReadFromTables(const QString& from);
+
+// What the user is told when the designer cannot show a saved query:
+// `reason` says what it cannot read; the query itself stays as saved.
+// With `offerRows` the text ends with the question whether to show the
+// query's rows in the data view.
+QString CannotShowMessage(const QString& query, const QString& reason, bool offerRows);
 
 // What the decomposition needs of the database.
 struct DecomposeHooks {
@@ -68,19 +81,25 @@ struct DecomposeHooks {
 struct DecomposedQuery {
     QueryColumns columns;
     QString from; // the FROM text; one bracketed name without its brackets
+    // The FROM clause as read (EnhancedMembers for a converted query): the
+    // designer writes it back as it stands, so that the joins keep their
+    // kinds and conditions and the query opened selects what it did.
+    QString fromClause;
     QStringList sources; // the tables the FROM text names, in its order
     QString into;
     bool converted = false;
     QString error; // the message to show
+    QString cannotShow; // or what the designer cannot show (CannotShowMessage)
     bool read = false;
 };
 
-// Reads a stored query text. Not read with an empty error: a hook failed
-// and has told the user.
+// Reads a stored query text. Not read with an empty error and nothing it
+// cannot show: a hook failed and has told the user.
 DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const DecomposeHooks& hooks);
 
 // A column placed on a source field: the source's index in the list and the
-// field's index in the source (-1 when the field is not there).
+// field's index in the source (-1 when the field is not there). A column
+// whose qualifier names no source has neither.
 struct ColumnField {
     int source = -1;
     int field = -1;
@@ -88,9 +107,16 @@ struct ColumnField {
 ColumnField ResolveColumnField(
     CQueryColumn& column, const std::vector<QuerySource>& sources, bool startedWithPath);
 
-// Turns the query columns into design columns. False with the message when
-// a plain column's field is gone.
+// Why design columns were not loaded: a plain column's field is gone (the
+// message to show), or a plain column names a table that is none of the
+// sources (what the designer cannot show, for CannotShowMessage).
+struct LoadFailure {
+    QString message;
+    QString cannotShow;
+};
+
+// Turns the query columns into design columns; false with the failure.
 bool LoadDesignColumns(QueryColumns& columns, const std::vector<QuerySource>& sources, const QString& from,
-    bool startedWithPath, std::vector<DesignColumn>& design, QString& error);
+    bool startedWithPath, std::vector<DesignColumn>& design, LoadFailure& failure);
 
 } // namespace tabulo

@@ -402,7 +402,9 @@ bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInp
     if (input.makeTable && (displayForm || forSave))
         text += cr + QStringLiteral("INTO ") + SqlName(input.targetTable);
     text += cr + QStringLiteral("FROM ");
-    if (input.sources.size() == 1)
+    if (!input.from.isEmpty())
+        text += input.from;
+    else if (input.sources.size() == 1)
         text += SqlName(input.sources.front().name);
     else if (oneSource)
         text += SqlName(columns.front().table);

@@ -85,6 +85,10 @@ struct QueryTextInput {
     std::vector<RelationLink> relations;
     bool makeTable = false;
     QString targetTable;
+    // The FROM clause of an opened query, written back as it was read:
+    // the designer has no place for a join's kind or condition, and the
+    // query opened must select what it did. "" for a new query.
+    QString from;
 };
 
 // The alias of a calculated-column text ("" for none) and its body.

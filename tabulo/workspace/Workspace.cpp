@@ -128,6 +128,18 @@ jet::RecordsetPtr CWorkspace::OpenSqlRecordset(const QString& sql, jet::Recordse
     }
 }
 
+void CWorkspace::CloseQueryRecordset()
+{
+    if (!QueryRecordset)
+        return;
+    try {
+        QueryRecordset->Close();
+    } catch (const kb::Error&) {
+        // Already closed with its database.
+    }
+    QueryRecordset.reset();
+}
+
 void CWorkspace::AddDataSource(const QString& name, const jet::TableDefPtr& tableDef)
 {
     DataSources.push_back(std::make_unique<DataSourceEntry>(name, true, tableDef));

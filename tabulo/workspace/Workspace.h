@@ -78,6 +78,8 @@ public:
     // the engine's own report, when it cannot be read.
     bool ReadSavedQuery(const QString& name, QString& text, bool* makesTable = nullptr);
     jet::RecordsetPtr OpenSqlRecordset(const QString& sql, jet::RecordsetPtr previous = {});
+    // Closes and lets go of the query's recordset, when there is one.
+    void CloseQueryRecordset();
     void AddDataSource(const QString& name, const jet::TableDefPtr& tableDef);
     DataSourceEntry* FindDataSource(const QString& name) const;
     DataSourceEntry* GetDataSource(int index) const;

@@ -105,8 +105,7 @@ QString QueryTest::save(CQueryDesignerDlg& dlg, const QString& name, kbtest::Dia
     return stored(name);
 }
 
-void QueryTest::openQuery(kbtest::DialogScript& script, const QString& name,
-    const std::function<void(CQueryDesignerDlg&)>& drive, const QString& message)
+void QueryTest::chooseQuery(kbtest::DialogScript& script, const QString& name)
 {
     script.modal(QStringLiteral("Select Query"), [name](QWidget* form) {
         auto* select = static_cast<CSelectQueryDlg*>(form);
@@ -116,6 +115,24 @@ void QueryTest::openQuery(kbtest::DialogScript& script, const QString& name,
         emit select->List->itemClicked(found.first());
         select->OnOK();
     });
+}
+
+void QueryTest::startWithQueries(const std::vector<std::pair<QString, QString>>& queries)
+{
+    {
+        const jet::DatabasePtr db = open();
+        for (const auto& [name, sql] : queries)
+            db->CreateQueryDef(name, sql);
+        db->Close();
+    }
+    start({dbPath});
+    ASSERT_TRUE(workspace().EnsureDatabaseOpen());
+}
+
+void QueryTest::openQuery(kbtest::DialogScript& script, const QString& name,
+    const std::function<void(CQueryDesignerDlg&)>& drive, const QString& message)
+{
+    chooseQuery(script, name);
     if (!message.isEmpty())
         script.msgBox(message);
     if (drive)

@@ -9,6 +9,8 @@
 #include "testsupport/ui/DialogScript.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace querytest {
 
@@ -29,6 +31,11 @@ protected:
     // designer (when it opens), `message` is the box expected instead.
     void openQuery(kbtest::DialogScript& script, const QString& name,
         const std::function<void(tabulo::CQueryDesignerDlg&)>& drive, const QString& message = {});
+    // The Select Query dialog answered with the saved query `name`.
+    static void chooseQuery(kbtest::DialogScript& script, const QString& name);
+    // Stores texts written by hand as saved queries (name, text), then
+    // starts Tabulo on the database, opened.
+    void startWithQueries(const std::vector<std::pair<QString, QString>>& queries);
     QString stored(const QString& name) const;
     QStringList rows(const QString& sql) const;
 };

@@ -4,8 +4,19 @@
 #include "tabulo/query/tests/QueryFixture.h"
 
 #include "platform/ui/SpreadGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "tabulo/app/MainFrame.h"
+#include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/query/DataViewDlg.h"
+#include "tabulo/query/SaveAsDlg.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <QCheckBox>
 
@@ -35,6 +46,21 @@ protected:
 QString criteria(const QString& sql, const QString& reference)
 {
     return CriteriaCell(sql, reference);
+}
+
+// The cases' names and texts, to be stored as saved queries.
+template<class Cases> std::vector<std::pair<QString, QString>> queries(const Cases& cases)
+{
+    std::vector<std::pair<QString, QString>> found;
+    for (const auto& c : cases)
+        found.emplace_back(QString::fromLatin1(c.name), QString::fromLatin1(c.sql));
+    return found;
+}
+
+QStringList sorted(QStringList rows)
+{
+    rows.sort();
+    return rows;
 }
 
 std::vector<Design> designs()
@@ -198,9 +224,11 @@ void QueryRoundTrip::roundTrip(const Design& design)
     EXPECT_EQ(stored(second), text) << text.toStdString();
     EXPECT_EQ(sources, design.tables) << "the tables as they were added";
     // A field's cell shows it as adding it from its list did.
-    for (const DesignColumn& c : loaded)
-        if (c.calcText.isEmpty())
+    for (const DesignColumn& c : loaded) {
+        if (c.calcText.isEmpty()) {
             EXPECT_EQ(c.label, workspace().Database->TableDefs(c.table)->Fields(c.fieldIndex).Name());
+        }
+    }
 }
 
 TEST_F(QueryRoundTrip, EveryDesignComesBackAsItWasSaved)
@@ -306,19 +334,16 @@ TEST_F(QueryRoundTrip, ForeignTextsOpenWithTheirMessage)
         {"Having", "SELECT Name, Sum(Dues) AS S FROM TA GROUP BY Name HAVING Sum(Dues) > 1",
             "Unable to parse query"},
         {"Vanished", "SELECT TV.A, TV.Gone FROM TV", "TV has changed since this query was created."},
-        {"OverQuery", "SELECT Q.Name FROM Q", "not found"},
     };
     {
         const jet::DatabasePtr db = open();
         db->Execute(QStringLiteral("CREATE TABLE TV (A TEXT(5), Gone TEXT(5))"));
-        db->CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT Name FROM TA"));
-        for (const auto& c : cases)
-            db->CreateQueryDef(QString::fromLatin1(c.name), QString::fromLatin1(c.sql));
-        db->Execute(QStringLiteral("DROP TABLE TV"));
-        db->Execute(QStringLiteral("CREATE TABLE TV (A TEXT(5))"));
         db->Close();
     }
-    start({dbPath});
+    // The view over TV is made before its column goes.
+    startWithQueries(queries(cases));
+    workspace().Database->Execute(QStringLiteral("DROP TABLE TV"));
+    workspace().Database->Execute(QStringLiteral("CREATE TABLE TV (A TEXT(5))"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         kbtest::DialogScript script;
@@ -326,45 +351,274 @@ TEST_F(QueryRoundTrip, ForeignTextsOpenWithTheirMessage)
     }
 }
 
-// Saved queries written by hand or by another tool with conditions in
-// their joins open over the tables they join, and run as they were written.
-TEST_F(QueryRoundTrip, ConditionsInAJoinOpenOverTheTablesJoined)
+// Saved queries written by hand or by another tool, joined in every shape
+// the designer reads: the text the opened designer shows, and the one it
+// saves under another name, give the saved text's rows. The rows given
+// pin each case: the joins rebuilt from the relations alone give others.
+TEST_F(QueryRoundTrip, OpenedJoinsSelectTheRowsTheirSavedTextSelects)
 {
     const struct {
         const char* name;
-        const char* condition;
+        const char* sql;
         QStringList rows;
     } cases[] = {
-        {"Decimal", "TA.Dues > 2.5", {"Ann|P", "Bob|AP", "Cy|P"}},
-        {"NotNull", "TB.Rank IS NOT NULL", {"Ann|P", "Bob|AP", "Cy|P"}},
-        {"Like", "TB.Rank Like 'P*'", {"Ann|P", "Cy|P"}},
-        {"False", "False", {}},
+        {"Decimal", "SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON TA.K = TB.K AND TA.Score > 1.2",
+            {"Ann|P", "Bob|AP"}},
+        {"Like", "SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON TA.K = TB.K AND TB.Rank Like 'P*'",
+            {"Ann|P", "Cy|P"}},
+        {"False", "SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON TA.K = TB.K AND False", {}},
+        {"OtherFields", "SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON TA.K < TB.K",
+            {"Ann|AP", "Ann|P", "Bob|P"}},
+        {"NoRelation", "SELECT TA.Name, TE.Club FROM TA INNER JOIN TE ON TA.K = TE.J",
+            {"Ann|Yacht", "Bob|Rowing"}},
+        {"OneTablesFields", "SELECT TA.Name FROM TA INNER JOIN TB ON TA.K = TB.K AND TB.Rank = 'P'",
+            {"Ann", "Cy"}},
+        {"NestedLeft",
+            "SELECT TA.Name, TC.Boat FROM (TA INNER JOIN TB ON TA.K = TB.K AND TB.Rank = 'P') "
+            "INNER JOIN TC ON TB.M = TC.M",
+            {"Ann|Gull", "Cy|Gull"}},
+        {"NestedRight",
+            "SELECT TA.Name, TC.Boat FROM TA INNER JOIN (TB INNER JOIN TC ON TB.M = TC.M AND TC.Boat = 'Tern') "
+            "ON TA.K = TB.K",
+            {"Bob|Tern"}},
+        {"QueryInACondition",
+            "SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON TA.K = TB.K AND TB.M IN "
+            "(SELECT M FROM TC WHERE Boat = 'Tern')",
+            {"Bob|AP"}},
+        {"Outer", "SELECT TA.Name, TD.Slip FROM TA LEFT JOIN TD ON TA.K = TD.K",
+            {"Ann|North 4", "Bob|East 9", "Cy|"}},
+        {"OuterWithCondition",
+            "SELECT TA.Name, TD.Slip FROM TA LEFT JOIN TD ON TA.K = TD.K AND TD.Slip Like 'N*'",
+            {"Ann|North 4", "Bob|", "Cy|"}},
+        {"Right", "SELECT TA.Name, TD.Slip FROM TD RIGHT JOIN TA ON TD.K = TA.K",
+            {"Ann|North 4", "Bob|East 9", "Cy|"}},
+        {"ListJoinedInWhere", "SELECT TA.Name, TE.Club FROM TA, TE WHERE TA.K = TE.J",
+            {"Ann|Yacht", "Bob|Rowing"}},
+        {"Bracketed",
+            "SELECT [TA].[Name], [TB].[Rank] FROM [TA] INNER JOIN [TB] ON [TA].[K] = [TB].[K] AND "
+            "[TB].[Rank] = 'AP'",
+            {"Bob|AP"}},
+        {"FieldsNamedAlone",
+            "SELECT Name, Rank FROM TA INNER JOIN TB ON TA.K = TB.K AND Score > 1 WHERE ((Rank = 'P'))",
+            {"Ann|P"}},
     };
+    startWithQueries(queries(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString saved = stored(name);
+        ASSERT_EQ(sorted(rows(saved)), c.rows) << saved.toStdString();
+        kbtest::DialogScript script;
+        QString shown;
+        openQuery(script, name, [&](CQueryDesignerDlg& dlg) {
+            dlg.ShowSqlCheck->click();
+            shown = dlg.SqlText;
+            save(dlg, name + QStringLiteral("Again"), &script);
+        });
+        EXPECT_EQ(sorted(rows(shown)), c.rows) << shown.toStdString();
+        EXPECT_EQ(sorted(rows(stored(name + QStringLiteral("Again")))), c.rows);
+        EXPECT_EQ(stored(name), saved);
+    }
+}
+
+// What the designer cannot show is said in its own words, and the query
+// stays byte for byte as it was saved; a select query's rows are offered
+// in the data view, a make-table query is not run.
+TEST_F(QueryRoundTrip, QueriesTheDesignerCannotShowStayAsSaved)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        {"Aliases", "SELECT A.Name, B.Rank FROM TA AS A INNER JOIN TB AS B ON A.K = B.K",
+            "its FROM clause calls table TA by another name, A."},
+        {"Inside", "SELECT TA.Name FROM TA INNER JOIN (SELECT K FROM TB WHERE Rank = 'P') AS X ON TA.K = X.K",
+            "its FROM clause holds a query written inside it."},
+        {"OverQuery", "SELECT Q.Name FROM Q", "Q in its FROM clause is not a table of this database."},
+        {"Unread", "SELECT TA.Name, TX.Rank FROM TA", "it names TX.Rank, and TX is none of the tables"},
+        {"MakesTable", "SELECT A.Name INTO Made FROM TA AS A", "its FROM clause calls table TA by another name, A."},
+    };
+    auto saved = queries(cases);
+    saved.emplace_back(QStringLiteral("Q"), QStringLiteral("SELECT Name FROM TA"));
+    startWithQueries(saved);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString text = stored(name);
+        const bool makesTable = name == QLatin1String("MakesTable");
+        kbtest::DialogScript script;
+        chooseQuery(script, name);
+        // The aliased query's rows are looked at; the others are not.
+        const bool look = name == QLatin1String("Aliases");
+        script.msgBox(QStringLiteral("The query designer cannot show the query ") + name + QStringLiteral(": ")
+                + QString::fromLatin1(c.reason),
+            makesTable ? kb::vbOK : (look ? kb::vbYes : kb::vbNo));
+        if (look)
+            script.modal(QStringLiteral("CDataViewDlg"), [](QWidget* form) {
+                auto* view = static_cast<CDataViewDlg*>(form);
+                EXPECT_EQ(view->windowTitle(), "Data View: (3 rows)");
+                EXPECT_EQ(view->Grid->TextAt(1, 1), "Name");
+            });
+        workspace().Action(ID_FILE_OPEN_QUERY)->trigger();
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(stored(name), text);
+        EXPECT_TRUE(workspace().QueryColumnList.empty());
+        EXPECT_FALSE(workspace().QueryRecordset);
+    }
+    EXPECT_FALSE(workspace().HasUserTable(QStringLiteral("Made"))) << "the make-table query was not run";
+}
+
+// The item of Tabulo's menu bar at this path of captions ("&File", "&Open",
+// "&Query"), enabled as the menu shows it.
+QAction* menuItem(const QStringList& path)
+{
+    QList<QAction*> actions = theApp().MainFrame()->menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& caption : path) {
+        found = nullptr;
+        for (QAction* action : std::as_const(actions))
+            if (action->text().section(u'\t', 0, 0) == caption)
+                found = action;
+        if (!found)
+            return nullptr;
+        if (QMenu* menu = found->menu()) {
+            emit menu->aboutToShow();
+            actions = menu->actions();
+        }
+    }
+    return found && found->isEnabled() ? found : nullptr;
+}
+
+void runMenu(const QStringList& path)
+{
+    QAction* item = menuItem(path);
+    ASSERT_TRUE(item) << path.join(u'>').toStdString();
+    item->trigger();
+}
+
+// The data view's rows, as the query's rows are written by rows().
+QStringList viewRows(const CDataViewDlg& view)
+{
+    QStringList found;
+    for (int r = 2; r <= int(view.RecordCount) + 1; ++r) {
+        QStringList values;
+        for (int c = 1; c <= view.Grid->MaxCols(); ++c)
+            values << view.Grid->TextAt(c, r);
+        found << values.join(u'|');
+    }
+    found.sort();
+    return found;
+}
+
+// As a new user meets it, through the menu bar: a query joining the
+// member table to the committees with a condition in its join is
+// imported, opened, looked at (its SQL and its rows), saved under another
+// name and opened again; every step selects the rows the imported text
+// does. A join to UserFields, which no relation joins, does too.
+TEST_F(QueryRoundTrip, AnImportedJoinOpensSavesAndReopensWithItsRows)
+{
+    struct Member {
+        const char* last;
+        int years;
+        QStringList committees;
+    };
+    const Member members[] = {{"Avery", 1, {"404", "413"}}, {"Brooks", 3, {"404"}}, {"Chen", 5, {"413", "523"}},
+        {"Diaz", 2, {}}};
     {
         const jet::DatabasePtr db = open();
-        for (const auto& c : cases)
-            db->CreateQueryDef(QString::fromLatin1(c.name),
-                QStringLiteral("SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON TA.K = TB.K AND %1")
-                    .arg(QLatin1String(c.condition)));
+        db->Execute(QStringLiteral("ALTER TABLE UserFields ADD COLUMN [Dinner Choice] TEXT(10)"));
         db->Close();
     }
+    for (const Member& m : members) {
+        const long id = addMember({{"Last", m.last}, {"TotYrs", m.years}});
+        const jet::DatabasePtr db = open();
+        for (const QString& committee : m.committees)
+            db->Execute(QStringLiteral("INSERT INTO MemberCom (Mem_ID, Sqd_No, Committee, SDN) VALUES (%1, 123, "
+                                       "'%2', 'S')")
+                            .arg(id)
+                            .arg(committee));
+        db->Execute(QStringLiteral("UPDATE UserFields SET [Dinner Choice] = '%1' WHERE Mem_ID = %2")
+                        .arg(m.years > 2 ? QStringLiteral("Fish") : QStringLiteral("Beef"))
+                        .arg(id));
+        db->Close();
+    }
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* condition; // the join's own, beside its relation's fields
+        QStringList rows;
+    } cases[] = {
+        {"Committees",
+            "SELECT EnhancedMembers.Last, MemberCom.Committee FROM EnhancedMembers INNER JOIN MemberCom ON "
+            "EnhancedMembers.Mem_ID = MemberCom.Mem_ID AND EnhancedMembers.TotYrs > 2.5;",
+            "EnhancedMembers.TotYrs > 2.5", {"Brooks|404", "Chen|413", "Chen|523"}},
+        {"Dinners",
+            "SELECT EnhancedMembers.Last, UserFields.[Dinner Choice] FROM EnhancedMembers INNER JOIN UserFields ON "
+            "EnhancedMembers.Mem_ID = UserFields.Mem_ID AND UserFields.[Dinner Choice] = 'Fish';",
+            "UserFields.[Dinner Choice] = 'Fish'", {"Brooks|Fish", "Chen|Fish"}},
+    };
     start({dbPath});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name), again = name + QStringLiteral(" again");
+        const QString file = dataFolder() + name + QStringLiteral(".tbq");
+        {
+            QFile tbq(file);
+            ASSERT_TRUE(tbq.open(QIODevice::WriteOnly));
+            tbq.write(c.sql);
+        }
         kbtest::DialogScript script;
-        QStringList sources, fields;
-        openQuery(script, QString::fromLatin1(c.name), [&](CQueryDesignerDlg& dlg) {
-            for (int k = 0; k < workspace().GetDataSourceCount(); ++k)
-                sources << workspace().GetDataSource(k)->Name;
-            for (const DesignColumn& column : dlg.ReadDesign())
-                fields << column.table + u'.' + column.label;
-            dlg.reject();
+        script.file(QStringLiteral("Import Query - Identify external file."), {file});
+        script.modal(QStringLiteral("Save query as ..."), [](QWidget* form) { static_cast<CSaveAsDlg*>(form)->OnOK(); });
+        script.msgBox(name + QStringLiteral(" successfully imported"));
+        runMenu({"&File", "&Import", "&Query"});
+        const QString imported = stored(name);
+
+        // Opened, looked at and saved under another name.
+        const auto lookAtRows = [&](CQueryDesignerDlg& dlg) {
+            script.modal(QStringLiteral("CDataViewDlg"), [&](QWidget* form) {
+                auto* view = static_cast<CDataViewDlg*>(form);
+                EXPECT_EQ(view->windowTitle(), QStringLiteral("Data View: (%1 rows)").arg(c.rows.size()));
+                EXPECT_EQ(viewRows(*view), c.rows);
+            });
+            dlg.DataViewButton->click();
+        };
+        chooseQuery(script, name);
+        script.modal(QStringLiteral("CQueryDesignerDlg"), [&](QWidget* form) {
+            auto& dlg = *static_cast<CQueryDesignerDlg*>(form);
+            dlg.ShowSqlCheck->click();
+            EXPECT_TRUE(dlg.SqlBox->toPlainText().contains(QLatin1String(c.condition)))
+                << dlg.SqlBox->toPlainText().toStdString();
+            if (name == QLatin1String("Committees")) {
+                dlg.resize(900, 600);
+                kbtest::grabShot(dlg, QStringLiteral("tabulo-query-designer-join-condition"));
+            }
+            lookAtRows(dlg);
+            script.modal(QStringLiteral("Save query as ..."), [&](QWidget* ask) {
+                static_cast<CSaveAsDlg*>(ask)->Edit->setText(again);
+                static_cast<CSaveAsDlg*>(ask)->OnOK();
+            });
+            // The names sorted, which changes no row: the design changed, so it may be saved.
+            dlg.Grid->userSelectEntry(2, kRowSort, SortAscending);
+            dlg.SaveQueryButton->click();
+            dlg.CancelButton->click();
         });
-        EXPECT_EQ(sources, (QStringList {"TA", "TB"}));
-        EXPECT_EQ(fields, (QStringList {"TA.Name", "TB.Rank"}));
-        QStringList found = rows(stored(QString::fromLatin1(c.name)));
-        found.sort();
-        EXPECT_EQ(found, c.rows);
+        runMenu({"&File", "&Open", "&Query"});
+        // Opening built EnhancedMembers, over which the imported text runs.
+        EXPECT_EQ(sorted(rows(imported)), c.rows) << imported.toStdString();
+        EXPECT_EQ(sorted(rows(stored(again))), c.rows) << stored(again).toStdString();
+        EXPECT_EQ(stored(name), imported);
+
+        // Opened again under its new name.
+        chooseQuery(script, again);
+        script.modal(QStringLiteral("CQueryDesignerDlg"), [&](QWidget* form) {
+            auto& dlg = *static_cast<CQueryDesignerDlg*>(form);
+            lookAtRows(dlg);
+            dlg.CancelButton->click();
+        });
+        runMenu({"&File", "&Open", "&Query"});
+        EXPECT_EQ(script.pending(), 0u);
     }
 }
 

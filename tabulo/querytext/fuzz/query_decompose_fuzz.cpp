@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!query.read)
         return 0;
     std::vector<tabulo::DesignColumn> design;
-    QString error;
-    if (!tabulo::LoadDesignColumns(query.columns, sources(), query.from, startedWithPath, design, error))
+    tabulo::LoadFailure failure;
+    if (!tabulo::LoadDesignColumns(query.columns, sources(), query.from, startedWithPath, design, failure))
         return 0;
     tabulo::QueryTextInput input {sources(),
         {{QStringLiteral("Members"), QStringLiteral("Boats"), QStringLiteral("Cert"),
             QStringLiteral("Cert")}},
-        makeTable, query.into};
+        makeTable, query.into, query.fromClause};
     QString built;
     std::vector<tabulo::ResultColumn> results;
     tabulo::BuildQueryText(design, input, false, true, built, results);

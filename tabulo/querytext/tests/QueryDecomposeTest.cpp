@@ -21,8 +21,11 @@ TEST(QueryDecompose, ScannersReadTheirItems)
         const char* reference;
         const char* text;
     } selectItems[] = {
-        {"[Members].[Cert]", "Cert", ""},
+        // A column keeps its table, however the text brackets it.
+        {"[Members].[Cert]", "Members.Cert", ""},
         {"Members.Cert", "Members.Cert", ""},
+        {"UserFields.[Dinner Choice]", "UserFields.Dinner Choice", ""},
+        {"[TA].[Name] AS N", "TA.Name", "[TA].[Name] AS N"},
         {"Year([DOB]) AS BirthYear", "DOB", "Year([DOB]) AS BirthYear"},
         {"Year(DOB) AS BirthYear", "BirthYear", "Year(DOB) AS BirthYear"},
         {"[Members.Cert]", "Members.Cert", ""},
@@ -54,6 +57,7 @@ TEST(QueryDecompose, ScannersReadTheirItems)
     EXPECT_EQ(FieldOfTerm("[Members].[Rank] = 'P'"), "Members.Rank");
     EXPECT_EQ(FieldOfTerm("Year([Sail (m)]) > 1"), "Sail (m)");
     EXPECT_EQ(FieldOfTerm("Rank = 'P'"), "Rank");
+    EXPECT_EQ(FieldOfTerm("UserFields.[Dinner Choice] = 'Fish'"), "UserFields.Dinner Choice");
     QString where = "((a) AND (b)) OR ((c))";
     QString group = NextGroup(where);
     EXPECT_EQ(group, "(a) AND (b)");
@@ -70,6 +74,7 @@ TEST(QueryDecompose, ScannersReadTheirItems)
         {"Members.Cert DESC", "Members.Cert", "", 2},
         {"[Members.Cert] DESC", "Members.Cert", "", 2},
         {"[A] ASC", "A", "", 1},
+        {"[TA].[Name] DESC", "TA.Name", "", 2},
         {"2", "2", "", 1},
         {"Year([DOB])DESC", "DOB", "Year([DOB])DESC", 3},
     };
@@ -82,21 +87,10 @@ TEST(QueryDecompose, ScannersReadTheirItems)
         EXPECT_EQ(code, c.code) << c.list;
         EXPECT_EQ(list, "[Z]") << c.list;
     }
-    // The tables in the order the text first names them.
-    EXPECT_EQ(SourceNamesOfFrom("Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID"),
-        (QStringList {"Members", "UserFields"}));
-    EXPECT_EQ(SourceNamesOfFrom("[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[y]=[C].[w]) ON [A].[x]=[C].[z]"),
-        (QStringList {"A", "B", "C"}));
-    EXPECT_EQ(SourceNamesOfFrom("([A] INNER JOIN [B] ON [B].[k]=[A].[k]) INNER JOIN [Crew List] ON "
-                                "[A].[v]=[Crew List].[w], [E] INNER JOIN [F] ON [F].[j]=[E].[j]"),
-        (QStringList {"A", "B", "Crew List", "E", "F"}));
-    EXPECT_EQ(SourceNamesOfFrom("Members"), QStringList {"Members"});
-    // A bracketed name, as a query file may write it, is the name.
-    EXPECT_EQ(SourceNamesOfFrom("[EnhancedMembers]"), QStringList {"EnhancedMembers"});
-    EXPECT_EQ(SourceNamesOfFrom("[A], B"), (QStringList {"A", "B"}));
     const DecomposedQuery q = read("SELECT Cert, Last\r\nFROM [EnhancedMembers]");
     ASSERT_TRUE(q.read);
     EXPECT_EQ(q.from, "EnhancedMembers");
+    EXPECT_EQ(q.fromClause, "[EnhancedMembers]");
 }
 
 // Every text another program may write ends with a message, never a
@@ -133,29 +127,63 @@ TEST(QueryDecompose, TextsItCannotReadEndWithTheirMessage)
     }
 }
 
-// Only a name that stands where a table can (an operand of the list or of
-// a join, or a qualifier) is a table; the words, numbers and strings of a
-// join's condition are not.
-TEST(QueryDecompose, TablesAreReadOnlyWhereATableCanStand)
+// The tables of a FROM clause in the order it first names them, whatever
+// its joins' kinds and conditions; what the designer cannot show of one is
+// said, never read as some other query.
+TEST(QueryDecompose, FromClausesGiveTheirTablesOrWhatCannotBeShown)
 {
     const struct {
         const char* from;
         QStringList tables;
+        const char* cannotShow;
     } cases[] = {
-        {"TA INNER JOIN TB ON TA.K = TB.K AND TA.Dues > 2.5", {"TA", "TB"}},
-        {"TA INNER JOIN TB ON (TA.K = TB.K) AND (TB.Rank IS NOT NULL)", {"TA", "TB"}},
-        {"TA INNER JOIN TB ON TA.K = TB.K AND TB.Rank Like 'P*'", {"TA", "TB"}},
-        {"TA INNER JOIN TB ON TA.K = TB.K AND False", {"TA", "TB"}},
-        {"TA INNER JOIN TB ON TA.K = TB.K AND TB.Rank IN ('P', \"AP\") AND TA.DOB > #1/2/1970#", {"TA", "TB"}},
-        {"TA INNER JOIN TB ON TA.K = TB.K AND [Dues] > 3 AND Visits BETWEEN 1 AND 9", {"TA", "TB"}},
-        {"(TA INNER JOIN TB ON TA.K = TB.K AND TA.Dues > 2.5) INNER JOIN TC ON TB.M = TC.M", {"TA", "TB", "TC"}},
-        {"TA INNER JOIN (TB INNER JOIN TC ON TB.M = TC.M AND True) ON TA.K = TB.K", {"TA", "TB", "TC"}},
-        {"TA LEFT OUTER JOIN TB ON TA.K = TB.K, TE", {"TA", "TB", "TE"}},
-        {"TA AS A INNER JOIN TB B ON A.K = B.K", {"TA", "TB"}},
-        {"[Crew List] INNER JOIN TA ON [Crew List].K = TA.K AND TA.Name <> 'x'", {"Crew List", "TA"}},
+        {"Members", {"Members"}, ""},
+        {"[EnhancedMembers]", {"EnhancedMembers"}, ""},
+        {"[A], B", {"A", "B"}, ""},
+        {"TA INNER JOIN TB ON TA.K = TB.K AND TA.Dues > 2.5", {"TA", "TB"}, ""},
+        {"TA INNER JOIN TB ON (TA.K = TB.K) AND (TB.Rank IS NOT NULL)", {"TA", "TB"}, ""},
+        {"TA INNER JOIN TB ON TA.K = TB.K AND TB.Rank IN ('P', \"AP\") AND TA.DOB > #1/2/1970#", {"TA", "TB"}, ""},
+        {"TA INNER JOIN TB ON TA.K = TB.K AND [Dues] > 3 AND Visits BETWEEN 1 AND 9", {"TA", "TB"}, ""},
+        {"TA INNER JOIN TB ON Left(TA.Name, 1) = TB.Rank", {"TA", "TB"}, ""},
+        {"(TA INNER JOIN TB ON TA.K = TB.K AND TA.Dues > 2.5) INNER JOIN TC ON TB.M = TC.M", {"TA", "TB", "TC"}, ""},
+        {"[A] INNER JOIN ([B] INNER JOIN [C] ON [B].[y]=[C].[w]) ON [A].[x]=[C].[z]", {"A", "B", "C"}, ""},
+        {"([A] INNER JOIN [B] ON [B].[k]=[A].[k]) INNER JOIN [Crew List] ON [A].[v]=[Crew List].[w], "
+         "[E] INNER JOIN [F] ON [F].[j]=[E].[j]",
+            {"A", "B", "Crew List", "E", "F"}, ""},
+        {"TA LEFT OUTER JOIN TB ON TA.K = TB.K AND TB.Rank = 'P', TE", {"TA", "TB", "TE"}, ""},
+        {"TA RIGHT JOIN TB ON TA.K = TB.K", {"TA", "TB"}, ""},
+        {"TA AS A INNER JOIN TB AS B ON A.K = B.K", {}, "calls table TA by another name, A"},
+        {"TA INNER JOIN TB B ON TA.K = B.K", {}, "calls table TB by another name, B"},
+        {"TA INNER JOIN (SELECT K FROM TB) AS X ON TA.K = X.K", {}, "holds a query written inside it"},
+        {"TA INNER JOIN TB ON TA.K = TB.K AND TB.M IN (SELECT M FROM TC)", {"TA", "TB"}, ""},
+        {"TA IN 'other.mdb'", {}, "reads TA from another database"},
+        {"TA FULL JOIN TB ON TA.K = TB.K", {}, "cannot read its FROM clause"},
+        {"TA INNER JOIN TB", {}, "cannot read its FROM clause"},
+        {"(TA INNER JOIN TB ON TA.K = TB.K", {}, "cannot read its FROM clause"},
+        {"TA LEFT OUTER", {}, "cannot read its FROM clause"},
+        {"[TA", {}, "cannot read its FROM clause"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SourceNamesOfFrom(QString::fromLatin1(c.from)), c.tables) << c.from;
+    for (const auto& c : cases) {
+        const FromTables read = ReadFromTables(QString::fromLatin1(c.from));
+        EXPECT_EQ(read.tables, c.tables) << c.from;
+        if (*c.cannotShow)
+            EXPECT_TRUE(read.cannotShow.contains(QLatin1String(c.cannotShow))) << read.cannotShow.toStdString();
+        else
+            EXPECT_TRUE(read.cannotShow.isEmpty()) << read.cannotShow.toStdString();
+    }
+    // The clause is kept as it stands, for the designer to write back.
+    const QString from = "TA INNER JOIN TB ON TA.K = TB.K AND TA.Dues > 2.5";
+    DecomposedQuery q = read("SELECT TA.Name\r\nFROM " + from + ";\r\n");
+    ASSERT_TRUE(q.read);
+    EXPECT_EQ(q.fromClause, from);
+    EXPECT_EQ(q.sources, (QStringList {"TA", "TB"}));
+    q = read("SELECT A.Name\r\nFROM TA AS A");
+    EXPECT_FALSE(q.read);
+    EXPECT_TRUE(q.error.isEmpty());
+    EXPECT_EQ(q.cannotShow, "its FROM clause calls table TA by another name, A");
+    EXPECT_EQ(CannotShowMessage("Q", q.cannotShow, true),
+        "The query designer cannot show the query Q: its FROM clause calls table TA by another name, A.\n"
+        "The query stays as it was saved, and reports can still use it.\n\nShow its rows in the data view?");
 }
 
 // A make-table target is cut out whole, a bracketed name with a blank or a
@@ -247,8 +275,8 @@ TEST(QueryDecompose, QuotedValuesStayWholeInTheirTerms)
     EXPECT_EQ(q.columns[0].criteria, "[Note] = 'a;b';;[Note] = ';(c';");
     const std::vector<QuerySource> sources {{"T", {{"Note", 10, 20, {}}, {"N", 4, 4, {}}}}};
     std::vector<DesignColumn> design;
-    QString error;
-    ASSERT_TRUE(LoadDesignColumns(q.columns, sources, "T", false, design, error)) << error.toStdString();
+    LoadFailure failure;
+    ASSERT_TRUE(LoadDesignColumns(q.columns, sources, "T", false, design, failure));
     ASSERT_EQ(design[0].criteria.size(), 3);
     EXPECT_EQ(CriteriaSql(design[0].criteria[0]), "[Note] = 'a;b'");
     EXPECT_TRUE(design[0].criteria[1].isEmpty());
@@ -288,6 +316,14 @@ TEST(QueryDecompose, TheMemberTablesSideBySideBecomeEnhancedMembers)
     EXPECT_EQ(q.columns[1].fieldRef, "Members.Rank");
     hooks.convertMembers = [] { return false; };
     EXPECT_FALSE(DecomposeQuery("SELECT Cert\r\nFROM Members , UserFields", false, hooks).read);
+    // A third table, or EnhancedMembers beside UserFields, is no such pair.
+    for (const char* from : {"EnhancedMembers, UserFields", "Members, UserFields, MemberCom"}) {
+        const DecomposedQuery other = DecomposeQuery(
+            QStringLiteral("SELECT Members.Cert\r\nFROM %1").arg(QLatin1String(from)), false, hooks);
+        ASSERT_TRUE(other.read) << from;
+        EXPECT_FALSE(other.converted) << from;
+        EXPECT_EQ(other.fromClause, from);
+    }
 }
 
 TEST(QueryDecompose, ColumnsArePlacedOnTheSourcesFields)
@@ -298,8 +334,8 @@ TEST(QueryDecompose, ColumnsArePlacedOnTheSourcesFields)
             s.fields.push_back({field, 10, 50, {}});
         return s;
     };
-    const std::vector<QuerySource> sources {
-        source("EnhancedMembers", {"Mem_ID", "Cert", "DOB"}), source("Boats", {"Cert"})};
+    const std::vector<QuerySource> sources {source("EnhancedMembers", {"Mem_ID", "Cert", "DOB"}),
+        source("Boats", {"Cert", "Hull"}), source("UserFields", {"Mem_ID", "Dinner Choice"})};
     const struct {
         const char* reference;
         bool startedWithPath;
@@ -307,9 +343,12 @@ TEST(QueryDecompose, ColumnsArePlacedOnTheSourcesFields)
     } cases[] = {
         {"cert", false, 0, 1},
         {"Boats.Cert", false, 1, 0},
+        {"boats.cert", false, 1, 0},
+        {"Hull", false, 1, 1}, // a field of the second source, named alone
         {"Members.Cert", true, 0, 1},
-        {"UserFields.DOB", true, 0, 2},
-        {"Members.Cert", false, -1, -1}, // a name that is no data source
+        {"Members.DOB", false, 0, 2}, // a member table over EnhancedMembers
+        {"UserFields.Dinner Choice", true, 2, 1}, // a member table that is a source
+        {"Crew.Cert", false, -1, -1}, // a name that is no data source
         {"Boats.Gone", false, 1, -1},
         {"Year([DOB])", false, 0, 2},
     };
@@ -321,24 +360,38 @@ TEST(QueryDecompose, ColumnsArePlacedOnTheSourcesFields)
         EXPECT_EQ(place.field, c.field) << c.reference;
     }
 
-    QueryColumns columns(2);
-    columns[0].fieldRef = "Cert";
-    columns[0].criteria = ";[Cert] = 'x';";
-    columns[1].fieldRef = "Gone";
-    std::vector<DesignColumn> design;
-    QString error;
-    EXPECT_FALSE(LoadDesignColumns(columns, sources, "EnhancedMembers", true, design, error));
-    EXPECT_EQ(error, "EnhancedMembers has changed since this query was created.");
-    EXPECT_TRUE(columns.empty());
-    columns.resize(1);
-    columns[0].fieldRef = "Gone";
-    EXPECT_FALSE(LoadDesignColumns(columns, sources, "Join_Members_UserFields", true, design, error));
-    EXPECT_EQ(error, "Members or UserFields has changed since this query was created.");
+    // A field gone names the table it was in; a table the query does not
+    // read is what the designer cannot show, for nothing changed.
+    const struct {
+        const char* reference;
+        const char* from;
+        const char* message;
+        const char* cannotShow;
+    } failures[] = {
+        {"Gone", "EnhancedMembers", "EnhancedMembers has changed since this query was created.", ""},
+        {"Gone", "Join_Members_UserFields", "Members or UserFields has changed since this query was created.", ""},
+        {"Boats.Gone", "EnhancedMembers INNER JOIN Boats ON EnhancedMembers.Cert = Boats.Cert",
+            "Boats has changed since this query was created.", ""},
+        {"Crew.Cert", "EnhancedMembers", "", "it names Crew.Cert, and Crew is none of the tables in its FROM clause"},
+    };
+    for (const auto& f : failures) {
+        QueryColumns columns(2);
+        columns[0].fieldRef = "Cert";
+        columns[1].fieldRef = f.reference;
+        std::vector<DesignColumn> design;
+        LoadFailure failure;
+        EXPECT_FALSE(LoadDesignColumns(columns, sources, f.from, true, design, failure)) << f.reference;
+        EXPECT_EQ(failure.message, f.message);
+        EXPECT_EQ(failure.cannotShow, f.cannotShow);
+        EXPECT_TRUE(columns.empty());
+    }
 
-    columns.resize(1);
+    QueryColumns columns(1);
+    std::vector<DesignColumn> design;
+    LoadFailure failure;
     columns[0].fieldRef = "Cert";
     columns[0].criteria = ";[Cert] = 'x';";
-    ASSERT_TRUE(LoadDesignColumns(columns, sources, "EnhancedMembers", true, design, error));
+    ASSERT_TRUE(LoadDesignColumns(columns, sources, "EnhancedMembers", true, design, failure));
     ASSERT_EQ(design.size(), 1u);
     EXPECT_EQ(design[0].criteria, (QStringList {"", CriteriaCell("[Cert] = 'x'", "Cert")}));
     EXPECT_EQ(design[0].label, "Cert");

@@ -38,7 +38,7 @@ QString runText(const std::vector<DesignColumn>& columns, const QueryTextInput& 
 
 TEST(QuerySql, TheSpecimenQueryInBothForms)
 {
-    QueryTextInput input {{source("T", {"A", "B"})}, {}, false, {}};
+    QueryTextInput input {{source("T", {"A", "B"})}, {}, false, {}, {}};
     DesignColumn b = column("T", 1);
     b.criteria << CriteriaCell("[B] > 5", "B");
     const std::vector<DesignColumn> design {column("T", 0, SortAscending), b};
@@ -52,14 +52,14 @@ TEST(QuerySql, TheSpecimenQueryInBothForms)
 
 TEST(QuerySql, ColumnsOfTheFirstOfTwoSourcesNameItAloneAndQualifyTheirItems)
 {
-    QueryTextInput input {{source("Members", {"Cert", "Dues"}), source("Boats", {"Cert"})}, {}, false, {}};
+    QueryTextInput input {{source("Members", {"Cert", "Dues"}), source("Boats", {"Cert"})}, {}, false, {}, {}};
     EXPECT_EQ(runText({column("Members", 0), column("Members", 1, SortDescending)}, input),
         "SELECT [Members.Cert],[Members.Dues] FROM Members ORDER BY [Members.Dues]DESC");
 }
 
 TEST(QuerySql, AggregatesHiddenColumnsAndGroups)
 {
-    QueryTextInput input {{source("T", {"Rank", "Dues", "Cert"})}, {}, false, {}};
+    QueryTextInput input {{source("T", {"Rank", "Dues", "Cert"})}, {}, false, {}, {}};
     DesignColumn hidden = column("T", 2, SortNo, TotalGroupBy, false);
     hidden.criteria << QString() << "[Cert] <> ''";
     const std::vector<DesignColumn> design {
@@ -78,7 +78,7 @@ TEST(QuerySql, AggregatesHiddenColumnsAndGroups)
 
 TEST(QuerySql, CalculatedColumnsSortByPositionOrBody)
 {
-    QueryTextInput input {{source("T", {"A", "DOB"})}, {}, false, {}};
+    QueryTextInput input {{source("T", {"A", "DOB"})}, {}, false, {}, {}};
     DesignColumn year = column("T", 1, SortAscending);
     year.calcText = "Year([DOB]) AS BirthYear";
     DesignColumn month = column("T", 1, SortDescending, TotalNone, false);
@@ -96,7 +96,7 @@ TEST(QuerySql, CalculatedColumnsSortByPositionOrBody)
 
 TEST(QuerySql, CriteriaRowsAreOrGroupsOfAndedTerms)
 {
-    QueryTextInput input {{source("T", {"A", "B"})}, {}, false, {}};
+    QueryTextInput input {{source("T", {"A", "B"})}, {}, false, {}, {}};
     DesignColumn a = column("T", 0), b = column("T", 1);
     a.criteria << "[A] = 1" << QString() << CriteriaCell("[A] = 3", "A");
     b.criteria << "[B] = 2";
@@ -105,7 +105,7 @@ TEST(QuerySql, CriteriaRowsAreOrGroupsOfAndedTerms)
 
 TEST(QuerySql, MakeTableIntoStandsOnTheSelectLineWhenSaving)
 {
-    QueryTextInput input {{source("T", {"A"})}, {}, true, "Target"};
+    QueryTextInput input {{source("T", {"A"})}, {}, true, "Target", {}};
     QString text;
     std::vector<ResultColumn> results;
     ASSERT_TRUE(BuildQueryText({column("T", 0)}, input, false, false, text, results));
@@ -155,12 +155,12 @@ TEST(QuerySql, NamesThatNeedBracketsGetThem)
     for (const char* name : {"Crew List", "Order", "from", "Values", "exists", "Null", "2nd", "Dues-Paid", "Crew$"})
         EXPECT_EQ(SqlName(name), '[' + QString::fromLatin1(name) + ']');
 
-    QueryTextInput input {{source("Crew List", {"Last", "Dues"})}, {}, true, "Crew Two"};
+    QueryTextInput input {{source("Crew List", {"Last", "Dues"})}, {}, true, "Crew Two", {}};
     EXPECT_EQ(runText({column("Crew List", 0, SortAscending)}, input),
         "SELECT [Last] INTO [Crew Two] FROM [Crew List] ORDER BY [Last]");
     EXPECT_EQ(runText({column("Crew List", 0)}, input, true), "SELECT [Last]\r\nINTO [Crew Two]\r\nFROM [Crew List]\r\n\r\n");
 
-    input = {{source("Crew List", {"Last", "Dues"}), source("TA", {"Last"})}, {}, false, {}};
+    input = {{source("Crew List", {"Last", "Dues"}), source("TA", {"Last"})}, {}, false, {}, {}};
     EXPECT_EQ(runText({column("Crew List", 0, SortNo, TotalGroupBy), column("Crew List", 1, SortNo, TotalSum)}, input),
         "SELECT [Crew List.Last],Sum([Crew List.Dues]) AS [SumOfCrew ListDues] FROM [Crew List] "
         "GROUP BY [Crew List.Last]");
