@@ -109,9 +109,6 @@ using OrgPage = std::array<std::array<OrgLine, 65>, 4>;
 // A room without bound, in inches.
 constexpr double Unbounded = 1e9;
 
-// The least room between a roster table text and the next column (inches).
-constexpr double ColumnGap = 0.1;
-
 // How a list cell is printed: its size in points (0 for the page font's),
 // and whether it was cut.
 struct CellFit {
