@@ -182,9 +182,7 @@ bool PrintRoster::PrintRost(PrintSurface& target)
                         if (text == SkippedRow)
                             continue;
                         double size = 0;
-                        // A cut text is red on the preview as well.
-                        if (FitTableRow(text, ColumnNo, EntryKeep[s][r], size) && !onPrinter)
-                            PicPage().ForeColor = 255;
+                        TruncationTest(text, ColumnNo, 0, size, EntryKeep[s][r]);
                         target.CurrentX = tab;
                         PrintFitted(target, text, size);
                         PicPage().ForeColor = 0;

@@ -1,18 +1,23 @@
 // What the roster printer's pages hold: the printable value of each row
 // item, the entries' rows, column tabs and widths, the roster table's
 // columns and separators, the list page, and the header and footer.
+#include "printing/tests/PaperReadBack.h"
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
 #include "platform/ui/DropDownCombo.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
+#include <QPageSize>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <cmath>
 
 using namespace kb;
 using namespace printtest;
@@ -190,31 +195,65 @@ TEST_F(PrintRosterTest, ColumnsStartAtTheirTabsWithRulesAndBinderOffsets)
     }
 }
 
-TEST_F(PrintRosterTest, TextTooWideIsCutInProportionHalvesToEven)
+TEST_F(PrintRosterTest, TextTooWideForItsColumnPrintsSmallerThenIsCutWithTheMark)
 {
     addNumbered(1);
     kbtest::DialogScript script;
     auto form = open();
+    ASSERT_EQ(form->ColumnCount, 3);
     const QString ten = QStringLiteral("MMMMMMMMMM");
-    const double width = Printer().TextWidth(ten);
+    PrintSurface& printer = Printer();
+    const double width = printer.TextWidth(ten);
     const struct {
-        double room; // in tenths of the text's width
-        int kept;
-    } cases[] = {{7.5, 8}, {2.5, 2}, {6.25, 6}, {10, 10}, {0, 0}};
+        int column;
+        double room; // TruncWidth, in tenths of the text's width
+        double x; // likewise
+        bool cut;
+    } cases[] = {
+        {3, 10, 0, false}, // exactly as wide as its room: whole
+        {3, 8, 0, false}, // smaller
+        {3, 7, 0, false},
+        {3, 5, 0, true}, // too wide even at 6 points
+        {3, 10, 5, true}, // an allowance takes from the room
+        {1, 10, 0, false}, // a text stops short of the next column: smaller
+        {1, 5, 0, true},
+    };
     for (const auto& c : cases) {
-        form->TruncWidth[1] = width * c.room / 10;
+        const std::string what = std::to_string(c.column) + " " + std::to_string(c.room) + " " + std::to_string(c.x);
+        form->TruncWidth[size_t(c.column)] = width * c.room / 10;
         form->PicPage().ForeColor = 0;
         QString text = ten;
-        form->TruncationTest(text, 1, 0);
-        EXPECT_EQ(text.size(), c.kept) << c.room;
-        EXPECT_EQ(form->PicPage().ForeColor, c.kept < 10 ? 255 : 0) << c.room;
+        double size = 0;
+        EXPECT_EQ(form->TruncationTest(text, c.column, width * c.x / 10, size), c.cut) << what;
+        EXPECT_EQ(form->PicPage().ForeColor, c.cut ? 255 : 0) << what;
+        const double room = width * (c.room - c.x) / 10 - (c.column < 3 ? ColumnGap : 0);
+        EXPECT_EQ(printer.FontSize, 9) << what;
+        if (c.cut) {
+            // At the smallest size, as much as fits before the mark.
+            EXPECT_EQ(size, SmallestPrintSize) << what;
+            EXPECT_TRUE(text.endsWith(CutMark)) << what;
+            EXPECT_EQ(text.chopped(1), ten.left(text.size() - 1)) << what;
+            printer.FontSize = size;
+            EXPECT_LE(printer.TextWidth(text), room) << what;
+            EXPECT_GT(printer.TextWidth(ten.left(text.size()) + CutMark), room) << what;
+            printer.FontSize = 9;
+        } else {
+            // Whole, at the largest quarter point that fits.
+            EXPECT_EQ(text, ten) << what;
+            EXPECT_EQ(std::fmod(size * 4, 1), 0) << what;
+            printer.FontSize = size;
+            EXPECT_LE(printer.TextWidth(text), room) << what;
+            printer.FontSize = size + 0.25;
+            EXPECT_TRUE(size == 9 || printer.TextWidth(text) > room) << what;
+            printer.FontSize = 9;
+        }
     }
-    // Room so negative that nothing sensible remains: the text stays, red.
-    form->TruncWidth[1] = -width;
+    // Outside the three columns nothing is fitted.
     QString text = ten;
-    form->TruncationTest(text, 1, 0);
+    double size = 0;
+    EXPECT_FALSE(form->TruncationTest(text, 4, 0, size));
     EXPECT_EQ(text, ten);
-    EXPECT_EQ(form->PicPage().ForeColor, 255);
+    EXPECT_EQ(size, 9);
 }
 
 TEST_F(PrintRosterTest, AlphaSeparatorsNeverTakeTheLastSlotOfAColumn)
@@ -358,3 +397,4 @@ TEST_F(PrintRosterTest, ALongAddressTakesTwoLinesAndTheColumnsAfterItStayOnThePa
         for (int x = 825 + 1; x < page.width(); ++x)
             ASSERT_GE(qGray(page.pixel(x, y)), 200) << "ink at " << x << "," << y;
 }
+
