@@ -398,3 +398,95 @@ TEST_F(PrintRosterTest, ALongAddressTakesTwoLinesAndTheColumnsAfterItStayOnThePa
             ASSERT_GE(qGray(page.pixel(x, y)), 200) << "ink at " << x << "," << y;
 }
 
+// A list page with one member whose values do not fit even at 6 points:
+// that member's texts are printed smaller or cut with the mark, while
+// every other line of the page keeps the page's size, as the lines of the
+// next page do; for the roster list and the organization list, on A4 and on
+// Letter.
+TEST_F(PrintRosterTest, ListLinesKeepThePageSizeBesideATextThatDoesNotFit)
+{
+    std::vector<QVariantMap> members;
+    for (int i = 1; i <= 60; ++i)
+        members.push_back({{QStringLiteral("Last"), QStringLiteral("Member%1").arg(i, 3, 10, QLatin1Char('0'))},
+            {QStringLiteral("First"), QStringLiteral("Pat")}, {QStringLiteral("Address"), QStringLiteral("12 Dock St")},
+            {QStringLiteral("City"), QStringLiteral("Bath")}, {QStringLiteral("State"), QStringLiteral("ME")},
+            {QStringLiteral("Zip"), QStringLiteral("04530%1").arg(i, 4, 10, QLatin1Char('0'))},
+            {QStringLiteral("Phone"), QStringLiteral("207 555-%1").arg(i, 4, 10, QLatin1Char('0'))},
+            {QStringLiteral("Email"), QStringLiteral("pat%1@example.org").arg(i, 3, 10, QLatin1Char('0'))}});
+    // In capitals, between Member030 and Member031: on page 1.
+    members.push_back(longestMembers(3, QStringLiteral("Member030-Worthington-Fa"))[2]);
+    const std::vector<long> ids = addMembers(members);
+    // For the organization list: the ordinary members in two committees,
+    // the long one in a committee of a full-length title between them.
+    for (size_t i = 0; i < ids.size(); ++i)
+        exec(QStringLiteral("INSERT INTO MemberCom (Mem_ID, Sqd_No, Department, Committee, Position, SDN, HQ_OD, NewOD) "
+                            "VALUES (%1, 412, '2', '%2', '3', 'S', True, False)")
+                 .arg(ids[i])
+                 .arg(i == 60 ? QStringLiteral("203") : i < 30 ? QStringLiteral("201") : QStringLiteral("204")));
+    const QString bylaws = QStringLiteral("BYLAWS AND RULES COMMITTEE OF THE SQUADRON BOARD X");
+    exec(QStringLiteral("UPDATE CommDesc SET Com_Title = '%1' WHERE Com_Code = '203'").arg(bylaws));
+    const auto texts = [](const QVariantMap& m, bool organization) {
+        const auto v = [&](const char* field) { return m[QLatin1String(field)].toString(); };
+        const QString zip = v("Zip");
+        QStringList row = {v("Last") + QStringLiteral(", ") + v("First"), v("Address") + u' ' + v("Address2"),
+            v("City") + QStringLiteral(", ") + v("State") + u' ' + zip.left(5) + u'-' + zip.mid(5), v("Email"),
+            v("Phone")};
+        if (organization)
+            row.prepend(QString());
+        return row;
+    };
+    const struct {
+        int kind;
+        const char* row;
+        const char* name;
+    } lists[] = {{KindRosterList, "\"0\",\"A\",\"S\",\"Email\",\"Phone\",", "roster"},
+        {KindOrgList, "\"Com_Title\",\"0\",\"A\",\"S\",\"Email\",\"Phone\",", "org"}};
+    for (const auto& list : lists) {
+        const bool organization = list.kind == KindOrgList;
+        QStringList ordinary;
+        for (size_t i = 0; i < 60; ++i) {
+            QStringList row = texts(members[i], organization);
+            if (organization)
+                row[0] = i < 30 ? QStringLiteral("Auditing Committee") : QStringLiteral("Finance Committee");
+            ordinary << row;
+        }
+        QStringList wide = texts(members[60], organization);
+        if (organization)
+            wide[0] = bylaws;
+        for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+            const QString name = QStringLiteral("list-wide-%1-%2")
+                                     .arg(QLatin1String(list.name), QLatin1String(paper == QPageSize::A4 ? "a4" : "letter"));
+            const std::string what = name.toStdString();
+            programPrinter().setPageSize(QPageSize(paper));
+            const PrinterMargins margins = GetPrinterMargins();
+            const QString pdf = path(name + QStringLiteral(".pdf"));
+            {
+                kbtest::DialogScript script;
+                auto form = open();
+                if (organization)
+                    gOrgSQL = form->Set_Org_SQL(QStringLiteral("S"), 0);
+                choose(*form, list.kind);
+                form->ListRow = QLatin1String(list.row);
+                form->chkSS->setChecked(true);
+                EXPECT_EQ(form->PageCount, 2) << what;
+                printEveryPage(*form, pdf);
+            }
+            programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+            kbtest::keepShot(pdfPage(pdf, 1, 100, path(name)), QStringLiteral("printroster-") + name);
+            const PrintedSheets printed = readSheets(pdf);
+            const double edge = (margins.Left + margins.Width) * 72;
+            const ReadBack lines = compareWith(printed, ordinary, edge);
+            EXPECT_EQ(lines.Whole.size(), ordinary.size()) << what << ": " << counts(lines).toStdString();
+            QStringList smaller;
+            for (const auto& [text, size] : lines.Sizes)
+                if (std::abs(size - 9) > 0.2)
+                    smaller << QStringLiteral("%1 (%2 pt)").arg(text).arg(size, 0, 'f', 2);
+            EXPECT_EQ(smaller, QStringList()) << what << ": " << smaller.size() << " lines not at the page size";
+            const ReadBack long_ = compareWith(printed, wide, edge);
+            EXPECT_EQ(long_.Unmarked, QStringList()) << what << ": " << counts(long_).toStdString();
+            EXPECT_GT(long_.Marked.size(), 0) << what;
+            EXPECT_EQ(long_.PastEdge, QStringList()) << what;
+            EXPECT_EQ(long_.Small, QStringList()) << what;
+        }
+    }
+}
