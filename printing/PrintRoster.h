@@ -109,9 +109,6 @@ using OrgPage = std::array<std::array<OrgLine, 65>, 4>;
 // A room without bound, in inches.
 constexpr double Unbounded = 1e9;
 
-// The least room between a roster table text and the next column (inches).
-constexpr double ColumnGap = 0.1;
-
 // How a list cell is printed: its size in points (0 for the page font's),
 // and whether it was cut.
 struct CellFit {
@@ -308,12 +305,10 @@ public:
 
     // --- tabs
     std::array<int, 4> CenteredTab {}; // 1..3
-    std::array<double, 4> TruncWidth {}; // 1..3
-    // From each column's position to the printable edge (inches): no text
-    // of the column ends past it.
-    std::array<double, 4> EdgeRoom {0, Unbounded, Unbounded, Unbounded}; // 1..3
-    // How far left the roster table is moved on a sheet narrower than
-    // Letter, so that its columns keep their Letter widths (inches).
+    std::array<double, 4> TruncWidth {}; // 1..3, never past the printable edge
+    // How far left the roster table, the organization table and the
+    // officer listing move on a sheet narrower than Letter, so that their
+    // columns keep their Letter widths (inches).
     double TableShift = 0;
 
     // --- page contents
@@ -415,15 +410,19 @@ public:
     void SetUpDownControls(bool showC2, bool showC3);
     void cmdResetTabs_Click();
     void SetTruncationVal();
-    void TruncationTest(QString& text, int column, double x);
-    // Fits a roster table row into its column: printed smaller, down to
-    // the smallest printed size, and then cut with the mark; `size` is the
-    // size to print it in. True when the row was cut.
-    bool FitTableRow(QString& text, int column, qsizetype keep, double& size);
-    // Prints a text fitted to its room at `size` points (0: the page
-    // font's) on the line of the page font: one line on its baseline, two
-    // lines (parted by a line break) centred on it; then moves down one
-    // line of the page font.
+    // Fits a text `x` inches into a column (1 to 3) into the room it has
+    // there, measured on the printer in its current font: whole, printed
+    // smaller down to the smallest printed size, or cut with the mark, its
+    // last `keep` characters staying whole. `size` is the size to print it
+    // in (points on paper). A cut text turns the preview's colour red; true
+    // when it was cut.
+    bool TruncationTest(QString& text, int column, double x, double& size, qsizetype keep = 0);
+    // The room of a text `x` inches into a column: to the next column, less
+    // the gap, or to the printable edge.
+    double ColumnRoom(int column, double x) const;
+    // Prints a text fitted to its room at `size` points on paper (0, or
+    // one not below the target's own: the target's font) on the line of the
+    // target's font, as PrintSized does.
     void PrintFitted(PrintSurface& target, const QString& text, double size);
     // Where the text of a page may reach on the right, in sheet inches: the
     // printer's printable edge, or on the half sheet its right edge less
@@ -504,7 +503,9 @@ public:
     void MakeK622Table();
     void setK622tabs(double& t1, double& t2, double& t3, double& t4, double& t5);
     bool Print_K622(PrintSurface& target);
-    void PrintAt(PrintSurface& target, QString& text, double x, double y, const QString& key, int index);
+    // The text is fitted into `room` inches as a column's text is.
+    void PrintAt(PrintSurface& target, QString& text, double x, double y, const QString& key, int index,
+        double room = Unbounded);
     void PrintOfficer(
         PrintSurface& target, double x, double y, const QString& committee, const QString& squadron, int column);
 

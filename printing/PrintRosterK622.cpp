@@ -59,8 +59,9 @@ void PrintRoster::MakeK622Table()
 
 void PrintRoster::setK622tabs(double& t1, double& t2, double& t3, double& t4, double& t5)
 {
-    // Even pages move left for the binder, with either binder offset.
-    const double shift = optextpo[1]->isChecked() || CurPage % 2 != 0 ? 0.0 : 0.8;
+    // Even pages move left for the binder, with either binder offset; a
+    // sheet narrower than Letter moves them all (SetTruncationVal).
+    const double shift = (optextpo[1]->isChecked() || CurPage % 2 != 0 ? 0.0 : 0.8) + TableShift;
     t1 = HS_5->value() / 20.0 - shift;
     t3 = HS_1->value() / 20.0 - shift;
     t4 = HS_2->value() / 20.0 - shift;
@@ -72,13 +73,18 @@ void PrintRoster::setK622tabs(double& t1, double& t2, double& t3, double& t4, do
     }
 }
 
-void PrintRoster::PrintAt(PrintSurface& target, QString& text, double x, double y, const QString& key, int index)
+void PrintRoster::PrintAt(
+    PrintSurface& target, QString& text, double x, double y, const QString& key, int index, double room)
 {
     if (!key.isEmpty())
         text = JobNames[index - 1].trimmed();
+    double size = 0;
+    if (FitToRoom(text, room, Printer(), size))
+        PicPage().ForeColor = 255;
     target.CurrentX = x;
     target.CurrentY = PrintTarget == QLatin1String("S") ? y : y - PrintOffsetY;
-    target.Print(text);
+    PrintFitted(target, text, size);
+    PicPage().ForeColor = 0;
 }
 
 // The holder of an office in a squadron: the first in the source's order,
@@ -97,11 +103,9 @@ void PrintRoster::PrintOfficer(
         text += QStringLiteral(", ") + grade;
     target.CurrentX = x;
     target.CurrentY = PrintTarget == QLatin1String("S") ? y : y - PrintOffsetY;
-    // A name wider than its column is printed whole, marked red on the
-    // preview.
-    QString measured = text;
-    TruncationTest(measured, column, 0);
-    target.Print(text);
+    double size = 0;
+    TruncationTest(text, column, 0, size);
+    PrintFitted(target, text, size);
     PicPage().ForeColor = 0;
 }
 
@@ -118,10 +122,15 @@ bool PrintRoster::Print_K622(PrintSurface& target)
         // block's last office where the office list is longer than that.
         const double Y1 = std::max(5.5, Y0 + (JobCount + 1) * K622Pitch);
         const int k = ColumnCount;
+        SetTruncationVal();
         std::array<double, 6> t {};
         setK622tabs(t[1], t[2], t[3], t[4], t[5]);
         HalfPageOutline(target);
         PageTop(target);
+        // The office names stop short of the first squadron column, or at
+        // the printable edge where that column is left of them.
+        const double edge = PrintableRight() - (PrintTarget == QLatin1String("P") ? PrintOffsetX : 0);
+        const double officeRoom = (t[3] > t[2] ? t[3] - ColumnGap : edge) - t[2];
 
         bool lowerBlock = false;
         for (int place = k; place < 2 * k && !half; ++place)
@@ -137,17 +146,17 @@ bool PrintRoster::Print_K622(PrintSurface& target)
                 continue;
             QString name;
             FindSquadName(PageSquads[size_t(place)], name);
-            PrintAt(target, name, t[size_t(3 + place % k)], place < k ? Y0 : Y1, QString(), 0);
+            PrintAt(target, name, t[size_t(3 + place % k)], place < k ? Y0 : Y1, QString(), 0,
+                ColumnRoom(place % k + 1, 0));
         }
         target.FontUnderline = false;
-        SetTruncationVal();
 
         const auto block = [&](double top, int firstPlace) {
             double y = top;
             for (int i = 1; i <= JobCount; ++i) {
                 y += K622Pitch;
                 QString office;
-                PrintAt(target, office, t[2], y, JobCodes[i - 1], i);
+                PrintAt(target, office, t[2], y, JobCodes[i - 1], i, officeRoom);
                 for (int c = 1; c <= k; ++c) {
                     const QString& squadron = PageSquads[size_t(firstPlace + c - 1)];
                     if (!squadron.isEmpty())

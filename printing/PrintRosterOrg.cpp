@@ -394,6 +394,7 @@ bool PrintRoster::PrintOrg(PrintSurface& target)
         for (int column = 1; column <= ColumnCount; ++column) {
             double x = 0;
             SetTab1(x, s);
+            x -= TableShift;
             s += half ? 6 : 9;
             double y = OrgFirstLine;
             target.CurrentY = y;
@@ -412,8 +413,9 @@ bool PrintRoster::PrintOrg(PrintSurface& target)
                 target.FontSize = size * scale;
                 QString text = entry.OrgText;
                 hadText = hadText || !text.isEmpty();
-                TruncationTest(text, column, allowance);
-                target.Print(text);
+                double fitted = 0;
+                TruncationTest(text, column, allowance, fitted);
+                PrintFitted(target, text, fitted);
                 PicPage().ForeColor = 0;
                 y = OrgFirstLine + line * OrgLinePitch;
                 target.CurrentY = y;

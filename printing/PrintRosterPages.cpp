@@ -182,9 +182,7 @@ bool PrintRoster::PrintRost(PrintSurface& target)
                         if (text == SkippedRow)
                             continue;
                         double size = 0;
-                        // A cut text is red on the preview as well.
-                        if (FitTableRow(text, ColumnNo, EntryKeep[s][r], size) && !onPrinter)
-                            PicPage().ForeColor = 255;
+                        TruncationTest(text, ColumnNo, 0, size, EntryKeep[s][r]);
                         target.CurrentX = tab;
                         PrintFitted(target, text, size);
                         PicPage().ForeColor = 0;
@@ -357,11 +355,12 @@ void PrintRoster::ListInfo(PrintSurface& target, std::array<double, 21>& widths,
 // columns are narrowed to one width that makes them fit, no narrower than
 // their texts need at the smallest roster size while that can be, and a
 // cell wider than its column is printed smaller until it fits it, so that
-// one long address does not push the columns after it off the paper. Where
-// the lines are far enough apart a cell may take two lines instead, when
-// that prints it larger or whole; what fits neither way is cut with the
-// mark. A page whose lines fit is left alone. Measured on the printer, so
-// that the preview shows what the paper does.
+// one long address does not push the columns after it off the paper; a
+// text too wide even so does not narrow the other columns. Where the lines
+// are far enough apart a cell may take two lines instead, when that prints
+// it larger or whole; what fits neither way is cut with the mark. A page
+// whose lines fit is left alone. Measured on the printer, so that the
+// preview shows what the paper does.
 void PrintRoster::FitListColumns(double room, const QStringList& items, double pitch)
 {
     PrintSurface& printer = Printer();
@@ -371,9 +370,15 @@ void PrintRoster::FitListColumns(double room, const QStringList& items, double p
     const double twoLines = std::min(pitch, 2 * pitch - printer.TextHeight());
     printer.FontSize = smallest;
     const bool wrapping = 2 * printer.TextHeight() <= twoLines;
-    // Each column's widest text in the page font, and the room its texts
-    // need at the smallest size, on two lines where they may.
-    std::array<double, 20> widest {}; // column 1..19
+    // Each column's texts: their widths in the page font and the room each
+    // needs at the smallest size, on two lines where they may; the widest
+    // of the first, and the largest of the second.
+    struct Need {
+        double Page;
+        double Least;
+    };
+    std::array<std::vector<Need>, 20> needs {}; // column 1..19
+    std::array<double, 20> widest {};
     std::array<double, 20> least {};
     int last = 0;
     for (int c = 1; c <= 19 && c <= items.size(); ++c) {
@@ -386,10 +391,11 @@ void PrintRoster::FitListColumns(double room, const QStringList& items, double p
                 const auto [first, second] = at.Lines(cell);
                 need = std::min(need, std::max(printer.TextWidth(first), printer.TextWidth(second)));
             }
-            least[c] = std::max(least[c], need);
             printer.FontSize = pageSize;
-            widest[c] = std::max(widest[c], printer.TextWidth(cell));
+            needs[c].push_back({printer.TextWidth(cell), need});
             printer.FontSize = smallest;
+            widest[c] = std::max(widest[c], needs[c].back().Page);
+            least[c] = std::max(least[c], need);
             last = c;
         }
     }
@@ -403,24 +409,43 @@ void PrintRoster::FitListColumns(double room, const QStringList& items, double p
     };
     if (last == 0 || texts <= 0 || total(widest) <= texts)
         return;
-    // The common width: the narrow columns keep theirs, the rest share what
-    // is left; while the texts fit at the smallest size no column gets less
-    // than they need, and where they do not, none gets more.
-    const bool leastFits = total(least) <= texts;
-    const auto columnWidth = [&](int c, double cap) {
-        return leastFits ? std::clamp(cap, std::min(least[c], widest[c]), widest[c]) : std::min(cap, least[c]);
-    };
-    double cap = 0;
-    double wider = *std::max_element(widest.begin() + 1, widest.begin() + last + 1);
-    for (int i = 0; i < 50; ++i) {
-        const double middle = (cap + wider) / 2;
-        double sum = 0;
+    // One width shared by the columns, each column's no less than `lower`
+    // and no more than `upper` gives it: the narrow ones keep theirs.
+    const auto share = [&](const std::array<double, 20>& lower, const std::array<double, 20>& upper) {
+        const auto columnWidth = [&](int c, double cap) { return std::clamp(cap, lower[c], upper[c]); };
+        double cap = 0;
+        double wider = *std::max_element(upper.begin() + 1, upper.begin() + last + 1);
+        for (int i = 0; i < 50; ++i) {
+            const double middle = (cap + wider) / 2;
+            double sum = 0;
+            for (int c = 1; c <= last; ++c)
+                sum += columnWidth(c, middle);
+            (sum <= texts ? cap : wider) = middle;
+        }
+        std::array<double, 20> widths {};
         for (int c = 1; c <= last; ++c)
-            sum += columnWidth(c, middle);
-        (sum <= texts ? cap : wider) = middle;
-    }
+            widths[c] = columnWidth(c, cap);
+        return widths;
+    };
+    // A text that does not fit even at the smallest size, in the width its
+    // column would have with every column's texts at that size, gives way
+    // alone: the columns are laid out for the page's other texts, in the
+    // page font where they all fit so, else at the smallest size, and it
+    // takes the room left.
+    const std::array<double, 20> smallestWidths = share({}, least);
+    std::array<double, 20> pageFont {};
+    std::array<double, 20> smallestSize {};
     for (int c = 1; c <= last; ++c) {
-        const double width = columnWidth(c, cap);
+        for (const Need& need : needs[c]) {
+            if (need.Least > smallestWidths[c] + 1e-9)
+                continue;
+            pageFont[c] = std::max(pageFont[c], need.Page);
+            smallestSize[c] = std::max(smallestSize[c], need.Least);
+        }
+    }
+    const std::array<double, 20> widths = share(total(pageFont) <= texts ? pageFont : smallestSize, widest);
+    for (int c = 1; c <= last; ++c) {
+        const double width = widths[c];
         // A city-state-zip cell keeps its state and ZIP code.
         const bool cityStateZip = items[c - 1] == QLatin1String("S");
         for (int line = 1; line <= 60; ++line) {

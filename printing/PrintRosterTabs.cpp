@@ -196,87 +196,55 @@ void PrintRoster::SetTruncationVal()
         break;
     }
     // The widths above are those of a Letter sheet with even margins. On a
-    // narrower sheet (A4) the roster table moves left by the difference, as
+    // narrower sheet (A4) the page's columns move left by the difference, as
     // far as the printable edge on the left allows, so that each column
     // keeps its Letter width and a text cut on one paper is cut on the
-    // other; whatever is still too wide stops at the printable edge.
+    // other; whatever is still too wide stops at the printable edge. The
+    // organization table prints its preview's positions from the printable
+    // area's corner, so on paper it stands the printer's left margin further
+    // right.
     const PrinterMargins margins = GetPrinterMargins();
+    const double onPaper = ReportKind[KindOrgTable] ? PrintOffsetX : 0;
     TableShift = 0;
-    if (ReportKind[KindRosterTable] && !half) {
+    if (!half && (ReportKind[KindRosterTable] || ReportKind[KindOrgTable] || ReportKind[KindK622])) {
         double first = 0;
         SetTab1(first, 0);
+        // The officer listing's office names stand left of its columns.
+        if (ReportKind[KindK622])
+            first = std::min(first, HS_5->value() / 20.0);
         const double sheet = margins.Left + margins.Width + margins.Right;
-        TableShift = std::clamp(8.5 - sheet, 0.0, std::max(0.0, first - margins.Left));
+        TableShift = std::clamp(8.5 - sheet, 0.0, std::max(0.0, first + onPaper - margins.Left));
     }
     const double edge = PrintableRight();
     const std::array<double, 4> starts = {0, c1, c2, c3};
-    for (int column = 1; column <= std::min(ColumnCount, 3); ++column) {
-        EdgeRoom[column] = edge - (starts[column] - TableShift);
-        TruncWidth[column] = std::min(TruncWidth[column], EdgeRoom[column]);
-    }
+    for (int column = 1; column <= std::min(ColumnCount, 3); ++column)
+        TruncWidth[column] = std::min(TruncWidth[column], edge - (starts[column] - TableShift + onPaper));
 }
 
-// Cut in proportion to the character count, halves to even; on the preview
-// a cut text is drawn red.
-void PrintRoster::TruncationTest(QString& text, int column, double x)
+double PrintRoster::ColumnRoom(int column, double x) const
 {
-    if (column < 1 || column > 3)
-        return;
-    const double width = Printer().TextWidth(text);
-    const double room = TruncWidth[column] - x;
-    if (!(room < width))
-        return;
-    PicPage().ForeColor = 255;
-    const double n = std::nearbyint(room / width * text.size());
-    if (n < 0)
-        return;
-    text = text.left(int(n));
-    // A cut in proportion may still end a little past its room; at the
-    // printable edge that is off the paper, so the text gives way further.
-    while (!text.isEmpty() && Printer().TextWidth(text) > EdgeRoom[column] - x)
-        text.chop(1);
-}
-
-// Measured on the printer, so that the preview shows what the paper does.
-bool PrintRoster::FitTableRow(QString& text, int column, qsizetype keep, double& size)
-{
-    PrintSurface& printer = Printer();
-    const double own = printer.FontSize;
     // A text stops short of the next column, so that the two are not read
     // as one.
-    const double room = TruncWidth[column] - (column < ColumnCount ? ColumnGap : 0);
-    size = SizeToFit(text, room, printer, std::min(SmallestPrintSize, own));
-    printer.FontSize = size;
-    const bool cut = CutToRoom(text, room, printer, keep, CutMark);
-    printer.FontSize = own;
+    return TruncWidth[column] - x - (column < ColumnCount ? ColumnGap : 0);
+}
+
+// Measured on the printer in its current font, so that the preview shows
+// what the paper does; on the preview a cut text is drawn red.
+bool PrintRoster::TruncationTest(QString& text, int column, double x, double& size, qsizetype keep)
+{
+    size = Printer().FontSize;
+    if (column < 1 || column > 3)
+        return false;
+    const bool cut = FitToRoom(text, ColumnRoom(column, x), Printer(), size, keep);
+    if (cut)
+        PicPage().ForeColor = 255;
     return cut;
 }
 
 void PrintRoster::PrintFitted(PrintSurface& target, const QString& text, double size)
 {
     const double scale = PrintTarget == QLatin1String("P") ? 1.0 : PreviewScale();
-    const double x = target.CurrentX;
-    const double top = target.CurrentY;
-    const double line = target.TextHeight();
-    const double ascent = target.currentFont().ascent() / target.toDeviceHeight(1);
-    if (size > 0 && size < double(PageFontSize))
-        target.FontSize = size * scale;
-    const QStringList parts = text.split(QLatin1Char('\n'));
-    if (parts.size() == 2) {
-        // Two lines, centred on the page font's line.
-        const double half = target.TextHeight();
-        target.CurrentY = top + line / 2 - half;
-        for (const QString& part : parts) {
-            target.CurrentX = x;
-            target.Print(part);
-        }
-    } else {
-        // On the baseline of the page font's line.
-        target.CurrentY = top + ascent - target.currentFont().ascent() / target.toDeviceHeight(1);
-        target.Print(text);
-    }
-    target.FontSize = double(PageFontSize) * scale;
-    target.CurrentY = top + line;
+    PrintSized(target, text, size * scale);
 }
 
 double PrintRoster::PrintableRight() const

@@ -55,6 +55,9 @@ public:
     // Drawing: "S" the preview, "P" the printer.
     QString TargetFlag = QStringLiteral("S");
     double Tabs[3] = {0.4, 3.2, 5.6};
+    // Where a text may end on the right, in the target's inches: the
+    // printer's printable edge.
+    double TextRight = 8.25;
     // The printer's unprintable left, right, top and bottom, inches.
     double PrintMargins[4] = {0, 0, 0, 0};
     int CurrentPage = 0;
@@ -70,6 +73,9 @@ public:
     void SetTarget(PrintSurface& target);
     void GetPrintOffset(double& left, double& right, double& top, double& bottom);
     void SetTabs();
+    // The room of a text in column 0 to 2 (inches): to the next column,
+    // less the gap, or to the printable edge.
+    double ColumnRoom(int column) const;
     double PreviewRatio() const;
     void Page1(PrintSurface& target);
     void Page2(PrintSurface& target);
@@ -113,6 +119,11 @@ private:
     // Pages 2 to 4: the rows from `first` on, without the heading.
     void laterPage(PrintSurface& target, int first);
     void centred(PrintSurface& target, const QString& text);
+    // Prints a row's text at the current position, fitted into `room`
+    // inches: whole, smaller down to 6 points, or cut with the mark.
+    // Measured on the printer in the row's font, so that the preview shows
+    // what the paper does.
+    void printInRoom(PrintSurface& target, const QString& text, double room);
 };
 
 } // namespace kb

@@ -8,6 +8,9 @@
 #include "core/TextHelpers.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintTarget.h"
+#include "platform/print/TextFit.h"
+
+#include <algorithm>
 
 namespace kb {
 
@@ -16,6 +19,10 @@ namespace {
 // Where the completion line and the footer stand, inches from the top.
 constexpr double kCompletionY = 9.7;
 constexpr double kFooterY = 10;
+// The columns' left edges on a Letter sheet, inches.
+constexpr double kTabs[3] = {0.4, 3.2, 5.6};
+// The size of the office rows and the completion line, points.
+constexpr double kRowPoints = 9;
 
 bool isDistrict()
 {
@@ -51,10 +58,35 @@ void PrintODform::GetPrintOffset(double& left, double& right, double& top, doubl
 
 void PrintODform::SetTabs()
 {
+    const PrinterMargins margins = GetPrinterMargins();
+    // On a sheet narrower than Letter (A4) the columns move left by what it
+    // lacks, as far as the printable edge allows, so that each keeps its
+    // Letter width.
+    const double sheet = margins.Left + margins.Width + margins.Right;
+    const double shift = std::clamp(8.5 - sheet, 0.0, std::max(0.0, kTabs[0] - margins.Left));
     const double offset = TargetFlag == QLatin1String("P") ? PrintMargins[0] : 0;
-    Tabs[0] = float(0.4 - offset);
-    Tabs[1] = float(3.2 - offset);
-    Tabs[2] = float(5.6 - offset);
+    for (int i = 0; i < 3; ++i)
+        Tabs[i] = float(kTabs[i] - shift - offset);
+    TextRight = margins.Left + margins.Width - offset;
+}
+
+double PrintODform::ColumnRoom(int column) const
+{
+    // A text stops short of the next column, so that the two are not read
+    // as one.
+    return column < 2 ? Tabs[column + 1] - Tabs[column] - ColumnGap : TextRight - Tabs[column];
+}
+
+void PrintODform::printInRoom(PrintSurface& target, const QString& text, double room)
+{
+    PrintSurface& printer = Printer();
+    const double own = printer.FontSize;
+    printer.FontSize = kRowPoints;
+    QString fitted = text;
+    double size = kRowPoints;
+    FitToRoom(fitted, room, printer, size);
+    printer.FontSize = own;
+    PrintSized(target, fitted, TargetFlag == QLatin1String("P") ? size : size * PreviewRatio());
 }
 
 void PrintODform::fontSize(PrintSurface& target, double points)
@@ -165,43 +197,39 @@ void PrintODform::PrintColumnHeads(PrintSurface& target)
 
 void PrintODform::PrintLoop(PrintSurface& target, int first, int last, double& y)
 {
-    fontSize(target, 9);
+    fontSize(target, kRowPoints);
     target.CurrentY = y;
+    // Each text at its column's tab, fitted into the column's room.
+    const auto print = [&](int column, const QString& text) {
+        target.CurrentX = Tabs[column];
+        printInRoom(target, text, ColumnRoom(column));
+    };
     for (int i = first; i <= last && i <= OfficeCount; ++i) {
         target.Print();
         const double top = target.CurrentY;
         y = top;
         target.FontUnderline = true;
-        target.CurrentX = Tabs[0];
-        target.Print(OfficeText[i]);
+        print(0, OfficeText[i]);
         target.FontUnderline = false;
         if (HolderName[i].isEmpty()) {
             for (int k = 0; k < 4; ++k)
                 target.Print();
             continue;
         }
-        for (const QString& line : {HolderName[i], HolderCert[i]}) {
-            target.CurrentX = Tabs[0];
-            target.Print(line);
-        }
-        if (isDistrict()) {
-            target.CurrentX = Tabs[0];
-            target.Print(HolderSquadron[i]);
-        }
+        print(0, HolderName[i]);
+        print(0, HolderCert[i]);
+        if (isDistrict())
+            print(0, HolderSquadron[i]);
         target.CurrentY = top;
         QStringList address {HolderAddress[i]};
         if (!HolderAddress2[i].isEmpty())
             address << HolderAddress2[i];
         address << HolderCity[i] << HolderStateZip[i];
-        for (const QString& line : address) {
-            target.CurrentX = Tabs[1];
-            target.Print(line);
-        }
+        for (const QString& line : address)
+            print(1, line);
         target.CurrentY = top;
-        for (const QString& line : {HolderHomePhone[i], HolderBusPhone[i], HolderEmail[i]}) {
-            target.CurrentX = Tabs[2];
-            target.Print(line);
-        }
+        for (const QString& line : {HolderHomePhone[i], HolderBusPhone[i], HolderEmail[i]})
+            print(2, line);
         if (HolderAddress2[i].isEmpty()) {
             target.CurrentX = Tabs[1];
             target.Print();
@@ -210,8 +238,10 @@ void PrintODform::PrintLoop(PrintSurface& target, int first, int last, double& y
     if (last > OfficeCount) {
         target.CurrentY = kCompletionY;
         target.CurrentX = Tabs[0];
-        target.Print(QStringLiteral("Date Completed ") + (InstallDate.isEmpty() ? QString() : FormatDBDate(InstallDate))
-            + QStringLiteral(":  ") + CompletingOfficer + QString(30, u'_'));
+        printInRoom(target,
+            QStringLiteral("Date Completed ") + (InstallDate.isEmpty() ? QString() : FormatDBDate(InstallDate))
+                + QStringLiteral(":  ") + CompletingOfficer + QString(30, u'_'),
+            TextRight - Tabs[0]);
     }
 }
 

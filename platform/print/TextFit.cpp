@@ -2,6 +2,7 @@
 // the mark.
 #include "platform/print/TextFit.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +71,43 @@ double SizeToFit(const QString& text, double room, PrintSurface& measure, double
     }
     measure.FontSize = own;
     return size;
+}
+
+bool FitToRoom(QString& text, double room, PrintSurface& measure, double& size, qsizetype keep)
+{
+    const double own = measure.FontSize;
+    size = SizeToFit(text, room, measure, std::min(SmallestPrintSize, own));
+    measure.FontSize = size;
+    const bool cut = CutToRoom(text, room, measure, keep, CutMark);
+    measure.FontSize = own;
+    return cut;
+}
+
+void PrintSized(PrintSurface& target, const QString& text, double size)
+{
+    const double own = target.FontSize;
+    const double x = target.CurrentX;
+    const double top = target.CurrentY;
+    const double line = target.TextHeight();
+    const double ascent = target.currentFont().ascent() / target.toDeviceHeight(1);
+    if (size > 0 && size < own)
+        target.FontSize = size;
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    if (parts.size() == 2) {
+        // Two lines, centred on the line.
+        const double half = target.TextHeight();
+        target.CurrentY = top + line / 2 - half;
+        for (const QString& part : parts) {
+            target.CurrentX = x;
+            target.Print(part);
+        }
+    } else {
+        // On the line's baseline.
+        target.CurrentY = top + ascent - target.currentFont().ascent() / target.toDeviceHeight(1);
+        target.Print(text);
+    }
+    target.FontSize = own;
+    target.CurrentY = top + line;
 }
 
 QList<LineBreak> LineBreaks(const QString& text)

@@ -20,6 +20,9 @@ constexpr double SmallestPrintSize = 6;
 // Ends a text that is printed cut short, so that what is left is not taken
 // for the whole value.
 inline const QString CutMark = QString(QChar(0x2026));
+// The least room between a text and the next column (inches), so that the
+// two are not read as one.
+constexpr double ColumnGap = 0.1;
 
 // Cuts a text that `measure` finds wider than `room` (in the surface's
 // scale) so that it stops at its room's edge: the last `keep` characters (a
@@ -31,6 +34,21 @@ bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep
 // `smallest`, at which `text` fits `room`; `smallest` when none does. The
 // surface keeps its size.
 double SizeToFit(const QString& text, double room, PrintSurface& measure, double smallest);
+
+// Fits a text into `room` as every column of a report does: whole at
+// `measure`'s own size, or at the largest size down to SmallestPrintSize
+// (the own size where that is smaller) at which it fits, or else cut with
+// the mark at that smallest size, its last `keep` characters staying whole.
+// `size` is the size to print it in. True when the text was cut. The
+// surface keeps its size.
+bool FitToRoom(QString& text, double room, PrintSurface& measure, double& size, qsizetype keep = 0);
+
+// Prints a fitted text from the current position at `size` (in the
+// surface's font sizes; one not below the surface's own prints in its own)
+// on the line of the surface's font: one line on that line's baseline, two
+// lines (parted by a line break) centred on it. Then the surface's size is
+// put back and the position moves down one line of it, as Print does.
+void PrintSized(PrintSurface& target, const QString& text, double size);
 
 // Where a text may be put on two lines: at a blank, which neither line
 // keeps, or after the "@" of an e-mail address.

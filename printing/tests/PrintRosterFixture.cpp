@@ -9,6 +9,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/DropDownCombo.h"
 #include "core/QuerySelection.h"
+#include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -142,6 +143,15 @@ std::unique_ptr<PrintRoster> PrintRosterTest::openLabels()
 void PrintRosterTest::choose(PrintRoster& form, int kind)
 {
     form.cmbReport->setCurrentIndex(form.cmbReport->findData(kind));
+}
+
+void PrintRosterTest::printEveryPage(PrintRoster& form, const QString& pdf)
+{
+    kbtest::DialogScript script;
+    PdfPrinter printer(pdf);
+    script.printer(QStringLiteral("Print"));
+    form.cmdP1_Click();
+    form.PrintBut_Click(1);
 }
 
 std::vector<PageText> PrintRosterTest::previewPage(PrintRoster& form)

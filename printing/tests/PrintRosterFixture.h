@@ -56,6 +56,9 @@ protected:
     std::unique_ptr<kb::PrintRoster> openLabels();
     // Chooses a kind by its entry.
     static void choose(kb::PrintRoster& form, int kind);
+    // Prints every page of the report from page 1 to the PDF file `pdf`,
+    // through the printer dialog.
+    static void printEveryPage(kb::PrintRoster& form, const QString& pdf);
 
     // The shown page drawn again on a recording of the sheet.
     static std::vector<PageText> previewPage(kb::PrintRoster& form);

@@ -1,6 +1,7 @@
 // The roster printer's organization table and the district's officer
 // listing: the page tables built from the offices held, and their pages as
 // previewed and printed; and the window laid out clear for every kind.
+#include "printing/tests/PaperReadBack.h"
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
@@ -8,12 +9,15 @@
 #include "platform/jet/Dao.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPageSize>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
@@ -60,6 +64,30 @@ protected:
         form->MakeOrgArrays();
         form->ShowPage1();
         return form;
+    }
+
+    // Prints every page of the report shown on A4 and on Letter into PDF
+    // files named `name` and the paper, keeping a picture of each first
+    // page: every one of `values` reads back whole or cut with the mark, at
+    // least `marked` of them cut, no text under 6 points nor past the
+    // printable edge. The printer goes back to Letter.
+    void expectEveryValueOnEveryPaper(PrintRoster& form, const QString& name, const QStringList& values, int marked)
+    {
+        for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+            const QString file = name + (paper == QPageSize::A4 ? QStringLiteral("-a4") : QStringLiteral("-letter"));
+            const QString pdf = path(file + QStringLiteral(".pdf"));
+            programPrinter().setPageSize(QPageSize(paper));
+            const PrinterMargins margins = GetPrinterMargins();
+            printEveryPage(form, pdf);
+            programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+            kbtest::keepShot(pdfPage(pdf, 1, 100, path(file)), QStringLiteral("printroster-") + file);
+            const ReadBack read = compareWith(readSheets(pdf), values, (margins.Left + margins.Width) * 72);
+            const std::string what = (file + QStringLiteral(": ") + counts(read)).toStdString();
+            EXPECT_EQ(read.Unmarked, QStringList()) << what;
+            EXPECT_EQ(read.PastEdge, QStringList()) << what;
+            EXPECT_EQ(read.Small, QStringList()) << what;
+            EXPECT_GE(read.Marked.size(), marked) << what;
+        }
     }
 
     // The written lines of one column of the page table, "line:text".
@@ -353,6 +381,110 @@ TEST_F(OrgTableTest, OfficerListingPlacesSquadronsPageByPage)
     ASSERT_EQ(printer.recording().pagesPrinted(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(printedPage(printer.recording(), i + 1), shownPages[size_t(i)]);
+}
+
+// An organization of full-length values, printed in three columns on A4
+// and on Letter: every title and member line reads back from the paper as
+// stored, whole or cut with the mark, none under 6 points nor past the
+// printable edge.
+TEST_F(OrgTableTest, EveryOrganizationLineReadsBackWholeOrMarkedWithinThePrintableEdge)
+{
+    const std::vector<QVariantMap> members = longestMembers(30);
+    const std::vector<long> ids = addMembers(members);
+    const struct {
+        const char* code;
+        const char* title;
+    } committees[] = {
+        {"201", "Auditing Committee for the Annual Financial Review"},
+        {"202", "Nominating Committee for the Bridge and the Boards"},
+        {"203", "RULES AND BYLAWS COMMITTEE OF THE SQUADRON BOARD X"},
+        {"204", "Finance and Budget Committee of the Executive Dept"},
+        {"501", "PUBLIC BOATING COURSE COMMITTEE AND CLASS SCHEDULE"},
+        {"502", "Advanced Grades Committee for Piloting and Beyond."},
+    };
+    QStringList expected = {QStringLiteral("BRIDGE OFFICERS"), QStringLiteral("EXECUTIVE AND GENERAL STANDING COMMITTEE"),
+        QStringLiteral("EDUCATIONAL DEPARTMENT")};
+    exec(QStringLiteral("UPDATE CommDept SET Dep_Title = 'Executive and General Standing Committee' WHERE Dep_Code = '2'"));
+    for (const auto& c : committees) {
+        exec(QStringLiteral("UPDATE CommDesc SET Com_Title = '%1' WHERE Com_Code = '%2'")
+                 .arg(QLatin1String(c.title), QLatin1String(c.code)));
+        expected << QLatin1String(c.title);
+    }
+    const QStringList bridge = {"Commander", "Executive Officer", "Educational Officer", "Administrative Officer",
+        "Secretary", "Treasurer"};
+    expected << bridge;
+    // The bridge, then four members of each committee: a chair, a member
+    // and the second- and third-year members.
+    const auto line = [&](size_t i, int position) {
+        const QVariantMap& m = members[i];
+        QString text = m[QStringLiteral("Last")].toString() + QStringLiteral(", ") + m[QStringLiteral("First")].toString()
+            + QStringLiteral(", ") + m[QStringLiteral("Grade")].toString();
+        if (position == 4)
+            text += QStringLiteral(", 2ndYr.");
+        else if (position == 5)
+            text += QStringLiteral(", 3rdYr.");
+        return text;
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        office(ids[i], QStringLiteral("10%1").arg(i + 1), 0);
+        expected << line(i, 0);
+    }
+    size_t next = 6;
+    for (const auto& c : committees) {
+        for (int position : {1, 3, 4, 5}) {
+            office(ids[next], QLatin1String(c.code), position);
+            expected << line(next++, position);
+        }
+    }
+    kbtest::DialogScript script;
+    auto form = openOrg(3, true);
+    form->Combo3->setCurrentIndex(4); // last, first, grade
+    form->MakeOrgArrays();
+    // The member lines in capitals are too wide even at 6 points.
+    expectEveryValueOnEveryPaper(*form, QStringLiteral("org-full"), expected, 20);
+    kbtest::grabShot(*form, QStringLiteral("printroster-org-full"));
+}
+
+// The district's officer listing with full-length names of squadrons,
+// offices and holders, printed in three columns on A4 and on Letter: every
+// text reads back whole or cut with the mark, none under 6 points nor past
+// the printable edge, none run into the next column.
+TEST_F(OrgTableTest, EveryOfficerListingTextReadsBackWholeOrMarkedWithinThePrintableEdge)
+{
+    becomeDistrict(0);
+    gDistrict = 4;
+    {
+        const jet::DatabasePtr ref = jet::OpenDatabase(dataFolder() + QStringLiteral("hqref.mdb"), false, false,
+            SystemConnect());
+        ref->Execute(QStringLiteral("UPDATE AllSquadrons SET Squad_Name = 'Gullwing Sound and Upper Chesapeake Flts' "
+                                    "WHERE Squad_No = 412"));
+        ref->Execute(QStringLiteral("UPDATE Rosetta SET OrgName = 'Vessel Safety Check Committee and Program Examiner' "
+                                    "WHERE OrgNum = '54006' AND SDN = 'S'"));
+        ref->Close();
+    }
+    const std::vector<QVariantMap> members = longestMembers(36);
+    const std::vector<long> ids = addMembers(members);
+    // Six offices in each of the district's six squadrons.
+    const QList<long> squadrons = {412, 418, 425, 431, 436, 443};
+    const QStringList codes = {"101", "102", "103", "104", "105", "406"};
+    QStringList expected = {QStringLiteral("Gullwing Sound and Upper Chesapeake Flts"),
+        QStringLiteral("Vessel Safety Check Committee and Program Examiner"),
+        QStringLiteral("Vessel Safety Check Committee and Program Examiner")};
+    for (qsizetype s = 0; s < squadrons.size(); ++s) {
+        for (qsizetype c = 0; c < codes.size(); ++c) {
+            const size_t i = size_t(s * codes.size() + c);
+            office(ids[i], codes[c], 0, squadrons[s]);
+            expected << firstLastGrade(members[i]);
+        }
+    }
+    kbtest::DialogScript script;
+    auto form = open();
+    choose(*form, KindK622);
+    form->OPcols[2]->setChecked(true);
+    ASSERT_EQ(form->K622Pages, 1);
+    // The holders' names are too wide for their columns even at 6 points.
+    expectEveryValueOnEveryPaper(*form, QStringLiteral("k622-full"), expected, 25);
+    kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-k622-full-preview"));
 }
 
 // Each kind shows its own panels; none of them may cut a caption or lie

@@ -1,18 +1,23 @@
 // What the roster printer's pages hold: the printable value of each row
 // item, the entries' rows, column tabs and widths, the roster table's
 // columns and separators, the list page, and the header and footer.
+#include "printing/tests/PaperReadBack.h"
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
 #include "platform/ui/DropDownCombo.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
+#include <QPageSize>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <cmath>
 
 using namespace kb;
 using namespace printtest;
@@ -190,31 +195,65 @@ TEST_F(PrintRosterTest, ColumnsStartAtTheirTabsWithRulesAndBinderOffsets)
     }
 }
 
-TEST_F(PrintRosterTest, TextTooWideIsCutInProportionHalvesToEven)
+TEST_F(PrintRosterTest, TextTooWideForItsColumnPrintsSmallerThenIsCutWithTheMark)
 {
     addNumbered(1);
     kbtest::DialogScript script;
     auto form = open();
+    ASSERT_EQ(form->ColumnCount, 3);
     const QString ten = QStringLiteral("MMMMMMMMMM");
-    const double width = Printer().TextWidth(ten);
+    PrintSurface& printer = Printer();
+    const double width = printer.TextWidth(ten);
     const struct {
-        double room; // in tenths of the text's width
-        int kept;
-    } cases[] = {{7.5, 8}, {2.5, 2}, {6.25, 6}, {10, 10}, {0, 0}};
+        int column;
+        double room; // TruncWidth, in tenths of the text's width
+        double x; // likewise
+        bool cut;
+    } cases[] = {
+        {3, 10, 0, false}, // exactly as wide as its room: whole
+        {3, 8, 0, false}, // smaller
+        {3, 7, 0, false},
+        {3, 5, 0, true}, // too wide even at 6 points
+        {3, 10, 5, true}, // an allowance takes from the room
+        {1, 10, 0, false}, // a text stops short of the next column: smaller
+        {1, 5, 0, true},
+    };
     for (const auto& c : cases) {
-        form->TruncWidth[1] = width * c.room / 10;
+        const std::string what = std::to_string(c.column) + " " + std::to_string(c.room) + " " + std::to_string(c.x);
+        form->TruncWidth[size_t(c.column)] = width * c.room / 10;
         form->PicPage().ForeColor = 0;
         QString text = ten;
-        form->TruncationTest(text, 1, 0);
-        EXPECT_EQ(text.size(), c.kept) << c.room;
-        EXPECT_EQ(form->PicPage().ForeColor, c.kept < 10 ? 255 : 0) << c.room;
+        double size = 0;
+        EXPECT_EQ(form->TruncationTest(text, c.column, width * c.x / 10, size), c.cut) << what;
+        EXPECT_EQ(form->PicPage().ForeColor, c.cut ? 255 : 0) << what;
+        const double room = width * (c.room - c.x) / 10 - (c.column < 3 ? ColumnGap : 0);
+        EXPECT_EQ(printer.FontSize, 9) << what;
+        if (c.cut) {
+            // At the smallest size, as much as fits before the mark.
+            EXPECT_EQ(size, SmallestPrintSize) << what;
+            EXPECT_TRUE(text.endsWith(CutMark)) << what;
+            EXPECT_EQ(text.chopped(1), ten.left(text.size() - 1)) << what;
+            printer.FontSize = size;
+            EXPECT_LE(printer.TextWidth(text), room) << what;
+            EXPECT_GT(printer.TextWidth(ten.left(text.size()) + CutMark), room) << what;
+            printer.FontSize = 9;
+        } else {
+            // Whole, at the largest quarter point that fits.
+            EXPECT_EQ(text, ten) << what;
+            EXPECT_EQ(std::fmod(size * 4, 1), 0) << what;
+            printer.FontSize = size;
+            EXPECT_LE(printer.TextWidth(text), room) << what;
+            printer.FontSize = size + 0.25;
+            EXPECT_TRUE(size == 9 || printer.TextWidth(text) > room) << what;
+            printer.FontSize = 9;
+        }
     }
-    // Room so negative that nothing sensible remains: the text stays, red.
-    form->TruncWidth[1] = -width;
+    // Outside the three columns nothing is fitted.
     QString text = ten;
-    form->TruncationTest(text, 1, 0);
+    double size = 0;
+    EXPECT_FALSE(form->TruncationTest(text, 4, 0, size));
     EXPECT_EQ(text, ten);
-    EXPECT_EQ(form->PicPage().ForeColor, 255);
+    EXPECT_EQ(size, 9);
 }
 
 TEST_F(PrintRosterTest, AlphaSeparatorsNeverTakeTheLastSlotOfAColumn)
@@ -357,4 +396,97 @@ TEST_F(PrintRosterTest, ALongAddressTakesTwoLinesAndTheColumnsAfterItStayOnThePa
     for (int y = 0; y < page.height(); ++y)
         for (int x = 825 + 1; x < page.width(); ++x)
             ASSERT_GE(qGray(page.pixel(x, y)), 200) << "ink at " << x << "," << y;
+}
+
+// A list page with one member whose values do not fit even at 6 points:
+// that member's texts are printed smaller or cut with the mark, while
+// every other line of the page keeps the page's size, as the lines of the
+// next page do; for the roster list and the organization list, on A4 and on
+// Letter.
+TEST_F(PrintRosterTest, ListLinesKeepThePageSizeBesideATextThatDoesNotFit)
+{
+    std::vector<QVariantMap> members;
+    for (int i = 1; i <= 60; ++i)
+        members.push_back({{QStringLiteral("Last"), QStringLiteral("Member%1").arg(i, 3, 10, QLatin1Char('0'))},
+            {QStringLiteral("First"), QStringLiteral("Pat")}, {QStringLiteral("Address"), QStringLiteral("12 Dock St")},
+            {QStringLiteral("City"), QStringLiteral("Bath")}, {QStringLiteral("State"), QStringLiteral("ME")},
+            {QStringLiteral("Zip"), QStringLiteral("04530%1").arg(i, 4, 10, QLatin1Char('0'))},
+            {QStringLiteral("Phone"), QStringLiteral("207 555-%1").arg(i, 4, 10, QLatin1Char('0'))},
+            {QStringLiteral("Email"), QStringLiteral("pat%1@example.org").arg(i, 3, 10, QLatin1Char('0'))}});
+    // In capitals, between Member030 and Member031: on page 1.
+    members.push_back(longestMembers(3, QStringLiteral("Member030-Worthington-Fa"))[2]);
+    const std::vector<long> ids = addMembers(members);
+    // For the organization list: the ordinary members in two committees,
+    // the long one in a committee of a full-length title between them.
+    for (size_t i = 0; i < ids.size(); ++i)
+        exec(QStringLiteral("INSERT INTO MemberCom (Mem_ID, Sqd_No, Department, Committee, Position, SDN, HQ_OD, NewOD) "
+                            "VALUES (%1, 412, '2', '%2', '3', 'S', True, False)")
+                 .arg(ids[i])
+                 .arg(i == 60 ? QStringLiteral("203") : i < 30 ? QStringLiteral("201") : QStringLiteral("204")));
+    const QString bylaws = QStringLiteral("BYLAWS AND RULES COMMITTEE OF THE SQUADRON BOARD X");
+    exec(QStringLiteral("UPDATE CommDesc SET Com_Title = '%1' WHERE Com_Code = '203'").arg(bylaws));
+    const auto texts = [](const QVariantMap& m, bool organization) {
+        const auto v = [&](const char* field) { return m[QLatin1String(field)].toString(); };
+        const QString zip = v("Zip");
+        QStringList row = {v("Last") + QStringLiteral(", ") + v("First"), v("Address") + u' ' + v("Address2"),
+            v("City") + QStringLiteral(", ") + v("State") + u' ' + zip.left(5) + u'-' + zip.mid(5), v("Email"),
+            v("Phone")};
+        if (organization)
+            row.prepend(QString());
+        return row;
+    };
+    const struct {
+        int kind;
+        const char* row;
+        const char* name;
+    } lists[] = {{KindRosterList, "\"0\",\"A\",\"S\",\"Email\",\"Phone\",", "roster"},
+        {KindOrgList, "\"Com_Title\",\"0\",\"A\",\"S\",\"Email\",\"Phone\",", "org"}};
+    for (const auto& list : lists) {
+        const bool organization = list.kind == KindOrgList;
+        QStringList ordinary;
+        for (size_t i = 0; i < 60; ++i) {
+            QStringList row = texts(members[i], organization);
+            if (organization)
+                row[0] = i < 30 ? QStringLiteral("Auditing Committee") : QStringLiteral("Finance Committee");
+            ordinary << row;
+        }
+        QStringList wide = texts(members[60], organization);
+        if (organization)
+            wide[0] = bylaws;
+        for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+            const QString name = QStringLiteral("list-wide-%1-%2")
+                                     .arg(QLatin1String(list.name), QLatin1String(paper == QPageSize::A4 ? "a4" : "letter"));
+            const std::string what = name.toStdString();
+            programPrinter().setPageSize(QPageSize(paper));
+            const PrinterMargins margins = GetPrinterMargins();
+            const QString pdf = path(name + QStringLiteral(".pdf"));
+            {
+                kbtest::DialogScript script;
+                auto form = open();
+                if (organization)
+                    gOrgSQL = form->Set_Org_SQL(QStringLiteral("S"), 0);
+                choose(*form, list.kind);
+                form->ListRow = QLatin1String(list.row);
+                form->chkSS->setChecked(true);
+                EXPECT_EQ(form->PageCount, 2) << what;
+                printEveryPage(*form, pdf);
+            }
+            programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+            kbtest::keepShot(pdfPage(pdf, 1, 100, path(name)), QStringLiteral("printroster-") + name);
+            const PrintedSheets printed = readSheets(pdf);
+            const double edge = (margins.Left + margins.Width) * 72;
+            const ReadBack lines = compareWith(printed, ordinary, edge);
+            EXPECT_EQ(lines.Whole.size(), ordinary.size()) << what << ": " << counts(lines).toStdString();
+            QStringList smaller;
+            for (const auto& [text, size] : lines.Sizes)
+                if (std::abs(size - 9) > 0.2)
+                    smaller << QStringLiteral("%1 (%2 pt)").arg(text).arg(size, 0, 'f', 2);
+            EXPECT_EQ(smaller, QStringList()) << what << ": " << smaller.size() << " lines not at the page size";
+            const ReadBack long_ = compareWith(printed, wide, edge);
+            EXPECT_EQ(long_.Unmarked, QStringList()) << what << ": " << counts(long_).toStdString();
+            EXPECT_GT(long_.Marked.size(), 0) << what;
+            EXPECT_EQ(long_.PastEdge, QStringList()) << what;
+            EXPECT_EQ(long_.Small, QStringList()) << what;
+        }
+    }
 }

@@ -258,13 +258,7 @@ protected:
     PdfWords printAll(PrintRoster& form, const QString& name)
     {
         const QString pdf = path(name + QStringLiteral(".pdf"));
-        kbtest::DialogScript script;
-        {
-            PdfPrinter printer(pdf);
-            script.printer(QStringLiteral("Print"));
-            form.cmdP1_Click();
-            form.PrintBut_Click(1);
-        }
+        printEveryPage(form, pdf);
         kbtest::keepShot(pdfPage(pdf, 1, 100, path(name)), QStringLiteral("printroster-") + name);
         return readWords(pdf);
     }

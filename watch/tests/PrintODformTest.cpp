@@ -6,14 +6,17 @@
 #include "core/tests/HelpCatcher.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/PrintDialog.h"
+#include "printing/tests/PaperReadBack.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/PrintODform.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -137,6 +140,59 @@ TEST_F(PrintODformTest, TheNextWatchListingIsPrintedOnThreePagesWithItsHeadingRo
     EXPECT_EQ(form->TargetFlag, QStringLiteral("S"));
     EXPECT_EQ(form->CurrentPage, 1);
     EXPECT_NEAR(form->Tabs[1], 3.2, 1e-6);
+}
+
+// Every office of the next watch held by a member whose values are as long
+// as their fields allow, two office titles of full length, one in
+// capitals: printed on A4 and on Letter, every text reads back from the
+// paper as stored, whole or cut with the mark, none under 6 points nor past
+// the printable edge.
+TEST_F(PrintODformTest, EveryListingTextReadsBackWholeOrMarkedWithinThePrintableEdge)
+{
+    gRefDB->Execute(QStringLiteral("UPDATE Rosetta SET OrgName = 'Vessel Safety Check Committee and Program Examiner' "
+                                   "WHERE OrgNum = '54006'"));
+    gRefDB->Execute(QStringLiteral("UPDATE Rosetta SET OrgName = 'PUBLIC BOATING COURSE COMMITTEE AND CLASS SCHEDULE' "
+                                   "WHERE OrgNum = '55001'"));
+    const std::vector<QVariantMap> members = printtest::longestMembers(27);
+    QStringList expected;
+    const jet::RecordsetPtr offices
+        = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rosetta WHERE SDN = 'S' AND Forder > 0 ORDER BY Forder"));
+    for (size_t i = 0; !offices->EOF_(); ++i, offices->MoveNext()) {
+        ASSERT_LT(i, members.size());
+        const QVariantMap& m = members[i];
+        const auto v = [&](const char* field) { return m[QLatin1String(field)].toString(); };
+        const long id = long(1000 + i);
+        addMember(id, v("Cert"), v("Last"), v("First"), m);
+        const QString code = FieldText(offices, QStringLiteral("DBCode"));
+        addJob(id, QStringLiteral("S"), code.left(1) + code.mid(2), code.mid(1, 1), -1, true);
+        expected << FieldText(offices, QStringLiteral("OrgNum")) + QStringLiteral(" - ")
+                + FieldText(offices, QStringLiteral("OrgName"))
+                 << printtest::firstLastGrade(m) << v("Cert") << v("Address") << v("Address2") << v("City")
+                 << v("State") + QStringLiteral("   ") + v("Zip") << QStringLiteral("(H) ") + v("Phone")
+                 << QStringLiteral("(B) ") + v("BusPhone") << QStringLiteral("(E) ") + v("Email");
+    }
+    offices->Close();
+    exec(QStringLiteral("DELETE * FROM HomeSquad"));
+    exec(QStringLiteral("INSERT INTO HomeSquad (ODinstall, MM_Officer) VALUES ('20250701', 1000)"));
+    expected << QStringLiteral("Date Completed 07/01/2025:  ") + printtest::firstLastGrade(members[0]) + QString(30, u'_');
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+        const QString name = paper == QPageSize::A4 ? QStringLiteral("PrintODform-full-a4")
+                                                    : QStringLiteral("PrintODform-full-letter");
+        programPrinter().setPageSize(QPageSize(paper));
+        const PrinterMargins margins = GetPrinterMargins();
+        printAllToPdf("2", 3, name);
+        programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+        const printtest::ReadBack read = printtest::compareWith(
+            printtest::readSheets(path(name + QStringLiteral(".pdf"))), expected, (margins.Left + margins.Width) * 72);
+        const std::string what = (name + QStringLiteral(": ") + printtest::counts(read)).toStdString();
+        EXPECT_EQ(read.Unmarked, QStringList()) << what;
+        EXPECT_EQ(read.PastEdge, QStringList()) << what;
+        EXPECT_EQ(read.Small, QStringList()) << what;
+        // The office title in capitals is too wide even at 6 points.
+        EXPECT_EQ(read.Marked.size(), 1) << what;
+    }
+    auto form = open("2");
+    kbtest::keepShot(form->Picture1->PicPage->grab().toImage(), QStringLiteral("PrintODform-full-preview"));
 }
 
 TEST_F(PrintODformTest, TheCurrentWatchPreviewPagesThroughAndSwitchesScale)
