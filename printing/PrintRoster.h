@@ -119,6 +119,15 @@ struct CellFit {
 // The colour of a label position that is free on the sheet.
 constexpr long LabelFree = 0x80FF80;
 
+// A label's rows as they are printed: each row's text (a street put on two
+// lines holds a line break), its size and whether it was cut; `Cut` when
+// any row was.
+struct LabelFit {
+    std::array<QString, 8> Rows {}; // 1..7
+    std::array<CellFit, 8> Fit {};
+    bool Cut = false;
+};
+
 // Before it is shown: gQuerySQL holds the member selection, gFormResult
 // "tags" for the tagged records, and gRosterHeader the header text.
 class PrintRoster : public QDialog {
@@ -329,6 +338,10 @@ public:
     // How many characters at the end of each label row stay whole when the
     // row is too wide: the state and ZIP code of a city-state-zip row.
     std::array<std::array<qsizetype, 8>, 30> LabelKeep {};
+    // Where the second line of the street begins in each label row that
+    // holds one (the member's Address2), so that a street put on two lines
+    // is parted there; 0 for none.
+    std::array<std::array<qsizetype, 8>, 30> LabelBreak {};
     std::array<QString, 30> BarMask {};
     std::array<QString, 10> BarPatterns {};
     int ColumnNo = 1;
@@ -521,10 +534,26 @@ public:
     void cmdRemnant_Click();
     void chkBarcode_Click();
     bool LabelAvailable(int position) const;
-    // Fits a label row into `room` inches: printed smaller, down to 8
-    // points, and then cut as CutToRoom does; `size` is the size to print
-    // it in. True when the row was cut.
-    bool FitLabelRow(QString& text, qsizetype keep, double room, double& size);
+    // The current member's label rows, each row's characters that stay
+    // whole when it is cut (its state and ZIP code) and where its street's
+    // second line begins.
+    void LabelInfo(std::array<QString, 8>& rows, std::array<qsizetype, 8>& keep, std::array<qsizetype, 8>& breaks);
+    // Fits a label's rows into the label of sheet column `column` (0..2):
+    // each row printed smaller, down to the smallest printed size; a street
+    // that still does not fit on two lines where the label has a line to
+    // spare; what still does not fit cut with the mark. Measured on the
+    // printer, in its page font.
+    LabelFit FitLabel(const std::array<QString, 8>& rows, const std::array<qsizetype, 8>& keep,
+        const std::array<qsizetype, 8>& breaks, int column);
+    // How many lines of text a label takes at the line height `h`: no more
+    // than its rows (three before a bar code), nor than reach its bottom.
+    int LabelLines(double h) const;
+    // How many labels of the sheet shown, and with `toEnd` of every sheet
+    // after it, hold a row that is cut.
+    long CutLabels(bool toEnd);
+    // Before labels print: tells how many hold an address that does not
+    // fit and asks whether to print them so. False when the user stops.
+    bool LabelsFitOrGoOn(bool toEnd);
     // The printer takes the label stock's paper while the label kind is
     // chosen, and its own paper back for the other kinds and at unload;
     // the preview follows the sheet.

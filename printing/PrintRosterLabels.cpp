@@ -11,6 +11,7 @@
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/PrintDialog.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace kb {
 
@@ -34,9 +36,6 @@ constexpr double LabelHeight = 1.0;
 constexpr long LabelOutline = 0xC0C0C0;
 // The stock's paper, whatever paper the printer has for other pages.
 constexpr QPageSize::PageSizeId LabelStock = QPageSize::Letter;
-// A row too wide for its label is printed smaller, down to this size
-// (points), before it is cut.
-constexpr double SmallestRow = 8;
 
 // The bar code, in inches.
 constexpr double BarPitch = 0.0423;
@@ -104,6 +103,8 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                 label.fill(QString());
             for (auto& label : LabelKeep)
                 label.fill(0);
+            for (auto& label : LabelBreak)
+                label.fill(0);
             BarMask.fill(QString());
             for (int i = 0; i < 30; ++i) {
                 bool atEnd = true;
@@ -113,7 +114,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                 if (!LabelAvailable(i))
                     continue;
                 BarcodeSource.clear();
-                skipErrors([&] { RosterInfo(LabelText[i], LabelRows, &LabelKeep[i]); });
+                skipErrors([&] { LabelInfo(LabelText[i], LabelKeep[i], LabelBreak[i]); });
                 skipErrors([&] {
                     QString zip = ZipFromCSZ();
                     DigitsOnly(zip);
@@ -122,17 +123,27 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                 });
                 skipErrors([&] { MemberSet->MoveNext(); });
             }
-            for (int i = 0; i < 30; ++i) {
-                const double left = LabelLeft + LabelPitchX * (i % 3);
-                const double top = LabelTop + (i / 3);
-                target.Line(left, top, left + LabelWidth, top + LabelHeight, LabelOutline, Box);
+        }
+
+        std::array<LabelFit, 30> fits;
+        for (int i = 0; i < 30; ++i)
+            fits[i] = FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i % 3);
+        if (!onPrinter) {
+            // A label holding a cut row is outlined red, over the edges it
+            // shares with its neighbours.
+            for (const bool cut : {false, true}) {
+                for (int i = 0; i < 30; ++i) {
+                    const double left = LabelLeft + LabelPitchX * (i % 3);
+                    const double top = LabelTop + (i / 3);
+                    if (fits[i].Cut == cut)
+                        target.Line(left, top, left + LabelWidth, top + LabelHeight, cut ? 255 : LabelOutline, Box);
+                }
             }
         }
 
         std::array<double, 3> xs {};
         for (int c = 0; c < 3; ++c)
             SetTab1(xs[c], c * 10);
-        const double printable = PrintableRight();
         const bool barcode = chkBarcode->checkState() == Qt::Checked;
         for (int i = 0; i < 30; ++i) {
             const double x = xs[i % 3] - dx;
@@ -145,23 +156,16 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                         DrawBarCode(target, i, x, target.CurrentY);
                     break;
                 }
-                if (LabelText[i][row] != SkippedRow) {
-                    // A long row stops at the label's right edge, short of
-                    // the next label, and within what the printer reaches.
-                    QString text = LabelText[i][row];
-                    const double labelRight = std::min(LabelLeft + LabelPitchX * (i % 3) + LabelWidth, printable);
-                    double size = double(PageFontSize);
-                    const bool cut = FitLabelRow(text, LabelKeep[i][row], labelRight - xs[i % 3], size);
-                    const double top = target.CurrentY;
-                    target.FontSize = size * scale;
+                const QString& text = fits[i].Rows[row];
+                if (text != SkippedRow) {
                     // A cut text is red on the preview.
-                    if (cut && !onPrinter)
+                    if (fits[i].Fit[row].Cut && !onPrinter)
                         target.ForeColor = 255;
-                    target.CurrentX = x;
-                    target.Print(text);
-                    // A row printed smaller keeps the line of the page font.
-                    target.FontSize = double(PageFontSize) * scale;
-                    target.CurrentY = top + h;
+                    // A street put on two lines takes the line below as well.
+                    for (const QString& line : text.split(QLatin1Char('\n'))) {
+                        target.CurrentX = x;
+                        PrintFitted(target, line, fits[i].Fit[row].Size);
+                    }
                     if (!onPrinter)
                         target.ForeColor = 0;
                 }
@@ -180,16 +184,168 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
     }
 }
 
-bool PrintRoster::FitLabelRow(QString& text, qsizetype keep, double room, double& size)
+void PrintRoster::LabelInfo(
+    std::array<QString, 8>& rows, std::array<qsizetype, 8>& keep, std::array<qsizetype, 8>& breaks)
 {
-    // Measured on the printer, so that the preview cuts what the paper does.
+    // Each row's items are added to what it holds.
+    rows.fill(QString());
+    RosterInfo(rows, LabelRows, &keep);
+    breaks.fill(0);
+    const QString street = GetData(QStringLiteral("Address")).trimmed();
+    const QString second = GetData(QStringLiteral("Address2")).trimmed();
+    if (street.isEmpty() || second.isEmpty())
+        return;
+    for (int row = 1; row <= 6; ++row) {
+        const qsizetype at = rows[row].indexOf(street);
+        if (at >= 0 && RowItems(LabelRows[row], 50).contains(QStringLiteral("A"))
+            && rows[row].mid(at + street.size()).trimmed().startsWith(second))
+            breaks[row] = at + street.size();
+    }
+}
+
+int PrintRoster::LabelLines(double h) const
+{
+    // From the first row's top to the label's bottom; below a bar code's
+    // rows, the bar code stands 1.3 lines and 0.04 in lower, its height
+    // above that.
+    const double room = LabelTop + LabelHeight - HS_5->value() / 20.0;
+    if (chkBarcode->checkState() == Qt::Checked)
+        return std::clamp(int(std::floor((room - 0.04) / h - 1.3 + 1e-9)), 0, 3);
+    return std::clamp(int(std::floor(room / h + 1e-9)), 0, 6);
+}
+
+namespace {
+
+// Puts a street that does not fit its label's `room` on two lines of the
+// largest size down to `smallest` at which both fit: parted where its
+// second line begins (`at`), or else where WrapToRoom parts it, which cuts
+// the second line with the mark when it fits at no size. False, the text
+// unchanged, when it cannot be put on two lines.
+bool StreetOnTwoLines(
+    QString& text, qsizetype at, double room, double height, double smallest, PrintSurface& printer, CellFit& fit)
+{
+    const double own = printer.FontSize;
+    if (at > 0) {
+        const QString first = text.left(at).trimmed();
+        const QString second = text.mid(at).trimmed();
+        const double size
+            = std::min(SizeToFit(first, room, printer, smallest), SizeToFit(second, room, printer, smallest));
+        printer.FontSize = size;
+        const bool fits = printer.TextWidth(first) <= room && printer.TextWidth(second) <= room;
+        printer.FontSize = own;
+        if (fits) {
+            text = first + QLatin1Char('\n') + second;
+            fit = {size, false};
+            return true;
+        }
+    }
+    return WrapToRoom(text, room, height, smallest, 0, printer, fit.Size, fit.Cut);
+}
+
+} // namespace
+
+LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::array<qsizetype, 8>& keep,
+    const std::array<qsizetype, 8>& breaks, int column)
+{
     PrintSurface& printer = Printer();
-    const double pageSize = printer.FontSize;
-    size = SizeToFit(text, room, printer, SmallestRow);
-    printer.FontSize = size;
-    const bool cut = CutToRoom(text, room, printer, keep);
-    printer.FontSize = pageSize;
+    const double own = printer.FontSize;
+    const double smallest = std::min(SmallestPrintSize, own);
+    // A long row stops at the label's right edge, short of the next label,
+    // and within what the printer reaches.
+    double tab = 0;
+    SetTab1(tab, 10 * column);
+    const double room = std::min(LabelLeft + LabelPitchX * column + LabelWidth, PrintableRight()) - tab;
+    const double h = printer.TextHeight();
+    const int last = chkBarcode->checkState() == Qt::Checked ? 3 : 6;
+    // The lines the label has to spare below its last text: a skipped row
+    // takes none, an empty one its line.
+    int lines = 0;
+    int textLines = 0;
+    for (int row = 1; row <= last; ++row) {
+        if (rows[row] == SkippedRow)
+            continue;
+        ++lines;
+        if (!rows[row].trimmed().isEmpty())
+            textLines = lines;
+    }
+    int spare = LabelLines(h) - textLines;
+    LabelFit fit;
+    fit.Rows = rows;
+    for (int row = 1; row <= last; ++row) {
+        QString& text = fit.Rows[row];
+        if (text == SkippedRow)
+            continue;
+        CellFit& cell = fit.Fit[row];
+        cell.Size = SizeToFit(text, room, printer, smallest);
+        printer.FontSize = cell.Size;
+        const bool oneLine = printer.TextWidth(text.trimmed()) <= room;
+        printer.FontSize = own;
+        if (oneLine)
+            continue;
+        if (spare > 0 && RowItems(LabelRows[row], 50).contains(QStringLiteral("A"))
+            && StreetOnTwoLines(text, breaks[row], room, 2 * h, smallest, printer, cell)) {
+            --spare;
+        } else {
+            printer.FontSize = cell.Size;
+            cell.Cut = CutToRoom(text, room, printer, keep[row], CutMark);
+            printer.FontSize = own;
+        }
+        fit.Cut = fit.Cut || cell.Cut;
+    }
+    return fit;
+}
+
+long PrintRoster::CutLabels(bool toEnd)
+{
+    // In the page font and inches, as the sheet is measured when it is
+    // drawn.
+    PrintSurface& printer = Printer();
+    printer.FontName = PageFontName;
+    printer.FontSize = double(PageFontSize);
+    printer.FontBold = PageFontBold;
+    printer.FontItalic = PageFontItalic;
+    printer.setScaleMode(vbInches);
+    long cut = 0;
+    for (int i = 0; i < 30; ++i)
+        cut += FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i % 3).Cut;
+    bool free = false;
+    for (int i = 0; i < 30; ++i)
+        free = free || LabelAvailable(i);
+    if (!toEnd || !free || MemberSet->EOF_())
+        return cut;
+    // The sheets after the one shown, from where it ended.
+    const QVariant next = MemberSet->Bookmark();
+    std::array<QString, 8> rows;
+    std::array<qsizetype, 8> keep {};
+    std::array<qsizetype, 8> breaks {};
+    while (!MemberSet->EOF_()) {
+        for (int i = 0; i < 30 && !MemberSet->EOF_(); ++i) {
+            if (!LabelAvailable(i))
+                continue;
+            LabelInfo(rows, keep, breaks);
+            cut += FitLabel(rows, keep, breaks, i % 3).Cut;
+            MemberSet->MoveNext();
+        }
+    }
+    MemberSet->setBookmark(next);
     return cut;
+}
+
+bool PrintRoster::LabelsFitOrGoOn(bool toEnd)
+{
+    const long cut = CutLabels(toEnd);
+    if (cut == 0)
+        return true;
+    const QString count = cut == 1 ? QStringLiteral("1 label holds an address")
+                                   : QStringLiteral("%1 labels hold an address").arg(cut);
+    return MsgBox(count
+                   + QStringLiteral(" too long for the label. What does not fit prints cut short, ending in \"")
+                   + CutMark
+                   + QStringLiteral("\", and shows red on the preview.\n\nTo print it whole, shorten the address, "
+                                    "or choose a smaller font, fewer rows or no bar code.\n\nPrint the labels as "
+                                    "they are?"),
+               vbYesNo | vbExclamation, QStringLiteral("D&D Roster Printer"))
+        == vbYes;
 }
 
 void PrintRoster::UseStockPaper()

@@ -393,6 +393,18 @@ void PrintRoster::PrintJob(bool ToEnd)
     gPrintCopies = std::max(1, ComDi.Copies);
     // Label stock keeps its own paper, whatever the dialog chose.
     UseStockPaper();
+    // Labels whose address does not fit are told of before any prints.
+    bool goOn = true;
+    try {
+        goOn = !ReportKind[KindLabel] || LabelsFitOrGoOn(ToEnd);
+    } catch (const Error&) {
+        goOn = false;
+        GeneralError(QStringLiteral("PrintRoster PrintJob, printing problem."));
+    }
+    if (!goOn) {
+        PrintTarget = QStringLiteral("S");
+        return;
+    }
     // Another paper chosen in the dialog: the preview shows it, and the
     // page shown is drawn on it again once the job is done.
     const bool newSheet = !ShowsPrinterSheet();

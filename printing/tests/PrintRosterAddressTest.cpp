@@ -9,6 +9,7 @@
 #include "core/DBcommon.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -43,14 +44,17 @@ protected:
         return form;
     }
 
-    // Prints every page to `name`.pdf; its text in its layout.
-    QString printAll(PrintRoster& form, const QString& name)
+    // Prints every page to `name`.pdf; its text in its layout. With a
+    // `warning` expected, printing goes on after it.
+    QString printAll(PrintRoster& form, const QString& name, const QString& warning = {})
     {
         pdf_ = path(name + QStringLiteral(".pdf"));
         kbtest::DialogScript script;
         {
             PdfPrinter printer(pdf_);
             script.printer(QStringLiteral("Print"));
+            if (!warning.isEmpty())
+                script.msgBox(warning, vbYes);
             form.cmdP1_Click();
             form.PrintBut_Click(1);
         }
@@ -210,7 +214,10 @@ TEST_F(AddressTest, FullLengthAddressesKeepStateAndZipOnLetterStockWhateverThePa
     // The preview shows the Letter sheet.
     EXPECT_NEAR(form->PicPage().ScaleWidth(), 8.5, 0.01);
 
-    const QString text = printAll(*form, QStringLiteral("labels-long"));
+    // The two labels of the third column, which ends at the printable
+    // edge, are cut, and the user is told.
+    const QString text
+        = printAll(*form, QStringLiteral("labels-long"), QStringLiteral("2 labels hold an address too long"));
     EXPECT_TRUE(sheetSize().contains(QStringLiteral("612 x 792"))) << sheetSize().toStdString();
     EXPECT_EQ(text.count(QStringLiteral(", CA 92688-1234")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral(", NY 11050-4321")), 2);

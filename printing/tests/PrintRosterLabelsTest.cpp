@@ -5,6 +5,7 @@
 
 #include "platform/print/PageImageTarget.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/ui/MsgBox.h"
 #include "testsupport/print/BarReader.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -23,13 +24,16 @@ namespace {
 class LabelTest : public PrintRosterTest {
 protected:
     static bool usedBox(const PrintRoster& form, int i) { return !form.LabelAvailable(i); }
-    // Prints every sheet to a PDF file and reads page 1 back at `dpi`.
-    QImage printedSheet(PrintRoster& form, kbtest::DialogScript& script, int dpi)
+    // Prints every sheet to a PDF file and reads page 1 back at `dpi`;
+    // with a `warning` expected, printing goes on after it.
+    QImage printedSheet(PrintRoster& form, kbtest::DialogScript& script, int dpi, const QString& warning = {})
     {
         const QString pdf = path(QStringLiteral("labels.pdf"));
         {
             PdfPrinter printer(pdf);
             script.printer(QStringLiteral("Print"));
+            if (!warning.isEmpty())
+                script.msgBox(warning, vbYes);
             form.PrintBut_Click(1);
         }
         pdfText_ = kbtest::pdfText(pdf);
@@ -195,7 +199,7 @@ TEST_F(LabelTest, TheLongestAddressStopsAtItsLabelsEdge)
             {"Zip", "910000009"}}});
     kbtest::DialogScript script;
     auto form = openLabels();
-    const QImage page = printedSheet(*form, script, 150);
+    const QImage page = printedSheet(*form, script, 150, QStringLiteral("1 label holds an address too long"));
     ASSERT_FALSE(page.isNull());
     // The gap between the first label (to 2.75 in) and the second (from
     // 2.9375 in) stays clear, and the second label's street is whole.

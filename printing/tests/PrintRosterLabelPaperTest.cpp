@@ -1,0 +1,373 @@
+// Mailing labels of full-length addresses on paper: read back from the PDF
+// file label by label, every row is the stored value, whole (a street on
+// two lines where its label has a line to spare) or cut with the mark, none
+// smaller than 6 points nor past its label's edge; before printing, the
+// user is told how many labels hold an address that does not fit, and may
+// stop.
+#include "printing/tests/PrintRosterFixture.h"
+
+#include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/MsgBox.h"
+#include "testsupport/print/BarReader.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+#include <set>
+
+using namespace kb;
+using namespace printtest;
+
+namespace {
+
+// The sheet of thirty labels, inches.
+constexpr double SheetLeft = 0.125;
+constexpr double Pitch = 2.8125;
+constexpr double LabelWide = 2.625;
+constexpr double SheetTop = 0.5;
+
+// Members whose label rows are as long as their fields allow, or nearly:
+// 15- and 25-letter names, 30-letter streets with 30-letter second lines,
+// 30-letter cities with ZIP+4; every fifth in capitals.
+std::vector<QVariantMap> fullLengthAddresses(int n)
+{
+    const QStringList lasts = {QStringLiteral("Worthington-Fairweather"), QStringLiteral("Oyelaran-Castellanos"),
+        QStringLiteral("MacGillivray-Sorensen"), QStringLiteral("Brightwater")};
+    const QStringList firsts = {QStringLiteral("Alexandra-Maria"), QStringLiteral("Bartholomew"),
+        QStringLiteral("Wilhelmina"), QStringLiteral("Jo")};
+    const QStringList streets = {QStringLiteral("2595 Fairlead Terrace Apartmen"),
+        QStringLiteral("12345 North Shoreline Blvd Ext"), QStringLiteral("1039 Windward Passage Unit 48"),
+        QStringLiteral("88 Mainsail Ct")};
+    const QStringList seconds = {QStringLiteral("Building 12, Apartment 4567 B"),
+        QStringLiteral("Unit 3 Rear Cottage Suite 2100"), QString(), QStringLiteral("Apt 1107")};
+    const QStringList cities = {QStringLiteral("Rancho Santa Margarita Heights"),
+        QStringLiteral("Port Washington North Village"), QStringLiteral("Eelgrass Point"),
+        QStringLiteral("Wawaset Park Riverside Terrace")};
+    const QStringList states = {QStringLiteral("WA"), QStringLiteral("NY"), QStringLiteral("CA"), QStringLiteral("DE")};
+    std::vector<QVariantMap> members;
+    for (int i = 0; i < n; ++i) {
+        const QString last = lasts[i % 4].left(22) + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        members.push_back({{QStringLiteral("Last"), last}, {QStringLiteral("First"), firsts[(i / 2) % 4]},
+            {QStringLiteral("Address"), streets[i % 4]}, {QStringLiteral("Address2"), seconds[(i / 4) % 4]},
+            {QStringLiteral("City"), cities[(i + 1) % 4]}, {QStringLiteral("State"), states[(i + 1) % 4]},
+            {QStringLiteral("Zip"), QStringLiteral("98%1").arg(1001000 + 37 * i)},
+            {QStringLiteral("Squadron"), QStringLiteral("412")}});
+        if (i % 5 == 4)
+            for (const char* field : {"Last", "First", "Address", "Address2", "City"})
+                members.back()[QLatin1String(field)] = members.back()[QLatin1String(field)].toString().toUpper();
+    }
+    // In the order the labels print, by last and first name whatever their
+    // case.
+    std::sort(members.begin(), members.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        return a[QStringLiteral("Last")].toString().toLower() < b[QStringLiteral("Last")].toString().toLower();
+    });
+    return members;
+}
+
+// A member's label rows as stored: name, street with its second line,
+// city-state-zip.
+QStringList labelRows(const QVariantMap& m)
+{
+    const auto value = [&](const char* field) { return m[QLatin1String(field)].toString(); };
+    const QString zip = value("Zip");
+    return {value("First") + u' ' + value("Last"), (value("Address") + u' ' + value("Address2")).simplified(),
+        value("City") + QStringLiteral(", ") + value("State") + u' ' + zip.left(5) + u'-' + zip.mid(5)};
+}
+
+// Whether `printed` is `expected` whole, or its beginning, the mark and an
+// end of it (a city's state and ZIP code); `cut` is set for the latter.
+bool wholeOrMarked(const QString& expected, const QString& printed, bool& cut)
+{
+    cut = false;
+    if (printed == expected)
+        return true;
+    const qsizetype mark = printed.indexOf(CutMark);
+    if (mark <= 0 || printed.indexOf(CutMark, mark + 1) >= 0)
+        return false;
+    const QString before = printed.left(mark);
+    const QString after = printed.mid(mark + 1);
+    cut = expected.startsWith(before) && expected.endsWith(after) && before.size() + after.size() < expected.size();
+    return cut;
+}
+
+// One line of text of a PDF page as pdftohtml finds it: in inches from the
+// sheet's top-left corner, its font size in points.
+struct PdfLine {
+    QString Text;
+    int Page = 0;
+    double Left = 0;
+    double Right = 0;
+    double Top = 0;
+    double Bottom = 0;
+    double Size = 0;
+};
+
+std::vector<PdfLine> readLines(const QString& pdf)
+{
+    // pdftohtml tells whole sizes of the page drawn larger: three times
+    // larger (its most), the sizes come to a third of a point.
+    constexpr double zoom = 3;
+    const QString xml = kbtest::runTool(QStringLiteral("pdftohtml"),
+        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-q"),
+            QStringLiteral("-zoom"), QString::number(zoom), pdf});
+    static const QRegularExpression item(QStringLiteral(
+        "<page number=\"(\\d+)\"|<fontspec id=\"(\\d+)\" size=\"(\\d+)\"|<text top=\"(-?\\d+)\" left=\"(-?\\d+)\" "
+        "width=\"(\\d+)\" height=\"(\\d+)\" font=\"(\\d+)\">(.*)</text>"));
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    const double inch = 72 * zoom;
+    std::map<QString, double> sizes;
+    std::vector<PdfLine> lines;
+    int page = 0;
+    for (const QRegularExpressionMatch& m : item.globalMatch(xml)) {
+        if (!m.captured(1).isEmpty()) {
+            page = m.captured(1).toInt();
+        } else if (!m.captured(2).isEmpty()) {
+            sizes[m.captured(2)] = m.captured(3).toDouble() / zoom;
+        } else {
+            QString text = m.captured(9).remove(tags);
+            static const std::pair<const char*, const char*> entities[]
+                = {{"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+            for (const auto& [entity, character] : entities)
+                text.replace(QLatin1String(entity), QLatin1String(character));
+            const double top = m.captured(4).toDouble() / inch;
+            const double left = m.captured(5).toDouble() / inch;
+            lines.push_back({text.trimmed(), page, left, left + m.captured(6).toDouble() / inch, top,
+                top + m.captured(7).toDouble() / inch, sizes[m.captured(8)]});
+        }
+    }
+    return lines;
+}
+
+// The lines of each label of a PDF file, top to bottom, by sheet and
+// position.
+using PrintedLabels = std::map<std::pair<int, int>, std::vector<PdfLine>>;
+
+PrintedLabels byLabel(const std::vector<PdfLine>& lines)
+{
+    PrintedLabels labels;
+    for (const PdfLine& line : lines) {
+        if (line.Top < SheetTop)
+            continue; // the sheet's number
+        const int column = int((line.Left - SheetLeft) / Pitch);
+        const int row = int(line.Top - SheetTop);
+        labels[{line.Page, 3 * row + column}].push_back(line);
+    }
+    for (auto& [where, label] : labels)
+        std::sort(label.begin(), label.end(), [](const PdfLine& a, const PdfLine& b) { return a.Top < b.Top; });
+    return labels;
+}
+
+class LabelPaperTest : public PrintRosterTest {
+protected:
+    void TearDown() override
+    {
+        setDialogHandler({});
+        programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+        PrintRosterTest::TearDown();
+    }
+
+    // Prints every sheet from the first to a PDF file through the "<<Print
+    // to end" button, answering the printer dialog and any message box
+    // with Yes; returns the messages' texts.
+    QStringList printToEnd(PrintRoster& form, const QString& pdf)
+    {
+        QStringList messages;
+        PdfPrinter printer(pdf);
+        setDialogHandler([&](const DialogRequest& request) {
+            DialogAnswer answer;
+            answer.accepted = true;
+            answer.button = vbYes;
+            if (request.kind == DialogKind::MsgBox)
+                messages << request.text;
+            return answer;
+        });
+        form.cmdP1_Click();
+        QTest::mouseClick(form.PrintBut[1], Qt::LeftButton);
+        setDialogHandler({});
+        return messages;
+    }
+
+    // The positions of the shown sheet whose label is outlined red on the
+    // preview, and those that have a row drawn red.
+    static std::pair<std::set<int>, std::set<int>> markedOnPreview(PrintRoster& form)
+    {
+        const PageGeometry g = form.PicPage().Geometry();
+        auto recording = std::make_unique<SurfaceRecording>(g, false);
+        SurfaceRecording* rec = recording.get();
+        PrintSurface surface(std::move(recording));
+        surface.Scale(0, 0, 8.5, 11);
+        form.Repainting = true;
+        form.RenderPage(surface);
+        form.Repainting = false;
+        const auto position = [&](const QRectF& box) {
+            const double x = box.left() * 8.5 / g.Page.width();
+            const double y = box.top() * 11.0 / g.Page.height();
+            return 3 * int(y - SheetTop + 0.05) + int((x - SheetLeft + 0.05) / Pitch);
+        };
+        std::set<int> outlined;
+        std::set<int> red;
+        for (const RecordedOp& op : rec->ops())
+            if (op.Color == QColor(Qt::red))
+                (op.What == Drawn::Text ? red : outlined).insert(position(op.Box));
+        return {outlined, red};
+    }
+};
+
+// The count a warning tells: "12 labels hold ...".
+int toldCount(const QString& message)
+{
+    static const QRegularExpression count(QStringLiteral("^(\\d+) labels? holds? an address"));
+    const QRegularExpressionMatch m = count.match(message);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+// Every label of a sheet and a half of full-length addresses, read back from
+// the PDF file: each row the stored value, whole or cut with the mark, none
+// under 6 points nor past its label's edges. With the bar code the labels
+// have no line to spare, and a street too long at 6 points is cut; without
+// it, the street takes two lines and prints whole. The printer's own paper,
+// A4 or Letter, changes nothing: labels print on their Letter stock. Before
+// printing the user is told how many labels are cut.
+TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
+{
+    const std::vector<QVariantMap> members = fullLengthAddresses(45);
+    addMembers(members);
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        bool barcode;
+    } cases[] = {{"a4-barcode", QPageSize::A4, true}, {"letter-barcode", QPageSize::Letter, true},
+        {"letter-no-barcode", QPageSize::Letter, false}};
+    std::map<std::string, std::vector<PdfLine>> read;
+    for (const auto& c : cases) {
+        const std::string what = c.name;
+        programPrinter().setPageSize(QPageSize(c.paper));
+        auto form = openLabels();
+        form->show();
+        form->chkBarcode->setChecked(c.barcode);
+        const QString pdf = path(QStringLiteral("labels-%1.pdf").arg(QLatin1String(c.name)));
+        const QStringList messages = printToEnd(*form, pdf);
+        kbtest::keepShot(pdfPage(pdf, 1, 100, path(QLatin1String(c.name))),
+            QStringLiteral("printroster-labels-%1").arg(QLatin1String(c.name)));
+        const std::vector<PdfLine>& lines = read[what] = readLines(pdf);
+        ASSERT_FALSE(lines.empty()) << what;
+        const PrintedLabels labels = byLabel(lines);
+        ASSERT_EQ(labels.size(), members.size()) << what;
+
+        const PrinterMargins margins = GetPrinterMargins();
+        const double printable = margins.Left + margins.Width;
+        int cutLabels = 0;
+        int cutStreets = 0;
+        int twoLineStreets = 0;
+        for (size_t k = 0; k < members.size(); ++k) {
+            const int sheet = int(k / 30) + 1;
+            const int at = int(k % 30);
+            const std::vector<PdfLine>& label = labels.at({sheet, at});
+            const std::string where = what + ", label " + std::to_string(k + 1);
+            // Name, the street on one line or two, city-state-zip.
+            ASSERT_GE(label.size(), 3u) << where;
+            ASSERT_LE(label.size(), 4u) << where;
+            QStringList printed = {label.front().Text, QString(), label.back().Text};
+            for (size_t l = 1; l + 1 < label.size(); ++l)
+                printed[1] += (l > 1 ? QStringLiteral(" ") : QString()) + label[l].Text;
+            twoLineStreets += label.size() == 4;
+            const QStringList expected = labelRows(members[k]);
+            bool anyCut = false;
+            for (int r = 0; r < 3; ++r) {
+                bool cut = false;
+                EXPECT_TRUE(wholeOrMarked(expected[r], printed[r], cut))
+                    << where << ": \"" << printed[r].toStdString() << "\" for \"" << expected[r].toStdString() << '"';
+                anyCut = anyCut || cut;
+                cutStreets += cut && r == 1;
+            }
+            cutLabels += anyCut;
+            // Within the label: from its text's left edge to its right edge
+            // or the printable edge, its top and bottom; 6 points or more.
+            const double left = SheetLeft + Pitch * (at % 3);
+            const double top = SheetTop + at / 3;
+            for (const PdfLine& line : label) {
+                EXPECT_GE(line.Left, left) << where;
+                EXPECT_LE(line.Right, std::min(left + LabelWide, printable) + 0.005) << where << ": " << line.Right;
+                EXPECT_GE(line.Top, top) << where;
+                EXPECT_LE(line.Bottom, top + 1) << where;
+                EXPECT_GE(line.Size, 6) << where;
+            }
+        }
+        if (c.barcode) {
+            EXPECT_EQ(twoLineStreets, 0) << what;
+            EXPECT_GT(cutStreets, 0) << what;
+            // Each label's bar code codes its ZIP code.
+            const QImage page = pdfPage(pdf, 1, 300, path(QStringLiteral("bars-%1").arg(QLatin1String(c.name))));
+            for (int at = 0; at < 30; ++at) {
+                QString zip = members[at][QStringLiteral("Zip")].toString();
+                int sum = 0;
+                for (const QChar digit : zip)
+                    sum += digit.digitValue();
+                zip += QString::number((10 - sum % 10) % 10);
+                const QRectF region(SheetLeft + Pitch * (at % 3) + 0.1, SheetTop + at / 3 + 0.05, 2.5, 0.9);
+                EXPECT_EQ(kbtest::readBars(page, region, 300), zip) << what << ", label " << at + 1;
+            }
+        } else {
+            EXPECT_GT(twoLineStreets, 0) << what;
+            EXPECT_EQ(cutStreets, 0) << what;
+        }
+        // The user was told how many labels are cut, once.
+        if (cutLabels == 0) {
+            EXPECT_EQ(messages, QStringList()) << what;
+        } else {
+            ASSERT_EQ(messages.size(), 1) << what;
+            EXPECT_EQ(toldCount(messages.front()), cutLabels) << what << ": " << messages.front().toStdString();
+        }
+    }
+    const auto texts = [&](const char* name) {
+        QStringList all;
+        for (const PdfLine& line : read[name])
+            all << line.Text + QStringLiteral(" %1 %2").arg(line.Size).arg(line.Left, 0, 'f', 2);
+        return all;
+    };
+    EXPECT_EQ(texts("a4-barcode"), texts("letter-barcode"));
+}
+
+// "Print" through its button: the user is told how many labels of the
+// sheet shown hold an address that does not fit, the labels the preview
+// outlines red, and may stop: nothing prints, and the preview stays on its
+// sheet.
+TEST_F(LabelPaperTest, TheUserIsToldHowManyLabelsDoNotFitAndMayStop)
+{
+    addMembers(fullLengthAddresses(45));
+    auto form = openLabels();
+    form->show();
+    form->cmdNext_Click();
+    ASSERT_EQ(form->CurPage, 2);
+    const auto [outlined, red] = markedOnPreview(*form);
+    EXPECT_FALSE(outlined.empty());
+    EXPECT_EQ(outlined, red);
+    kbtest::grabShot(*form, QStringLiteral("printroster-labels-cut-preview"));
+
+    const QString pdf = path(QStringLiteral("stopped.pdf"));
+    {
+        PdfPrinter printer(pdf);
+        kbtest::DialogScript script;
+        script.printer(QStringLiteral("Print")).msgBox(QStringLiteral("hold an address too long"), vbNo);
+        QTest::mouseClick(form->PrintBut[0], Qt::LeftButton);
+        ASSERT_EQ(script.seen().size(), 2u);
+        const QString told = script.seen().back().text;
+        EXPECT_EQ(toldCount(told), int(outlined.size())) << told.toStdString();
+        EXPECT_TRUE(told.contains(CutMark)) << told.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(form->CurPage, 2);
+    EXPECT_EQ(markedOnPreview(*form).first, outlined);
+}
+
