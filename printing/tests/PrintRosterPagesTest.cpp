@@ -4,10 +4,12 @@
 #include "printing/tests/PaperReadBack.h"
 #include "printing/tests/PrintRosterFixture.h"
 
+#include "core/OrgSetup.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
 #include "platform/ui/DropDownCombo.h"
+#include "platform/ui/PrintDialog.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
