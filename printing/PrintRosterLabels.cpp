@@ -205,12 +205,14 @@ void PrintRoster::LabelInfo(
 
 int PrintRoster::LabelLines(double h) const
 {
-    // From the first row's top to the label's bottom; below a bar code's
-    // rows, the bar code stands 1.3 lines and 0.04 in lower, its height
-    // above that.
+    // From the first row's top to the label's bottom. The bar code stands
+    // 1.3 lines and 0.04 in below the last line of text, its height above
+    // its baseline: a street on two lines moves it down a line where its
+    // baseline still lies on the label, so that an apartment number is not
+    // cut for it.
     const double room = LabelTop + LabelHeight - HS_5->value() / 20.0;
     if (chkBarcode->checkState() == Qt::Checked)
-        return std::clamp(int(std::floor((room - 0.04) / h - 1.3 + 1e-9)), 0, 3);
+        return std::max(int(std::floor((room - 0.04) / h - 1.3 + 1e-9)), 0);
     return std::clamp(int(std::floor(room / h + 1e-9)), 0, 6);
 }
 

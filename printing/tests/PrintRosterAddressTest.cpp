@@ -210,20 +210,21 @@ TEST_F(AddressTest, FullLengthAddressesKeepStateAndZipOnLetterStockWhateverThePa
     addMembers(members);
     auto form = openLabels();
     kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-labels-long-preview"));
-    EXPECT_TRUE(showsRed(form->Picture1->PicPage->image()));
+    // Each street takes a second line, the third column's too, which ends
+    // at the printable edge: nothing is cut.
+    EXPECT_FALSE(showsRed(form->Picture1->PicPage->image()));
     // The preview shows the Letter sheet.
     EXPECT_NEAR(form->PicPage().ScaleWidth(), 8.5, 0.01);
 
-    // The two labels of the third column, which ends at the printable
-    // edge, are cut, and the user is told.
-    const QString text
-        = printAll(*form, QStringLiteral("labels-long"), QStringLiteral("2 labels hold an address too long"));
+    const QString text = printAll(*form, QStringLiteral("labels-long"));
     EXPECT_TRUE(sheetSize().contains(QStringLiteral("612 x 792"))) << sheetSize().toStdString();
     EXPECT_EQ(text.count(QStringLiteral(", CA 92688-1234")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral(", NY 11050-4321")), 2);
     EXPECT_EQ(text.count(QStringLiteral("Eelgrass Point, WA 25255")), 2);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(text.contains(QStringLiteral("Alexandra Worthington-Smythe%1").arg(i))) << i;
+    EXPECT_EQ(text.count(QStringLiteral("12345 North Shoreline Blvd Ext")), 6) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Building 12 Apartment 4567 B")), 6) << text.toStdString();
     const QImage page = printedPage(1, QStringLiteral("printroster-labels-long-pdf"));
     ASSERT_FALSE(page.isNull());
     // The third column ends within the printable edge, the first two short

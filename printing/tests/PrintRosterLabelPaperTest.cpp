@@ -196,6 +196,18 @@ protected:
         return messages;
     }
 
+    // The page font's size chosen in the Font dialog, as the user chooses it.
+    static void chooseFontSize(PrintRoster& form, int size)
+    {
+        if (size == form.PageFontSize)
+            return;
+        QFont font(form.PageFontName);
+        font.setPointSize(size);
+        kbtest::DialogScript script;
+        script.font(QStringLiteral("Font"), font);
+        form.cmdFont_Click();
+    }
+
     // The positions of the shown sheet whose label is outlined red on the
     // preview, and those that have a row drawn red.
     static std::pair<std::set<int>, std::set<int>> markedOnPreview(PrintRoster& form)
@@ -234,11 +246,12 @@ int toldCount(const QString& message)
 
 // Every label of a sheet and a half of full-length addresses, read back from
 // the PDF file: each row the stored value, whole or cut with the mark, none
-// under 6 points nor past its label's edges. With the bar code the labels
-// have no line to spare, and a street too long at 6 points is cut; without
-// it, the street takes two lines and prints whole. The printer's own paper,
-// A4 or Letter, changes nothing: labels print on their Letter stock. Before
-// printing the user is told how many labels are cut.
+// under 6 points nor past its label's edges. A street too long at 6 points
+// takes two lines where the label has a line to spare, with the bar code as
+// without it (the bar code moves down a line), and prints whole; in a font
+// too large for a fourth line above the bar code it is cut. The printer's
+// own paper, A4 or Letter, changes nothing: labels print on their Letter
+// stock. Before printing the user is told how many labels are cut.
 TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
 {
     const std::vector<QVariantMap> members = fullLengthAddresses(45);
@@ -247,8 +260,9 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
         const char* name;
         QPageSize::PageSizeId paper;
         bool barcode;
-    } cases[] = {{"a4-barcode", QPageSize::A4, true}, {"letter-barcode", QPageSize::Letter, true},
-        {"letter-no-barcode", QPageSize::Letter, false}};
+        int fontSize;
+    } cases[] = {{"a4-barcode", QPageSize::A4, true, 9}, {"letter-barcode", QPageSize::Letter, true, 9},
+        {"letter-no-barcode", QPageSize::Letter, false, 9}, {"letter-barcode-12pt", QPageSize::Letter, true, 12}};
     std::map<std::string, std::vector<PdfLine>> read;
     for (const auto& c : cases) {
         const std::string what = c.name;
@@ -256,6 +270,8 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
         auto form = openLabels();
         form->show();
         form->chkBarcode->setChecked(c.barcode);
+        chooseFontSize(*form, c.fontSize);
+        ASSERT_EQ(form->PageFontSize, c.fontSize) << what;
         const QString pdf = path(QStringLiteral("labels-%1.pdf").arg(QLatin1String(c.name)));
         const QStringList messages = printToEnd(*form, pdf);
         kbtest::keepShot(pdfPage(pdf, 1, 100, path(QLatin1String(c.name))),
@@ -304,9 +320,14 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
                 EXPECT_GE(line.Size, 6) << where;
             }
         }
-        if (c.barcode) {
+        if (c.fontSize > 9) {
             EXPECT_EQ(twoLineStreets, 0) << what;
             EXPECT_GT(cutStreets, 0) << what;
+        } else {
+            EXPECT_GT(twoLineStreets, 0) << what;
+            EXPECT_EQ(cutStreets, 0) << what;
+        }
+        if (c.barcode) {
             // Each label's bar code codes its ZIP code.
             const QImage page = pdfPage(pdf, 1, 300, path(QStringLiteral("bars-%1").arg(QLatin1String(c.name))));
             for (int at = 0; at < 30; ++at) {
@@ -318,9 +339,6 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
                 const QRectF region(SheetLeft + Pitch * (at % 3) + 0.1, SheetTop + at / 3 + 0.05, 2.5, 0.9);
                 EXPECT_EQ(kbtest::readBars(page, region, 300), zip) << what << ", label " << at + 1;
             }
-        } else {
-            EXPECT_GT(twoLineStreets, 0) << what;
-            EXPECT_EQ(cutStreets, 0) << what;
         }
         // The user was told how many labels are cut, once.
         if (cutLabels == 0) {
@@ -340,14 +358,16 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
 }
 
 // "Print" through its button: the user is told how many labels of the
-// sheet shown hold an address that does not fit, the labels the preview
-// outlines red, and may stop: nothing prints, and the preview stays on its
-// sheet.
+// sheet shown hold an address that does not fit (in a font too large for a
+// street's second line above the bar code), the labels the preview outlines
+// red, and may stop: nothing prints, and the preview stays on its sheet.
 TEST_F(LabelPaperTest, TheUserIsToldHowManyLabelsDoNotFitAndMayStop)
 {
     addMembers(fullLengthAddresses(45));
     auto form = openLabels();
     form->show();
+    form->chkBarcode->setChecked(true);
+    chooseFontSize(*form, 12);
     form->cmdNext_Click();
     ASSERT_EQ(form->CurPage, 2);
     const auto [outlined, red] = markedOnPreview(*form);
