@@ -142,6 +142,9 @@ private:
     std::array<QString, kMMCategories> captions_;
     double lh_ = 0;
     double rowH_ = 0;
+    // Where the page's texts end, sheet inches: the rules' end, or the
+    // printable area's where that is nearer.
+    double textEnd_ = 8.0;
 };
 
 } // namespace kb

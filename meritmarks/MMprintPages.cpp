@@ -10,8 +10,10 @@
 #include "platform/Error.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
+#include "platform/print/TextFit.h"
 
 #include <QCheckBox>
+#include <algorithm>
 
 namespace kb {
 
@@ -24,6 +26,13 @@ const QString kMotto = QStringLiteral("Safe Boating Through Education and Fellow
 // page's bars, inches.
 constexpr double kListRule = 11.0 / 1440.0;
 constexpr double kDetailRule = 0.015;
+// Where the rules across a page end: no text goes past them.
+constexpr double kRuleEnd = 8.0;
+// A text of the list page stops this far short of the next column, one of
+// the detail page as far short of the next rule as it stands right of its
+// own.
+constexpr double kColumnGap = 0.1;
+constexpr double kRuleGap = 0.02;
 
 // A session count in number form: a blank for the sign, the digits, a blank.
 QString numberForm(long n)
@@ -40,6 +49,7 @@ void MMprint::SetTarget(PrintSurface& target, bool toPrinter, double scale)
     setup.FontSize = toPrinter ? 12 : 11;
     setup.PreviewScale = toPrinter ? 1.0 : scale;
     const PrinterMargins margins = kb::SetTarget(target, setup);
+    textEnd_ = std::min(kRuleEnd, margins.Left + margins.Width);
     PrinterOffsetX = toPrinter ? margins.Left : 0;
     PrinterOffsetY = toPrinter ? margins.Top : 0;
     target.CurrentY = -PrinterOffsetY;
@@ -60,6 +70,29 @@ void at(PrintSurface& t, double x, double offset, const QString& text, PrintEnd 
 {
     t.CurrentX = x - offset;
     t.Print(text, end);
+}
+
+// `text` at x in the room up to `end` (sheet inches): whole, or smaller in
+// quarter points down to the smallest printed size, then cut with the
+// mark. Measured on the printer in the page's font, whichever surface is
+// drawn, so that the preview shows what the paper does; the line keeps the
+// page font's height.
+void fitted(PrintSurface& t, double x, double end, double offset, const QString& text, PrintEnd how = NewLine)
+{
+    PrintSurface& printer = Printer();
+    const double printed = printer.FontSize;
+    const double room = end - x;
+    QString shown = text;
+    const double size = SizeToFit(shown, room, printer, SmallestPrintSize);
+    printer.FontSize = size;
+    CutToRoom(shown, room, printer, 0, CutMark);
+    printer.FontSize = printed;
+    const double own = t.FontSize;
+    t.FontSize = own * size / printed;
+    at(t, x, offset, shown, Stay);
+    t.FontSize = own;
+    if (how == NewLine)
+        t.Print();
 }
 
 void centred(PrintSurface& t, const QString& text)
@@ -148,7 +181,7 @@ double MMprint::pageHead(PrintSurface& target)
     rowH_ = lh_ - lh_ / 40;
     centred(target, QStringLiteral("MERIT MARK RECOMMENDATIONS FOR YEAR ") + u' ' + TrimBlanks(ReportYear));
     target.CurrentY += lh_ / 2;
-    at(target, 0.5, off, QStringLiteral("From:  ") + gMMOrg);
+    fitted(target, 0.5, textEnd_, off, QStringLiteral("From:  ") + gMMOrg);
     target.Print();
     target.CurrentY -= lh_ / 2;
     return target.CurrentY;
@@ -179,10 +212,10 @@ bool MMprint::PrintList(PrintSurface& target, bool toPrinter, double scale)
         for (int n = 0; n < kListRows && !atEnd(); ++n) {
             NextRecord();
             target.CurrentY = y;
-            at(target, 0.7, off, CurMM.Cert, Stay);
-            at(target, 1.875, off, TrimBlanks(CurMM.FullName), Stay);
-            at(target, 4.1, off, PrecTxt(TrimBlanks(CurMM.MM_Prec)), Stay);
-            at(target, 5.56, off, TrimBlanks(CurMM.MM_Squadron));
+            fitted(target, 0.7, 1.875 - kColumnGap, off, CurMM.Cert, Stay);
+            fitted(target, 1.875, 4.1 - kColumnGap, off, TrimBlanks(CurMM.FullName), Stay);
+            fitted(target, 4.1, 5.56 - kColumnGap, off, PrecTxt(TrimBlanks(CurMM.MM_Prec)), Stay);
+            fitted(target, 5.56, textEnd_, off, TrimBlanks(CurMM.MM_Squadron));
             y += rowH_;
             moveNext();
         }
@@ -225,8 +258,8 @@ bool MMprint::PrintMM(PrintSurface& target, bool toPrinter, double scale)
             const bool wrapped = CurMM.MM_Memo.size() > 40;
             const int n = wrapped ? ParseMemo() : 2;
             target.CurrentY = yRec;
-            at(target, 0.5, off, TrimBlanks(CurMM.FullName));
-            at(target, 0.5, off, CurMM.Cert + u' ' + TrimBlanks(CurMM.MM_Squadron));
+            fitted(target, 0.5, 3.4 - kRuleGap, off, TrimBlanks(CurMM.FullName));
+            fitted(target, 0.5, 3.4 - kRuleGap, off, CurMM.Cert + u' ' + TrimBlanks(CurMM.MM_Squadron));
             const double y2 = target.CurrentY;
             target.CurrentY = yRec;
             const std::array<std::array<long, 2>, 2> counts {
@@ -234,18 +267,18 @@ bool MMprint::PrintMM(PrintSurface& target, bool toPrinter, double scale)
             const QString names[] = {CurMM.MM_C1name, CurMM.MM_C2name};
             for (int c = 0; c < 2; ++c) {
                 if (counts[c][0] > 0)
-                    at(target, 3.42, off, numberForm(counts[c][0]), Stay);
+                    fitted(target, 3.42, 3.7, off, numberForm(counts[c][0]), Stay);
                 if (counts[c][1] > 0)
-                    at(target, 3.72, off, numberForm(counts[c][1]), Stay);
-                at(target, 4.02, off, FixedWidth(names[c], kMMCourseWidth));
+                    fitted(target, 3.72, 4.0, off, numberForm(counts[c][1]), Stay);
+                fitted(target, 4.02, 4.3, off, FixedWidth(names[c], kMMCourseWidth));
             }
             if (!wrapped) {
                 target.CurrentY = yRec;
-                at(target, 4.4, off, TrimBlanks(CurMM.MM_Memo));
+                fitted(target, 4.4, textEnd_, off, TrimBlanks(CurMM.MM_Memo));
             } else {
                 for (int i = 1; i <= n; ++i) {
                     target.CurrentY = yRec + (i - 1) * rowH_;
-                    at(target, 4.4, off, MemoLine[i]);
+                    fitted(target, 4.4, textEnd_, off, MemoLine[i]);
                 }
             }
             target.Print();

@@ -14,6 +14,7 @@
 #include "platform/print/PrintFonts.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
+#include "platform/print/TextFit.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/Twips.h"
@@ -300,15 +301,37 @@ bool PrintPreview::PrintLine(
     return false;
 }
 
+bool PrintPreview::PrintFitted(kb::PrintSurface& target, const QString& txt, double X, double end, double Y,
+    double F, bool E, int& L, bool B)
+{
+    QString fitted = txt;
+    double size = F;
+    // The plan only counts lines: nothing is measured for it.
+    if (&target != planPage_.get()) {
+        kb::PrintSurface& printer = kb::Printer();
+        printer.FontName = QStringLiteral("Arial");
+        printer.FontBold = B;
+        printer.FontSize = F;
+        size = kb::SizeToFit(fitted, end - X, printer, kb::SmallestPrintSize);
+        printer.FontSize = size;
+        kb::CutToRoom(fitted, end - X, printer, 0, kb::CutMark);
+    }
+    return PrintLine(target, fitted, X, Y, size, false, E, L, B);
+}
+
+double PrintPreview::lineEnd() const
+{
+    return LeftMargin + PrintWidth - RightMargin;
+}
+
 // --- flowing text
 
 double PrintPreview::available(double lTab) const
 {
-    // The line ends at the printable area's right edge less the right
-    // margin, on both targets: lTab is a page position on the preview and
-    // one less the left margin on paper, so both cut their lines alike.
+    // lTab is a page position on the preview and one less the left margin
+    // on paper, so both cut their lines alike.
     const double pageTab = TargetFlag == QLatin1String("P") ? lTab + LeftMargin : lTab;
-    return LeftMargin + PrintWidth - RightMargin - pageTab;
+    return lineEnd() - pageTab;
 }
 
 QList<PrintPreview::CutLine> PrintPreview::cutText(const QString& txt, double avail)
@@ -615,9 +638,11 @@ void PrintPreview::beginPage(kb::PrintSurface& target, double divisor, int maxLi
     Count = 0;
 }
 
-bool PrintPreview::line(kb::PrintSurface& target, const QString& text, double x, double points, bool bold, bool E)
+bool PrintPreview::line(
+    kb::PrintSurface& target, const QString& text, double x, double points, bool bold, bool E, double end)
 {
-    return PrintLine(target, text, PageX(x), lineY(), points, false, E, Count, bold);
+    return PrintFitted(
+        target, text, PageX(x), PageX(end > 0 ? end : lineEnd()), lineY(), points, E, Count, bold);
 }
 
 bool PrintPreview::centred(kb::PrintSurface& target, const QString& text, double points)

@@ -74,6 +74,12 @@ public:
     // counted). A counted line past MaxLine is refused: nothing drawn, true.
     bool PrintLine(kb::PrintSurface& target, const QString& txt, double X, double Y, double F, bool c, bool E,
         int& L, bool B);
+    // PrintLine of txt in the room from X to `end` (positions on the
+    // target): whole, or smaller in quarter points down to the smallest
+    // printed size, then cut with the mark. Measured on the printer, so
+    // that the preview shows what the paper does.
+    bool PrintFitted(kb::PrintSurface& target, const QString& txt, double X, double end, double Y, double F,
+        bool E, int& L, bool B);
     // The lines ParseText needs for txt.
     long CountLines(kb::PrintSurface& target, const QString& txt, double lTab);
     // Word-wraps and prints txt from line Lcount; when the page fills it
@@ -108,9 +114,17 @@ public:
     // top; the counter at 0.
     void beginPage(kb::PrintSurface& target, double divisor, int maxLine);
     double lineY() const { return Count * LineHeight + PageTop; }
-    // A line at the counter's line at x (a preview position); E stays on
-    // the line (not counted). True when the page was full.
-    bool line(kb::PrintSurface& target, const QString& text, double x, double points, bool bold, bool E = false);
+    // Where a line of the page ends (a preview position): the printable
+    // area's right edge less the right margin, for fixed and flowing lines
+    // alike.
+    double lineEnd() const;
+    // What a text leaves free before the next column's.
+    static constexpr double ColumnGap = 0.1;
+    // A line at the counter's line at x (a preview position), fitted into
+    // the room up to `end` (0: the line's end); E stays on the line (not
+    // counted). True when the page was full.
+    bool line(kb::PrintSurface& target, const QString& text, double x, double points, bool bold,
+        bool E = false, double end = 0);
     bool centred(kb::PrintSurface& target, const QString& text, double points = 10);
     // The submitting officer, the signature line and the directions on
     // lines 43 to 55; false when the page was full.

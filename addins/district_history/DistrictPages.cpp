@@ -53,7 +53,7 @@ void DistrictPreview::Page1(kb::PrintSurface& target)
     const double tab[2] = {0.7, 4.7};
     const auto pair = [&](int lineNo, const QString& left, const QString& right, bool bold) {
         Count = lineNo;
-        line(target, left, tab[0], 10, bold, true);
+        line(target, left, tab[0], 10, bold, true, tab[1] - ColumnGap);
         line(target, right, tab[1], 10, bold);
     };
     [&] {
@@ -108,8 +108,11 @@ void DistrictPreview::Page2(kb::PrintSurface& target)
     ColX1 = PageX(0.7);
     ColX2 = PageX(3.03);
     ColX3 = PageX(6.36);
+    // Each column's text ends short of the next column, the last at the
+    // line's end.
     const auto at = [&](const QString& text, double x, double points, bool bold, bool E) {
-        return PrintLine(target, text, x, lineY(), points, false, E, Count, bold);
+        const double end = x < ColX2 ? ColX2 - ColumnGap : x < ColX3 ? ColX3 - ColumnGap : PageX(lineEnd());
+        return PrintFitted(target, text, x, end, lineY(), points, E, Count, bold);
     };
     [&] {
         centred(target, QStringLiteral("SECTION II - COUNCIL MEMBERS"), 12);
@@ -139,13 +142,16 @@ void DistrictPreview::Page3(kb::PrintSurface& target)
 {
     beginPage(target, 70, 65);
     const double tab[3] = {0.7, 4.7, 4.6};
-    const auto row = [&](int i, int tabIndex, bool E) {
-        return line(target, FormatName(i, true, false), tab[tabIndex], 10, false, E);
+    // A row on the left that another follows on its line ends short of
+    // that one's tab `next`.
+    const auto row = [&](int i, int tabIndex, bool E, int next = 0) {
+        return line(
+            target, FormatName(i, true, false), tab[tabIndex], 10, false, E, E ? tab[next] - ColumnGap : 0);
     };
     const auto pairs = [&](int firstLine, std::initializer_list<std::pair<int, int>> rows) {
         Count = firstLine;
         for (const auto& [left, right] : rows) {
-            row(left, 0, true);
+            row(left, 0, true, 1);
             if (row(right, 1, false))
                 return false;
         }
@@ -168,7 +174,7 @@ void DistrictPreview::Page3(kb::PrintSurface& target)
         line(target, QStringLiteral("Publication Name: ") + PubName, tab[0], 10, true);
         Count = 24;
         for (int i = 66; i <= 98; i += 2) {
-            row(i, 0, true);
+            row(i, 0, true, 1);
             if (row(i + 1, 1, false))
                 return;
         }
@@ -180,7 +186,7 @@ void DistrictPreview::Page3(kb::PrintSurface& target)
         const char places[] = "ALRRLRRLRRLRRLRRAAAA";
         for (int i = 101; i <= 120; ++i) {
             const char place = places[i - 101];
-            if (row(i, place == 'R' ? 2 : 0, place == 'L'))
+            if (row(i, place == 'R' ? 2 : 0, place == 'L', 2))
                 return;
             if (i == 104 || i == 107 || i == 110 || i == 113)
                 ++Count;

@@ -54,12 +54,12 @@ void SquadronPreview::Page1(kb::PrintSurface& target)
     const double tab[4] = {0.7, 4.7, 3.4, 6.1};
     const auto pair = [&](int lineNo, const QString& left, const QString& right, bool bold) {
         Count = lineNo;
-        line(target, left, tab[0], 10, bold, true);
+        line(target, left, tab[0], 10, bold, true, tab[1] - ColumnGap);
         line(target, right, tab[1], 10, bold);
     };
     centred(target, QStringLiteral("ANNUAL SQUADRON HISTORY REPORT FOR YEAR ") + Year, 12);
     Count = 3;
-    line(target, QStringLiteral("SQUADRON ") + Home_Name, tab[0], 10, true, true);
+    line(target, QStringLiteral("SQUADRON ") + Home_Name, tab[0], 10, true, true, tab[3] - ColumnGap);
     line(target, QStringLiteral(" SQUADRON No. ") + gSquadNoText, tab[3], 10, true);
     Count = 5;
     line(target,
@@ -110,7 +110,7 @@ void SquadronPreview::Page2(kb::PrintSurface& target)
             const QString name = MakeFullName(e.Last, e.First, e.Grade, e.Rank);
             if (name.trimmed().isEmpty())
                 continue;
-            line(target, name, tab[0], 10, false, true);
+            line(target, name, tab[0], 10, false, true, tab[2] - ColumnGap);
             if (line(target, e.Office, tab[2], 10, false))
                 return false;
         }
@@ -135,7 +135,7 @@ void SquadronPreview::Page2(kb::PrintSurface& target)
             return;
         ++Count;
         for (int j = 40, k = 61; j <= 58; ++j, ++k) {
-            line(target, FormatName(j, true, false), tab[0], 10, false, true);
+            line(target, FormatName(j, true, false), tab[0], 10, false, true, tab[1] - ColumnGap);
             if (line(target, FormatName(k, true, false), tab[1], 10, false))
                 return;
         }
@@ -146,11 +146,11 @@ void SquadronPreview::Page2(kb::PrintSurface& target)
 
 void SquadronPreview::Recognized(kb::PrintSurface& target, const QString& Title, int Cat, int& LC, double LS)
 {
-    const auto at = [&](const QString& text, double x, bool bold, bool E) {
-        if (PrintLine(target, text, x, LC * LS + PageTop, 10, false, E, LC, bold))
+    const auto at = [&](const QString& text, double x, double end, bool bold, bool E) {
+        if (PrintFitted(target, text, x, end, LC * LS + PageTop, 10, E, LC, bold))
             PageFull = true;
     };
-    at(Title, ColX1, true, false);
+    at(Title, ColX1, PageX(lineEnd()), true, false);
     bool any = false;
     bool lineOpen = false;
     for (int k = 1; k <= kPlaces; ++k) {
@@ -160,16 +160,26 @@ void SquadronPreview::Recognized(kb::PrintSurface& target, const QString& Title,
             continue;
         any = true;
         const int column = (k - 1) % 3;
-        at(name, column == 0 ? ColX1 : column == 1 ? ColX2 : ColX3, false, column < 2);
+        const double x = column == 0 ? ColX1 : column == 1 ? ColX2 : ColX3;
+        at(name, x, columnEnd(x), false, column < 2);
         lineOpen = column < 2;
     }
     if (!any) {
-        at(QStringLiteral("None"), ColX1, false, true);
+        at(QStringLiteral("None"), ColX1, columnEnd(ColX1), false, true);
         lineOpen = true;
     }
     if (lineOpen)
         ++LC;
     ++LC;
+}
+
+double SquadronPreview::columnEnd(double x) const
+{
+    if (x < ColX2)
+        return ColX2 - ColumnGap;
+    if (x < ColX3)
+        return ColX3 - ColumnGap;
+    return PageX(lineEnd());
 }
 
 void SquadronPreview::Page3(kb::PrintSurface& target)
@@ -192,7 +202,8 @@ void SquadronPreview::Page3(kb::PrintSurface& target)
     const char places[] = "LRLRRLRLRLRLRLRLRLRE";
     for (int row = 81; row <= 100; ++row) {
         const char place = places[row - 81];
-        line(target, FormatName(row, true, false), place == 'R' ? tab[11] : tab[0], 10, false, place == 'L');
+        line(target, FormatName(row, true, false), place == 'R' ? tab[11] : tab[0], 10, false, place == 'L',
+            place == 'L' ? tab[11] - ColumnGap : 0);
         if (row == 89 || row == 93)
             ++Count;
     }
@@ -204,7 +215,7 @@ void SquadronPreview::Page3(kb::PrintSurface& target)
         line(target, heading, tab[0], 10, true);
         long sum = 0;
         for (int i = 0; i < labels.size(); ++i) {
-            line(target, labels[i] + numberText(counts[i]), tab[i], 10, false, true);
+            line(target, labels[i] + numberText(counts[i]), tab[i], 10, false, true, tab[i + 1] - ColumnGap);
             sum += counts[i];
         }
         line(target, QStringLiteral("Total ") + numberText(sum), tab[6], 10, false);
@@ -222,7 +233,8 @@ void SquadronPreview::Page3(kb::PrintSurface& target)
     group(QStringLiteral("D. Number completing other courses:"),
         {QStringLiteral("TGC, "), QStringLiteral("OT, "), QStringLiteral("LD, "), QStringLiteral("SEM, ")}, OC.data());
     ++Count;
-    line(target, QStringLiteral("Completions for All Classes and Programs:"), tab[0], 10, true, true);
+    line(target, QStringLiteral("Completions for All Classes and Programs:"), tab[0], 10, true, true,
+        tab[6] - ColumnGap);
     line(target, QStringLiteral("Total ") + numberText(grand), tab[6], 10, true, true);
     Count += 2;
     centred(target, QStringLiteral("SECTION VI - RECOGNITION OF MEMBERSHIP"));
@@ -237,7 +249,7 @@ void SquadronPreview::Page3(kb::PrintSurface& target)
                 return;
         }
         const auto at = [&](const QString& text, double x, bool E) {
-            PrintLine(target, text, x, lineY(), 10, false, E, Count, true);
+            PrintFitted(target, text, x, columnEnd(x), lineY(), 10, E, Count, true);
         };
         at(QStringLiteral("E. New Senior Members: ") + numberText(No_Senior), ColX1, true);
         at(QStringLiteral("F. Merit Marks ") + numberText(No_MM), ColX2, true);

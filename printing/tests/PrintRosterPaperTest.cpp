@@ -21,7 +21,6 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <map>
 
@@ -30,45 +29,9 @@ using namespace printtest;
 
 namespace {
 
-// One word of a PDF page as pdftotext places it, in points from the
-// sheet's top-left corner.
-struct PdfWord {
-    QString Text;
-    int Page = 0;
-    double Left = 0;
-    double Right = 0;
-};
-
-struct PdfWords {
-    QSizeF Sheet; // points, of the first page
-    std::vector<PdfWord> Words;
-};
-
-PdfWords readWords(const QString& pdf)
-{
-    const QString html
-        = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    PdfWords read;
-    static const QRegularExpression pageOrWord(
-        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" "
-                       "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-    int page = 0;
-    for (const QRegularExpressionMatch& m : pageOrWord.globalMatch(html)) {
-        if (!m.captured(1).isEmpty()) {
-            if (++page == 1)
-                read.Sheet = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-            continue;
-        }
-        QString text = m.captured(5);
-        // The words are XML text.
-        static const std::pair<const char*, const char*> entities[]
-            = {{"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
-        for (const auto& [entity, character] : entities)
-            text.replace(QLatin1String(entity), QLatin1String(character));
-        read.Words.push_back({text, page, m.captured(3).toDouble(), m.captured(4).toDouble()});
-    }
-    return read;
-}
+using kbtest::PdfWord;
+using kbtest::PdfWords;
+using kbtest::readWords;
 
 // Members whose printed values are as long as their fields allow, or
 // nearly: 25-letter last names with grades, 30-letter streets with
@@ -154,29 +117,9 @@ struct Printed {
     QList<double> Sizes;
 };
 
-Printed readPrinted(const QString& pdf)
+Printed readPrinted(const PdfWords& read)
 {
-    Printed read;
-    read.Words = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
-                     .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    // pdftohtml tells whole sizes of the page drawn larger: three times
-    // larger (its most), the sizes come to a third of a point.
-    constexpr double zoom = 3;
-    const QString xml = kbtest::runTool(QStringLiteral("pdftohtml"),
-        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-q"),
-            QStringLiteral("-zoom"), QString::number(zoom), pdf});
-    static const QRegularExpression fontspec(QStringLiteral("<fontspec id=\"(\\d+)\" size=\"(\\d+)\""));
-    static const QRegularExpression used(QStringLiteral("<text [^>]*font=\"(\\d+)\""));
-    QHash<QString, double> sizes;
-    for (const QRegularExpressionMatch& m : fontspec.globalMatch(xml))
-        sizes[m.captured(1)] = m.captured(2).toDouble() / zoom;
-    QSet<QString> fonts;
-    for (const QRegularExpressionMatch& m : used.globalMatch(xml))
-        fonts << m.captured(1);
-    for (const QString& font : fonts)
-        read.Sizes << sizes.value(font);
-    std::sort(read.Sizes.begin(), read.Sizes.end());
-    return read;
+    return {read.texts(), read.sizes()};
 }
 
 // A pattern of a text that matches it whole, or cut with the mark: a
@@ -382,7 +325,7 @@ TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLette
         for (const double position : {17, 66, 118})
             starts.push_back((position / 20 - shift) * 72);
         EXPECT_EQ(intoTheNextColumn(read, starts, 7.2, furniture), QStringList()) << paper.Name;
-        const Printed& back = printed[paper.Name] = readPrinted(path(name + QStringLiteral(".pdf")));
+        const Printed& back = printed[paper.Name] = readPrinted(read);
         int cut = 0;
         EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << paper.Name;
         // The longest streets in capitals are cut even at 6 points.
@@ -424,7 +367,7 @@ TEST_F(PaperTest, EveryListTextReadsBackWholeOrMarkedAtSixPointsOrMore)
             const std::string what = name.toStdString();
             const PdfWords read = printAll(*form, name);
             EXPECT_EQ(pastTheEdge(read), QStringList()) << what;
-            const Printed back = readPrinted(path(name + QStringLiteral(".pdf")));
+            const Printed back = readPrinted(read);
             int cut = 0;
             EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << what;
             // Single-spaced lines leave no room for a second line: what

@@ -6,7 +6,11 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
 
 namespace kbtest {
 
@@ -62,6 +66,124 @@ QImage pdfPage(const QString& pdf, int page, int dpi, const QString& scratch)
             QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), pdf,
             scratch});
     return QImage(scratch + QStringLiteral(".png"));
+}
+
+namespace {
+
+// The text of an XML element as it was before the tools escaped it.
+QString unescaped(QString text)
+{
+    static const std::pair<const char*, const char*> entities[]
+        = {{"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    for (const auto& [entity, character] : entities)
+        text.replace(QLatin1String(entity), QLatin1String(character));
+    return text;
+}
+
+// A run of text of one font as pdftohtml finds it, and that font's size.
+struct FontRun {
+    int Page = 0;
+    QRectF Box; // points
+    double Size = 0;
+};
+
+// pdftotext tells no sizes; pdftohtml tells the size of each run of text,
+// in whole units of the page drawn larger: three times larger (its most),
+// the sizes come to a third of a point.
+std::vector<FontRun> fontRuns(const QString& pdf)
+{
+    constexpr double zoom = 3;
+    const QString xml = runTool(QStringLiteral("pdftohtml"),
+        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-q"),
+            QStringLiteral("-zoom"), QString::number(zoom), pdf});
+    static const QRegularExpression element(QStringLiteral(
+        "<page number=\"(\\d+)\"|<fontspec id=\"(\\d+)\" size=\"(-?\\d+)\"|<text top=\"(-?\\d+)\" left=\"(-?\\d+)\" "
+        "width=\"(\\d+)\" height=\"(\\d+)\" font=\"(\\d+)\""));
+    QHash<QString, double> sizes;
+    std::vector<FontRun> runs;
+    int page = 0;
+    for (const QRegularExpressionMatch& m : element.globalMatch(xml)) {
+        if (m.capturedLength(1) > 0)
+            page = m.captured(1).toInt();
+        else if (m.capturedLength(2) > 0)
+            sizes[m.captured(2)] = m.captured(3).toDouble() / zoom;
+        else
+            runs.push_back({page,
+                QRectF(m.captured(5).toDouble(), m.captured(4).toDouble(), m.captured(6).toDouble(),
+                    m.captured(7).toDouble())
+                    .adjusted(0, 0, 1, 1),
+                sizes.value(m.captured(8))});
+    }
+    for (FontRun& run : runs)
+        run.Box = QRectF(run.Box.topLeft() / zoom, run.Box.size() / zoom);
+    return runs;
+}
+
+// The size of the run a word stands in: the run of its page that holds its
+// middle, or else the nearest.
+double sizeOf(const PdfWord& word, const std::vector<FontRun>& runs)
+{
+    const QPointF middle((word.Left + word.Right) / 2, (word.Top + word.Bottom) / 2);
+    double nearest = std::numeric_limits<double>::max();
+    double size = 0;
+    for (const FontRun& run : runs) {
+        if (run.Page != word.Page)
+            continue;
+        if (run.Box.contains(middle))
+            return run.Size;
+        const QPointF apart = run.Box.center() - middle;
+        const double distance = apart.manhattanLength();
+        if (distance < nearest) {
+            nearest = distance;
+            size = run.Size;
+        }
+    }
+    return size;
+}
+
+} // namespace
+
+QStringList PdfWords::texts() const
+{
+    QStringList all;
+    for (const PdfWord& word : Words)
+        all << word.Text;
+    return all;
+}
+
+QList<double> PdfWords::sizes() const
+{
+    QList<double> all;
+    for (const PdfWord& word : Words)
+        if (!all.contains(word.Size))
+            all << word.Size;
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+PdfWords readWords(const QString& pdf)
+{
+    // In the order drawn (-raw), so that the words of one text follow each
+    // other wherever it lies on the page.
+    const QString html = runTool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression pageOrWord(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"(-?[\\d.]+)\" "
+                       "yMin=\"(-?[\\d.]+)\" xMax=\"(-?[\\d.]+)\" yMax=\"(-?[\\d.]+)\">([^<]*)</word>"));
+    PdfWords read;
+    for (const QRegularExpressionMatch& m : pageOrWord.globalMatch(html)) {
+        if (m.capturedLength(1) > 0) {
+            if (++read.Pages == 1)
+                read.Sheet = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            continue;
+        }
+        read.Words.push_back({unescaped(m.captured(7)), read.Pages, m.captured(3).toDouble(), m.captured(4).toDouble(),
+            m.captured(5).toDouble(), m.captured(6).toDouble()});
+    }
+    const std::vector<FontRun> runs = fontRuns(pdf);
+    for (PdfWord& word : read.Words)
+        word.Size = sizeOf(word, runs);
+    return read;
 }
 
 } // namespace kbtest

@@ -6,9 +6,12 @@
 #include "platform/print/PrinterTarget.h"
 
 #include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace kbtest {
 
@@ -39,5 +42,31 @@ QString pdfText(const QString& pdf);
 // Page `page` of a PDF file as a picture at `dpi`, drawn by pdftoppm into
 // the file `scratch` + ".png".
 QImage pdfPage(const QString& pdf, int page, int dpi, const QString& scratch);
+
+// One word of a printed page as pdftotext parts the text: its box in points
+// from the sheet's top-left corner, and the size (points) of its font.
+struct PdfWord {
+    QString Text;
+    int Page = 0;
+    double Left = 0;
+    double Top = 0;
+    double Right = 0;
+    double Bottom = 0;
+    double Size = 0;
+};
+
+struct PdfWords {
+    QSizeF Sheet; // points, of the first page
+    int Pages = 0;
+    // In the order they were drawn, page after page.
+    std::vector<PdfWord> Words;
+    QStringList texts() const;
+    // The sizes of the fonts the words are printed in, each once, smallest
+    // first.
+    QList<double> sizes() const;
+};
+
+// The words of every page of a PDF file: what the paper shows, read back.
+PdfWords readWords(const QString& pdf);
 
 } // namespace kbtest

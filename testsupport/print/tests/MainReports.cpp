@@ -1,0 +1,346 @@
+// Keelbook's fixed reports printed whole from a full-length unit database:
+// the roster printer's kinds, the officer listings and the merit-mark
+// report, with the texts each prints, as its data side makes them from the
+// database.
+#include "testsupport/print/tests/ReportPrints.h"
+
+#include "core/ColorTable.h"
+#include "core/DBcommon.h"
+#include "core/MainGlobals.h"
+#include "core/MeritMarkGlobals.h"
+#include "core/OrgSetup.h"
+#include "core/ProgramPaths.h"
+#include "core/QuerySelection.h"
+#include "meritmarks/MMprint.h"
+#include "platform/Error.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/DropDownCombo.h"
+#include "printing/PrintRoster.h"
+#include "testsupport/print/PdfTools.h"
+#include "testsupport/print/tests/PaperSamples.h"
+#include "testsupport/ui/DialogScript.h"
+#include "watch/PrintODform.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace papertest::keelbook {
+
+using namespace kb;
+
+namespace {
+
+// The main program as its start leaves it over the unit database at
+// `path` (the reference database beside it), until it is closed again.
+class MainUnit {
+public:
+    explicit MainUnit(const QString& path)
+    {
+        const QString folder = QFileInfo(path).path() + u'/';
+        gRefDB = jet::OpenDatabase(folder + QStringLiteral("hqref.mdb"), false, false, SystemConnect());
+        gCurDBPath = path;
+        gPrimaryDBPath = path;
+        gDataFolder = folder;
+        const jet::DatabasePtr db = jet::OpenDatabase(path, false, true, SystemConnect());
+        const jet::RecordsetPtr home = db->OpenRecordset(QStringLiteral("SELECT * FROM HomeSquad"));
+        gUnitName = FieldText(home, QStringLiteral("Home_Name"));
+        gUnitKind = FieldText(home, QStringLiteral("Home_Code")).leftJustified(3, u' ');
+        gDistrict = FieldText(home, QStringLiteral("Home_Dist")).toLong();
+        gSquadNo = FieldText(home, QStringLiteral("Home_No")).toLong();
+        gMMOfficerID = FieldText(home, QStringLiteral("MM_Officer")).toLong();
+        gMMOrg = FieldText(home, QStringLiteral("MM_Org"));
+        home->Close();
+        db->Close();
+        gDBSection = QStringLiteral("DB") + gUnitKind.trimmed();
+        gSquadFilterNo = 0;
+        gSquadFilterSQL.clear();
+        gFormResult.clear();
+        gQuerySQL = QStringLiteral("SELECT * FROM Members, Userfields WHERE Members.Mem_ID = "
+                                   "UserFields.Mem_ID ORDER BY Last, First ");
+        gQueryName.clear();
+        gRosterHeader = gUnitName;
+        gPrintFooter.clear();
+        gOrgPrintHeader.clear();
+        gOrgSQL.clear();
+        gMMSubmitDate.clear();
+        gColorScheme = QStringLiteral("color");
+        gColorControlBack = RGB(170, 214, 250);
+        gColorText = RGB(0, 0, 192);
+    }
+    ~MainUnit()
+    {
+        for (jet::RecordsetPtr* rs : {&gMMRS, &gSquadRS})
+            if (*rs)
+                skipErrors([&] { (*rs)->Close(); });
+        gMMRS.reset();
+        gSquadRS.reset();
+        CloseDBObjects();
+        gDB.reset();
+        if (gRefDB)
+            skipErrors([] { gRefDB->Close(); });
+        gRefDB.reset();
+        gCurDBPath.clear();
+        gPrimaryDBPath.clear();
+        gUnitName.clear();
+        gMMOfficerID = 0;
+        gMMOrg.clear();
+    }
+    MainUnit(const MainUnit&) = delete;
+    MainUnit& operator=(const MainUnit&) = delete;
+};
+
+// The rows of a SELECT.
+QList<QVariantList> rowsOf(const jet::DatabasePtr& db, const QString& sql)
+{
+    const jet::RecordsetPtr rs = db->OpenRecordset(sql, jet::dbOpenSnapshot);
+    QList<QVariantList> rows;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QVariantList row;
+        for (int i = 0; i < rs->Fields().Count(); ++i)
+            row << rs->Fields(i).Value();
+        rows << row;
+    }
+    rs->Close();
+    return rows;
+}
+
+// --- the roster printer
+
+std::unique_ptr<PrintRoster> openRoster()
+{
+    auto form = std::make_unique<PrintRoster>();
+    form->TableRows[1] = QStringLiteral("\"0\",");
+    form->ShowPage1();
+    return form;
+}
+
+void choose(PrintRoster& form, int kind)
+{
+    form.cmbReport->setCurrentIndex(form.cmbReport->findData(kind));
+}
+
+// Every page from the first, to the end.
+void printRoster(PrintRoster& form, const QString& pdf)
+{
+    kbtest::DialogScript script;
+    kbtest::PdfPrinter printer(pdf);
+    script.printer(QStringLiteral("Print"));
+    form.cmdP1_Click();
+    form.PrintBut_Click(1);
+}
+
+// The rows of every member's entry as the rows `rows` define them.
+QStringList entries(PrintRoster& form, const std::array<QString, 7>& rows)
+{
+    QStringList texts;
+    for (form.MemberSet->MoveFirst(); !form.MemberSet->EOF_(); form.MemberSet->MoveNext()) {
+        std::array<QString, 8> entry;
+        form.RosterInfo(entry, rows, nullptr);
+        for (int r = 1; r <= 6; ++r)
+            if (!entry[size_t(r)].trimmed().isEmpty() && entry[size_t(r)] != QLatin1String("^^!^^"))
+                texts << entry[size_t(r)];
+    }
+    form.cmdP1_Click();
+    return texts;
+}
+
+// Every record's cells of the list row.
+QStringList cells(PrintRoster& form)
+{
+    QStringList texts;
+    const QStringList items = form.RowItems(form.ListRow, 20);
+    for (form.MemberSet->MoveFirst(); !form.MemberSet->EOF_(); form.MemberSet->MoveNext())
+        for (const QString& item : items)
+            if (const QString cell = form.GetData(item); !cell.trimmed().isEmpty())
+                texts << cell;
+    form.cmdP1_Click();
+    return texts;
+}
+
+// A list of every record's cells of `row`, single-spaced, printed.
+QStringList printList(PrintRoster& form, const QString& row, const QString& pdf)
+{
+    form.ListRow = row;
+    form.chkSS->setChecked(true);
+    const QStringList texts = cells(form);
+    printRoster(form, pdf);
+    return texts;
+}
+
+} // namespace
+
+QStringList printRosterTable(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeSquadron(folder, 60));
+    auto form = openRoster();
+    form->SampleDir();
+    form->CKPageNo->setChecked(true);
+    const QStringList texts = entries(*form, form->TableRows);
+    printRoster(*form, pdf);
+    return texts;
+}
+
+QStringList printRosterList(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeSquadron(folder, 60));
+    auto form = openRoster();
+    choose(*form, KindRosterList);
+    return printList(*form, QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\","), pdf);
+}
+
+QStringList printLabels(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeSquadron(folder, 60));
+    auto form = openRoster();
+    choose(*form, KindLabel);
+    form->LabelRows[1] = QStringLiteral("\"1\",");
+    form->LabelRows[2] = QStringLiteral("\"A\",");
+    form->LabelRows[3] = QStringLiteral("\"S\",");
+    form->chkBarcode->setChecked(true);
+    const QStringList texts = entries(*form, form->LabelRows);
+    printRoster(*form, pdf);
+    return texts;
+}
+
+QStringList printOrgTable(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeSquadron(folder, 60));
+    auto form = openRoster();
+    form->SampleOrg();
+    QStringList texts;
+    for (const OrgPage& page : form->OrgTable)
+        for (const auto& column : page)
+            for (const OrgLine& line : column)
+                if (!line.OrgText.trimmed().isEmpty())
+                    texts << line.OrgText;
+    printRoster(*form, pdf);
+    return texts;
+}
+
+QStringList printOrgList(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeSquadron(folder, 60));
+    auto form = openRoster();
+    {
+        // The list's assignments as the options window proposes them.
+        kbtest::DialogScript script;
+        script.modal(
+            QStringLiteral("OrgSetup"), [](QWidget* w) { static_cast<OrgSetup*>(w)->cmdClose_Click(); });
+        choose(*form, KindOrgList);
+    }
+    return printList(*form, QStringLiteral("\"Com_Title\",\"Pos_Title\",\"0\",\"A\",\"S\",\"Email\","), pdf);
+}
+
+QStringList printSquadronK622(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeDistrict(folder, 60));
+    auto form = openRoster();
+    choose(*form, KindK622);
+    QStringList texts;
+    for (const long squadron : form->SquadNumbers) {
+        QString name;
+        form->FindSquadName(QString::number(squadron), name);
+        texts << name;
+        for (const QString& committee : form->JobCodes) {
+            form->MemberSet->FindFirst(QStringLiteral("MemberCom.Sqd_No = ? AND MemberCom.Committee = ?"),
+                {qlonglong(squadron), committee});
+            if (form->MemberSet->NoMatch())
+                continue;
+            const QString grade = FieldText(form->MemberSet, QStringLiteral("Grade")).trimmed().toUpper();
+            texts << FieldText(form->MemberSet, QStringLiteral("First")).trimmed() + u' '
+                    + FieldText(form->MemberSet, QStringLiteral("Last")).trimmed()
+                    + (grade.isEmpty() ? QString() : QStringLiteral(", ") + grade);
+        }
+    }
+    printRoster(*form, pdf);
+    return texts;
+}
+
+// --- the officer listing
+
+namespace {
+
+QStringList printOfficers(const QString& pdf)
+{
+    gFormResult = QStringLiteral("1");
+    auto form = std::make_unique<PrintODform>();
+    form->show();
+    const int printed = std::min(form->OfficeCount, form->TotalPages * 10 - 1);
+    QStringList texts {gUnitName == QLatin1String("District") ? QString() : gUnitName};
+    for (int i = 1; i <= printed; ++i) {
+        texts << form->OfficeText[i];
+        if (form->HolderName[i].isEmpty())
+            continue;
+        for (const QStringList* column : {&form->HolderName, &form->HolderCert, &form->HolderSquadron,
+                 &form->HolderAddress, &form->HolderAddress2, &form->HolderCity, &form->HolderStateZip,
+                 &form->HolderHomePhone, &form->HolderBusPhone, &form->HolderEmail})
+            texts << (*column)[i];
+    }
+    texts << form->CompletingOfficer + QString(30, u'_');
+    kbtest::DialogScript script;
+    kbtest::PdfPrinter printer(pdf);
+    script.printer(QStringLiteral("Print"));
+    form->cmdPrintall_Click();
+    return texts;
+}
+
+} // namespace
+
+QStringList printSquadronOfficers(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeSquadron(folder, 60));
+    return printOfficers(pdf);
+}
+
+QStringList printDistrictOfficers(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeDistrict(folder, 60));
+    return printOfficers(pdf);
+}
+
+// --- the merit-mark report
+
+QStringList printMeritMarks(const QString& folder, const QString& pdf)
+{
+    const MainUnit unit(makeSquadron(folder, 60));
+    auto w = std::make_unique<MMprint>();
+    w->show();
+    QCoreApplication::processEvents();
+    const jet::DatabasePtr db = jet::OpenDatabase(gCurDBPath, false, true, SystemConnect());
+    QStringList texts {gUnitName + QStringLiteral(" Korvath")};
+    for (const QVariantList& o : rowsOf(db,
+             QStringLiteral("SELECT SquadRank, First, Last, Grade FROM Members WHERE Mem_ID = %1")
+                 .arg(gMMOfficerID)))
+        texts << o[0].toString().trimmed() + u' ' + o[1].toString().trimmed() + u' '
+                + o[2].toString().trimmed() + QStringLiteral(", ") + o[3].toString().trimmed().left(2);
+    for (int page = 1; page <= w->ListPages + w->DetailPages; ++page)
+        texts << QStringLiteral("From:  ") + gMMOrg;
+    QHash<long, QString> squadrons;
+    for (const QVariantList& s :
+        rowsOf(gRefDB, QStringLiteral("SELECT Squad_No, Squad_Name FROM AllSquadrons")))
+        squadrons.insert(long(s[0].toLongLong()), s[1].toString().trimmed());
+    for (const QVariantList& r : rowsOf(db,
+             QStringLiteral("SELECT Cert, Last, First, Squadron, MM_Prec, MM_C1name, MM_C2name, MM_Memo FROM "
+                            "Members INNER JOIN Meritmarks ON Members.Mem_ID = Meritmarks.Mem_ID"))) {
+        // The worksheet keeps 32 characters of the name.
+        const QString name = (r[1].toString().trimmed() + QStringLiteral(", ") + r[2].toString().trimmed())
+                                 .left(32)
+                                 .trimmed();
+        const QString squadron = squadrons.value(r[3].toString().toLong());
+        const QString cert = r[0].toString().trimmed();
+        // On its list row and on its detail.
+        texts << cert << name << PrecTxt(r[4].toString().trimmed()) << squadron;
+        texts << name << cert + u' ' + squadron << r[5].toString() << r[6].toString();
+        const QString memo = r[7].toString().trimmed();
+        texts << (memo.size() > 40 ? WrapMemo(memo) : QStringList {memo});
+    }
+    db->Close();
+    kbtest::DialogScript script;
+    kbtest::PdfPrinter printer(pdf);
+    script.printer(QStringLiteral("Print"));
+    w->Button1_Click(6);
+    return texts;
+}
+
+} // namespace papertest::keelbook

@@ -1,0 +1,41 @@
+#pragma once
+
+// Each fixed report of Keelbook and of the historians' add-ins, printed
+// whole from a full-length unit database made in a folder: every page goes
+// to a PDF file on the paper the program's printer has, and the report's
+// data side tells the texts it prints from the database, each as often as
+// it prints it.
+
+#include <QString>
+#include <QStringList>
+
+namespace papertest {
+
+using PrintReport = QStringList (*)(const QString& folder, const QString& pdf);
+
+namespace keelbook {
+
+// The roster printer's kinds.
+QStringList printRosterTable(const QString& folder, const QString& pdf);
+QStringList printRosterList(const QString& folder, const QString& pdf);
+QStringList printLabels(const QString& folder, const QString& pdf);
+QStringList printOrgTable(const QString& folder, const QString& pdf);
+QStringList printOrgList(const QString& folder, const QString& pdf);
+QStringList printSquadronK622(const QString& folder, const QString& pdf);
+// Reports > Print OD form, a squadron's (K-622) and a district's (K-621).
+QStringList printSquadronOfficers(const QString& folder, const QString& pdf);
+QStringList printDistrictOfficers(const QString& folder, const QString& pdf);
+// Reports > Print Current MM Records.
+QStringList printMeritMarks(const QString& folder, const QString& pdf);
+
+} // namespace keelbook
+
+// The historians' add-ins' report pages: K518form's and K539form's.
+namespace addins {
+
+QStringList printK518(const QString& folder, const QString& pdf);
+QStringList printK539(const QString& folder, const QString& pdf);
+
+} // namespace addins
+
+} // namespace papertest
