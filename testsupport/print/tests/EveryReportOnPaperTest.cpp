@@ -41,17 +41,6 @@ const Report Reports[] = {
     {"K539Pages", addins::printK539, true},
 };
 
-// The reports whose mending is under way on other branches: their rows
-// print and tell their faults, and pass until that work is merged, when
-// their names leave this list.
-const QStringList Pending = {
-    QStringLiteral("Labels"),
-    QStringLiteral("OrganizationTable"),
-    QStringLiteral("SquadronsK622Page"),
-    QStringLiteral("SquadronOfficerListing"),
-    QStringLiteral("DistrictOfficerListing"),
-};
-
 struct Paper {
     QPageSize::PageSizeId Id;
     const char* Name;
@@ -102,10 +91,6 @@ TEST_P(EveryReportOnPaperTest, EachTextWholeOrMarkedAtSixPointsOrMoreInsideThePr
     EXPECT_NEAR(read.Sheet.width(), sheet.width(), 1);
     EXPECT_NEAR(read.Sheet.height(), sheet.height(), 1);
     const kbtest::PaperFaults faults = kbtest::checkPaper(read, texts, kbtest::printableArea(read.Sheet));
-    if (Pending.contains(QLatin1String(report.Name)))
-        GTEST_SKIP() << "mended on another branch; now " << faults.Missing.size() << " missing, "
-                     << faults.CutUnmarked.size() << " cut without the mark, " << faults.Small.size()
-                     << " words under 6 pt, " << faults.PastEdge.size() << " past the edge";
     EXPECT_EQ(faults.Missing, QStringList());
     EXPECT_EQ(faults.CutUnmarked, QStringList());
     EXPECT_EQ(faults.Small, QStringList());

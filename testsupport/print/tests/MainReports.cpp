@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DropDownCombo.h"
+#include "platform/ui/MsgBox.h"
 #include "printing/PrintRoster.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/print/tests/PaperSamples.h"
@@ -121,11 +122,15 @@ void choose(PrintRoster& form, int kind)
 }
 
 // Every page from the first, to the end.
-void printRoster(PrintRoster& form, const QString& pdf)
+// `warning`: the text of the box that asks, before printing, whether to
+// print labels that are cut; it is answered Yes.
+void printRoster(PrintRoster& form, const QString& pdf, const QString& warning = {})
 {
     kbtest::DialogScript script;
     kbtest::PdfPrinter printer(pdf);
     script.printer(QStringLiteral("Print"));
+    if (!warning.isEmpty())
+        script.msgBox(warning, kb::vbYes);
     form.cmdP1_Click();
     form.PrintBut_Click(1);
 }
@@ -199,7 +204,9 @@ QStringList printLabels(const QString& folder, const QString& pdf)
     form->LabelRows[3] = QStringLiteral("\"S\",");
     form->chkBarcode->setChecked(true);
     const QStringList texts = entries(*form, form->LabelRows);
-    printRoster(*form, pdf);
+    // A few of the full-length addresses do not fit even on two lines: the
+    // user is told, and prints them cut with the mark.
+    printRoster(*form, pdf, QStringLiteral("hold an address too long"));
     return texts;
 }
 
