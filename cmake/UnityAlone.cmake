@@ -2,6 +2,8 @@
 # KbTargets.cmake), relative to the source folder. The tests' main is one of
 # them: a program with a main of its own (the broker benchmark) links the
 # test support for its fixtures, and would meet a second main in their unit.
+# So is the test support's stand-in for the C library's rename, which only
+# the test programs that stop at steps of a program's work may link.
 set(KB_UNITY_ALONE
   addins/common/ReportWindowShared.cpp
   addins/district_history/DistrictData.cpp
@@ -64,6 +66,7 @@ set(KB_UNITY_ALONE
   tabulo/labels/LabelDrawing.cpp
   tabulo/print/ObjectRenderer.cpp
   tabulo/print/PreviewLayout.cpp
+  testsupport/StepStops.cpp
   testsupport/TestMain.cpp
   userfields/CopyField.cpp
   userfields/UserField.cpp

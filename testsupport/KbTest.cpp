@@ -2,11 +2,10 @@
 
 #include "platform/Clock.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 namespace kbtest {
@@ -38,19 +37,35 @@ QImage grabShot(QWidget& widget, const QString& name)
     return picture;
 }
 
-QImage screenShot(QWidget& widget)
+namespace {
+
+// The window's last painted picture, cut to the widget's visible part.
+QImage shownPart(QWidget& widget)
 {
-    // Paints asked for are posted; let them, and a platform's short
-    // update timer, run first.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QWidget* window = widget.window();
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     QRect part = widget.visibleRegion().boundingRect();
     part.translate(widget.mapTo(window, QPoint(0, 0)));
     return shown.copy(part);
+}
+
+} // namespace
+
+QImage screenShot(QWidget& widget)
+{
+    // Paints asked for are posted, and a platform may hold them for a short
+    // update timer: events run until the screen shows what the widget paints
+    // now, or for ten seconds where it never does (a widget changed without
+    // being painted again).
+    const QRect visible = widget.visibleRegion().boundingRect();
+    QImage shown;
+    QTest::qWaitFor(
+        [&] {
+            shown = shownPart(widget);
+            return !shown.isNull() && shown == widget.grab(visible).toImage().convertToFormat(shown.format());
+        },
+        10000);
+    return shown;
 }
 
 bool showsOnScreen(QWidget& widget, const QImage& picture)

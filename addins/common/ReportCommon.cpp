@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <optional>
 
 #include <unistd.h>
 
@@ -610,11 +611,23 @@ void CompactReportDB()
 {
     const QString folder = QFileInfo(gReportDBPath).absolutePath();
     const QString copy = CompactionCopy(folder);
-    if (!dropCopy(copy))
+    // The report and the copy's name are held alone from before an older
+    // copy is removed until the compacted copy has the report's name: no
+    // other program opens the report between the copy and the move, and the
+    // other add-in's start or close, which takes a copy nobody holds for a
+    // leftover, leaves this one alone. While another program holds either,
+    // nothing is done.
+    std::optional<jet::FileClaim> report;
+    std::optional<jet::FileClaim> copyName;
+    if (!kb::skipErrors([&] {
+            report.emplace(gReportDBPath, true);
+            copyName.emplace(copy, true);
+        })
+        || !dropCopy(copy))
         return;
     const bool compacted = kb::skipErrors([&] {
-        jet::CompactDatabase(gReportDBPath, copy);
-        jet::OpenDatabase(copy, true, false)->Close();
+        jet::CompactDatabase(*report, copy);
+        jet::OpenDatabase(*copyName)->Close();
     });
     // The backup takes the uncompacted file whole before the compacted copy
     // takes the report's name, each in one step: a stop anywhere leaves the

@@ -206,7 +206,9 @@ QString ArchiveFileName(int& letter, const QString& prefix);
 // Compacts the report database in use beside it; once the copy opens, the
 // uncompacted file is copied over the backup and the compacted copy renamed
 // over the file in use. Any failure or stop leaves the report database with
-// a backup of its own: the old one, or the uncompacted copy.
+// a backup of its own: the old one, or the uncompacted copy. The report and
+// the copy are held alone throughout; while another program holds either,
+// nothing is done.
 void CompactReportDB();
 
 // A printed date, "MM dd, yyyy"; a text that is no date as it stands.

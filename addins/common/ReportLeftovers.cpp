@@ -33,7 +33,8 @@ QStringList ownFiles(const QString& archivePrefix)
 
 // The compacted copy of a close that was stopped: never the only copy of
 // anything, as the report it was made from is still there. One that another
-// program holds (the other add-in's close checking its copy) stays.
+// program holds (the other add-in's close, which holds its copy until it has
+// the report's name) stays.
 void dropCompactionCopy(const QString& folder)
 {
     const QString copy = CompactionCopy(folder);

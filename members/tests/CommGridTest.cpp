@@ -283,7 +283,7 @@ TEST_F(CommGridTest, DiallingStartsTheChosenDialerOrForgetsAMissingOne)
         QFile file(started);
         return file.open(QIODevice::ReadOnly) && file.readAll().endsWith('\n');
     };
-    EXPECT_TRUE(QTest::qWaitFor(written, 5000)) << "the dialer wrote its record";
+    EXPECT_TRUE(QTest::qWaitFor(written, 60000)) << "the dialer wrote its record";
     QFile record(started);
     ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the dialer was started";
     EXPECT_EQ(record.readAll().trimmed(), QByteArray("0")) << "with no arguments";

@@ -110,6 +110,7 @@ class Index;
 class Relation;
 class QueryDef;
 class Workspace;
+class FileClaim;
 
 using DatabasePtr = std::shared_ptr<Database>;
 using RecordsetPtr = std::shared_ptr<Recordset>;
@@ -628,6 +629,7 @@ public:
 private:
     friend class Workspace;
     friend DatabasePtr OpenDatabase(const QString&, bool, bool, const QString&);
+    friend DatabasePtr OpenDatabase(const FileClaim&, bool, const QString&);
     friend DatabasePtr CreateDatabase(const QString&, const QString&, int);
     explicit Database(std::shared_ptr<detail::DatabaseCore> core);
     std::shared_ptr<detail::DatabaseCore> core_;
@@ -652,6 +654,7 @@ public:
 
 private:
     friend struct detail::DatabaseCore;
+    friend DatabasePtr OpenDatabase(const FileClaim&, bool, const QString&);
     std::vector<std::weak_ptr<detail::DatabaseCore>> open_;
     int depth_ = 0;
 };

@@ -685,6 +685,15 @@ DatabasePtr OpenDatabase(const QString& path, bool exclusive, bool readOnly, con
     return DBEngine::Workspaces(0).OpenDatabase(path, exclusive, readOnly, connect);
 }
 
+DatabasePtr OpenDatabase(const FileClaim& claim, bool readOnly, const QString& connect)
+{
+    Workspace& workspace = DBEngine::Workspaces(0);
+    DatabasePtr db(
+        new Database(detail::openCore(claim.path(), claim.exclusive(), readOnly, connect, &workspace, true)));
+    workspace.open_.push_back(db->core_);
+    return db;
+}
+
 DatabasePtr CreateDatabase(const QString& path, const QString& locale, int options)
 {
     return DBEngine::Workspaces(0).CreateDatabase(path, locale, options);

@@ -5,6 +5,8 @@
 // moving a file together with its journal, and a repair that tells what it
 // could not read.
 
+#include "platform/jet/Dao.h"
+
 #include <QString>
 
 #include <memory>
@@ -81,6 +83,13 @@ private:
 // takes the copy for a leftover in between. Under a shared claim the
 // compaction is refused as the file in use (3045), as an exclusive open is.
 void CompactDatabase(const FileClaim& claim, const QString& destination, const QString& connect = {});
+
+// OpenDatabase of the claimed file under the caller's claim, which stands in
+// for the open's lock: exclusive under an exclusive claim, shared under a
+// shared one. The file stays held by the claim after the database closes,
+// so a caller checking a copy it has just written keeps it until the copy
+// is in place.
+DatabasePtr OpenDatabase(const FileClaim& claim, bool readOnly = false, const QString& connect = {});
 
 // Renames a closed database file over `to`, taking its journal along (and
 // dropping a journal of the file it replaces). False when the file could

@@ -14,6 +14,7 @@
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
 #include "shell/tests/FolderEvents.h"
+#include "testsupport/StepStops.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,10 +24,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <dlfcn.h>
-#include <functional>
 #include <sqlite3.h>
-#include <utility>
 
 using namespace kb;
 using namespace shelltest;
@@ -44,62 +42,7 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// The program stopped at the steps of its work on files: just before
-// SQLite opens a file ("open NAME") and just before a file takes a new name
-// ("name NAME", the name it takes), the test's step runs, as another
-// program that starts at that moment would.
-std::function<void(const QString&)> atStep;
-int (*openWithoutStop)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;
-
-void reach(const QString& step)
-{
-    if (!atStep)
-        return;
-    // What the step itself does stops nowhere.
-    const auto run = std::exchange(atStep, nullptr);
-    run(step);
-    atStep = run;
-}
-
-int openAtStep(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags)
-{
-    if (name)
-        reach(QStringLiteral("open ") + QFileInfo(QFile::decodeName(name)).fileName());
-    return openWithoutStop(vfs, name, file, flags, outFlags);
-}
-
-class StepStops {
-public:
-    explicit StepStops(std::function<void(const QString&)> step)
-        : vfs_(sqlite3_vfs_find(nullptr))
-    {
-        openWithoutStop = vfs_->xOpen;
-        vfs_->xOpen = openAtStep;
-        atStep = std::move(step);
-    }
-    ~StepStops()
-    {
-        atStep = nullptr;
-        vfs_->xOpen = openWithoutStop;
-    }
-    StepStops(const StepStops&) = delete;
-    StepStops& operator=(const StepStops&) = delete;
-
-private:
-    sqlite3_vfs* vfs_;
-};
-
 } // namespace
-
-// Every rename of the test program passes here, so that StepStops can stop
-// before one.
-extern "C" int rename(const char* from, const char* to) noexcept
-{
-    using Rename = int (*)(const char*, const char*);
-    static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
-    reach(QStringLiteral("name ") + QFileInfo(QFile::decodeName(to)).fileName());
-    return real(from, to);
-}
 
 class ActivationTest : public ShellTest {
 protected:
@@ -504,7 +447,7 @@ TEST_F(ActivationTest, ASecondStartAtEachStepOfTheCompactionLeavesItsCopyAlone)
     for (int i = 0; i < steps.size(); ++i)
         boxes.expect(QStringLiteral("is open in another program of Keelbook"));
     {
-        const StepStops stops([&](const QString& step) {
+        const kbtest::StepStops stops([&](const QString& step) {
             SCOPED_TRACE(step.toStdString());
             reached << step;
             EXPECT_TRUE(jet::DatabaseInUse(db));

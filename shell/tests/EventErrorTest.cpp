@@ -47,7 +47,7 @@ TEST_F(EventErrorTest, AHandlerThatRaisesIsToldAndTheProgramGoesOn)
     QTest::mouseClick(&widget, Qt::LeftButton);
     QTest::mouseClick(&widget, Qt::LeftButton);
     QTimer::singleShot(0, [] { throw Error(3021, QStringLiteral("No current record.")); });
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.seen.size() == 3; }, 10000));
     EXPECT_EQ(boxes.seen.size(), 3);
 }
 

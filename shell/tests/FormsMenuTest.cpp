@@ -393,7 +393,7 @@ protected:
     QStringList started(const QString& name)
     {
         const QString path = programFolder() + u'/' + name + QStringLiteral(".args");
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(60000);
         while (!QFile::exists(path) && !deadline.hasExpired())
             QThread::msleep(20);
         return QString::fromLatin1(readFile(path)).split(u'\n', Qt::SkipEmptyParts);

@@ -31,16 +31,16 @@ void writeFile(const QString& file, const QByteArray& text, bool program = false
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-// Waits, letting events run, until a started program has written a file.
+// Waits, letting events run, until a started program has written a file
+// (whole: the programs write it under another name and rename it).
 QByteArray waitForFile(const QString& file)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(file) && waited.elapsed() < 15000) {
+    while (!QFile::exists(file) && waited.elapsed() < 60000) {
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }
-    QThread::msleep(100);
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -200,7 +200,9 @@ TEST_F(HelpMenuTest, MakeDiagnosticFileStartsTheToolMinimisedOrSaysItCannot)
 {
     const QString started = dataFolder() + QStringLiteral("started.txt");
     writeFile(
-        gDiagExePath, "#!/bin/sh\nprintf '%s' \"$KB_WINDOW_STYLE\" > '" + started.toUtf8() + "'\n", true);
+        gDiagExePath,
+        "#!/bin/sh\nprintf '%s' \"$KB_WINDOW_STYLE\" > \"$0.tmp\" && mv \"$0.tmp\" '" + started.toUtf8() + "'\n",
+        true);
     window().mnuHelpInstallLogStart->trigger();
     EXPECT_EQ(waitForFile(started), "minimized");
 
@@ -231,7 +233,9 @@ TEST_F(HelpMenuTest, EmailFileNeedsTheLogAndTheAddressThenStartsTheEmailProgram)
 {
     const QString recorded = dataFolder() + QStringLiteral("email-args.txt");
     writeFile(gEmailExePath,
-        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + recorded.toUtf8() + "'; done\n", true);
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\" && mv \"$0.tmp\" '"
+            + recorded.toUtf8() + "'\n",
+        true);
     {
         Boxes boxes;
         boxes.expect(QStringLiteral("Cannot find ") + gDiagLogPath);

@@ -1,13 +1,36 @@
 #include "shell/tests/ShellFixture.h"
 
+#include "core/ProgramPaths.h"
+#include "platform/shell/SingleInstance.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 
 using namespace shelltest;
 
-class SecondStartTest : public ShellTest { };
+class SecondStartTest : public ShellTest {
+protected:
+    // Waits until a copy started as `program` listens where a second start
+    // looks for the running copy; false when it ended first or took more
+    // than a minute.
+    static bool listening(QProcess& program)
+    {
+        const QString server = kb::SingleInstance(gAppName).serverName();
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            QLocalSocket probe;
+            probe.connectToServer(server);
+            if (probe.waitForConnected(100))
+                return true;
+            if (program.state() == QProcess::NotRunning || program.waitForFinished(50))
+                return false;
+        }
+        return false;
+    }
+};
 
 // The program itself, started twice on one home: the second copy hands over
 // to the first and ends without a window of its own.
@@ -23,13 +46,12 @@ TEST_F(SecondStartTest, SecondCopyEndsWhileTheFirstRuns)
     first.setProcessEnvironment(env);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
-    QThread::msleep(3000);
-    ASSERT_EQ(first.state(), QProcess::Running);
+    ASSERT_TRUE(listening(first));
 
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(program, {});
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 

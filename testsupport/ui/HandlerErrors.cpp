@@ -19,7 +19,7 @@ void expectHandlerErrorsTold(std::function<void()> report, const QString& ours, 
     script.msgBox(ours).msgBox(other);
     QTimer::singleShot(0, [] { throw kb::Error(3021, QStringLiteral("No current record.")); });
     QTimer::singleShot(0, [] { throw std::out_of_range("map::at"); });
-    QTest::qWait(20);
+    QTest::qWaitFor([&] { return script.pending() == 0; }, 10000);
     kb::Application::setHandlerErrorReport({});
     EXPECT_EQ(script.pending(), 0u);
 }

@@ -3,8 +3,11 @@
 #include "addins/squadron_history/ReportDB.h"
 #include "addins/squadron_history/tests/ReportFixture.h"
 #include "addins/common/ReportCommon.h"
+#include "addins/common/ReportLeftovers.h"
 #include "platform/Error.h"
+#include "platform/jet/DaoRecovery.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/StepStops.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QDir>
@@ -25,6 +28,29 @@ protected:
     {
         storeSql(QStringLiteral("UPDATE Officers SET Last = '%1', First = 'Ann' WHERE Forder = %2").arg(last).arg(forder));
     }
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // Runs `work` as the district add-in of the same data folder would, on
+    // its own report.
+    void asDistrictAddin(const std::function<void()>& work) const
+    {
+        QString* const globals[] = {
+            &gCurrentReportPath, &gCurrentBakPath, &gReportDBPath, &gReportBakPath, &gUploadPath, &Home_Code};
+        QStringList ours;
+        for (const QString* global : globals)
+            ours << *global;
+        gCurrentReportPath = gReportDBPath = districtReport();
+        gCurrentBakPath = gReportBakPath = dataFolder() + QStringLiteral("k539_D5.bak");
+        gUploadPath = dataFolder() + QStringLiteral("k539_upload.txt");
+        Home_Code.clear();
+        work();
+        for (int i = 0; i < ours.size(); ++i)
+            *globals[i] = ours.at(i);
+    }
+    QString districtReport() const { return dataFolder() + QStringLiteral("k539_D5.mdb"); }
 };
 
 TEST_F(ReportDBTest, AFirstStartMakesTheReportAndItsBackup)
@@ -296,6 +322,52 @@ TEST_F(ReportDBTest, HistorianAddressesThatMiscCannotKeepAreStoredAsNull)
     ASSERT_TRUE(CreateReportDB(QStringLiteral("NewDB")));
     EXPECT_TRUE(stored(QStringLiteral("SELECT SubmitURL FROM Misc")).isNull());
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Recognized")).toInt(), 168);
+}
+
+// The district add-in started or closed at each step of the compaction,
+// from the opening of the report for the copy to the compacted copy taking
+// the report's name, finds the report and the copy held and leaves the copy
+// alone; the compaction then finishes whole: the backup is the report as it
+// was, the report its compacted copy.
+TEST_F(ReportDBTest, TheOtherAddinAtEachStepOfTheCompactionLeavesItsCopyAlone)
+{
+    makeReportDB();
+    hold(2, QStringLiteral("Keeper"));
+    // Pages for the compaction to give back.
+    storeSql(QStringLiteral("UPDATE Activities SET Meetings = '%1'").arg(QString(60000, u'm')));
+    storeSql(QStringLiteral("UPDATE Activities SET Meetings = Null"));
+    const QByteArray before = contentOf(reportPath());
+    ASSERT_TRUE(QFile::copy(reportPath(), districtReport()));
+    const QString copy = dataFolder() + QStringLiteral("~~Temp.mdb");
+
+    // The report opened for the copy, the copy begun and half-way through
+    // (its journal opened), the copy opened for its check, the backup and
+    // the compacted copy about to take their names.
+    const QStringList steps {QStringLiteral("open k518_GWS.mdb"), QStringLiteral("open ~~Temp.mdb"),
+        QStringLiteral("open ~~Temp.mdb-journal"), QStringLiteral("open ~~Temp.mdb"),
+        QStringLiteral("name k518_GWS.bak"), QStringLiteral("name k518_GWS.mdb")};
+    QStringList reached;
+    {
+        const kbtest::StepStops stops([&](const QString& step) {
+            SCOPED_TRACE(step.toStdString());
+            reached << step;
+            EXPECT_TRUE(jet::DatabaseInUse(reportPath()));
+            const QByteArray copied = contentOf(copy);
+            asDistrictAddin([] {
+                SettleLeftovers(QStringLiteral("k539_"));
+                CompactReportDB();
+            });
+            EXPECT_TRUE(contentOf(copy) == copied) << "the other add-in touched the copy";
+        });
+        CompactReportDB();
+    }
+    EXPECT_EQ(reached, steps);
+    EXPECT_FALSE(jet::DatabaseInUse(reportPath()));
+    EXPECT_EQ(QDir(dataFolder()).entryList({QStringLiteral("~~Temp*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(contentOf(bakPath()) == before) << "the backup is not the report as it was";
+    EXPECT_LT(QFileInfo(reportPath()).size(), before.size());
+    EXPECT_EQ(holderOf(2), QStringLiteral("Keeper"));
+    EXPECT_TRUE(contentOf(districtReport()) == before) << "the other add-in compacted into the held copy";
 }
 
 TEST_F(ReportDBTest, CompactionKeepsTheReportAndLeavesBothFilesOnFailure)

@@ -338,6 +338,35 @@ TEST_F(DaoDatabase, ACompactionUnderAClaimLeavesTheFileHeldUntilTheClaimEnds)
     EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
 }
 
+// An open under a claim takes the claim's hold for its lock: under an
+// exclusive one it writes, and no other program opens the file while it is
+// open nor after it has closed, until the claim ends; under a shared one
+// others open the file shared beside it.
+TEST_F(DaoDatabase, AnOpenUnderAClaimHoldsTheFileAsTheClaimDoes)
+{
+    makeDatabase()->Close();
+    const QString smiths = QStringLiteral("SELECT Count(*) FROM Members WHERE Last = 'Smith'");
+    {
+        const jet::FileClaim claim(dbPath(), true);
+        const jet::DatabasePtr db = jet::OpenDatabase(claim);
+        db->Execute(QStringLiteral("DELETE FROM Members WHERE Last = 'Smith'"), jet::dbFailOnError);
+        EXPECT_EQ(openInChild(false), 3356);
+        db->Close();
+        EXPECT_EQ(openInChild(false), 3356);
+        EXPECT_EQ(errorOf([&] { jet::OpenDatabase(dbPath(), false, true)->Close(); }), 3356);
+    }
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+    {
+        const jet::FileClaim shared(dbPath(), false);
+        const jet::DatabasePtr db = jet::OpenDatabase(shared, true);
+        EXPECT_EQ(openInChild(false), 0);
+        EXPECT_EQ(openInChild(true), 3045);
+        EXPECT_EQ(db->OpenRecordset(smiths)->Fields(0).Value().toInt(), 0);
+        db->Close();
+    }
+    EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+}
+
 TEST_F(DaoDatabase, RepairRebuildsADamagedFileAndKeepsTheOriginalWithItsJournal)
 {
     makeLargeDatabase();

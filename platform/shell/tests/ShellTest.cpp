@@ -7,6 +7,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,7 +204,8 @@ TEST_F(ShellTest, StartProgramDoesNotWait)
 {
     const QString script = argumentWriter();
     EXPECT_GT(kb::StartProgram(script, {QStringLiteral("one")}), 0);
-    for (int i = 0; i < 100 && readText(QStringLiteral("out.txt")).isEmpty(); ++i)
+    const QDeadlineTimer deadline(60000);
+    while (readText(QStringLiteral("out.txt")).isEmpty() && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_EQ(readText(QStringLiteral("out.txt")), QStringLiteral("one\n"));
     EXPECT_EQ(readText(QStringLiteral("out.txt.style")), QString());

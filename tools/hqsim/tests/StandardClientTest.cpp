@@ -89,16 +89,28 @@ private:
     bool pipelined_;
 };
 
-Client exchange(kbtest::HqSim& hq, int ms, bool pipelined)
+// The container runs until the connection has closed (the client closes it
+// on the reply, the server on a refusal); one that hangs is stopped after a
+// minute.
+Client exchange(kbtest::HqSim& hq, bool pipelined)
 {
     Client client("amqps://127.0.0.1:" + std::to_string(hq.amqpPort()), hq.caFile().toStdString(), "KEELBOOK VERIFY",
         pipelined);
     proton::container container(client);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        container.stop();
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::minutes(1), [&] { return done; }))
+            container.stop();
     });
     container.run();
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_one();
     stopper.join();
     return client;
 }
@@ -108,7 +120,7 @@ TEST(StandardClient, GetsTheVerificationAnswerOnItsDynamicNode)
     QTemporaryDir root;
     kbtest::HqSim hq(root.path());
     ASSERT_TRUE(hq.start()) << hq.error().toStdString();
-    const Client client = exchange(hq, 3000, false);
+    const Client client = exchange(hq, false);
     EXPECT_FALSE(client.replyTo.empty());
     EXPECT_EQ(client.reply, "KORV HQ READY");
     EXPECT_EQ(client.correlation, proton::message_id(std::string("standard-1")));
@@ -119,7 +131,7 @@ TEST(StandardClient, GetsNoAnswerOnARefusedConnection)
     QTemporaryDir root;
     kbtest::HqSim hq(root.path());
     ASSERT_TRUE(hq.start({QStringLiteral("--refuse")})) << hq.error().toStdString();
-    const Client client = exchange(hq, 1500, true);
+    const Client client = exchange(hq, true);
     EXPECT_TRUE(client.reply.empty());
     EXPECT_EQ(client.refusal, "amqp:connection:forced");
     EXPECT_TRUE(hq.awaitOutput(QStringLiteral("connection refused")));
