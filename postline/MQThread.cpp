@@ -244,7 +244,8 @@ int32_t CPostlineApp::getReply(mq::Message& request, int32_t& reason, QString& e
         }
         reason = getQueue_.reasonCode();
         if (reason == mq::MQRC_TRUNCATED_MSG_FAILED && reply.totalMessageLength() > kb::kMaxPeerReplyBytes) {
-            // Larger than any real reply: the buffer is not sized to it.
+            // Larger than any real reply: the link refused it as it arrived,
+            // and the buffer is not sized to it.
             postReason(reason);
             error = QStringLiteral("Reply of %1 bytes refused: larger than any reply headquarters sends")
                         .arg(qulonglong(reply.totalMessageLength()));

@@ -1,30 +1,35 @@
+// The AMQP 1.0 connection of one queue manager on Qpid Proton's engine: the
+// connection, its links, puts and their outcomes, and replies read frame by
+// frame as they arrive, so that one larger than any reply is refused at its
+// first frame and every other is read once into room made for it.
+
 #include "platform/mq/AmqpClient.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QUrl>
 #include <QtEndian>
-#include <chrono>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <proton/codec.h>
+#include <proton/condition.h>
+#include <proton/connection.h>
 #include <proton/delivery.h>
 #include <proton/disposition.h>
+#include <proton/event.h>
 #include <proton/link.h>
+#include <proton/proactor.h>
+#include <proton/sasl.h>
+#include <proton/session.h>
+#include <proton/ssl.h>
+#include <proton/terminus.h>
+#include <proton/transport.h>
 #include <proton/binary.hpp>
-#include <proton/connection_options.hpp>
-#include <proton/container.hpp>
-#include <proton/delivery.hpp>
-#include <proton/error_condition.hpp>
 #include <proton/message.hpp>
 #include <proton/message_id.hpp>
-#include <proton/receiver_options.hpp>
 #include <proton/scalar.hpp>
-#include <proton/session.hpp>
-#include <proton/source.hpp>
-#include <proton/source_options.hpp>
-#include <proton/ssl.hpp>
-#include <proton/target.hpp>
-#include <proton/tracker.hpp>
-#include <proton/transport.hpp>
 #include <proton/value.hpp>
-#include <proton/work_queue.hpp>
 
 namespace kb::mq {
 
@@ -35,26 +40,14 @@ namespace {
 const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
 // The error condition of a login the server refuses.
 const char* const kUnauthorized = "amqp:unauthorized-access";
+// The condition of a connection that could not be made or was cut.
+const char* const kIoError = "proton:io";
 // How often an unfinished TLS handshake is looked at (ms).
-constexpr int kHandshakeLookMs = 250;
-// How often the deliveries arriving on the receiver links are looked at
-// (ms), and the largest frame the server may send: a message comes in
-// frames small enough for the looks to come between them, not only after
-// the last.
-constexpr int kArrivalLookMs = 10;
+constexpr pn_millis_t kHandshakeLookMs = 250;
+// The largest frame the server may send: a reply comes in frames, each read
+// as it arrives.
 constexpr uint32_t kFrameBytes = 64 * 1024;
-
-// Proton's C++ link keeps its C object to itself; the calls that only C
-// offers (the max-message-size of an attach, a delivery while it arrives)
-// reach it through a class of ours derived from it.
-class RawLink : public proton::link {
-public:
-    explicit RawLink(const proton::link& link)
-        : proton::link(link)
-    {
-    }
-    pn_link_t* get() const { return pn_object(); }
-};
+constexpr pn_millis_t kIdleTimeoutMs = 30000;
 
 proton::binary toBinary(const QByteArray& bytes)
 {
@@ -87,47 +80,6 @@ QByteArray bodyBytes(const proton::message& message)
     return {};
 }
 
-// What the first bytes of a message tell of it: its correlation id, and the
-// length that its body section announces (0 when they do not tell).
-struct MessageHead {
-    QByteArray correlationId;
-    size_t bodyLength = 0;
-};
-
-MessageHead readHead(const QByteArray& bytes)
-{
-    // The sections before the body come whole in the first bytes; the body,
-    // the last, is the first that does not decode.
-    qsizetype at = 0;
-    pn_data_t* data = pn_data(0);
-    for (;;) {
-        pn_data_clear(data);
-        const ssize_t used = pn_data_decode(data, bytes.constData() + at, size_t(bytes.size() - at));
-        if (used <= 0)
-            break;
-        at += used;
-    }
-    pn_data_free(data);
-    MessageHead head;
-    try {
-        proton::message sections;
-        sections.decode(std::vector<char>(bytes.begin(), bytes.begin() + at));
-        head.correlationId = idBytes(sections.correlation_id());
-    } catch (const std::exception&) {
-        return head;
-    }
-    // The body section: a zero byte, its descriptor (a small or a full
-    // unsigned long), then a binary or a text whose length follows its type.
-    const auto byte = [&bytes](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : quint8(0xff); };
-    qsizetype i = at;
-    if (byte(i) != 0x00)
-        return head;
-    i += byte(i + 1) == 0x53 ? 3 : byte(i + 1) == 0x80 ? 10 : bytes.size();
-    if ((byte(i) == 0xb0 || byte(i) == 0xb1) && i + 5 <= bytes.size())
-        head.bodyLength = qFromBigEndian<quint32>(bytes.constData() + i + 1);
-    return head;
-}
-
 QString textProperty(const proton::message& message, const char* name)
 {
     const proton::message::property_map& properties = message.properties();
@@ -139,9 +91,157 @@ QString textProperty(const proton::message& message, const char* name)
     return QString::fromStdString(proton::get<std::string>(property));
 }
 
-QString describe(const proton::error_condition& condition)
+// Everything of a message but its body.
+void takeHeaders(const proton::message& from, AmqpMessage& to)
 {
-    return QString::fromStdString(condition.what());
+    to.messageId = idBytes(from.id());
+    to.correlationId = idBytes(from.correlation_id());
+    to.replyTo = QString::fromStdString(from.reply_to());
+    to.format = textProperty(from, kFormatProperty);
+    to.replyToQueueManager = textProperty(from, kReplyToQueueManagerProperty);
+}
+
+// The sections at the start of `bytes` that are there whole, decoded: a
+// message's header and properties come whole in its first bytes, its body
+// last.
+proton::message leadingSections(const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    pn_data_t* data = pn_data(0);
+    for (;;) {
+        pn_data_clear(data);
+        const ssize_t used = pn_data_decode(data, bytes.constData() + at, size_t(bytes.size() - at));
+        if (used <= 0)
+            break;
+        at += used;
+    }
+    pn_data_free(data);
+    proton::message sections;
+    if (at > 0)
+        sections.decode(std::vector<char>(bytes.begin(), bytes.begin() + at));
+    return sections;
+}
+
+// Where the first bytes of a message put its body: in a data section (a
+// binary) or an amqp-value section of a binary or a text, the last
+// section but a footer. What lies before it must be the sections that come
+// before a body.
+struct BodyPlace {
+    enum Kind { NeedMore, Found, NotPlain } kind = NeedMore;
+    qsizetype dataAt = 0; // where the body's own bytes begin
+    size_t length = 0;
+};
+
+BodyPlace placeOfBody(const QByteArray& bytes)
+{
+    const qsizetype size = bytes.size();
+    const auto byte = [&bytes](qsizetype i) { return quint8(bytes[i]); };
+    BodyPlace place;
+    pn_data_t* data = pn_data(0);
+    for (qsizetype at = 0; at + 3 <= size;) {
+        // A section: a zero byte, its descriptor (a small or a full
+        // unsigned long), then its value.
+        if (byte(at) != 0x00 || (byte(at + 1) != 0x53 && byte(at + 1) != 0x80)) {
+            place.kind = BodyPlace::NotPlain;
+            break;
+        }
+        const qsizetype valueAt = at + (byte(at + 1) == 0x53 ? 3 : 10);
+        if (valueAt + 1 > size)
+            break;
+        const quint64 code = byte(at + 1) == 0x53 ? byte(at + 2) : qFromBigEndian<quint64>(bytes.constData() + at + 2);
+        if (code == 0x75 || code == 0x77) {
+            const quint8 type = byte(valueAt);
+            const bool binary = type == 0xa0 || type == 0xb0;
+            const bool text = type == 0xa1 || type == 0xb1;
+            if (!binary && !(text && code == 0x77)) {
+                place.kind = BodyPlace::NotPlain;
+                break;
+            }
+            const qsizetype width = type == 0xa0 || type == 0xa1 ? 1 : 4;
+            if (valueAt + 1 + width > size)
+                break;
+            place.kind = BodyPlace::Found;
+            place.dataAt = valueAt + 1 + width;
+            place.length = width == 1 ? byte(valueAt + 1) : qFromBigEndian<quint32>(bytes.constData() + valueAt + 1);
+            break;
+        }
+        // Header, delivery and message annotations, properties,
+        // application properties: passed over once they are there whole.
+        if (code < 0x70 || code > 0x74) {
+            place.kind = BodyPlace::NotPlain;
+            break;
+        }
+        pn_data_clear(data);
+        const ssize_t used = pn_data_decode(data, bytes.constData() + at, size_t(size - at));
+        if (used <= 0)
+            break;
+        at += used;
+    }
+    pn_data_free(data);
+    return place;
+}
+
+bool named(pn_condition_t* condition, const char* name)
+{
+    const char* own = pn_condition_get_name(condition);
+    return own != nullptr && std::strcmp(own, name) == 0;
+}
+
+QString describe(pn_condition_t* condition)
+{
+    if (condition == nullptr || !pn_condition_is_set(condition))
+        return {};
+    const char* name = pn_condition_get_name(condition);
+    const char* description = pn_condition_get_description(condition);
+    QString text = QString::fromUtf8(name != nullptr ? name : "");
+    if (description != nullptr && *description != '\0')
+        text += QStringLiteral(": ") + QString::fromUtf8(description);
+    return text;
+}
+
+std::string addressOf(pn_terminus_t* terminus)
+{
+    const char* address = pn_terminus_get_address(terminus);
+    return address != nullptr ? address : std::string();
+}
+
+// Whether the map `properties` (of an open frame) holds `key` as true.
+bool propertyTrue(pn_data_t* properties, const char* key)
+{
+    bool found = false;
+    pn_data_rewind(properties);
+    if (pn_data_next(properties) && pn_data_type(properties) == PN_MAP) {
+        pn_data_enter(properties);
+        while (pn_data_next(properties)) {
+            const bool isKey = pn_data_type(properties) == PN_SYMBOL
+                && std::string_view(pn_data_get_symbol(properties).start, pn_data_get_symbol(properties).size) == key;
+            if (!pn_data_next(properties))
+                break;
+            if (isKey && pn_data_type(properties) == PN_BOOL)
+                found = pn_data_get_bool(properties);
+        }
+        pn_data_exit(properties);
+    }
+    pn_data_rewind(properties);
+    return found;
+}
+
+void putTextProperty(pn_data_t* properties, const char* key, const std::string& value)
+{
+    pn_data_clear(properties);
+    pn_data_put_map(properties);
+    pn_data_enter(properties);
+    pn_data_put_symbol(properties, pn_bytes(std::strlen(key), key));
+    pn_data_put_string(properties, pn_bytes(value.size(), value.data()));
+    pn_data_exit(properties);
+}
+
+// A link name no other link of the connection has.
+std::string newLinkName()
+{
+    QByteArray name(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(name.data()), name.size() / 4);
+    return name.toHex().toStdString();
 }
 
 } // namespace
@@ -169,14 +269,9 @@ int AmqpClient::open(const AmqpEndpoint& endpoint)
         endpoint_ = endpoint;
         state_ = State::Connecting;
     }
-    proton::messaging_handler& handler = *this;
-    container_ = std::make_unique<proton::container>(handler, endpoint.containerId.toStdString());
+    proactor_ = pn_proactor();
     loop_ = std::thread([this] {
-        try {
-            container_->run();
-        } catch (const std::exception& e) {
-            connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QString::fromLocal8Bit(e.what()));
-        }
+        run();
         connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QStringLiteral("the connection ended"));
     });
     std::unique_lock lock(mutex_);
@@ -197,6 +292,220 @@ int AmqpClient::open(const AmqpEndpoint& endpoint)
     return reason;
 }
 
+void AmqpClient::run()
+{
+    connectTo(0);
+    bool running = true;
+    while (running) {
+        pn_event_batch_t* events = pn_proactor_wait(proactor_);
+        try {
+            while (pn_event_t* event = pn_event_batch_next(events))
+                running = handle(event) && running;
+        } catch (const std::exception& e) {
+            connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QString::fromLocal8Bit(e.what()));
+            running = false;
+        }
+        pn_proactor_done(proactor_, events);
+    }
+}
+
+bool AmqpClient::handle(pn_event_t* event)
+{
+    switch (pn_event_type(event)) {
+    case PN_CONNECTION_WAKE:
+        runJobs();
+        break;
+    case PN_CONNECTION_REMOTE_OPEN:
+        connectionOpened(pn_event_connection(event));
+        break;
+    case PN_CONNECTION_REMOTE_CLOSE:
+        connectionClosed(pn_event_connection(event));
+        break;
+    case PN_SESSION_REMOTE_CLOSE:
+        failLinks(pn_session_remote_condition(pn_event_session(event)));
+        pn_session_close(pn_event_session(event));
+        break;
+    case PN_LINK_REMOTE_OPEN:
+        linkOpened(pn_event_link(event));
+        break;
+    case PN_LINK_REMOTE_CLOSE:
+        linkClosed(pn_event_link(event));
+        break;
+    case PN_LINK_REMOTE_DETACH:
+        pn_link_detach(pn_event_link(event));
+        break;
+    case PN_DELIVERY:
+        delivered(pn_event_delivery(event));
+        break;
+    case PN_TRANSPORT_CLOSED:
+        transportClosed(pn_event_transport(event));
+        break;
+    case PN_PROACTOR_TIMEOUT:
+        lookAtHandshake();
+        break;
+    case PN_PROACTOR_INTERRUPT:
+    case PN_PROACTOR_INACTIVE:
+        // Told to end, or the connection is gone.
+        return false;
+    default:
+        break;
+    }
+    return true;
+}
+
+void AmqpClient::runJobs()
+{
+    std::vector<std::function<void()>> jobs;
+    {
+        std::lock_guard lock(mutex_);
+        jobs.swap(jobs_);
+    }
+    for (const auto& job : jobs)
+        job();
+}
+
+void AmqpClient::connectTo(int index)
+{
+    const QUrl url(endpoint_.urls.value(index));
+    const bool tls = url.scheme() == QLatin1String("amqps");
+    pn_connection_t* connection = pn_connection();
+    // The connection goes to the address checked, never to a second look-up
+    // of the name; the name is what TLS checks the certificate against and
+    // what the open frame carries. The queue manager's name travels as a
+    // property.
+    const QByteArray host = endpoint_.hostName.toUtf8();
+    pn_connection_set_container(connection, endpoint_.containerId.toUtf8().constData());
+    pn_connection_set_hostname(connection, host.constData());
+    putTextProperty(pn_connection_properties(connection), kQueueManagerProperty, endpoint_.queueManager.toStdString());
+    pn_transport_t* transport = pn_transport();
+    pn_transport_set_max_frame(transport, kFrameBytes);
+    pn_transport_set_idle_timeout(transport, kIdleTimeoutMs);
+    pn_sasl_t* sasl = pn_sasl(transport);
+    if (endpoint_.user.isEmpty()) {
+        pn_sasl_allowed_mechs(sasl, "ANONYMOUS");
+    } else {
+        // The queue manager allows PLAIN over TLS, or in the clear to a
+        // loopback address only.
+        pn_sasl_allowed_mechs(sasl, "PLAIN");
+        pn_sasl_set_allow_insecure_mechs(sasl, !tls);
+        pn_connection_set_user(connection, endpoint_.user.toUtf8().constData());
+        pn_connection_set_password(connection, endpoint_.password.toUtf8().constData());
+    }
+    if (tls) {
+        pn_ssl_domain_t* domain = nullptr; // the system's store
+        if (!endpoint_.caFile.isEmpty()) {
+            domain = pn_ssl_domain(PN_SSL_MODE_CLIENT);
+            if (domain == nullptr
+                || pn_ssl_domain_set_trusted_ca_db(domain, QFile::encodeName(endpoint_.caFile).constData()) != 0
+                || pn_ssl_domain_set_peer_authentication(domain, PN_SSL_VERIFY_PEER_NAME, nullptr) != 0) {
+                if (domain != nullptr)
+                    pn_ssl_domain_free(domain);
+                pn_transport_free(transport);
+                pn_connection_free(connection);
+                connectionDown(MQRC_Q_MGR_NOT_AVAILABLE,
+                    QStringLiteral("the trusted certificates in %1 cannot be read").arg(endpoint_.caFile));
+                return;
+            }
+        }
+        pn_ssl_t* ssl = pn_ssl(transport);
+        pn_ssl_init(ssl, domain, nullptr);
+        pn_ssl_set_peer_hostname(ssl, host.constData());
+        if (domain != nullptr)
+            pn_ssl_domain_free(domain);
+    }
+    pn_connection_open(connection);
+    attempt_ = index;
+    attempting_ = connection;
+    char address[PN_MAX_ADDR];
+    pn_proactor_addr(address, sizeof address, url.host().toUtf8().constData(),
+        QByteArray::number(url.port(tls ? 5671 : 5672)).constData());
+    pn_proactor_connect2(proactor_, connection, transport, address);
+    handshaking_ = tls;
+    if (tls) {
+        handshakeDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(endpoint_.handshakeTimeoutMs);
+        pn_proactor_set_timeout(proactor_, kHandshakeLookMs);
+    }
+}
+
+void AmqpClient::lookAtHandshake()
+{
+    if (!handshaking_ || attempting_ == nullptr)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Connecting) {
+            handshaking_ = false;
+            return;
+        }
+    }
+    pn_transport_t* transport = pn_connection_transport(attempting_);
+    char cipher[128];
+    if (transport != nullptr && pn_ssl_get_cipher_name(pn_ssl(transport), cipher, sizeof cipher)) {
+        handshaking_ = false; // the handshake is done; the open has its own wait
+        return;
+    }
+    if (std::chrono::steady_clock::now() < handshakeDeadline_) {
+        pn_proactor_set_timeout(proactor_, kHandshakeLookMs);
+        return;
+    }
+    handshaking_ = false;
+    connectionDown(MQRC_Q_MGR_NOT_AVAILABLE,
+        QStringLiteral("the server did not finish the TLS handshake within %1 ms").arg(endpoint_.handshakeTimeoutMs));
+}
+
+void AmqpClient::connectionOpened(pn_connection_t* connection)
+{
+    if (propertyTrue(pn_connection_remote_properties(connection), kEstablishmentFailed))
+        return; // the close with the server's reason follows
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Connecting)
+        return;
+    connection_ = connection;
+    state_ = State::Open;
+    changed_.notify_all();
+}
+
+void AmqpClient::connectionClosed(pn_connection_t* connection)
+{
+    pn_condition_t* error = pn_connection_remote_condition(connection);
+    if (pn_condition_is_set(error)) {
+        // A broker may end the whole connection when a link names no queue.
+        failLinks(error);
+        connectionDown(named(error, kNotFound) ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
+    }
+    pn_connection_close(connection);
+}
+
+void AmqpClient::transportClosed(pn_transport_t* transport)
+{
+    if (pn_transport_connection(transport) != attempting_)
+        return; // an address given up on
+    pn_condition_t* error = pn_transport_condition(transport);
+    bool connecting = false;
+    {
+        std::lock_guard lock(mutex_);
+        connecting = state_ == State::Connecting && !cancelled_;
+    }
+    // An address that does not take the connection: the next one may.
+    if (connecting && pn_condition_is_set(error) && attempt_ + 1 < endpoint_.urls.size() && named(error, kIoError)) {
+        connectTo(attempt_ + 1);
+        return;
+    }
+    // The connection is freed after this event: nothing of it is kept.
+    attempting_ = nullptr;
+    handshaking_ = false;
+    session_ = nullptr;
+    senders_.clear();
+    receivers_.clear();
+    arrivals_.clear();
+    pendingPut_ = nullptr;
+    heldDelivery_ = nullptr;
+    if (pn_condition_is_set(error))
+        connectionDown(named(error, kUnauthorized) ? MQRC_NOT_AUTHORIZED : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
+    else
+        connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QStringLiteral("the server closed the connection"));
+}
+
 int AmqpClient::attach(const QString& address, int& link)
 {
     return attachLink(address, true, link);
@@ -209,6 +518,15 @@ int AmqpClient::attachReplyNode(const QString& base, int& link)
     return attachLink(base + u'.' + QString::fromLatin1(suffix.toHex()), false, link);
 }
 
+pn_session_t* AmqpClient::session()
+{
+    if (session_ == nullptr) {
+        session_ = pn_session(connection_);
+        pn_session_open(session_);
+    }
+    return session_;
+}
+
 int AmqpClient::attachLink(const QString& address, bool sender, int& link)
 {
     std::unique_lock lock(mutex_);
@@ -217,19 +535,25 @@ int AmqpClient::attachLink(const QString& address, bool sender, int& link)
     const std::string name = address.toStdString();
     const int id = link;
     if (!post([this, name, sender, id] {
+            const std::string linkName = newLinkName();
             if (sender) {
-                senders_[id] = connection_.open_sender(name);
+                pn_link_t* put = pn_sender(session(), linkName.c_str());
+                pn_terminus_set_address(pn_link_target(put), name.c_str());
+                pn_link_open(put);
+                senders_[id] = put;
                 return;
             }
             // The node lives as long as this link: nothing of it outlasts
-            // the connection.
-            proton::source_options source;
-            source.address(name).durability_mode(proton::source::NONDURABLE).expiry_policy(proton::source::LINK_CLOSE);
+            // the connection. The largest message taken is told in the attach.
+            pn_link_t* get = pn_receiver(session(), linkName.c_str());
+            pn_terminus_t* source = pn_link_source(get);
+            pn_terminus_set_address(source, name.c_str());
+            pn_terminus_set_durability(source, PN_NONDURABLE);
+            pn_terminus_set_expiry_policy(source, PN_EXPIRE_WITH_LINK);
+            pn_link_set_max_message_size(get, kMaxReplyMessageBytes);
+            pn_link_open(get);
             replyNodes_[id] = name;
-            receivers_[id] = connection_.open_receiver(
-                name, proton::receiver_options().source(source).credit_window(0).auto_accept(false));
-            // Told to the sender in the attach, which goes out after this.
-            pn_link_set_max_message_size(RawLink(receivers_[id]).get(), kMaxReplyMessageBytes);
+            receivers_[id] = get;
         }))
         return downReason();
     const int ended = waitFor(lock, endpoint_.openTimeoutMs, [&] { return links_[id].open || links_[id].reason >= 0; });
@@ -255,14 +579,15 @@ void AmqpClient::detach(int link)
         held_.reset();
     post([this, link] {
         replyNodes_.erase(link);
+        arrivals_.erase(link);
         if (const auto s = senders_.find(link); s != senders_.end()) {
-            s->second.close();
+            pn_link_close(s->second);
             senders_.erase(s);
         }
         if (const auto r = receivers_.find(link); r != receivers_.end()) {
-            if (heldDelivery_ && heldDelivery_.receiver() == r->second)
-                heldDelivery_ = proton::delivery();
-            r->second.close();
+            if (heldDelivery_ != nullptr && pn_delivery_link(heldDelivery_) == r->second)
+                heldDelivery_ = nullptr;
+            pn_link_close(r->second);
             receivers_.erase(r);
         }
     });
@@ -280,6 +605,8 @@ int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
     out.properties().put(kFormatProperty, message.format.toStdString());
     out.properties().put(kReplyToQueueManagerProperty, message.replyToQueueManager.toStdString());
     out.properties().put(kReplyToQueueProperty, message.replyTo.toStdString());
+    std::vector<char> encoded;
+    out.encode(encoded);
 
     std::unique_lock lock(mutex_);
     if (!links_.contains(link) || !links_[link].open)
@@ -287,7 +614,7 @@ int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
     if (links_[link].reason >= 0)
         return links_[link].reason;
     putReason_ = -1;
-    if (!post([this, link, out] {
+    if (!post([this, link, encoded = std::move(encoded)] {
             const auto s = senders_.find(link);
             if (s == senders_.end()) {
                 std::lock_guard inner(mutex_);
@@ -295,7 +622,10 @@ int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
                 changed_.notify_all();
                 return;
             }
-            s->second.send(out);
+            const quint64 tag = ++nextTag_;
+            pendingPut_ = pn_delivery(s->second, pn_dtag(reinterpret_cast<const char*>(&tag), sizeof tag));
+            pn_link_send(s->second, encoded.data(), encoded.size());
+            pn_link_advance(s->second);
         }))
         return downReason();
     const int ended = waitFor(lock, timeoutMs, [this] { return putReason_ >= 0; });
@@ -304,6 +634,36 @@ int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
     if (ended == 0)
         why_ = QStringLiteral("the server did not take the message within %1 ms").arg(timeoutMs);
     return ended != 0 ? ended : MQRC_CONNECTION_BROKEN;
+}
+
+void AmqpClient::delivered(pn_delivery_t* delivery)
+{
+    if (pn_link_is_sender(pn_delivery_link(delivery)))
+        putAnswered(delivery);
+    else
+        arrived(delivery);
+}
+
+void AmqpClient::putAnswered(pn_delivery_t* delivery)
+{
+    if (!pn_delivery_updated(delivery))
+        return;
+    pn_delivery_clear(delivery);
+    const uint64_t outcome = pn_delivery_remote_state(delivery);
+    const bool answered = outcome == PN_ACCEPTED || outcome == PN_REJECTED || outcome == PN_RELEASED
+        || outcome == PN_MODIFIED;
+    if (delivery == pendingPut_ && answered) {
+        std::lock_guard lock(mutex_);
+        putReason_ = outcome == PN_ACCEPTED ? MQRC_NONE : MQRC_PUT_INHIBITED;
+        if (outcome != PN_ACCEPTED)
+            why_ = QStringLiteral("the server refused the message");
+        changed_.notify_all();
+    }
+    if (pn_delivery_settled(delivery)) {
+        if (delivery == pendingPut_)
+            pendingPut_ = nullptr;
+        pn_delivery_settle(delivery);
+    }
 }
 
 int AmqpClient::receive(int link, const QByteArray& match, size_t capacity, int waitMs, AmqpMessage& message,
@@ -336,7 +696,7 @@ int AmqpClient::receive(int link, const QByteArray& match, size_t capacity, int 
             if (!keptBack)
                 settleHeld();
             const auto r = receivers_.find(link);
-            if (r != receivers_.end() && r->second.credit() == 0 && !keptBack)
+            if (r != receivers_.end() && pn_link_credit(r->second) == 0 && !keptBack)
                 giveCredit(r->second);
         })) {
         get_.active = false;
@@ -374,65 +734,155 @@ bool AmqpClient::offer(const AmqpMessage& message, size_t length)
 
 void AmqpClient::settleHeld()
 {
-    if (heldDelivery_) {
-        heldDelivery_.accept();
-        heldDelivery_ = proton::delivery();
+    if (heldDelivery_ != nullptr) {
+        pn_delivery_update(heldDelivery_, PN_ACCEPTED);
+        pn_delivery_settle(heldDelivery_);
+        heldDelivery_ = nullptr;
     }
 }
 
-void AmqpClient::giveCredit(proton::receiver& receiver)
+void AmqpClient::giveCredit(pn_link_t* receiver)
 {
-    receiver.add_credit(1);
-    if (!watching_) {
-        watching_ = true;
-        watchArrivals();
+    pn_link_flow(receiver, 1);
+}
+
+void AmqpClient::arrived(pn_delivery_t* delivery)
+{
+    pn_link_t* link = pn_delivery_link(delivery);
+    if (!pn_delivery_readable(delivery))
+        return; // one read before, settled or answered since
+    const int id = linkOf(link);
+    if (id == 0) {
+        // A link let go: what still comes on it is not wanted.
+        pn_delivery_update(delivery, PN_RELEASED);
+        pn_delivery_settle(delivery);
+        return;
+    }
+    Arrival& arrival = arrivals_[id];
+    if (arrival.delivery != delivery) {
+        arrival = Arrival();
+        arrival.delivery = delivery;
+    }
+    if (pn_delivery_aborted(delivery)) {
+        // The server gave it up part-way: a waiting get waits for the next.
+        arrivals_.erase(id);
+        pn_delivery_settle(delivery);
+        std::lock_guard lock(mutex_);
+        if (get_.active && get_.link == id)
+            giveCredit(link);
+        return;
+    }
+    readArrival(link, arrival);
+    if (arrival.told && arrival.bodyLength > kMaxPeerReplyBytes) {
+        refuseArrival(id, link, arrival.bodyLength);
+        return;
+    }
+    if (arrival.received > kMaxReplyMessageBytes) {
+        refuseArrival(id, link, arrival.told ? arrival.bodyLength : arrival.received);
+        return;
+    }
+    if (pn_delivery_partial(delivery))
+        return;
+    AmqpMessage message;
+    try {
+        message = messageOf(arrival);
+    } catch (const std::exception& e) {
+        arrivals_.erase(id);
+        pn_delivery_update(delivery, PN_REJECTED);
+        pn_delivery_settle(delivery);
+        tell(QStringLiteral("Dropped a reply that could not be read: %1").arg(QString::fromLocal8Bit(e.what())));
+        giveCredit(link);
+        return;
+    }
+    arrivals_.erase(id);
+    pn_link_advance(link);
+    took(id, link, delivery, message);
+}
+
+void AmqpClient::readArrival(pn_link_t* link, Arrival& arrival)
+{
+    for (;;) {
+        const size_t pending = pn_delivery_pending(arrival.delivery);
+        if (pending == 0 || arrival.received > kMaxReplyMessageBytes
+            || (arrival.told && arrival.bodyLength > kMaxPeerReplyBytes))
+            return;
+        QByteArray* into = &arrival.head;
+        size_t room = pending;
+        if (arrival.told) {
+            const size_t left = arrival.bodyLength - size_t(arrival.body.size());
+            into = left > 0 ? &arrival.body : &arrival.tail;
+            room = left > 0 ? std::min(pending, left) : pending;
+        }
+        const qsizetype at = into->size();
+        into->resize(at + qsizetype(room));
+        const ssize_t read = pn_link_recv(link, into->data() + at, room);
+        into->resize(at + qsizetype(std::max<ssize_t>(read, 0)));
+        if (read <= 0)
+            return;
+        arrival.received += size_t(read);
+        if (!arrival.told && arrival.plain)
+            tellHead(arrival);
     }
 }
 
-void AmqpClient::watchArrivals()
+void AmqpClient::tellHead(Arrival& arrival)
 {
-    connection_.container().schedule(proton::duration(kArrivalLookMs), [this] {
-        {
-            std::lock_guard lock(mutex_);
-            if (state_ != State::Open || closing_ || cancelled_) {
-                watching_ = false;
-                return;
-            }
-        }
-        // A message may come while a link has credit, and goes on coming
-        // while its delivery is partial.
-        bool more = false;
-        for (auto& [id, receiver] : receivers_) {
-            pn_link_t* link = RawLink(receiver).get();
-            pn_delivery_t* delivery = pn_link_current(link);
-            const bool arriving = delivery != nullptr && pn_delivery_partial(delivery);
-            if (arriving && pn_delivery_pending(delivery) > kMaxReplyMessageBytes)
-                refuseOversized(id, receiver);
-            more = more || arriving || pn_link_credit(link) > 0;
-        }
-        watching_ = more;
-        if (more)
-            watchArrivals();
-    });
+    const BodyPlace place = placeOfBody(arrival.head);
+    if (place.kind == BodyPlace::NeedMore)
+        return;
+    if (place.kind == BodyPlace::NotPlain) {
+        arrival.plain = false; // read whole and decoded at its end
+        return;
+    }
+    arrival.told = true;
+    arrival.bodyLength = place.length;
+    if (arrival.bodyLength > kMaxPeerReplyBytes)
+        return;
+    // The body's room, made once; the bytes that came with the head move
+    // into it, and those past it (a footer) to the tail.
+    arrival.body.reserve(qsizetype(arrival.bodyLength));
+    const qsizetype past = arrival.head.size() - place.dataAt;
+    const qsizetype inBody = std::min(past, qsizetype(arrival.bodyLength));
+    arrival.body.append(arrival.head.constData() + place.dataAt, inBody);
+    arrival.tail.append(arrival.head.constData() + place.dataAt + inBody, past - inBody);
+    arrival.head.truncate(place.dataAt);
 }
 
-void AmqpClient::refuseOversized(int link, proton::receiver& receiver)
+AmqpMessage AmqpClient::messageOf(Arrival& arrival)
 {
-    pn_link_t* raw = RawLink(receiver).get();
-    pn_delivery_t* delivery = pn_link_current(raw);
-    const size_t received = pn_delivery_pending(delivery);
-    QByteArray first(qsizetype(kReplyEnvelopeBytes), Qt::Uninitialized);
-    first.truncate(qMax<ssize_t>(0, pn_link_recv(raw, first.data(), size_t(first.size()))));
-    const MessageHead head = readHead(first);
-    const size_t length = head.bodyLength != 0 ? head.bodyLength : received;
+    AmqpMessage message;
+    if (arrival.told && arrival.tail.isEmpty()) {
+        takeHeaders(leadingSections(arrival.head), message);
+        message.body = std::move(arrival.body);
+        return message;
+    }
+    // Any other shape (a footer, a body of another kind): decoded whole.
+    const QByteArray whole = arrival.head + arrival.body + arrival.tail;
+    proton::message decoded;
+    decoded.decode(std::vector<char>(whole.begin(), whole.end()));
+    takeHeaders(decoded, message);
+    message.body = bodyBytes(decoded);
+    return message;
+}
+
+void AmqpClient::refuseArrival(int id, pn_link_t* link, size_t length)
+{
+    const Arrival arrival = std::move(arrivals_[id]);
+    arrivals_.erase(id);
+    QByteArray correlation;
+    try {
+        correlation = idBytes(leadingSections(arrival.head).correlation_id());
+    } catch (const std::exception&) {
+        // No correlation to be read: it answers no request.
+    }
     // Rejected, so that the sender does not offer it again, and settled:
     // its bytes held so far are let go, and those still to come are passed
     // over.
-    pn_delivery_update(delivery, PN_REJECTED);
-    pn_delivery_settle(delivery);
+    pn_delivery_update(arrival.delivery, PN_REJECTED);
+    pn_delivery_settle(arrival.delivery);
     {
         std::lock_guard lock(mutex_);
-        if (get_.active && get_.link == link && (get_.match.isEmpty() || head.correlationId == get_.match)) {
+        if (get_.active && get_.link == id && (get_.match.isEmpty() || correlation == get_.match)) {
             get_.total = length;
             get_.reason = MQRC_TRUNCATED_MSG_FAILED;
             get_.active = false;
@@ -441,7 +891,30 @@ void AmqpClient::refuseOversized(int link, proton::receiver& receiver)
         }
     }
     tell(QStringLiteral("Dropped a reply of %1 bytes, larger than any reply is").arg(qulonglong(length)));
-    giveCredit(receiver);
+    giveCredit(link);
+}
+
+void AmqpClient::took(int id, pn_link_t* link, pn_delivery_t* delivery, const AmqpMessage& message)
+{
+    bool kept = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (get_.active && get_.link == id) {
+            kept = offer(message, size_t(message.body.size()));
+        } else {
+            // The get has given up: the next one looks at it first.
+            held_ = Held {id, message};
+            kept = true;
+        }
+    }
+    if (kept) {
+        heldDelivery_ = delivery;
+        return;
+    }
+    pn_delivery_update(delivery, PN_ACCEPTED);
+    pn_delivery_settle(delivery);
+    tell(QStringLiteral("Dropped a reply to an earlier request"));
+    giveCredit(link);
 }
 
 void AmqpClient::tell(const QString& text) const
@@ -457,7 +930,10 @@ void AmqpClient::close()
         // sees the link end in order rather than cut.
         std::unique_lock lock(mutex_);
         closing_ = true;
-        post([this] { connection_.close(); });
+        post([this] {
+            if (connection_ != nullptr)
+                pn_connection_close(connection_);
+        });
         if (state_ != State::Idle)
             changed_.wait_for(lock, std::chrono::seconds(5), [this] { return state_ == State::Down; });
     }
@@ -469,14 +945,19 @@ void AmqpClient::cancel()
     std::lock_guard lock(mutex_);
     cancelled_ = true;
     changed_.notify_all();
-    post([this] { connection_.close(); });
+    post([this] {
+        if (connection_ != nullptr)
+            pn_connection_close(connection_);
+    });
 }
 
 bool AmqpClient::post(std::function<void()> work)
 {
-    if (queue_ == nullptr || state_ != State::Open)
+    if (connection_ == nullptr || state_ != State::Open)
         return false;
-    return queue_->add(std::move(work));
+    jobs_.push_back(std::move(work));
+    pn_connection_wake(connection_);
+    return true;
 }
 
 int AmqpClient::waitFor(std::unique_lock<std::mutex>& lock, int timeoutMs, const std::function<bool()>& done)
@@ -514,7 +995,8 @@ void AmqpClient::connectionDown(int reasonBeforeOpen, const QString& why)
         why_ = why;
     if (state_ != State::Idle)
         state_ = State::Down;
-    queue_ = nullptr;
+    connection_ = nullptr;
+    jobs_.clear();
     changed_.notify_all();
 }
 
@@ -536,7 +1018,7 @@ void AmqpClient::linkEnded(int link, int reason, const QString& why)
     changed_.notify_all();
 }
 
-int AmqpClient::linkOf(const proton::link& link) const
+int AmqpClient::linkOf(pn_link_t* link) const
 {
     for (const auto& [id, sender] : senders_)
         if (sender == link)
@@ -549,134 +1031,25 @@ int AmqpClient::linkOf(const proton::link& link) const
 
 void AmqpClient::endLoop()
 {
-    if (container_)
-        container_->stop();
-    if (loop_.joinable())
+    if (proactor_ == nullptr)
+        return;
+    if (loop_.joinable()) {
+        pn_proactor_disconnect(proactor_, nullptr);
+        pn_proactor_interrupt(proactor_);
         loop_.join();
-    container_.reset();
-}
-
-void AmqpClient::on_container_start(proton::container& container)
-{
-    connectTo(container, 0);
-}
-
-void AmqpClient::connectTo(proton::container& container, int index)
-{
-    const std::string url = endpoint_.urls.value(index).toStdString();
-    const bool tls = url.rfind("amqps:", 0) == 0;
-    proton::connection_options options;
-    // The connection goes to the address checked, never to a second look-up
-    // of the name; the name is what TLS checks the certificate against and
-    // what the open frame carries. The queue manager's name travels as a
-    // property.
-    options.virtual_host(endpoint_.hostName.toStdString());
-    options.properties({{proton::symbol(kQueueManagerProperty), endpoint_.queueManager.toStdString()}});
-    options.idle_timeout(proton::duration(30000));
-    options.max_frame_size(kFrameBytes);
-    if (endpoint_.user.isEmpty()) {
-        options.sasl_allowed_mechs("ANONYMOUS");
-    } else {
-        // The queue manager allows PLAIN over TLS, or in the clear to a
-        // loopback address only.
-        options.sasl_allowed_mechs("PLAIN");
-        options.sasl_allow_insecure_mechs(!tls);
-        options.user(endpoint_.user.toStdString());
-        options.password(endpoint_.password.toStdString());
     }
-    if (tls) {
-        if (endpoint_.caFile.isEmpty())
-            options.ssl_client_options(proton::ssl_client_options());
-        else
-            options.ssl_client_options(
-                proton::ssl_client_options(endpoint_.caFile.toStdString(), proton::ssl::VERIFY_PEER_NAME));
-    }
-    attempt_ = index;
-    attempting_ = container.connect(url, options);
-    if (tls)
-        watchHandshake(container, index,
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(endpoint_.handshakeTimeoutMs));
+    pn_proactor_free(proactor_);
+    proactor_ = nullptr;
 }
 
-void AmqpClient::watchHandshake(proton::container& container, int index, std::chrono::steady_clock::time_point deadline)
+void AmqpClient::linkOpened(pn_link_t* link)
 {
-    // Looked at every quarter second on the container (a connection's own
-    // queue must not outlive it, and a container that is stopped waits for
-    // its next timer), until the attempt is over or its time has run out.
-    container.schedule(proton::duration(kHandshakeLookMs), [this, &container, index, deadline] {
-        if (index != attempt_ || !attempting_)
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            if (state_ != State::Connecting)
-                return;
-        }
-        if (!attempting_.transport().ssl().cipher().empty())
-            return; // the handshake is done; the open has its own wait
-        if (std::chrono::steady_clock::now() < deadline) {
-            watchHandshake(container, index, deadline);
-            return;
-        }
-        connectionDown(MQRC_Q_MGR_NOT_AVAILABLE,
-            QStringLiteral("the server did not finish the TLS handshake within %1 ms").arg(endpoint_.handshakeTimeoutMs));
-    });
-}
-
-bool AmqpClient::current(proton::transport& transport) const
-{
-    return !attempting_ || transport.connection() == attempting_;
-}
-
-void AmqpClient::on_connection_open(proton::connection& connection)
-{
-    const proton::value refused = connection.properties()[proton::symbol(kEstablishmentFailed)];
-    if (refused.type() == proton::BOOLEAN && proton::get<bool>(refused))
-        return; // the close with the server's reason follows
-    std::lock_guard lock(mutex_);
-    connection_ = connection;
-    queue_ = &connection.work_queue();
-    if (state_ == State::Connecting)
-        state_ = State::Open;
-    changed_.notify_all();
-}
-
-void AmqpClient::on_connection_error(proton::connection& connection)
-{
-    const proton::error_condition error = connection.error();
-    // A broker may end the whole connection when a link names no queue.
-    failLinks(error);
-    connectionDown(error.name() == kNotFound ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
-}
-
-void AmqpClient::on_transport_error(proton::transport& transport)
-{
-    if (!current(transport))
-        return;
-    const proton::error_condition error = transport.error();
-    bool connecting = false;
-    {
-        std::lock_guard lock(mutex_);
-        connecting = state_ == State::Connecting && !cancelled_;
-    }
-    // An address that does not take the connection: the next one may.
-    if (connecting && attempt_ + 1 < endpoint_.urls.size() && error.name() == "proton:io") {
-        connectTo(transport.connection().container(), attempt_ + 1);
-        return;
-    }
-    connectionDown(error.name() == kUnauthorized ? MQRC_NOT_AUTHORIZED : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
-}
-
-void AmqpClient::on_transport_close(proton::transport& transport)
-{
-    if (!current(transport))
-        return;
-    connectionDown(MQRC_Q_MGR_NOT_AVAILABLE, QStringLiteral("the server closed the connection"));
-}
-
-void AmqpClient::linkOpened(const proton::link& link, const std::string& address)
-{
+    // The server answered a link's attach: it is open when the answer names
+    // the node; a refusal names none and is followed by the detach.
+    const std::string address
+        = addressOf(pn_link_is_sender(link) ? pn_link_remote_target(link) : pn_link_remote_source(link));
     if (address.empty())
-        return; // a refusal: the detach with the server's reason follows
+        return;
     std::lock_guard lock(mutex_);
     const int id = linkOf(link);
     if (const auto status = links_.find(id); status != links_.end())
@@ -686,51 +1059,22 @@ void AmqpClient::linkOpened(const proton::link& link, const std::string& address
     changed_.notify_all();
 }
 
-void AmqpClient::linkFailed(const proton::link& link)
+void AmqpClient::linkClosed(pn_link_t* link)
 {
-    const proton::error_condition error = link.error();
-    linkEnded(linkOf(link), error.name() == kNotFound ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN,
-        describe(error));
+    const int id = linkOf(link);
+    pn_condition_t* error = pn_link_remote_condition(link);
+    if (pn_condition_is_set(error))
+        linkEnded(id, named(error, kNotFound) ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN, describe(error));
+    linkEnded(id, MQRC_UNKNOWN_OBJECT_NAME, {});
+    arrivals_.erase(id);
+    pn_link_close(link);
 }
 
-void AmqpClient::on_sender_open(proton::sender& sender)
+void AmqpClient::failLinks(pn_condition_t* error)
 {
-    linkOpened(sender, sender.target().address());
-}
-
-void AmqpClient::on_sender_error(proton::sender& sender)
-{
-    linkFailed(sender);
-}
-
-void AmqpClient::on_sender_close(proton::sender& sender)
-{
-    linkEnded(linkOf(sender), MQRC_UNKNOWN_OBJECT_NAME, {});
-}
-
-void AmqpClient::on_receiver_open(proton::receiver& receiver)
-{
-    linkOpened(receiver, receiver.source().address());
-}
-
-void AmqpClient::on_receiver_error(proton::receiver& receiver)
-{
-    linkFailed(receiver);
-}
-
-void AmqpClient::on_receiver_close(proton::receiver& receiver)
-{
-    linkEnded(linkOf(receiver), MQRC_UNKNOWN_OBJECT_NAME, {});
-}
-
-void AmqpClient::on_session_error(proton::session& session)
-{
-    failLinks(session.error());
-}
-
-void AmqpClient::failLinks(const proton::error_condition& error)
-{
-    const int reason = error.name() == kNotFound ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN;
+    if (!pn_condition_is_set(error))
+        return;
+    const int reason = named(error, kNotFound) ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN;
     std::vector<int> links;
     for (const auto& [id, sender] : senders_)
         links.push_back(id);
@@ -738,64 +1082,6 @@ void AmqpClient::failLinks(const proton::error_condition& error)
         links.push_back(id);
     for (const int link : links)
         linkEnded(link, reason, describe(error));
-}
-
-void AmqpClient::on_error(const proton::error_condition& error)
-{
-    std::lock_guard lock(mutex_);
-    if (why_.isEmpty())
-        why_ = describe(error);
-}
-
-void AmqpClient::on_tracker_accept(proton::tracker&)
-{
-    std::lock_guard lock(mutex_);
-    putReason_ = MQRC_NONE;
-    changed_.notify_all();
-}
-
-void AmqpClient::on_tracker_reject(proton::tracker&)
-{
-    std::lock_guard lock(mutex_);
-    putReason_ = MQRC_PUT_INHIBITED;
-    why_ = QStringLiteral("the server refused the message");
-    changed_.notify_all();
-}
-
-void AmqpClient::on_tracker_release(proton::tracker& tracker)
-{
-    on_tracker_reject(tracker);
-}
-
-void AmqpClient::on_message(proton::delivery& delivery, proton::message& message)
-{
-    AmqpMessage in;
-    in.body = bodyBytes(message);
-    in.messageId = idBytes(message.id());
-    in.correlationId = idBytes(message.correlation_id());
-    in.replyTo = QString::fromStdString(message.reply_to());
-    in.format = textProperty(message, kFormatProperty);
-    in.replyToQueueManager = textProperty(message, kReplyToQueueManagerProperty);
-    const int link = linkOf(delivery.receiver());
-    bool kept = false;
-    {
-        std::lock_guard lock(mutex_);
-        if (get_.active && get_.link == link) {
-            kept = offer(in, size_t(in.body.size()));
-        } else {
-            // The get has given up: the next one looks at it first.
-            held_ = Held {link, in};
-            kept = true;
-        }
-    }
-    if (kept) {
-        heldDelivery_ = delivery;
-        return;
-    }
-    delivery.accept();
-    tell(QStringLiteral("Dropped a reply to an earlier request"));
-    proton::receiver receiver = delivery.receiver();
-    giveCredit(receiver);
 }
 
 } // namespace kb::mq

@@ -1,11 +1,12 @@
 #pragma once
 
 // The AMQP 1.0 connection under one queue manager (QueueManager.h), as any
-// standard AMQP 1.0 server or broker speaks it. Qpid Proton's event loop runs
-// on a thread of its own; every call here blocks its caller until the loop
-// has done the work, the server has answered, or the wait has run out, and
-// gives a message-queue reason code (MqTypes.h). Proton's objects are touched
-// only on the loop thread.
+// standard AMQP 1.0 server or broker speaks it. Qpid Proton's engine runs on
+// a thread of its own (its proactor, driven through the C interface, so that
+// each frame of a reply is seen as it arrives); every call here blocks its
+// caller until that thread has done the work, the server has answered, or
+// the wait has run out, and gives a message-queue reason code (MqTypes.h).
+// Proton's objects are touched only on that thread.
 
 #include "platform/PeerLimits.h"
 #include "platform/mq/MqTypes.h"
@@ -20,18 +21,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <proton/connection.hpp>
-#include <proton/link.hpp>
-#include <proton/delivery.hpp>
-#include <proton/messaging_handler.hpp>
-#include <proton/receiver.hpp>
-#include <proton/sender.hpp>
+#include <proton/condition.h>
+#include <proton/event.h>
+#include <proton/types.h>
 #include <thread>
-
-namespace proton {
-class container;
-class work_queue;
-} // namespace proton
+#include <vector>
 
 namespace kb::mq {
 
@@ -50,7 +44,9 @@ inline constexpr const char* kReplyToQueueProperty = "mq-reply-to-q";
 // The largest message a receiver link takes, announced as its
 // max-message-size when it attaches: the largest reply body the system
 // takes from a peer (PeerLimits.h) and room for the message's header and
-// properties. One that grows past it while it arrives is refused then.
+// properties. A reply whose body is longer than the largest reply, as the
+// first bytes of the message tell, or which grows past this while it
+// arrives, is refused then.
 inline constexpr size_t kReplyEnvelopeBytes = 64 * 1024;
 inline constexpr size_t kMaxReplyMessageBytes = kMaxPeerReplyBytes + kReplyEnvelopeBytes;
 
@@ -71,7 +67,7 @@ struct AmqpEndpoint {
     // SASL PLAIN with these when a user is given, else ANONYMOUS.
     QString user;
     QString password;
-    // Told, on the loop thread, of what the caller does not see: a reply
+    // Told, on the engine's thread, of what the caller does not see: a reply
     // that was dropped because it answers another request.
     std::function<void(const QString&)> notice;
 };
@@ -85,10 +81,10 @@ struct AmqpMessage {
     QString format;
 };
 
-class AmqpClient : private proton::messaging_handler {
+class AmqpClient {
 public:
     AmqpClient();
-    ~AmqpClient() override;
+    ~AmqpClient();
     AmqpClient(const AmqpClient&) = delete;
     AmqpClient& operator=(const AmqpClient&) = delete;
 
@@ -111,13 +107,14 @@ public:
     // `match` (any message when `match` is empty), waiting up to `waitMs`.
     // A message that answers another request is settled and dropped (told to
     // the endpoint's notice). A message longer than `capacity` is kept back
-    // for the next call: 2080 with its length in `total`. A message larger
-    // than any reply (kMaxReplyMessageBytes) is refused while it arrives,
-    // never held whole: 2080 with its body's length in `total`, and the
-    // link goes on to the next message.
+    // for the next call: 2080 with its length in `total`. A message whose
+    // body is longer than any reply (kMaxPeerReplyBytes), as its first bytes
+    // tell, or which grows past kMaxReplyMessageBytes, is refused as it
+    // arrives, never held whole: 2080 with its body's length in `total`,
+    // and the link goes on to the next message.
     int receive(int link, const QByteArray& match, size_t capacity, int waitMs, AmqpMessage& message,
         size_t& total);
-    // Closes the connection and ends the loop.
+    // Closes the connection and ends the engine's thread.
     void close();
     // Ends every wait at once, now and later, with 2202; any thread may call it.
     void cancel();
@@ -145,38 +142,59 @@ private:
         int link = 0;
         AmqpMessage message;
     };
+    // A message arriving on a receiver link, read frame by frame as it comes:
+    // its first bytes until they tell where the body begins and how long it
+    // is, then the body (room made for it once), then what follows it.
+    struct Arrival {
+        pn_delivery_t* delivery = nullptr;
+        QByteArray head;
+        QByteArray body;
+        QByteArray tail;
+        bool told = false; // the head told the body's place and length
+        bool plain = true; // the body may still be one text or binary section
+        qsizetype sectionsEnd = 0; // where the body's section begins in the head
+        size_t bodyLength = 0;
+        size_t received = 0;
+    };
 
-    void on_container_start(proton::container& container) override;
-    // Connects to the address `index` of the endpoint (loop thread).
-    void connectTo(proton::container& container, int index);
-    // Ends attempt `index` when its TLS handshake has not ended by `deadline`.
-    void watchHandshake(proton::container& container, int index, std::chrono::steady_clock::time_point deadline);
-    void on_connection_open(proton::connection& connection) override;
-    void on_connection_error(proton::connection& connection) override;
-    void on_transport_error(proton::transport& transport) override;
-    void on_transport_close(proton::transport& transport) override;
-    // Whether the transport is the current attempt's (one of an address
-    // given up on is not).
-    bool current(proton::transport& transport) const;
-    void on_sender_open(proton::sender& sender) override;
-    void on_sender_error(proton::sender& sender) override;
-    void on_sender_close(proton::sender& sender) override;
-    void on_receiver_open(proton::receiver& receiver) override;
-    void on_receiver_error(proton::receiver& receiver) override;
-    void on_receiver_close(proton::receiver& receiver) override;
+    // The engine's thread: connects, then handles the engine's events until
+    // the connection has ended or the loop is told to end.
+    void run();
+    // One event; false when the loop is to end.
+    bool handle(pn_event_t* event);
+    // Connects to the address `index` of the endpoint.
+    void connectTo(int index);
+    // Looks at an unfinished TLS handshake every quarter second; gives the
+    // attempt up when it has not ended by its deadline.
+    void lookAtHandshake();
+    void connectionOpened(pn_connection_t* connection);
+    void connectionClosed(pn_connection_t* connection);
+    void transportClosed(pn_transport_t* transport);
+    void linkOpened(pn_link_t* link);
+    void linkClosed(pn_link_t* link);
+    void delivered(pn_delivery_t* delivery);
+    // A put's delivery the server has settled or answered.
+    void putAnswered(pn_delivery_t* delivery);
+    // A frame of a message on a receiver link.
+    void arrived(pn_delivery_t* delivery);
+    // Reads what has come of the arriving message into its parts.
+    void readArrival(pn_link_t* link, Arrival& arrival);
+    // Looks at the head once more bytes have come: where the body begins and
+    // how long it is.
+    static void tellHead(Arrival& arrival);
+    // Refuses the arriving message of link `id` as larger than any reply.
+    void refuseArrival(int id, pn_link_t* link, size_t length);
+    // The whole message, once its last frame has come.
+    static AmqpMessage messageOf(Arrival& arrival);
+    // A message taken whole: to the waiting get, kept back, or dropped.
+    void took(int id, pn_link_t* link, pn_delivery_t* delivery, const AmqpMessage& message);
     // A server that refuses a link by ending its session or connection (as
     // some brokers do) fails every link with its reason.
-    void on_session_error(proton::session& session) override;
-    void failLinks(const proton::error_condition& error);
-    // Errors of the session or others that no handler here takes: the
-    // connection's own handlers have reported what matters.
-    void on_error(const proton::error_condition& error) override;
-    void on_tracker_accept(proton::tracker& tracker) override;
-    void on_tracker_reject(proton::tracker& tracker) override;
-    void on_tracker_release(proton::tracker& tracker) override;
-    void on_message(proton::delivery& delivery, proton::message& message) override;
+    void failLinks(pn_condition_t* error);
+    void runJobs();
 
-    // Runs work on the loop thread; false when the connection is down.
+    // Runs work on the engine's thread; false when the connection is down.
+    // Called with the lock held.
     bool post(std::function<void()> work);
     // Waits until `done` or the deadline; the reason the wait ended early
     // otherwise (2202 cancelled, the connection's reason when it is down) or
@@ -187,28 +205,20 @@ private:
     void connectionDown(int reasonBeforeOpen, const QString& why);
     void linkEnded(int link, int reason, const QString& why);
     int attachLink(const QString& address, bool sender, int& link);
-    // The server answered a link's attach: it is open when the answer names
-    // the node; a refusal names none and is followed by the detach.
-    void linkOpened(const proton::link& link, const std::string& address);
-    void linkFailed(const proton::link& link);
-    int linkOf(const proton::link& link) const;
+    int linkOf(pn_link_t* link) const;
+    pn_session_t* session();
     void endLoop();
     // With the lock held: whether the message ends the waiting get (taken,
     // or kept back as too long), else it is to be dropped.
     bool offer(const AmqpMessage& message, size_t length);
-    // Settles the held delivery (loop thread).
+    // Settles the held delivery (engine's thread).
     void settleHeld();
-    // Looks at the deliveries arriving on the receiver links every few
-    // milliseconds while one may come, and refuses one that has grown past
-    // kMaxReplyMessageBytes (loop thread).
-    void watchArrivals();
-    // Gives a receiver link credit for one message and watches its arrival.
-    void giveCredit(proton::receiver& receiver);
-    void refuseOversized(int link, proton::receiver& receiver);
+    // Gives a receiver link credit for one message.
+    static void giveCredit(pn_link_t* receiver);
     void tell(const QString& text) const;
 
     AmqpEndpoint endpoint_;
-    std::unique_ptr<proton::container> container_;
+    pn_proactor_t* proactor_ = nullptr;
     std::thread loop_;
 
     mutable std::mutex mutex_;
@@ -218,7 +228,10 @@ private:
     QString why_;
     bool cancelled_ = false;
     bool closing_ = false;
-    proton::work_queue* queue_ = nullptr;
+    // The open connection, while work may be posted to it (it is not freed
+    // before this is cleared).
+    pn_connection_t* connection_ = nullptr;
+    std::vector<std::function<void()>> jobs_;
     std::map<int, LinkStatus> links_;
     int nextLink_ = 1;
     int putReason_ = -1;
@@ -226,15 +239,19 @@ private:
     std::optional<Held> held_;
     QString replyAddress_;
 
-    // Loop thread only.
+    // Engine's thread only.
     int attempt_ = 0;
-    proton::connection attempting_;
-    proton::connection connection_;
-    std::map<int, proton::sender> senders_;
-    std::map<int, proton::receiver> receivers_;
+    pn_connection_t* attempting_ = nullptr;
+    bool handshaking_ = false;
+    std::chrono::steady_clock::time_point handshakeDeadline_;
+    pn_session_t* session_ = nullptr;
+    std::map<int, pn_link_t*> senders_;
+    std::map<int, pn_link_t*> receivers_;
     std::map<int, std::string> replyNodes_; // link -> the node address asked for
-    proton::delivery heldDelivery_;
-    bool watching_ = false;
+    std::map<int, Arrival> arrivals_;
+    pn_delivery_t* pendingPut_ = nullptr;
+    pn_delivery_t* heldDelivery_ = nullptr;
+    quint64 nextTag_ = 0;
 };
 
 } // namespace kb::mq

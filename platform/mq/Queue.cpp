@@ -101,7 +101,9 @@ bool Queue::get(Message& message, const GetMessageOptions& options)
         message.setLengths(0, total);
     if (reason != MQRC_NONE)
         return done(reason);
-    std::copy(in.body.begin(), in.body.end(), message.buffer());
+    // Read through constant iterators: the body is shared with the copy the
+    // connection kept, and a writable one would copy it whole first.
+    std::copy(in.body.cbegin(), in.body.cend(), message.buffer());
     message.setLengths(size_t(in.body.size()), size_t(in.body.size()));
     message.messageId = in.correlationId.isEmpty() ? in.messageId : in.correlationId;
     message.correlationId.clear();

@@ -85,10 +85,14 @@ TEST_F(PostlineTest, LongReplyReadAfterOneEnlargement)
 
 TEST_F(PostlineTest, AReplyLargerThanAnyRealOneIsRefusedAndTold)
 {
-    // Every reply, the verification's too, is padded past the limit; 30 s
-    // to come, not the fixture's 1.2.
+    // Every reply, the verification's too, is padded one byte past the
+    // limit. Refused at its first frame, the reply is told at once; the
+    // wait for it is 30 s, not the fixture's 1.2, for a machine whose every
+    // core is busy. In the clear, as the TLS handshake would take most of
+    // the time there.
     qputenv("KEELBOOK_MQ_WAIT_SCALE", "0.5");
-    start({QStringLiteral("--pad"), QString::number(qulonglong(kb::kMaxPeerReplyBytes) + 1)});
+    start({QStringLiteral("--plain"), QStringLiteral("--pad"), QString::number(qulonglong(kb::kMaxPeerReplyBytes) + 1)});
+    hq->writeIni(hq->iniText({QStringLiteral("Encryption=None")}));
     x.SetLogging(1);
     EXPECT_EQ(connect(), -3);
     EXPECT_EQ(w.reason, 2080);

@@ -17,8 +17,11 @@
 #include "testsupport/ui/PrinterDialogWalk.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -243,18 +246,25 @@ const Paper Papers[] = {{QPageSize::A4, "a4", {595.3, 841.9}}, {QPageSize::Lette
 // Through a real CUPS queue whose own paper is A4 while the system's is
 // Letter: the papers the printer's Properties show in the real printer
 // dialog, and the sheet of the PDF file that cups-pdf writes for the job.
+// The user has a default printer of their own, which the queue must not
+// depend on.
 class QueuePaperTest : public PaperTest {
 protected:
     void SetUp() override
     {
         PaperTest::SetUp();
+        QDir().mkpath(path(QStringLiteral(".cups")));
+        QFile options(path(QStringLiteral(".cups/lpoptions")));
+        ASSERT_TRUE(options.open(QIODevice::WriteOnly) && options.write("Default PDF\n") > 0);
+        options.close();
         QString why;
         queue_ = kbtest::CupsQueue::shared(&why);
         if (queue_ == nullptr)
             GTEST_SKIP() << why.toStdString();
-        if (programPrinter().printerName() != kbtest::CupsQueue::name())
+        if (!QPrinterInfo::availablePrinterNames().contains(kbtest::CupsQueue::name()))
             GTEST_SKIP() << "CUPS was asked before the test's scheduler started: run the test in a program of its "
                             "own, as ctest does";
+        ASSERT_EQ(QPrinterInfo::defaultPrinterName(), kbtest::CupsQueue::name());
         qunsetenv("KB_TEST_DIALOGS");
     }
 

@@ -189,9 +189,8 @@ bool CupsQueue::start()
                            at(QStringLiteral("conf/cupsd.conf")), QStringLiteral("-s"),
                            at(QStringLiteral("conf/cups-files.conf"))},
         environment, at(QStringLiteral("log/scheduler.log")));
-    savedServer_ = qgetenv("CUPS_SERVER");
-    serverSet_ = true;
-    qputenv("CUPS_SERVER", socket_.toLocal8Bit());
+    setWhileRunning("CUPS_SERVER", socket_);
+    setWhileRunning("LPDEST", name());
     if (scheduler_ == 0 || !awaitScheduler(30000)) {
         error_ = QStringLiteral("the CUPS scheduler did not come up: %1").arg(logTail());
         stop();
@@ -208,6 +207,13 @@ bool CupsQueue::start()
         return false;
     }
     return true;
+}
+
+void CupsQueue::setWhileRunning(const char* name, const QString& value)
+{
+    if (!savedEnvironment_.contains(name))
+        savedEnvironment_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    qputenv(name, value.toLocal8Bit());
 }
 
 bool CupsQueue::command(const QString& program, const QStringList& arguments, QByteArray* output) const
@@ -274,13 +280,13 @@ void CupsQueue::stop()
     if (!pdfSettings_.isEmpty())
         QFile::remove(pdfSettings_);
     pdfSettings_.clear();
-    if (serverSet_) {
-        if (savedServer_.isEmpty())
-            qunsetenv("CUPS_SERVER");
+    for (const auto& [variable, value] : savedEnvironment_) {
+        if (value)
+            qputenv(variable.constData(), *value);
         else
-            qputenv("CUPS_SERVER", savedServer_);
-        serverSet_ = false;
+            qunsetenv(variable.constData());
     }
+    savedEnvironment_.clear();
 }
 
 } // namespace kbtest

@@ -4,15 +4,19 @@
 // Its configuration, spool, cache, state and logs lie under a temporary
 // folder, it listens on a socket of its own there, and CUPS_SERVER points
 // the test program at it, so that neither the system's scheduler nor a
-// parallel test meets it. Its one queue, the default destination, prints
-// through cups-pdf into a folder of its own, with A4 as its default paper.
-// cups-pdf reads its settings only from the system's CUPS folder, by the
-// name in the queue's device address: that settings file is there while the
-// scheduler runs. cups-pdf runs only under a scheduler started as root.
+// parallel test meets it. Its one queue is the default destination, named
+// by LPDEST, which CUPS puts before any default of the user's own (the
+// Default line of ~/.cups/lpoptions, PRINTER). It prints through cups-pdf
+// into a folder of its own, with A4 as its default paper. cups-pdf reads
+// its settings only from the system's CUPS folder, by the name in the
+// queue's device address: that settings file is there while the scheduler
+// runs. cups-pdf runs only under a scheduler started as root.
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
+#include <optional>
 #include <sys/types.h>
 
 namespace kbtest {
@@ -53,14 +57,16 @@ private:
     bool command(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) const;
     bool awaitScheduler(int ms) const;
     QString logTail() const;
+    // Sets an environment variable of the program while the scheduler runs.
+    void setWhileRunning(const char* name, const QString& value);
     void stop();
 
     QTemporaryDir folder_;
     QString socket_;
     QString pdfSettings_; // cups-pdf's settings file for the queue
     QString error_;
-    QByteArray savedServer_;
-    bool serverSet_ = false;
+    // The program's own values of the variables set for the scheduler.
+    std::map<QByteArray, std::optional<QByteArray>> savedEnvironment_;
     pid_t scheduler_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/mq/AmqpClient.h"
 
+#include <QtEndian>
+#include <proton/delivery.h>
+#include <proton/link.h>
 #include <proton/connection_options.hpp>
 #include <proton/container.hpp>
 #include <proton/delivery.hpp>
@@ -24,6 +27,55 @@ namespace hqsim {
 namespace {
 
 const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
+
+// The blanks of a padded reply are given to its delivery a piece at a time,
+// up to a few pieces ahead of what the connection has sent.
+constexpr size_t kPaddingPiece = 256 * 1024;
+constexpr size_t kPaddingAhead = 4 * kPaddingPiece;
+
+const std::string& blanks()
+{
+    static const std::string piece(kPaddingPiece, ' ');
+    return piece;
+}
+
+// Proton's C++ sender keeps its C link to itself, and sends only whole
+// messages; a padded reply is sent in pieces through the C calls.
+class RawSender : public proton::sender {
+public:
+    explicit RawSender(const proton::sender& sender)
+        : proton::sender(sender)
+    {
+    }
+    pn_link_t* get() const { return pn_object(); }
+};
+
+// The first bytes of a padded reply: the message's sections before its
+// body, then its body section as one binary of the text's and the blanks'
+// length, and the text. The blanks follow.
+std::vector<char> paddedHead(const Reply& reply)
+{
+    const proton::binary text = proton::get<proton::binary>(reply.message.body());
+    proton::message sections = reply.message;
+    sections.body(proton::binary());
+    std::vector<char> head;
+    sections.encode(head);
+    // An empty binary ends the encoding: its section (an amqp-value or a
+    // data section) of no bytes, which gives way to the whole body's.
+    const auto ends = [&head](char code) {
+        const char empty[] = {0x00, 0x53, code, char(0xa0), 0x00};
+        return head.size() >= sizeof empty && std::equal(empty, empty + sizeof empty, head.end() - sizeof empty);
+    };
+    const char code = ends(0x77) ? 0x77 : 0x75;
+    if (!ends(code))
+        throw std::runtime_error("a padded reply's sections do not end in its body");
+    head.resize(head.size() - 5);
+    char section[8] = {0x00, 0x53, code, char(0xb0)};
+    qToBigEndian<quint32>(quint32(text.size() + reply.padding), section + 4);
+    head.insert(head.end(), section, section + sizeof section);
+    head.insert(head.end(), text.begin(), text.end());
+    return head;
+}
 
 // Refuses a connection the AMQP way: open, saying a close follows, then close.
 void refuse(proton::connection& connection, const std::string& name, const std::string& why)
@@ -238,9 +290,10 @@ void AmqpServer::on_message(proton::delivery& delivery, proton::message& message
         say(QStringLiteral("no reply: reply-to queue \"%1\" unknown").arg(QString::fromStdString(node)));
         return;
     }
-    const Queued queued = std::make_shared<const proton::message>(std::move(reply->message));
-    if (reply->delayMs > 0) {
-        container_->schedule(proton::duration(reply->delayMs), [this, node, queued] { enqueue(node, queued); });
+    const int delayMs = reply->delayMs;
+    const Queued queued = std::make_shared<const Reply>(std::move(*reply));
+    if (delayMs > 0) {
+        container_->schedule(proton::duration(delayMs), [this, node, queued] { enqueue(node, queued); });
         return;
     }
     enqueue(node, queued);
@@ -267,6 +320,11 @@ void AmqpServer::settled(const proton::tracker& tracker, bool requeue)
     if (id == 0)
         return;
     Subscriber& subscriber = subscribers_[id];
+    if (subscriber.streaming != nullptr) {
+        // Settled before its last blank: the rest is not made.
+        pn_delivery_abort(subscriber.streaming);
+        subscriber.streaming = nullptr;
+    }
     if (requeue && subscriber.inFlight)
         nodes_[subscriber.node].push_front(subscriber.flying);
     subscriber.inFlight = false;
@@ -297,7 +355,47 @@ void AmqpServer::deliverTo(int id)
     subscriber.flying = queue.front();
     subscriber.inFlight = true;
     queue.pop_front();
-    subscriber.sender.send(*subscriber.flying);
+    if (subscriber.flying->padding > 0) {
+        startStream(id);
+        return;
+    }
+    subscriber.sender.send(subscriber.flying->message);
+}
+
+void AmqpServer::startStream(int id)
+{
+    Subscriber& subscriber = subscribers_[id];
+    const std::vector<char> head = paddedHead(*subscriber.flying);
+    pn_link_t* link = RawSender(subscriber.sender).get();
+    // A tag of another length than the C++ sender's, so that none is the same.
+    char tag[12] = {'p', 'a', 'd', ':'};
+    qToBigEndian<quint64>(++nextTag_, tag + 4);
+    subscriber.streaming = pn_delivery(link, pn_dtag(tag, sizeof tag));
+    subscriber.blanksLeft = subscriber.flying->padding;
+    pn_link_send(link, head.data(), head.size());
+    pump(id);
+}
+
+void AmqpServer::pump(int id)
+{
+    const auto found = subscribers_.find(id);
+    if (found == subscribers_.end() || found->second.streaming == nullptr)
+        return;
+    Subscriber& subscriber = found->second;
+    pn_link_t* link = RawSender(subscriber.sender).get();
+    while (subscriber.blanksLeft > 0 && pn_delivery_pending(subscriber.streaming) < kPaddingAhead) {
+        const size_t piece = std::min(kPaddingPiece, subscriber.blanksLeft);
+        pn_link_send(link, blanks().data(), piece);
+        subscriber.blanksLeft -= piece;
+    }
+    if (subscriber.blanksLeft == 0) {
+        pn_link_advance(link);
+        subscriber.streaming = nullptr;
+        return;
+    }
+    // Looked at again on the connection's own queue, where what is given is
+    // sent.
+    subscriber.queue->schedule(proton::duration(1), [this, id] { pump(id); });
 }
 
 int AmqpServer::subscriberOf(const proton::sender& sender) const

@@ -8,7 +8,9 @@
 // own (a dynamic node, or a reply queue's name with a suffix) that goes with
 // its link. Each reply carries the request's message id as its
 // correlation id. A message a client releases goes back to the head of its
-// node. Requests on a refused connection get no answer.
+// node. Requests on a refused connection get no answer. A padded reply is
+// sent a piece at a time, its blanks made as the connection takes them, and
+// given up (aborted) once the client has settled it.
 
 #include "tools/hqsim/Replies.h"
 
@@ -26,6 +28,7 @@
 #include <proton/messaging_handler.hpp>
 #include <proton/sender.hpp>
 #include <proton/source.hpp>
+#include <proton/types.h>
 #include <thread>
 
 namespace proton {
@@ -59,9 +62,8 @@ public:
 
 private:
     // A reply on its way, shared rather than copied: a copy of a Proton
-    // message encodes and decodes it whole, seconds for a reply of tens of
-    // megabytes.
-    using Queued = std::shared_ptr<const proton::message>;
+    // message encodes and decodes it whole.
+    using Queued = std::shared_ptr<const Reply>;
 
     struct Subscriber {
         proton::sender sender;
@@ -70,6 +72,9 @@ private:
         std::string node;
         bool inFlight = false;
         Queued flying;
+        // The padded reply being sent, and its blanks still to make.
+        pn_delivery_t* streaming = nullptr;
+        size_t blanksLeft = 0;
     };
 
     void on_open(proton::listener& listener) override;
@@ -96,6 +101,11 @@ private:
     void dropSubscriber(int id);
     void enqueue(const std::string& node, const Queued& message);
     void deliverTo(int subscriber);
+    // Sends the subscriber's padded reply: its text now, its blanks by pump().
+    void startStream(int subscriber);
+    // Gives the padded reply's delivery more blanks while the connection has
+    // taken what it had, until they are all given.
+    void pump(int subscriber);
     int subscriberOf(const proton::sender& sender) const;
     void settled(const proton::tracker& tracker, bool requeue);
 
@@ -114,6 +124,7 @@ private:
     std::map<int, Subscriber> subscribers_;
     int nextSubscriber_ = 1;
     int nextNode_ = 1;
+    quint64 nextTag_ = 0;
     std::map<proton::connection, Session> sessions_;
 };
 

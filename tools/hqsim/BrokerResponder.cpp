@@ -155,6 +155,7 @@ void BrokerResponder::on_message(proton::delivery&, proton::message& message)
         say(QStringLiteral("no reply: the request names no reply-to node"));
         return;
     }
+    padOut(*answer);
     if (answer->delayMs > 0) {
         // Held by a pointer: a copy of a Proton message encodes and decodes it.
         auto held = std::make_shared<const proton::message>(std::move(answer->message));

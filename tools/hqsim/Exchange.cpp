@@ -156,7 +156,7 @@ Answer Exchange::store(const QString& code, const QByteArray& piece, Session& se
 Answer Exchange::padded(Answer answer) const
 {
     if (answer.reply.size() < options_.padTo && answer.reply != kRefused)
-        answer.reply.append(QByteArray(options_.padTo - answer.reply.size(), ' '));
+        answer.padding = options_.padTo - answer.reply.size();
     return answer;
 }
 

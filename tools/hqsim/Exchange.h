@@ -35,6 +35,9 @@ struct Answer {
     QByteArray reply;
     QString note; // one line for the simulator's output, without passwords
     bool verification = false;
+    // Blanks that follow the reply (padding): counted, not made, so that a
+    // reply padded to tens of megabytes is made as it is sent.
+    qsizetype padding = 0;
 };
 
 class Exchange {

@@ -57,11 +57,22 @@ std::optional<Reply> Replies::answer(const proton::message& request, Session& se
     reply.message.id(newId());
     reply.message.correlation_id(request.id());
     reply.message.body(proton::binary(answer.reply.begin(), answer.reply.end()));
+    reply.padding = size_t(answer.padding);
     reply.message.content_type("text/plain");
     reply.message.properties().put(kb::mq::kFormatProperty, kb::mq::MQFMT_STRING.toStdString());
     if (!answer.verification && lateNow())
         reply.delayMs = options_.lateMs;
     return reply;
+}
+
+void padOut(Reply& reply)
+{
+    if (reply.padding == 0)
+        return;
+    proton::binary body = proton::get<proton::binary>(reply.message.body());
+    body.resize(body.size() + reply.padding, ' ');
+    reply.message.body(body);
+    reply.padding = 0;
 }
 
 bool Replies::lateNow()

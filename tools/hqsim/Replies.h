@@ -24,9 +24,14 @@ struct ReplyOptions {
 };
 
 struct Reply {
-    proton::message message;
+    proton::message message; // its body the answer's text, without its padding
+    size_t padding = 0; // blanks that follow the text, made as the reply is sent
     int delayMs = 0; // send it after this long
 };
+
+// The reply with its padding in its body, for a connection that sends each
+// message whole.
+void padOut(Reply& reply);
 
 class Replies {
 public:

@@ -1,7 +1,8 @@
 // The message-queue client classes against the headquarters simulator:
 // connecting over TLS, the refusals and their reason codes, put and get by
 // message identifier on each connection's own reply node, a late reply
-// dropped, a reply longer than the buffer, and waits that end.
+// dropped, a reply longer than the buffer, one longer than any reply refused
+// as it arrives, and waits that end without the link waking while it idles.
 
 #include "platform/PeerLimits.h"
 #include "platform/mq/AmqpClient.h"
@@ -12,9 +13,11 @@
 #include "testsupport/KbTest.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QThread>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <mutex>
@@ -123,18 +126,32 @@ QByteArray rightsRequest(const QString& password)
     return (QStringLiteral("5001KORVMQ0074") + password.leftJustified(8, u' ')).toLatin1() + '\0';
 }
 
-QByteArray rosterRequest()
+// The most memory this process has held at once since startPeak(), in
+// bytes; startPeak() lowers the mark to what it holds now, so that what
+// earlier tests of the program held does not hide what a test holds.
+void startPeak()
 {
-    return QByteArray("5002KORVMQ0074") + kbtest::HqSim::kPassword.leftJustified(8, u' ').toLatin1()
-        + kbtest::HqSim::kUnitCode.toLatin1() + "B100001" + '\0';
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
 }
 
-// The most memory this process has held at once, in bytes.
 qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// How often this process's threads have given up the processor to wait.
+long contextSwitches()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
+    return usage.ru_nvcsw;
 }
 
 TEST(ConnectionName, HostAndPort)
@@ -323,62 +340,91 @@ TEST_F(QueueManagerTest, ServerThatNeverSpeaksIsNotAvailableAfterTheWait)
 
 TEST_F(QueueManagerTest, LongReplyStaysQueuedUntilTheBufferIsLargeEnough)
 {
-    startServer({QStringLiteral("--pad"), QStringLiteral("40000")});
-    openLink();
-    Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
-    ASSERT_TRUE(put_.put(sent));
+    // Up to the longest reply taken, which is kept back too, not refused.
+    for (const size_t length : {size_t(40000), kb::kMaxPeerReplyBytes}) {
+        startServer({QStringLiteral("--pad"), QString::number(qulonglong(length))});
+        openLink();
+        Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+        ASSERT_TRUE(put_.put(sent));
 
-    std::vector<char> small(32768);
-    Message reply = replyOf(sent, small.data(), small.size());
-    EXPECT_FALSE(get_.get(reply, waitFor(20000)));
-    EXPECT_EQ(get_.reasonCode(), MQRC_TRUNCATED_MSG_FAILED);
-    EXPECT_EQ(reply.totalMessageLength(), 40000u);
+        std::vector<char> small(32768);
+        Message reply = replyOf(sent, small.data(), small.size());
+        EXPECT_FALSE(get_.get(reply, waitFor(20000))) << length;
+        EXPECT_EQ(get_.reasonCode(), MQRC_TRUNCATED_MSG_FAILED) << length;
+        EXPECT_EQ(reply.totalMessageLength(), length);
 
-    std::vector<char> large(reply.totalMessageLength());
-    reply.useFullBuffer(large.data(), large.size());
-    ASSERT_TRUE(get_.get(reply, waitFor(20000))) << get_.reasonCode();
-    EXPECT_EQ(reply.dataLength(), 40000u);
-    EXPECT_EQ(QByteArray(large.data(), 20), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+        std::vector<char> large(reply.totalMessageLength());
+        reply.useFullBuffer(large.data(), large.size());
+        ASSERT_TRUE(get_.get(reply, waitFor(20000))) << get_.reasonCode();
+        ASSERT_EQ(reply.dataLength(), length);
+        EXPECT_EQ(QByteArray(large.data(), 20), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+        EXPECT_EQ(std::count(large.begin() + 20, large.end(), ' '), qsizetype(length - 20)) << length;
+        put_.close();
+        get_.close();
+        manager_.disconnect();
+        hq_->stop();
+    }
 }
 
 TEST_F(QueueManagerTest, AReplyLargerThanAnyRealOneIsRefusedAsItArrivesAndTheLinkGoesOn)
 {
-    // Twice the largest reply taken, written a piece at a time so that this
-    // process's peak before the request stays low: held whole, the reply
-    // alone would raise it by twice the cap. In the clear, as TLS would take
-    // most of the time.
-    const size_t length = 2 * kb::kMaxPeerReplyBytes;
-    startServer({QStringLiteral("--plain")});
+    // One byte past the largest reply taken. Refused at its first frame,
+    // each refusal leaves this process's peak where it was: held whole,
+    // one would raise it by more than the cap. In the clear, as TLS would
+    // take most of the time.
+    const size_t length = kb::kMaxPeerReplyBytes + 1;
+    startServer({QStringLiteral("--plain"), QStringLiteral("--pad"), QString::number(qulonglong(length))});
     channel_->setPlain(true);
-    hq_->writeDownload(QStringLiteral("roster.dat"), {});
-    {
-        QFile roster(hq_->folder()
-            + QStringLiteral("/%1/roster.dat").arg(kbtest::HqSim::kUnit, 4, 10, QLatin1Char('0')));
-        ASSERT_TRUE(roster.open(QIODevice::Append));
-        const QByteArray piece(1024 * 1024, 'x');
-        for (size_t written = 0; written < length; written += size_t(piece.size()))
-            ASSERT_EQ(roster.write(piece), piece.size());
-    }
+    QStringList notices;
+    std::mutex noticeLock;
+    channel_->setNotice([&](const QString& text) {
+        std::lock_guard lock(noticeLock);
+        notices << text;
+    });
     openLink();
-    const qint64 before = peakMemory();
-    Message sent = request(rosterRequest());
-    ASSERT_TRUE(put_.put(sent));
     std::vector<char> buffer(32768);
-    Message reply = replyOf(sent, buffer.data(), buffer.size());
-    EXPECT_FALSE(get_.get(reply, waitFor(60000)));
-    EXPECT_EQ(get_.reasonCode(), MQRC_TRUNCATED_MSG_FAILED);
-    EXPECT_EQ(reply.totalMessageLength(), length);
-    // What arrived up to the cap and its copies: about 34 MB, where the reply
-    // held whole would be 64 MB and more.
-    EXPECT_LT(peakMemory() - before, qint64(kb::kMaxPeerReplyBytes * 3 / 2)) << peakMemory() - before;
+    startPeak();
+    const qint64 before = peakMemory();
+    ASSERT_GT(before, 0);
+    for (int refusal = 1; refusal <= 2; ++refusal) {
+        Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+        ASSERT_TRUE(put_.put(sent));
+        Message reply = replyOf(sent, buffer.data(), buffer.size());
+        EXPECT_FALSE(get_.get(reply, waitFor(60000)));
+        EXPECT_EQ(get_.reasonCode(), MQRC_TRUNCATED_MSG_FAILED) << refusal;
+        EXPECT_EQ(reply.totalMessageLength(), length) << refusal;
+        EXPECT_LT(peakMemory() - before, qint64(kb::kMaxPeerReplyBytes / 8)) << refusal << ": " << peakMemory() - before;
+    }
 
-    // The refused reply is gone, and the next request's reply comes on the
-    // same link.
-    Message next = request(rightsRequest(kbtest::HqSim::kPassword));
+    // The refused replies are gone, not kept back, and the next request's
+    // reply (a refusal, which is not padded) comes on the same link.
+    Message next = request(QByteArray("NOT A REQUEST") + '\0');
     ASSERT_TRUE(put_.put(next)) << put_.reasonCode();
-    reply = replyOf(next, buffer.data(), buffer.size());
+    Message reply = replyOf(next, buffer.data(), buffer.size());
     ASSERT_TRUE(get_.get(reply, waitFor(60000))) << get_.reasonCode();
-    EXPECT_EQ(QByteArray(buffer.data(), qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+    EXPECT_EQ(QByteArray(buffer.data(), qsizetype(reply.dataLength())), QByteArray("9"));
+    std::lock_guard lock(noticeLock);
+    EXPECT_EQ(notices, QStringList());
+}
+
+TEST_F(QueueManagerTest, AnIdleLinkDoesNotWakeWhileAGetWaits)
+{
+    // A get that waits in vain, and one after it while the link still holds
+    // the credit of the first: the connection's thread sleeps until
+    // something arrives, where looking every few milliseconds would switch
+    // threads hundreds of times.
+    startServer({QStringLiteral("--silent")});
+    openLink();
+    Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+    ASSERT_TRUE(put_.put(sent));
+    char buffer[64];
+    Message reply = replyOf(sent, buffer, sizeof buffer);
+    const long before = contextSwitches();
+    for (int get = 0; get < 2; ++get) {
+        EXPECT_FALSE(get_.get(reply, waitFor(1000)));
+        EXPECT_EQ(get_.reasonCode(), MQRC_NO_MSG_AVAILABLE);
+    }
+    EXPECT_LT(contextSwitches() - before, 40);
 }
 
 TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequestAndDropsALateOne)
