@@ -1,7 +1,9 @@
 // A recorded print job drawn again with plain QPainter into a PDF file: the
 // printing benchmarks' raw side. Each text at its baseline origin in its
 // font, each rule and filled box, each line, page after page, on a Letter
-// sheet whose printable corner is where the recording's origin was.
+// sheet whose printable corner is where the recording's origin was. The
+// writer is made once and kept for every file, as the program keeps its
+// printer: a pass starts a new document on it.
 #pragma once
 
 #include "platform/print/PrintFonts.h"
@@ -12,6 +14,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -22,20 +25,20 @@ struct ReplayCount {
     long texts = 0;
 };
 
-// A Letter sheet at `dpi`, its printable corner a quarter inch in, as the
-// recordings and the program's printer have it.
-inline void layOutLetter(QPdfWriter& writer, int dpi)
+// A writer of `pdf` on Letter sheets at `dpi`, their printable corner a
+// quarter inch in, as the recordings and the program's printer have them.
+inline std::unique_ptr<QPdfWriter> letterWriter(const QString& pdf, int dpi)
 {
-    writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+    auto writer = std::make_unique<QPdfWriter>(pdf);
+    writer->setResolution(dpi);
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
         QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    return writer;
 }
 
 template<typename Ops>
-ReplayCount replayWithQPainter(const Ops& ops, int dpi, const QString& pdf)
+ReplayCount replayWithQPainter(const Ops& ops, QPdfWriter& writer)
 {
-    QPdfWriter writer(pdf);
-    layOutLetter(writer, dpi);
     QPainter painter(&writer);
     ReplayCount count {1, 0};
     int page = -1;

@@ -185,15 +185,10 @@ void ImportRosterRun(benchmark::State& state)
     Sample& s = sample(state);
     if (!s.ready(state))
         return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.restore();
-        state.ResumeTiming();
-        s.runImport(s.roster);
-    }
+    benchprogram::timePasses(state, [&] { s.restore(); }, [&] { s.runImport(s.roster); });
     state.counters["lines"] = double(s.roster.count('\n'));
 }
-BENCHMARK(ImportRosterRun)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(ImportRosterRun, 3)->Apply(sizes);
 
 // The safety copy the run makes of the database.
 void SafetyCopy(benchmark::State& state)
@@ -202,12 +197,12 @@ void SafetyCopy(benchmark::State& state)
     if (!s.ready(state))
         return;
     const QString copy = s.filePath(QStringLiteral("copy.mdb"));
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         QFile::remove(copy);
         QFile::copy(s.pristine, copy);
-    }
+    });
 }
-BENCHMARK(SafetyCopy)->Apply(sizes)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(SafetyCopy, 10)->Apply(sizes);
 
 // The window's lists after a run: the updated members, the search for past
 // members and their list, filled by a window that has not read them yet
@@ -224,26 +219,28 @@ void ImportLists(benchmark::State& state)
     size_t past = 0;
     // Kept to the end: a window closing closes the database.
     std::vector<std::unique_ptr<kb::ImportRoster>> forms;
-    for (auto _ : state) {
-        state.PauseTiming();
-        kb::ImportRoster* form = forms.emplace_back(std::make_unique<kb::ImportRoster>()).get();
-        form->CertList = run.CertList;
-        form->ChangedList = run.ChangedList;
-        form->FirstModuleRow = run.FirstModuleRow;
-        state.ResumeTiming();
-        form->FillGrid1();
-        form->ListPastMembers();
-        form->FillGrid2();
-        state.PauseTiming();
+    kb::ImportRoster* form = nullptr;
+    benchprogram::timePasses(
+        state,
+        [&] {
+            form = forms.emplace_back(std::make_unique<kb::ImportRoster>()).get();
+            form->CertList = run.CertList;
+            form->ChangedList = run.ChangedList;
+            form->FirstModuleRow = run.FirstModuleRow;
+        },
+        [&] {
+            form->FillGrid1();
+            form->ListPastMembers();
+            form->FillGrid2();
+        });
+    if (form)
         past = form->PastList.size() - 1;
-        state.ResumeTiming();
-    }
     if (past != run.PastList.size() - 1)
         state.SkipWithError("the lists found other past members than the run");
     state.counters["updated"] = double(run.ChangedList.size() - 1);
     state.counters["past"] = double(past);
 }
-BENCHMARK(ImportLists)->Apply(sizes)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(ImportLists, 5)->Apply(sizes);
 
 // One value of a row as SQLite holds it, type included, so that a check
 // tells the text "0412" from the number 412.
@@ -730,11 +727,9 @@ void RawImport(benchmark::State& state)
     if (!s.ready(state))
         return;
     const ProgramWrites& writes = programWrites(s);
-    benchprogram::TextTable updated, past;
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.restore();
-        state.ResumeTiming();
+    // New tables a run, as each run's window fills new grids.
+    std::unique_ptr<benchprogram::TextTable> updated, past;
+    benchprogram::timePasses(state, [&] { s.restore(); }, [&] {
         const QByteArray roster = savedDownload(s, QStringLiteral("NEWGWS.dat"), s.roster);
         const QByteArray modules = savedDownload(s, QStringLiteral("SQUADGWS.cc"), s.modules);
         const QByteArray jobs = savedDownload(s, QStringLiteral("JobcdGWS.dat"), s.jobs);
@@ -753,10 +748,14 @@ void RawImport(benchmark::State& state)
         const QByteArray today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1();
         sqlite3_exec(db, "UPDATE HomeSquad SET LastBDUdown = '" + today + "'", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        rawLists(db, s.filePath(QStringLiteral("hqref.mdb")), seen, updated, past);
+        updated = std::make_unique<benchprogram::TextTable>();
+        past = std::make_unique<benchprogram::TextTable>();
+        rawLists(db, s.filePath(QStringLiteral("hqref.mdb")), seen, *updated, *past);
         sqlite3_close(db);
-    }
-    if (listRows(RawGrid {&updated}, updated.rowCount(), RawGrid {&past}, past.rowCount()) != writes.lists)
+    });
+    if (!updated)
+        return;
+    if (listRows(RawGrid {updated.get()}, updated->rowCount(), RawGrid {past.get()}, past->rowCount()) != writes.lists)
         return state.SkipWithError("the raw lists show other rows than the window's");
     const QStringList rows = importedRows(s.path);
     if (rows != writes.rows) {
@@ -772,7 +771,7 @@ void RawImport(benchmark::State& state)
                            .arg(rawOnly.mid(0, 5).join(u'\n'), programOnly.mid(0, 5).join(u'\n'))));
     }
 }
-BENCHMARK(RawImport)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(RawImport, 3)->Apply(sizes);
 
 } // namespace
 
