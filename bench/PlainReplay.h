@@ -36,53 +36,83 @@ inline std::unique_ptr<QPdfWriter> letterWriter(const QString& pdf, int dpi)
     return writer;
 }
 
+// Paints recorded texts, lines and boxes with a plain QPainter, each text at
+// its baseline origin in its font, the font set only when it changes.
+class PlainPainter {
+public:
+    explicit PlainPainter(QPainter& painter)
+        : painter_(painter)
+    {
+    }
+
+    // Whether `op` is a text, a line or a box, which it paints.
+    static bool paints(const kb::RecordedOp& op)
+    {
+        return op.What == kb::Drawn::Text || op.What == kb::Drawn::Line || op.What == kb::Drawn::Rect;
+    }
+
+    void paint(const kb::RecordedOp& op)
+    {
+        switch (op.What) {
+        case kb::Drawn::Text:
+            if (!styled_ || !(op.Font == style_)) {
+                QFont font(kb::resolveFontFamily(op.Font.Name));
+                font.setPointSizeF(op.Font.Size);
+                font.setBold(op.Font.Bold());
+                font.setItalic(op.Font.Italic);
+                painter_.setFont(font);
+                style_ = op.Font;
+                styled_ = true;
+            }
+            painter_.setPen(op.Color);
+            painter_.drawText(op.From, op.Text);
+            ++texts;
+            break;
+        case kb::Drawn::Line:
+            painter_.setPen(op.Color);
+            painter_.drawLine(op.From, op.To);
+            break;
+        case kb::Drawn::Rect:
+            if (op.Brush.Style == kb::BrushSpec::Solid)
+                painter_.fillRect(op.Box, op.Brush.Color);
+            else {
+                painter_.setPen(op.Color);
+                painter_.setBrush(Qt::NoBrush);
+                painter_.drawRect(op.Box);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    long texts = 0; // painted so far
+
+private:
+    QPainter& painter_;
+    kb::TextStyle style_;
+    bool styled_ = false;
+};
+
 template<typename Ops>
 ReplayCount replayWithQPainter(const Ops& ops, QPdfWriter& writer)
 {
     QPainter painter(&writer);
+    PlainPainter plain(painter);
     ReplayCount count {1, 0};
     int page = -1;
-    kb::TextStyle style;
-    bool styled = false;
     for (const kb::RecordedOp& op : ops) {
-        if (op.What != kb::Drawn::Text && op.What != kb::Drawn::Line && op.What != kb::Drawn::Rect)
+        if (!PlainPainter::paints(op))
             continue;
         if (page >= 0 && op.Page != page) {
             writer.newPage();
             ++count.pages;
         }
         page = op.Page;
-        switch (op.What) {
-        case kb::Drawn::Text:
-            if (!styled || !(op.Font == style)) {
-                QFont font(kb::resolveFontFamily(op.Font.Name));
-                font.setPointSizeF(op.Font.Size);
-                font.setBold(op.Font.Bold());
-                font.setItalic(op.Font.Italic);
-                painter.setFont(font);
-                style = op.Font;
-                styled = true;
-            }
-            painter.setPen(op.Color);
-            painter.drawText(op.From, op.Text);
-            ++count.texts;
-            break;
-        case kb::Drawn::Line:
-            painter.setPen(op.Color);
-            painter.drawLine(op.From, op.To);
-            break;
-        default:
-            if (op.Brush.Style == kb::BrushSpec::Solid)
-                painter.fillRect(op.Box, op.Brush.Color);
-            else {
-                painter.setPen(op.Color);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(op.Box);
-            }
-            break;
-        }
+        plain.paint(op);
     }
     painter.end();
+    count.texts = plain.texts;
     return count;
 }
 

@@ -442,8 +442,11 @@ void CopyThroughRawSqlite(benchmark::State& state)
 
 } // namespace
 
-TIMED_BENCHMARK(UpdateThroughCommand, 2);
-TIMED_BENCHMARK(UpdateThroughRawSqlite, 2);
+// An update's pass is a thousand transactions, each synced: some 10 to 20
+// seconds of the disk's on this machine. One timed pass a repetition, five
+// repetitions whatever the options say.
+TIMED_BENCHMARK(UpdateThroughCommand, 1)->Repetitions(5);
+TIMED_BENCHMARK(UpdateThroughRawSqlite, 1)->Repetitions(5);
 TIMED_BENCHMARK(CopyThroughWindow, 5);
 TIMED_BENCHMARK(CopyThroughRawSqlite, 5);
 

@@ -9,14 +9,13 @@
 #include "addins/squadron_history/ReportData.h"
 #include "addins/squadron_history/SquadronPreview.h"
 #include "bench/BenchProgram.h"
+#include "bench/PlainReplay.h"
 #include "platform/print/DrawingBox.h"
-#include "platform/print/PrintFonts.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -77,54 +76,16 @@ void BM_K518PreviewAndPages(benchmark::State& state)
         state.SkipWithError("the preview did not show every page");
 }
 
-long textsOf(const std::vector<kb::RecordedOp>& ops)
-{
-    return long(std::count_if(ops.begin(), ops.end(), [](const kb::RecordedOp& op) { return op.What == kb::Drawn::Text; }));
-}
-
 // A page's texts, lines and boxes painted on `image`, cleared first; the
 // texts painted.
 long paintPage(QImage& image, const std::vector<kb::RecordedOp>& ops)
 {
     image.fill(Qt::white);
     QPainter painter(&image);
-    kb::TextStyle style;
-    bool styled = false;
-    long texts = 0;
-    for (const kb::RecordedOp& op : ops) {
-        switch (op.What) {
-        case kb::Drawn::Text:
-            if (!styled || !(op.Font == style)) {
-                QFont font(kb::resolveFontFamily(op.Font.Name));
-                font.setPointSizeF(op.Font.Size);
-                font.setBold(op.Font.Bold());
-                font.setItalic(op.Font.Italic);
-                painter.setFont(font);
-                style = op.Font;
-                styled = true;
-            }
-            painter.setPen(op.Color);
-            painter.drawText(op.From, op.Text);
-            ++texts;
-            break;
-        case kb::Drawn::Line:
-            painter.setPen(op.Color);
-            painter.drawLine(op.From, op.To);
-            break;
-        case kb::Drawn::Rect:
-            if (op.Brush.Style == kb::BrushSpec::Solid)
-                painter.fillRect(op.Box, op.Brush.Color);
-            else {
-                painter.setPen(op.Color);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(op.Box);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return texts;
+    benchprogram::PlainPainter plain(painter);
+    for (const kb::RecordedOp& op : ops)
+        plain.paint(op);
+    return plain.texts;
 }
 
 // The same pages painted plainly on one page image, kept as the preview
@@ -143,7 +104,7 @@ void BM_SameTextsPlainQPainter(benchmark::State& state)
     });
     state.counters["pages"] = double(texts.size());
     for (size_t page = 0; page < shownPages.size(); ++page)
-        if (page >= texts.size() || texts[page] != textsOf(shownPages[page]))
+        if (page >= texts.size() || texts[page] != benchprogram::recordedTexts(shownPages[page]))
             return state.SkipWithError(
                 qPrintable(QStringLiteral("page %1: painted other texts than the preview drew").arg(page + 1)));
     if (texts.empty())

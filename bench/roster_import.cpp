@@ -188,7 +188,7 @@ void ImportRosterRun(benchmark::State& state)
     benchprogram::timePasses(state, [&] { s.restore(); }, [&] { s.runImport(s.roster); });
     state.counters["lines"] = double(s.roster.count('\n'));
 }
-TIMED_BENCHMARK(ImportRosterRun, 3)->Apply(sizes);
+TIMED_BENCHMARK(ImportRosterRun, 2)->Apply(sizes);
 
 // The safety copy the run makes of the database.
 void SafetyCopy(benchmark::State& state)
@@ -797,7 +797,7 @@ void RawImport(benchmark::State& state)
                            .arg(rawOnly.mid(0, 5).join(u'\n'), programOnly.mid(0, 5).join(u'\n'))));
     }
 }
-TIMED_BENCHMARK(RawImport, 3)->Apply(sizes);
+TIMED_BENCHMARK(RawImport, 2)->Apply(sizes);
 
 } // namespace
 
