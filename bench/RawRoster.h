@@ -18,12 +18,13 @@ namespace benchprogram {
 
 // The member columns the roster opens besides the fixed ones, in the
 // order of its columns 5 to 25, and OtherMember, which its commands read.
-inline const QStringList kShownColumns = {QStringLiteral("Rank"), QStringLiteral("SquadRank"), QStringLiteral("Grade"),
-    QStringLiteral("SB_Status"), QStringLiteral("SB_Where"), QStringLiteral("Address"), QStringLiteral("Address2"),
-    QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("Phone"),
-    QStringLiteral("Birthday"), QStringLiteral("Memsex"), QStringLiteral("Spouse"), QStringLiteral("SpoCert"),
-    QStringLiteral("Sposex"), QStringLiteral("Wedding"), QStringLiteral("Nickname"), QStringLiteral("NickOK"),
-    QStringLiteral("Seascout"), QStringLiteral("MemTypeStat")};
+inline const QStringList kShownColumns = {QStringLiteral("Rank"), QStringLiteral("SquadRank"),
+    QStringLiteral("Grade"), QStringLiteral("SB_Status"), QStringLiteral("SB_Where"),
+    QStringLiteral("Address"), QStringLiteral("Address2"), QStringLiteral("City"), QStringLiteral("State"),
+    QStringLiteral("Zip"), QStringLiteral("Phone"), QStringLiteral("Birthday"), QStringLiteral("Memsex"),
+    QStringLiteral("Spouse"), QStringLiteral("SpoCert"), QStringLiteral("Sposex"), QStringLiteral("Wedding"),
+    QStringLiteral("Nickname"), QStringLiteral("NickOK"), QStringLiteral("Seascout"),
+    QStringLiteral("MemTypeStat")};
 
 // The places of the shown columns in the raw statement, found once.
 inline std::vector<int> shownPlaces(const RawMemberRows& rows)
@@ -36,8 +37,8 @@ inline std::vector<int> shownPlaces(const RawMemberRows& rows)
 
 // Columns 5 to 25 of a row as the roster shows them (the flags as "Y", the
 // swap and the spouse's sex only beside a dual address and a spouse).
-inline void fillShown(TextTable& table, int r, const RawMemberRows& rows,
-    const std::vector<int>& at, ColumnWidths& widths)
+inline void fillShown(
+    TextTable& table, int r, const RawMemberRows& rows, const std::vector<int>& at, ColumnWidths& widths)
 {
     using RG = kb::RosterGrid;
     const auto field = [&](int c) { return rows.text(at[size_t(c - RG::colRank)]); };
@@ -74,11 +75,12 @@ inline void fillShown(TextTable& table, int r, const RawMemberRows& rows,
 // each found once and stepped once, made into the same texts in a plain
 // table model with its header row, the columns sized to their widest texts
 // and the swapped rows marked.
-inline void rawRoster(sqlite3* db, TextTable& table, const QStringList& captions,
-    const QHash<long, QString>& squadrons)
+inline void rawRoster(
+    sqlite3* db, TextTable& table, const QStringList& captions, const QHash<long, QString>& squadrons)
 {
     using RG = kb::RosterGrid;
-    RawMemberRows rows(db, fixedMemberColumns() + kShownColumns + QStringList {QStringLiteral("OtherMember")});
+    RawMemberRows rows(
+        db, fixedMemberColumns() + kShownColumns + QStringList {QStringLiteral("OtherMember")});
     const FixedMemberColumns fixed(rows);
     const std::vector<int> at = shownPlaces(rows);
     table.startFill(1, RG::colCount);

@@ -67,8 +67,9 @@ benchmark::internal::Benchmark* timed(const std::string& name, Body body, benchm
 #define TIMED_BENCHMARK_CONCAT(a, b) TIMED_BENCHMARK_CONCAT2(a, b)
 // Registers the function `fn` under its own name: TIMED_BENCHMARK(Fill, 10);
 // further settings may follow (->Apply(sizes)).
-#define TIMED_BENCHMARK(fn, passes)                                                                                 \
-    [[maybe_unused]] static ::benchmark::internal::Benchmark* const TIMED_BENCHMARK_CONCAT(timedBenchmark, __LINE__) \
+#define TIMED_BENCHMARK(fn, passes)                                                                          \
+    [[maybe_unused]] static ::benchmark::internal::Benchmark* const TIMED_BENCHMARK_CONCAT(                  \
+        timedBenchmark, __LINE__)                                                                            \
         = ::benchprogram::timed(#fn, fn, passes)
 
 // False, with the benchmark failed, when it is not running as `timed`
@@ -94,7 +95,8 @@ template<typename Pass> void timePasses(benchmark::State& state, Pass&& pass)
 
 // The same with `before` run untimed ahead of every pass, the first one's
 // included (a fresh copy of a file, an earlier window closed).
-template<typename Before, typename Pass> void timePasses(benchmark::State& state, Before&& before, Pass&& pass)
+template<typename Before, typename Pass>
+void timePasses(benchmark::State& state, Before&& before, Pass&& pass)
 {
     if (!passesFixed(state))
         return;

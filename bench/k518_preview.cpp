@@ -105,8 +105,8 @@ void BM_SameTextsPlainQPainter(benchmark::State& state)
     state.counters["pages"] = double(texts.size());
     for (size_t page = 0; page < shownPages.size(); ++page)
         if (page >= texts.size() || texts[page] != benchprogram::recordedTexts(shownPages[page]))
-            return state.SkipWithError(
-                qPrintable(QStringLiteral("page %1: painted other texts than the preview drew").arg(page + 1)));
+            return state.SkipWithError(qPrintable(
+                QStringLiteral("page %1: painted other texts than the preview drew").arg(page + 1)));
     if (texts.empty())
         state.SkipWithError("the preview drew no page");
 }

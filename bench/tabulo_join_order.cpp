@@ -24,7 +24,8 @@ Design interleavedChain(int tables)
     Design design;
     const auto name = [](int i) { return QStringLiteral("T%1").arg(i); };
     for (int i = 0; i + 1 < tables; ++i)
-        design.relations.push_back({name(i), name(i + 1), QStringLiteral("k%1").arg(i), QStringLiteral("f%1").arg(i)});
+        design.relations.push_back(
+            {name(i), name(i + 1), QStringLiteral("k%1").arg(i), QStringLiteral("f%1").arg(i)});
     for (int i = 0; i < tables / 2; ++i)
         design.sources << name(i) << name(tables / 2 + i);
     return design;
@@ -34,11 +35,13 @@ void JoinOrderCannotBeKept(benchmark::State& state, int tables)
 {
     const Design design = interleavedChain(tables);
     QString text;
-    benchprogram::timePasses(state, [&] { text = tabulo::BuildJoinClause(design.sources, design.relations); });
+    benchprogram::timePasses(
+        state, [&] { text = tabulo::BuildJoinClause(design.sources, design.relations); });
     state.counters["tables"] = tables;
     for (const QString& source : design.sources)
         if (text.count(QRegularExpression(QStringLiteral("\\[%1\\](?!\\.)").arg(source))) != 1)
-            return state.SkipWithError(qPrintable(QStringLiteral("%1 is not joined once: %2").arg(source, text)));
+            return state.SkipWithError(
+                qPrintable(QStringLiteral("%1 is not joined once: %2").arg(source, text)));
 }
 
 // Passes a repetition: some hundreds of milliseconds of each size.

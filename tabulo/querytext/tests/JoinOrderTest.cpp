@@ -29,7 +29,8 @@ const RelationLink* crossing(const QStringList& all, const QStringList& left, co
 
 // The full search: every split of `order`, first to last, each side joined
 // anew; "" when no split keeps the order.
-QString fullSearch(const QStringList& order, const QStringList& all, const std::vector<RelationLink>& relations)
+QString fullSearch(
+    const QStringList& order, const QStringList& all, const std::vector<RelationLink>& relations)
 {
     if (order.size() == 1)
         return u'[' + order.front() + u']';
@@ -45,7 +46,8 @@ QString fullSearch(const QStringList& order, const QStringList& all, const std::
         const auto side = [](const QStringList& part, const QString& text) {
             return part.size() == 1 ? text : u'(' + text + u')';
         };
-        return side(left, leftText) + QStringLiteral(" INNER JOIN ") + side(right, rightText) + QStringLiteral(" ON ")
+        return side(left, leftText) + QStringLiteral(" INNER JOIN ") + side(right, rightText)
+            + QStringLiteral(" ON ")
             + QStringLiteral("[%1].[%3]=[%2].[%4]").arg(r->table, r->foreignTable, r->field, r->foreignField);
     }
     return {};
@@ -105,7 +107,8 @@ QString table(int i)
 void interleavedChain(int n, QStringList& sources, std::vector<RelationLink>& relations)
 {
     for (int i = 0; i + 1 < n; ++i)
-        relations.push_back({table(i), table(i + 1), QStringLiteral("k%1").arg(i), QStringLiteral("f%1").arg(i)});
+        relations.push_back(
+            {table(i), table(i + 1), QStringLiteral("k%1").arg(i), QStringLiteral("f%1").arg(i)});
     for (int i = 0; i < n / 2; ++i)
         sources << table(i) << table(n / 2 + i);
 }
@@ -128,7 +131,8 @@ TEST(JoinOrder, RememberedSearchGivesTheFullSearchsText)
         for (int l = 0; l < links; ++l) {
             const int a = int(draw() % n), b = int(draw() % n);
             if (a != b)
-                relations.push_back({table(a), table(b), QStringLiteral("k%1").arg(l), QStringLiteral("f%1").arg(l)});
+                relations.push_back(
+                    {table(a), table(b), QStringLiteral("k%1").arg(l), QStringLiteral("f%1").arg(l)});
         }
         const QString expected = withFullSearch(sources, relations);
         EXPECT_EQ(BuildJoinClause(sources, relations), expected) << "round " << round;
