@@ -532,8 +532,9 @@ RosterSeen rawRoster(RawStatements& raw, const QByteArray& roster, const Program
     size_t added = 0;
     int damaged = 0;
     for (const QString& line : kb::DownloadLines(roster, damaged)) {
-        // The certificate and the name: the values the look-ups take.
-        const QStringList v = kb::SplitLine(line, 3);
+        // The line read into its values, as a raw import reads it; the
+        // look-ups take the certificate and the name.
+        const QStringList v = kb::SplitLine(line, 69);
         seen.certs.insert(v[0].trimmed().toUpper());
         bindText(raw.find, 1, v[0].trimmed());
         qint64 id = sqlite3_step(raw.find) == SQLITE_ROW ? sqlite3_column_int64(raw.find, 0) : 0;
