@@ -8,6 +8,7 @@
 
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/print/BarReader.h"

@@ -18,7 +18,7 @@ protected:
     // than a minute.
     static bool listening(QProcess& program)
     {
-        const QString server = kb::SingleInstance(gAppName).serverName();
+        const QString server = kb::SingleInstance(kb::gAppName).serverName();
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             QLocalSocket probe;
