@@ -1,12 +1,16 @@
 // Runs a program's benchmarks and answers non-zero when any of them failed
-// its like-for-like check (`SkipWithError`): a check that fails must fail the
-// run, not print a figure beside "ERROR OCCURRED" and exit 0. The failed
-// benchmarks are named on the error stream.
+// its like-for-like check (`SkipWithError`) or was not timed as every
+// benchmark is (`TimedPasses.h`), or when none matched the filter: a check
+// that fails must fail the run, not print a figure beside "ERROR OCCURRED"
+// and exit 0. The failed benchmarks are named on the error stream.
 #pragma once
+
+#include "bench/TimedPasses.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,9 +34,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         const bool aggregates = !runs.empty() && runs.front().run_type == Run::RT_Aggregate;
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             if (run.error_occurred)
                 failed.insert(run.run_name.str() + ": " + run.error_message);
+            if (!timedNames().count(run.run_name.function_name))
+                failed.insert(run.run_name.str() + ": not registered through benchprogram::timed");
+        }
         if (aggregates)
             held_.clear();
         else
@@ -74,14 +81,25 @@ inline bool flagOn(const char* arg, const char* name)
         || std::strcmp(value, "=yes") == 0;
 }
 
+// What a program answers when no benchmark of it matched the filter given.
+inline constexpr int kNoneMatched = 2;
+
 // Initializes the library from the command line, runs the benchmarks it
-// names and shuts the library down; 1 when a benchmark failed, else 0. The
+// names and shuts the library down; 1 when a benchmark failed,
+// kNoneMatched when none matched the filter, else 0. The
 // aggregates-only options are taken here, so that the display still
 // receives every repetition to check (a file given with --benchmark_out
 // then holds every repetition too: the library has no option for the file
 // alone).
 inline int runBenchmarks(int& argc, char** argv)
 {
+    // Memory a pass frees is kept for the next, on both sides alike: by
+    // default the C library hands the top of its heap and every large block
+    // back to the kernel, and a pass then paid, or not, for taking it again
+    // page by page as the heap that the benchmarks run before it had left
+    // it (a grid fill 55 ms after one benchmark, 7 ms after another).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     bool aggregatesOnly = false;
     int kept = 0;
     for (int i = 0; i < argc; ++i) {
@@ -96,8 +114,12 @@ inline int runBenchmarks(int& argc, char** argv)
     argc = kept;
     benchmark::Initialize(&argc, argv);
     CheckingReporter reporter(benchmark::CreateDefaultDisplayReporter(), aggregatesOnly);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const size_t matched = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (matched == 0) {
+        fprintf(stderr, "no benchmark of this program matches the filter given\n");
+        return kNoneMatched;
+    }
     if (reporter.failed.empty())
         return 0;
     fprintf(stderr, "failed checks:\n");

@@ -3,13 +3,16 @@
 // that the grid fills are held to.
 #pragma once
 
+#include "bench/TimedPasses.h"
 #include "platform/ui/FlexGrid.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <vector>
 
 namespace benchprogram {
@@ -64,7 +67,8 @@ public:
     void setText(int row, int col, const QString& text) { texts_[size_t(row) * size_t(cols_) + size_t(col)] = text; }
     // A column's width in pixels, as its header's size hint.
     void setColumnWidth(int col, int width) { widths_[size_t(col)] = width; }
-    // Cells first..last of a row shown on `color`.
+    // Cells first..last of a row shown on `color`; rows are marked from the
+    // top down.
     void markCells(int row, int first, int last, const QColor& color) { marks_.push_back({row, first, last, color}); }
     const QString& text(int row, int col) const { return texts_[size_t(row) * size_t(cols_) + size_t(col)]; }
 
@@ -75,9 +79,13 @@ public:
         if (!index.isValid())
             return {};
         if (role == Qt::BackgroundRole) {
-            for (const Mark& mark : marks_)
-                if (mark.row == index.row() && index.column() >= mark.first && index.column() <= mark.last)
-                    return mark.color;
+            // The marks go in row by row, top to bottom: a painted cell looks
+            // up its row's, not every mark of the table.
+            auto mark = std::lower_bound(marks_.begin(), marks_.end(), index.row(),
+                [](const Mark& m, int row) { return m.row < row; });
+            for (; mark != marks_.end() && mark->row == index.row(); ++mark)
+                if (index.column() >= mark->first && index.column() <= mark->last)
+                    return mark->color;
             return {};
         }
         if (role != Qt::DisplayRole)
@@ -123,22 +131,27 @@ inline QString firstDifference(const kb::FlexGrid& program, const TextTable& raw
     return {};
 }
 
-// Fills a TextTable of a row of titles above `rows` x `cols` texts of
-// memberFieldTexts from column `firstCol` on (the grids' first data
-// column), cell by cell; the table of the last run, its texts checked.
-inline void fillTextTable(benchmark::State& state, TextTable& table, int rows, int cols, int firstCol)
+// Fills a new TextTable a pass, as the grid benchmarks make a new grid a
+// pass: a row of titles above `rows` x `cols` texts of memberFieldTexts
+// from column `firstCol` on (the grids' first data column), cell by cell;
+// the last pass's table checked for its texts.
+inline void fillTextTable(benchmark::State& state, int rows, int cols, int firstCol)
 {
     const std::vector<QString>& t = memberFieldTexts(rows, cols);
-    for (auto _ : state) {
-        table.resize(rows + 1, cols + firstCol);
+    std::unique_ptr<TextTable> table;
+    timePasses(state, [&] {
+        table = std::make_unique<TextTable>();
+        table->resize(rows + 1, cols + firstCol);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
-                table.setText(r + 1, c + firstCol, t[size_t(r) * cols + c]);
-        benchmark::DoNotOptimize(table.text(rows, cols + firstCol - 1));
-    }
+                table->setText(r + 1, c + firstCol, t[size_t(r) * cols + c]);
+        benchmark::DoNotOptimize(table->text(rows, cols + firstCol - 1));
+    });
+    if (!table)
+        return;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            if (table.text(r + 1, c + firstCol) != t[size_t(r) * cols + c])
+            if (table->text(r + 1, c + firstCol) != t[size_t(r) * cols + c])
                 return state.SkipWithError("the table holds other texts");
 }
 

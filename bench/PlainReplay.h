@@ -1,7 +1,9 @@
 // A recorded print job drawn again with plain QPainter into a PDF file: the
 // printing benchmarks' raw side. Each text at its baseline origin in its
 // font, each rule and filled box, each line, page after page, on a Letter
-// sheet whose printable corner is where the recording's origin was.
+// sheet whose printable corner is where the recording's origin was. The
+// writer is made once and kept for every file, as the program keeps its
+// printer: a pass starts a new document on it.
 #pragma once
 
 #include "platform/print/PrintFonts.h"
@@ -12,6 +14,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -22,64 +25,94 @@ struct ReplayCount {
     long texts = 0;
 };
 
-// A Letter sheet at `dpi`, its printable corner a quarter inch in, as the
-// recordings and the program's printer have it.
-inline void layOutLetter(QPdfWriter& writer, int dpi)
+// A writer of `pdf` on Letter sheets at `dpi`, their printable corner a
+// quarter inch in, as the recordings and the program's printer have them.
+inline std::unique_ptr<QPdfWriter> letterWriter(const QString& pdf, int dpi)
 {
-    writer.setResolution(dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+    auto writer = std::make_unique<QPdfWriter>(pdf);
+    writer->setResolution(dpi);
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
         QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    return writer;
 }
 
+// Paints recorded texts, lines and boxes with a plain QPainter, each text at
+// its baseline origin in its font, the font set only when it changes.
+class PlainPainter {
+public:
+    explicit PlainPainter(QPainter& painter)
+        : painter_(painter)
+    {
+    }
+
+    // Whether `op` is a text, a line or a box, which it paints.
+    static bool paints(const kb::RecordedOp& op)
+    {
+        return op.What == kb::Drawn::Text || op.What == kb::Drawn::Line || op.What == kb::Drawn::Rect;
+    }
+
+    void paint(const kb::RecordedOp& op)
+    {
+        switch (op.What) {
+        case kb::Drawn::Text:
+            if (!styled_ || !(op.Font == style_)) {
+                QFont font(kb::resolveFontFamily(op.Font.Name));
+                font.setPointSizeF(op.Font.Size);
+                font.setBold(op.Font.Bold());
+                font.setItalic(op.Font.Italic);
+                painter_.setFont(font);
+                style_ = op.Font;
+                styled_ = true;
+            }
+            painter_.setPen(op.Color);
+            painter_.drawText(op.From, op.Text);
+            ++texts;
+            break;
+        case kb::Drawn::Line:
+            painter_.setPen(op.Color);
+            painter_.drawLine(op.From, op.To);
+            break;
+        case kb::Drawn::Rect:
+            if (op.Brush.Style == kb::BrushSpec::Solid)
+                painter_.fillRect(op.Box, op.Brush.Color);
+            else {
+                painter_.setPen(op.Color);
+                painter_.setBrush(Qt::NoBrush);
+                painter_.drawRect(op.Box);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    long texts = 0; // painted so far
+
+private:
+    QPainter& painter_;
+    kb::TextStyle style_;
+    bool styled_ = false;
+};
+
 template<typename Ops>
-ReplayCount replayWithQPainter(const Ops& ops, int dpi, const QString& pdf)
+ReplayCount replayWithQPainter(const Ops& ops, QPdfWriter& writer)
 {
-    QPdfWriter writer(pdf);
-    layOutLetter(writer, dpi);
     QPainter painter(&writer);
+    PlainPainter plain(painter);
     ReplayCount count {1, 0};
     int page = -1;
-    kb::TextStyle style;
-    bool styled = false;
     for (const kb::RecordedOp& op : ops) {
-        if (op.What != kb::Drawn::Text && op.What != kb::Drawn::Line && op.What != kb::Drawn::Rect)
+        if (!PlainPainter::paints(op))
             continue;
         if (page >= 0 && op.Page != page) {
             writer.newPage();
             ++count.pages;
         }
         page = op.Page;
-        switch (op.What) {
-        case kb::Drawn::Text:
-            if (!styled || !(op.Font == style)) {
-                QFont font(kb::resolveFontFamily(op.Font.Name));
-                font.setPointSizeF(op.Font.Size);
-                font.setBold(op.Font.Bold());
-                font.setItalic(op.Font.Italic);
-                painter.setFont(font);
-                style = op.Font;
-                styled = true;
-            }
-            painter.setPen(op.Color);
-            painter.drawText(op.From, op.Text);
-            ++count.texts;
-            break;
-        case kb::Drawn::Line:
-            painter.setPen(op.Color);
-            painter.drawLine(op.From, op.To);
-            break;
-        default:
-            if (op.Brush.Style == kb::BrushSpec::Solid)
-                painter.fillRect(op.Box, op.Brush.Color);
-            else {
-                painter.setPen(op.Color);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(op.Box);
-            }
-            break;
-        }
+        plain.paint(op);
     }
     painter.end();
+    count.texts = plain.texts;
     return count;
 }
 

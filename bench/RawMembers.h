@@ -110,10 +110,9 @@ struct FixedMemberColumns {
 
 // The squadrons' names by number from the reference database, the first
 // of a number kept, as the member grids read them when they load.
-inline QHash<long, QString> rawSquadronNames(const QString& referencePath)
+inline QHash<long, QString> rawSquadronNames(sqlite3* db)
 {
     QHash<long, QString> names;
-    sqlite3* db = openRaw(referencePath);
     sqlite3_stmt* stmt
         = prepareRaw(db, "SELECT Squad_No, Squad_Name FROM AllSquadrons ORDER BY Squad_District, Squad_Name");
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -122,6 +121,13 @@ inline QHash<long, QString> rawSquadronNames(const QString& referencePath)
             names.insert(number, kb::TrimBlanks(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))));
     }
     sqlite3_finalize(stmt);
+    return names;
+}
+
+inline QHash<long, QString> rawSquadronNames(const QString& referencePath)
+{
+    sqlite3* db = openRaw(referencePath);
+    QHash<long, QString> names = rawSquadronNames(db);
     sqlite3_close(db);
     return names;
 }

@@ -4,16 +4,9 @@
 // SQLite opening the same copy as the layer opens its own and running
 // `VACUUM INTO` (target: at most 1.5x). The compacted files are checked to
 // hold the same rows. Makes its sample with the mkdb program of the same
-// build tree.
-//
-// Nor does a pass find the memory an earlier one left: a compaction takes
-// every page of the file through SQLite's page cache, and whether the C
-// library keeps that memory once it is freed or gives it back to the
-// system, to be faulted in again page by page in the next pass, depends on
-// what else the process holds at the top of its heap. That alone made
-// either side two to five times slower than the other, by the order they
-// ran in; each pass of both sides now starts with the freed memory given
-// back.
+// build tree. The memory a pass frees stays for the next on both sides, as
+// in every benchmark (`runBenchmarks`): whether the C library gave back the
+// page cache a compaction freed depended on the order the sides ran in.
 #include "bench/BenchSample.h"
 #include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
@@ -21,7 +14,6 @@
 
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
@@ -42,15 +34,13 @@ QString compactedPath()
     return sample().filePath(QStringLiteral("compacted.mdb"));
 }
 
-// A fresh copy of the sample, no compacted file, and the memory freed so
-// far given back to the system.
+// A fresh copy of the sample and no compacted file.
 void freshCopy()
 {
     QFile::remove(copyPath());
     QFile::remove(compactedPath());
     if (!QFile::copy(sample().path, copyPath()))
         qFatal("cannot copy the sample");
-    malloc_trim(0);
 }
 
 // The members' rows of a compacted file, as one text, for the check.
@@ -79,35 +69,28 @@ void CompactDatabase(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshCopy();
-        state.ResumeTiming();
-        jet::CompactDatabase(copyPath(), compactedPath(), kb::SystemConnect());
-    }
+    benchprogram::timePasses(
+        state, [] { freshCopy(); }, [] { jet::CompactDatabase(copyPath(), compactedPath(), kb::SystemConnect()); });
     programRows() = membersOf(compactedPath());
 }
-BENCHMARK(CompactDatabase)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(CompactDatabase, 5);
 
 void RawVacuumInto(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
     const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(compactedPath()) + "'";
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshCopy();
-        state.ResumeTiming();
+    benchprogram::timePasses(state, [] { freshCopy(); }, [&] {
         sqlite3* db = benchprogram::openRaw(copyPath());
         if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_close(db);
-    }
+    });
     const QByteArray rows = membersOf(compactedPath());
     if (rows.isEmpty() || (!programRows().isEmpty() && rows != programRows()))
         state.SkipWithError("the raw side's compacted file holds other members than the program's");
 }
-BENCHMARK(RawVacuumInto)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawVacuumInto, 5);
 
 } // namespace
 

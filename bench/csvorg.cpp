@@ -106,11 +106,10 @@ void BM_RawQueryAndWrite(benchmark::State& state)
         return;
     // Opened once, as the window exports from the database it holds open.
     sqlite3* raw = benchprogram::openRaw(sample().path);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rawExport(raw));
+    benchprogram::timePasses(state, [&] { benchmark::DoNotOptimize(rawExport(raw)); });
     sqlite3_close(raw);
 }
-BENCHMARK(BM_RawQueryAndWrite)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(BM_RawQueryAndWrite, 10);
 
 void BM_CSVorgByNameIncludeAll(benchmark::State& state)
 {
@@ -124,8 +123,7 @@ void BM_CSVorgByNameIncludeAll(benchmark::State& state)
     for (const QString& caption : kCaptions)
         form.List2->addItem(caption);
     const QString out = sample().filePath(QStringLiteral("org.csv"));
-    for (auto _ : state)
-        form.WriteFile(out);
+    benchprogram::timePasses(state, [&] { form.WriteFile(out); });
     QFile file(out);
     file.open(QIODevice::ReadOnly);
     const QByteArray written = file.readAll();
@@ -135,7 +133,7 @@ void BM_CSVorgByNameIncludeAll(benchmark::State& state)
     sqlite3_close(raw);
     state.counters["lines"] = written.count('\n');
 }
-BENCHMARK(BM_CSVorgByNameIncludeAll)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(BM_CSVorgByNameIncludeAll, 10);
 
 } // namespace
 

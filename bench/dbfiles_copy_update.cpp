@@ -25,9 +25,13 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <algorithm>
+#include <fcntl.h>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,14 +99,24 @@ struct Sample : benchprogram::SampleUnit {
         return benchprogram::openRaw(path, true);
     }
 
-    // A fresh copy of the sample under `path`, its lock file and the
-    // backups of earlier runs gone.
+    // A fresh copy of the sample under `path`, the backups of earlier runs
+    // gone.
     void fresh(const QString& path) const
     {
         QFile::remove(path);
         QFile::copy(this->path, path);
-        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("?121*.mdb"), QStringLiteral("*.bak")}))
+        for (const QString& name : datedBackups())
             QFile::remove(folder.filePath(name));
+        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.bak")}))
+            QFile::remove(folder.filePath(name));
+    }
+
+    // The dated backups of the directory in the data folder ("A121726" and
+    // the unit's code).
+    QStringList datedBackups() const
+    {
+        static const QRegularExpression dated(QStringLiteral("^[A-Z]\\d{6}4D\\.mdb$"));
+        return QDir(folder.path()).entryList({QStringLiteral("*.mdb")}).filter(dated);
     }
 
     // A new database of another squadron: the template with its unit
@@ -179,6 +193,18 @@ QStringList updateLeft()
 QStringList updateByCommand;
 QStringList updateByRaw;
 
+// Each side's last run must have left one dated backup of the directory as
+// it stood before the update: the sample's bytes.
+void checkBackedUp(benchmark::State& state)
+{
+    const QStringList backups = sample().datedBackups();
+    QFile backup(sample().filePath(backups.value(0))), before(sample().path);
+    if (backups.size() != 1 || !backup.open(QIODevice::ReadOnly) || !before.open(QIODevice::ReadOnly)
+        || backup.readAll() != before.readAll())
+        state.SkipWithError(qPrintable(QStringLiteral("no dated backup of the directory as it was: %1")
+                                           .arg(backups.join(QStringLiteral(", ")))));
+}
+
 // The target's members, but their new keys, in the order of their values,
 // and each member's user row.
 QStringList copyLeft()
@@ -216,13 +242,10 @@ void UpdateThroughCommand(benchmark::State& state)
     kb::KV_Main main;
     kb::gCurDBPath = sample().directory;
     kb::gUnitKind = QStringLiteral("4D ");
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        sample().fresh(sample().directory);
-        state.ResumeTiming();
-        kb::mnuFileDDupdate_Click(main);
-    }
+    benchprogram::timePasses(
+        state, [] { sample().fresh(sample().directory); }, [&] { kb::mnuFileDDupdate_Click(main); });
     state.counters["changed"] = double(Sample::count(sample().directory, "SELECT Count(*) FROM Members WHERE Tag <> 0"));
+    checkBackedUp(state);
     checkLeftAlike(state, updateLeft(), updateByCommand, updateByRaw);
 }
 
@@ -246,10 +269,33 @@ void bindFitted(sqlite3_stmt* write, int place, const QString& text, int width)
     sqlite3_bind_text(write, place, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
+// The dated backup the update makes first: the directory copied whole under
+// the first name free today ("A" to "Z", the day, the unit's code) in the
+// data folder, synced, renamed into place and the rename synced.
+void rawBackup()
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("MMddyy"));
+    QString name;
+    for (char letter = 'A'; letter <= 'Z' && name.isEmpty(); ++letter)
+        if (const QString free = QChar::fromLatin1(letter) + day + QStringLiteral("4D.mdb");
+            !QFile::exists(sample().filePath(free)))
+            name = free;
+    QFile directory(sample().directory);
+    QSaveFile backup(sample().filePath(name));
+    if (!directory.open(QIODevice::ReadOnly) || !backup.open(QIODevice::WriteOnly))
+        return;
+    backup.write(directory.readAll());
+    backup.commit();
+    const int folder = ::open(QFile::encodeName(sample().folder.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ::fsync(folder);
+    ::close(folder);
+}
+
 // One statement reads the directory's members beside their district rows
 // (SQLite matches the certificates); each changed member is written in its
 // own transaction, a changed text filled to its column's width as the
-// member record writes it, the others as they are.
+// member record writes it, the others as they are; the dated backup made
+// first, as the update makes it.
 void UpdateThroughRawSqlite(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -264,10 +310,8 @@ void UpdateThroughRawSqlite(benchmark::State& state)
     update += " WHERE Mem_ID = ?";
     const int columns = int(std::size(kDistrictColumns));
     std::vector<int> widths;
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        sample().fresh(sample().directory);
-        state.ResumeTiming();
+    benchprogram::timePasses(state, [] { sample().fresh(sample().directory); }, [&] {
+        rawBackup();
         sqlite3* raw = Sample::open(sample().directory);
         sqlite3_exec(raw, ("ATTACH '" + QFile::encodeName(sample().district) + "' AS district").constData(), nullptr,
             nullptr, nullptr);
@@ -305,8 +349,9 @@ void UpdateThroughRawSqlite(benchmark::State& state)
         sqlite3_finalize(read);
         sqlite3_finalize(write);
         sqlite3_close(raw);
-    }
+    });
     state.counters["changed"] = double(Sample::count(sample().directory, "SELECT Count(*) FROM Members WHERE Tag <> 0"));
+    checkBackedUp(state);
     checkLeftAlike(state, updateLeft(), updateByRaw, updateByCommand);
 }
 
@@ -319,16 +364,19 @@ void CopyThroughWindow(benchmark::State& state)
     kb::gCurDBPath = source;
     kb::gUnitKind = QStringLiteral("GWS");
     kb::gUnitName = QStringLiteral("Gullwing Sound");
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        sample().emptyTarget();
-        kb::Copy2DB form;
-        form.show();
-        form.List1->setCurrentItem(form.List1->findItems(QStringLiteral("DBQQQ.mdb"), Qt::MatchExactly).value(0));
-        form.optCopy[0]->click();
-        state.ResumeTiming();
-        form.cmdCopy_Click();
-    }
+    std::unique_ptr<kb::Copy2DB> form;
+    benchprogram::timePasses(
+        state,
+        [&] {
+            form.reset();
+            sample().emptyTarget();
+            form = std::make_unique<kb::Copy2DB>();
+            form->show();
+            form->List1->setCurrentItem(form->List1->findItems(QStringLiteral("DBQQQ.mdb"), Qt::MatchExactly).value(0));
+            form->optCopy[0]->click();
+        },
+        [&] { form->cmdCopy_Click(); });
+    form.reset();
     checkCopied(state, copyByWindow, copyByRaw);
 }
 
@@ -342,10 +390,7 @@ void CopyThroughRawSqlite(benchmark::State& state)
     if (!sample().ready(state))
         return;
     const QByteArray affiliation = "Date: " + QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")).toLatin1();
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        sample().emptyTarget();
-        state.ResumeTiming();
+    benchprogram::timePasses(state, [] { sample().emptyTarget(); }, [&] {
         sqlite3* raw = Sample::open(sample().target);
         sqlite3_exec(raw, ("ATTACH '" + QFile::encodeName(sample().path) + "' AS source").constData(), nullptr,
             nullptr, nullptr);
@@ -391,16 +436,19 @@ void CopyThroughRawSqlite(benchmark::State& state)
         sqlite3_finalize(read);
         sqlite3_finalize(insert);
         sqlite3_close(raw);
-    }
+    });
     checkCopied(state, copyByRaw, copyByWindow);
 }
 
 } // namespace
 
-BENCHMARK(UpdateThroughCommand)->Unit(benchmark::kMillisecond);
-BENCHMARK(UpdateThroughRawSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(CopyThroughWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(CopyThroughRawSqlite)->Unit(benchmark::kMillisecond);
+// An update's pass is a thousand transactions, each synced: some 10 to 20
+// seconds of the disk's on this machine. One timed pass a repetition, five
+// repetitions whatever the options say.
+TIMED_BENCHMARK(UpdateThroughCommand, 1)->Repetitions(5);
+TIMED_BENCHMARK(UpdateThroughRawSqlite, 1)->Repetitions(5);
+TIMED_BENCHMARK(CopyThroughWindow, 5);
+TIMED_BENCHMARK(CopyThroughRawSqlite, 5);
 
 int main(int argc, char** argv)
 {

@@ -49,8 +49,7 @@ std::unique_ptr<kb::GradeGrid> allDataGrid()
 
 template<typename Form> void FillThroughWindow(benchmark::State& state, std::unique_ptr<Form> form)
 {
-    for ([[maybe_unused]] auto _ : state)
-        form->FillGrid();
+    benchprogram::timePasses(state, [&] { form->FillGrid(); });
     state.counters["rows"] = form->Grid->Rows() - 1;
     state.counters["cols"] = form->Grid->Cols();
 }
@@ -126,8 +125,7 @@ template<typename Fill> void RawFill(benchmark::State& state, const GridInputs& 
     sqlite3* db = benchprogram::openRaw(kb::gCurDBPath);
     sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
     benchprogram::TextTable table;
-    for ([[maybe_unused]] auto _ : state)
-        fill(db, ref, table, squadrons);
+    benchprogram::timePasses(state, [&] { fill(db, ref, table, squadrons); });
     sqlite3_close(ref);
     sqlite3_close(db);
     state.counters["rows"] = table.rowCount() - 1;
@@ -264,10 +262,10 @@ void HistoryGridRaw(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(GradeGridAllData)->Unit(benchmark::kMillisecond);
-BENCHMARK(GradeGridAllDataRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(HistoryGridFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(HistoryGridRaw)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(GradeGridAllData, 10);
+TIMED_BENCHMARK(GradeGridAllDataRaw, 10);
+TIMED_BENCHMARK(HistoryGridFill, 10);
+TIMED_BENCHMARK(HistoryGridRaw, 10);
 
 int main(int argc, char** argv)
 {

@@ -14,7 +14,7 @@ constexpr int cols = 30;
 void FlexGridFill(benchmark::State& state)
 {
     const std::vector<QString>& t = benchprogram::memberFieldTexts(dataRows, cols);
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         kb::FlexGrid grid;
         grid.setRedraw(false);
         grid.setCols(cols);
@@ -24,16 +24,15 @@ void FlexGridFill(benchmark::State& state)
                 grid.setTextMatrix(r + 1, c, t[size_t(r) * cols + c]);
         grid.setRedraw(true);
         benchmark::DoNotOptimize(grid.TextMatrix(dataRows, cols - 1));
-    }
+    });
 }
-BENCHMARK(FlexGridFill)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(FlexGridFill, 20);
 
 void PlainTableModelFill(benchmark::State& state)
 {
-    benchprogram::TextTable table;
-    benchprogram::fillTextTable(state, table, dataRows, cols, 0);
+    benchprogram::fillTextTable(state, dataRows, cols, 0);
 }
-BENCHMARK(PlainTableModelFill)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(PlainTableModelFill, 20);
 
 } // namespace
 

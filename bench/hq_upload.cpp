@@ -70,11 +70,10 @@ void ExportNatMakeUpload(benchmark::State& state)
     if (!sample().ready(state))
         return;
     kb::ExportNat form;
-    for (auto _ : state)
-        form.MakeUpload();
+    benchprogram::timePasses(state, [&] { form.MakeUpload(); });
     state.counters["bytes"] = double(QFile(kb::gDataFolder + QStringLiteral("SQUAYGWS.bdu")).size());
 }
-BENCHMARK(ExportNatMakeUpload)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(ExportNatMakeUpload, 10);
 
 // The squadron rank codes of the reference database, by rank (the first
 // row of a rank counts, as the program's search finds it).
@@ -141,7 +140,7 @@ void RawUploadFile(benchmark::State& state)
     int at[32] = {};
     // Read once, as the window reads its ranks when it opens.
     const QHash<QString, QString> ranks = rankCodes();
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         QSaveFile file(sample().filePath(QStringLiteral("raw.bdu")));
         file.open(QIODevice::WriteOnly);
@@ -192,7 +191,7 @@ void RawUploadFile(benchmark::State& state)
         sqlite3_finalize(stmt);
         file.write("\x1a", 1);
         file.commit();
-    }
+    });
     sqlite3_close(db);
     // Like for like only while the two files agree byte for byte.
     const auto bytes = [](const QString& path) {
@@ -203,7 +202,7 @@ void RawUploadFile(benchmark::State& state)
     if (!program.isEmpty() && program != bytes(sample().filePath(QStringLiteral("raw.bdu"))))
         state.SkipWithError("the raw file differs from the program's");
 }
-BENCHMARK(RawUploadFile)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawUploadFile, 10);
 
 void ExportNatFillGrid(benchmark::State& state)
 {
@@ -211,13 +210,13 @@ void ExportNatFillGrid(benchmark::State& state)
         return;
     kb::ExportNat form;
     form.LoadFields();
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         form.FillGrid();
         benchmark::DoNotOptimize(form.Grid->TextMatrix(form.Grid->Rows() - 1, 31));
-    }
+    });
     state.counters["rows"] = form.Grid->Rows() - 1;
 }
-BENCHMARK(ExportNatFillGrid)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(ExportNatFillGrid, 10);
 
 // How the review grid shows a column's value.
 enum class Shown { Text, Flag, Zip, Phone, Date };
@@ -319,16 +318,16 @@ void RawSelectIntoTable(benchmark::State& state)
     sqlite3* db = openRaw();
     benchprogram::TextTable table;
     std::vector<qint64> ids;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         rawReviewGrid(db, table, captions, ids);
         benchmark::DoNotOptimize(table.text(table.rowCount() - 1, 31));
-    }
+    });
     sqlite3_close(db);
     state.counters["rows"] = table.rowCount() - 1;
     if (const QString differs = benchprogram::firstDifference(*form.Grid, table); !differs.isEmpty())
         state.SkipWithError(qPrintable(QStringLiteral("the raw grid differs: ") + differs));
 }
-BENCHMARK(RawSelectIntoTable)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawSelectIntoTable, 10);
 
 } // namespace
 

@@ -171,44 +171,42 @@ void BM_RawReadAll(benchmark::State& state)
     sqlite3* raw = sample().open();
     long read = 0;
     size_t digest = 0;
-    for (auto _ : state)
-        digest = rawReadAll(raw, read);
+    benchprogram::timePasses(state, [&] { digest = rawReadAll(raw, read); });
     sqlite3_close(raw);
     auto db = jet::OpenDatabase(sample().path);
     long layerRead = 0;
     checkRead(state, read, digest, layerReadAll(*db, layerRead));
     db->Close();
 }
-BENCHMARK(BM_RawReadAll)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(BM_RawReadAll, 20);
 
 void BM_DaoReadAll(benchmark::State& state)
 {
     auto db = jet::OpenDatabase(sample().path);
     long read = 0;
     size_t digest = 0;
-    for (auto _ : state)
-        digest = layerReadAll(*db, read);
+    benchprogram::timePasses(state, [&] { digest = layerReadAll(*db, read); });
     db->Close();
     sqlite3* raw = sample().open();
     long rawRead = 0;
     checkRead(state, read, digest, rawReadAll(raw, rawRead));
     sqlite3_close(raw);
 }
-BENCHMARK(BM_DaoReadAll)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(BM_DaoReadAll, 20);
 
 void BM_DaoFindFirst(benchmark::State& state)
 {
     auto db = jet::OpenDatabase(sample().path);
     auto rs = db->OpenRecordset(kSelect);
     int n = 0;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         n = n % kMembers + 1;
         rs->FindFirst(QStringLiteral("Mem_ID = %1").arg(n));
         benchmark::DoNotOptimize(rs->NoMatch());
-    }
+    });
     db->Close();
 }
-BENCHMARK(BM_DaoFindFirst)->Unit(benchmark::kMicrosecond);
+TIMED_BENCHMARK(BM_DaoFindFirst, 20000)->Unit(benchmark::kMicrosecond);
 
 // Whether the member's row holds what an edit wrote, read back through
 // SQLite.
@@ -235,7 +233,7 @@ void BM_RawUpdateByKey(benchmark::State& state)
         "UPDATE Members SET Last = ?, First = ?, City = ?, Phone = ?, Email = ? WHERE Mem_ID = ?", -1,
         &update, nullptr);
     int n = 0;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         n = n % kMembers + 1;
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         const QByteArray last = "Edited" + QByteArray::number(n);
@@ -248,12 +246,12 @@ void BM_RawUpdateByKey(benchmark::State& state)
         sqlite3_step(update);
         sqlite3_reset(update);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    }
+    });
     sqlite3_finalize(update);
     sqlite3_close(raw);
     checkEdited(state, n, QStringLiteral("Edited%1").arg(n));
 }
-BENCHMARK(BM_RawUpdateByKey)->Unit(benchmark::kMicrosecond);
+TIMED_BENCHMARK(BM_RawUpdateByKey, 500)->Unit(benchmark::kMicrosecond);
 
 void BM_DaoEdit(benchmark::State& state)
 {
@@ -261,7 +259,7 @@ void BM_DaoEdit(benchmark::State& state)
     auto rs = db->OpenRecordset(kSelect);
     auto& workspace = jet::DBEngine::Workspaces(0);
     int n = 0;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         n = (n + 1) % kMembers;
         rs->setAbsolutePosition(n);
         workspace.BeginTrans();
@@ -273,12 +271,12 @@ void BM_DaoEdit(benchmark::State& state)
         rs->Fields(QStringLiteral("Email")) = QStringLiteral("edited@example.org");
         rs->Update();
         workspace.CommitTrans();
-    }
+    });
     const qint64 memId = rs->Fields(QStringLiteral("Mem_ID")).Value().toLongLong();
     db->Close();
     checkEdited(state, memId, QStringLiteral("Edited%1").arg(n));
 }
-BENCHMARK(BM_DaoEdit)->Unit(benchmark::kMicrosecond);
+TIMED_BENCHMARK(BM_DaoEdit, 500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,21 +1,24 @@
-// The squadron history report's preview: the flyby and every page of a report
-// whose activity texts run to 20 continuation pages, drawn into the recording
-// target as Print All draws them, against the same texts painted with plain
-// QPainter at the same places into a QPicture a page (target: at most 3x),
-// in one run.
+// The squadron history report's preview as the user reads it: opened (the
+// flyby, which plans the pages and draws the first on the page image) and
+// stepped with Next to its last page, each page drawn on the page image,
+// for a report whose activity texts run to 20 continuation pages; against
+// the same texts, lines and boxes painted with plain QPainter on a page image
+// of the same size and resolution, cleared for each page (target: at most
+// 3x), the texts painted checked against the preview's, page by page.
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
 #include "addins/squadron_history/SquadronPreview.h"
 #include "bench/BenchProgram.h"
-#include "platform/print/PrintFonts.h"
+#include "bench/PlainReplay.h"
+#include "platform/print/DrawingBox.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/SurfaceRecording.h"
 
+#include <QImage>
 #include <QPainter>
-#include <QPicture>
-#include <algorithm>
-#include <deque>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,88 +56,89 @@ void fillReport()
 
 std::unique_ptr<SquadronPreview> form;
 
-// The preview's run: the flyby, then every page into the recording.
+// The preview opened and read to its last page.
 void previewRun()
 {
     form->Flyby();
-    form->TargetFlag = QStringLiteral("P");
-    kb::PrintSurface& printer = kb::Printer();
-    for (int page = 1; page <= form->PageCount; ++page) {
-        form->CurPage = page;
-        form->DrawPage(printer, page);
-        printer.NewPage();
-    }
-    printer.EndDoc();
-    form->TargetFlag = QStringLiteral("S");
+    while (form->CurPage < form->PageCount)
+        form->cmdNext_Click();
 }
 
-std::deque<kb::RecordedOp> recorded;
+// What the preview draws on its page image, page by page, in its dots.
+std::vector<std::vector<kb::RecordedOp>> shownPages;
+kb::PageGeometry shownGeometry;
 
 void BM_K518PreviewAndPages(benchmark::State& state)
 {
-    kb::PrinterRecorder printer;
-    for (auto _ : state) {
-        previewRun();
-        benchmark::DoNotOptimize(printer.recording().ops().size());
-    }
+    benchprogram::timePasses(state, [] { previewRun(); });
     state.counters["pages"] = form->PageCount;
+    if (form->CurPage != form->PageCount || form->PageCount != int(shownPages.size()))
+        state.SkipWithError("the preview did not show every page");
 }
 
-// The same texts at the same places in their fonts, painted with plain
-// QPainter into a QPicture a page (Qt's own recording of drawing); the
-// texts painted checked against the preview's.
+// A page's texts, lines and boxes painted on `image`, cleared first; the
+// texts painted.
+long paintPage(QImage& image, const std::vector<kb::RecordedOp>& ops)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    benchprogram::PlainPainter plain(painter);
+    for (const kb::RecordedOp& op : ops)
+        plain.paint(op);
+    return plain.texts;
+}
+
+// The same pages painted plainly on one page image, kept as the preview
+// keeps its own.
 void BM_SameTextsPlainQPainter(benchmark::State& state)
 {
-    long texts = 0;
-    for (auto _ : state) {
-        std::vector<QPicture> pages(1);
-        auto painter = std::make_unique<QPainter>(&pages.back());
-        int page = 1;
-        texts = 0;
-        kb::TextStyle style;
-        bool styled = false;
-        for (const kb::RecordedOp& op : recorded) {
-            if (op.What != kb::Drawn::Text)
-                continue;
-            if (op.Page != page) {
-                painter.reset();
-                pages.emplace_back();
-                painter = std::make_unique<QPainter>(&pages.back());
-                page = op.Page;
-                styled = false;
-            }
-            if (!styled || !(op.Font == style)) {
-                QFont font(kb::resolveFontFamily(op.Font.Name));
-                font.setPointSizeF(op.Font.Size);
-                font.setBold(op.Font.Bold());
-                painter->setFont(font);
-                style = op.Font;
-                styled = true;
-            }
-            painter->drawText(op.From, op.Text);
-            ++texts;
-        }
-        painter.reset();
-        benchmark::DoNotOptimize(pages.back().size());
-    }
-    if (texts != long(std::count_if(recorded.begin(), recorded.end(),
-                     [](const kb::RecordedOp& op) { return op.What == kb::Drawn::Text; })))
-        state.SkipWithError("painted other texts than the preview drew");
+    QImage image(shownGeometry.Page.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(shownGeometry.DpiX / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(shownGeometry.DpiY / 0.0254)));
+    std::vector<long> texts;
+    benchprogram::timePasses(state, [&] {
+        texts.clear();
+        for (const std::vector<kb::RecordedOp>& page : shownPages)
+            texts.push_back(paintPage(image, page));
+        benchmark::DoNotOptimize(image.constBits());
+    });
+    state.counters["pages"] = double(texts.size());
+    for (size_t page = 0; page < shownPages.size(); ++page)
+        if (page >= texts.size() || texts[page] != benchprogram::recordedTexts(shownPages[page]))
+            return state.SkipWithError(qPrintable(
+                QStringLiteral("page %1: painted other texts than the preview drew").arg(page + 1)));
+    if (texts.empty())
+        state.SkipWithError("the preview drew no page");
 }
 
+// The report filled, its preview made, and what the preview draws on its
+// page image recorded a page at a time, on a recording of the image's size
+// and resolution.
 void setUp()
 {
     fillReport();
     form = std::make_unique<SquadronPreview>();
-    kb::PrinterRecorder printer;
-    previewRun();
-    recorded = printer.recording().ops();
+    form->Flyby();
+    const kb::PrintSurface& image = form->PicPage()->surface();
+    shownGeometry = image.Geometry();
+    auto* recording = new kb::SurfaceRecording(shownGeometry, false);
+    kb::PrintSurface shown {std::unique_ptr<kb::SurfaceTarget>(recording)};
+    shown.Scale(image.ScaleLeft(), image.ScaleTop(), image.ScaleLeft() + image.ScaleWidth(),
+        image.ScaleTop() + image.ScaleHeight());
+    form->TargetFlag = QStringLiteral("S");
+    for (int page = 1; page <= form->PageCount; ++page) {
+        const size_t before = recording->ops().size();
+        form->CurPage = page;
+        form->DrawPage(shown, page);
+        shownPages.emplace_back(recording->ops().begin() + long(before), recording->ops().end());
+    }
+    form->CurPage = 1;
 }
 
 } // namespace
 
-BENCHMARK(BM_K518PreviewAndPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameTextsPlainQPainter)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(BM_K518PreviewAndPages, 10);
+TIMED_BENCHMARK(BM_SameTextsPlainQPainter, 10);
 
 int main(int argc, char** argv)
 {

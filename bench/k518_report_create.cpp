@@ -22,16 +22,14 @@ void BM_CreateReportDB(benchmark::State& state)
     gCurrentReportPath = gReportDBPath = gDataFolder + QStringLiteral("k518_GWS.mdb");
     gCurrentBakPath = gReportBakPath = gDataFolder + QStringLiteral("k518_GWS.bak");
     gHistorianURL = QStringLiteral("https://historian.example.org/submit.cgi?");
-    for (auto _ : state) {
-        if (!CreateReportDB(QStringLiteral("NewDB"))) {
+    benchprogram::timePasses(state, [&] {
+        if (!CreateReportDB(QStringLiteral("NewDB")))
             state.SkipWithError("the report database was not made");
-            break;
-        }
-    }
+    });
     if (!QFile::exists(gReportBakPath))
         state.SkipWithError("no backup was made");
 }
-BENCHMARK(BM_CreateReportDB)->Unit(benchmark::kMillisecond)->Iterations(10);
+TIMED_BENCHMARK(BM_CreateReportDB, 10);
 
 } // namespace
 

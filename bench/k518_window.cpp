@@ -60,16 +60,16 @@ void K518OpenWindow(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [] {
         // Counts of zero make the first activation count again.
         No_Active = No_MM = 0;
         SaveReport();
         K518grid window;
         window.Form_Activate();
         benchmark::DoNotOptimize(No_Active);
-    }
+    });
 }
-BENCHMARK(K518OpenWindow)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(K518OpenWindow, 20);
 
 // The rows of a query.
 int steps(sqlite3* db, const char* sql)
@@ -159,8 +159,7 @@ void RawOpenQueries(benchmark::State& state)
     QComboBox box;
     std::vector<long> ids;
     OpenShown shown;
-    for (auto _ : state)
-        shown = rawOpen(db, report, names, box, ids);
+    benchprogram::timePasses(state, [&] { shown = rawOpen(db, report, names, box, ids); });
     sqlite3_finalize(names);
     sqlite3_close(report);
     sqlite3_close(db);
@@ -175,7 +174,7 @@ void RawOpenQueries(benchmark::State& state)
                 .arg(expected.active)
                 .arg(expected.marks)));
 }
-BENCHMARK(RawOpenQueries)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawOpenQueries, 20);
 
 // What the command does once the user has confirmed it: the look-ups, the
 // counts, the boxes and labels they fill and the officers' grid.
@@ -186,12 +185,12 @@ void K518FillFromKeelbook(benchmark::State& state)
     K518grid window;
     From_Date = QStringLiteral("Sep 1, 2016");
     To_Date = QStringLiteral("Aug 31, 2017");
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         window.FillFromKeelbook();
         benchmark::DoNotOptimize(No_Active);
-    }
+    });
 }
-BENCHMARK(K518FillFromKeelbook)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(K518FillFromKeelbook, 20);
 
 // What the fill counts: the active members, the thirteen courses (the
 // five advanced grades, the six electives, operations and leadership
@@ -233,7 +232,7 @@ void RawFillQueries(benchmark::State& state)
             + " <= '201708' THEN 1 ELSE 0 END)";
     counts += " FROM Members WHERE OtherMember IS NULL";
     std::vector<long> found;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         benchmark::DoNotOptimize(steps(db,
             "SELECT m.* FROM MemberCom c JOIN Members m ON m.Mem_ID = c.Mem_ID WHERE c.NewOD = 0 ORDER BY "
             "c.Department, c.Position"));
@@ -251,12 +250,12 @@ void RawFillQueries(benchmark::State& state)
         found.push_back(number(db, "SELECT count(*) FROM MeritMarks WHERE MM_Prec = 'A'"));
         found.push_back(steps(db,
             "SELECT Cert, Last, First, Rank, Grade FROM Members WHERE OtherMember IS NULL AND GH_Senior = '2016'"));
-    }
+    });
     sqlite3_close(db);
     if (found != expected)
         state.SkipWithError("the raw counts differ from the fill's");
 }
-BENCHMARK(RawFillQueries)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawFillQueries, 20);
 
 } // namespace
 

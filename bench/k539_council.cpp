@@ -99,11 +99,10 @@ void K539FindCouncil(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    for (auto _ : state)
-        window->FindCouncil();
+    benchprogram::timePasses(state, [] { window->FindCouncil(); });
     state.counters["squadrons"] = double(SquadCount);
 }
-BENCHMARK(K539FindCouncil)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(K539FindCouncil, 20);
 
 QByteArray columnText(sqlite3_stmt* stmt, int column)
 {
@@ -200,8 +199,7 @@ template<class Work, class Differs> void timeRaw(benchmark::State& state, Work w
     const QString difference = differs(work(db));
     if (!difference.isEmpty())
         state.SkipWithError(qPrintable(difference));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(work(db));
+    benchprogram::timePasses(state, [&] { benchmark::DoNotOptimize(work(db)); });
     sqlite3_close(db);
 }
 
@@ -209,17 +207,16 @@ void RawCouncilQueries(benchmark::State& state)
 {
     timeRaw(state, rawCouncil, councilDiffers);
 }
-BENCHMARK(RawCouncilQueries)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawCouncilQueries, 20);
 
 void K539FillOfficers(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    for (auto _ : state)
-        FillOfficeHolders(QStringLiteral("D"));
+    benchprogram::timePasses(state, [] { FillOfficeHolders(QStringLiteral("D")); });
     state.counters["offices"] = gOfficerList.Count();
 }
-BENCHMARK(K539FillOfficers)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(K539FillOfficers, 200);
 
 // The same look-ups in SQLite: per office with a job code, the member
 // holding its district post, the next holder of the same post for an office
@@ -276,7 +273,7 @@ void RawFillQueries(benchmark::State& state)
 {
     timeRaw(state, rawFill, fillDiffers);
 }
-BENCHMARK(RawFillQueries)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawFillQueries, 200);
 
 } // namespace
 

@@ -108,8 +108,7 @@ void WorksheetFill(benchmark::State& state)
     sample().listMeritMarks();
     MMGrid grid;
     grid.Form_Activate();
-    for ([[maybe_unused]] auto _ : state)
-        grid.FillGrid();
+    benchprogram::timePasses(state, [&] { grid.FillGrid(); });
     state.counters["rows"] = grid.Grid->Rows() - MMGrid::kHeaderRows;
 }
 
@@ -119,13 +118,13 @@ void WorksheetAddAll(benchmark::State& state)
         return;
     MMGrid grid;
     grid.Form_Activate();
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        gDB->Execute(QStringLiteral("DELETE * FROM MeritMarks"));
-        grid.FillGrid();
-        state.ResumeTiming();
-        grid.AddAll(false);
-    }
+    benchprogram::timePasses(
+        state,
+        [&] {
+            gDB->Execute(QStringLiteral("DELETE * FROM MeritMarks"));
+            grid.FillGrid();
+        },
+        [&] { grid.AddAll(false); });
     state.counters["rows"] = grid.Grid->Rows() - MMGrid::kHeaderRows;
 }
 
@@ -310,12 +309,9 @@ void RawAddAndShow(benchmark::State& state)
     FlexGrid grid;
     setUpRawGrid(grid);
     try {
-        for ([[maybe_unused]] auto _ : state) {
-            state.PauseTiming();
-            check(db, sqlite3_exec(db, "DELETE FROM MeritMarks", nullptr, nullptr, nullptr));
-            state.ResumeTiming();
-            rawFill(db, grid, rawAddEligible(db, squadrons));
-        }
+        benchprogram::timePasses(
+            state, [&] { check(db, sqlite3_exec(db, "DELETE FROM MeritMarks", nullptr, nullptr, nullptr)); },
+            [&] { rawFill(db, grid, rawAddEligible(db, squadrons)); });
     } catch (const std::runtime_error& e) {
         state.SkipWithError(e.what());
     }
@@ -347,12 +343,12 @@ void RawReadAndShow(benchmark::State& state)
     setUpRawGrid(grid);
     sqlite3* db = nullptr;
     try {
-        for ([[maybe_unused]] auto _ : state) {
+        benchprogram::timePasses(state, [&] {
             db = benchprogram::openRaw(sample().path);
             rawFill(db, grid, listedCount(db));
             sqlite3_close(db);
             db = nullptr;
-        }
+        });
     } catch (const std::runtime_error& e) {
         state.SkipWithError(e.what());
     }
@@ -365,8 +361,7 @@ void MakeMMfileRun(benchmark::State& state)
     if (!sample().ready(state))
         return;
     sample().listMeritMarks();
-    for ([[maybe_unused]] auto _ : state)
-        MakeMMfile(false, {}, false);
+    benchprogram::timePasses(state, [] { MakeMMfile(false, {}, false); });
     state.counters["bytes"] = QFile(gMMFilePath).size();
 }
 
@@ -473,7 +468,7 @@ void RawWriteOfTheSameBytes(benchmark::State& state)
     WriteWholeFile(QFile::decodeName(out), "the previous file");
     int records = 0;
     try {
-        for ([[maybe_unused]] auto _ : state) {
+        benchprogram::timePasses(state, [&] {
             sqlite3* db = benchprogram::openRaw(sample().path);
             sqlite3_stmt* stmt = prepare(db, sql.constData());
             const RecordColumns at(stmt);
@@ -484,7 +479,7 @@ void RawWriteOfTheSameBytes(benchmark::State& state)
             check(db, sqlite3_finalize(stmt));
             sqlite3_close(db);
             replaceWithBackup(writeSynced(out, bytes), out, backup);
-        }
+        });
     } catch (const std::runtime_error& e) {
         state.SkipWithError(e.what());
     }
@@ -499,12 +494,12 @@ void RawWriteOfTheSameBytes(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(WorksheetFill)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawReadAndShow)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(WorksheetAddAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RawAddAndShow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(MakeMMfileRun)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawWriteOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+TIMED_BENCHMARK(WorksheetFill, 10);
+TIMED_BENCHMARK(RawReadAndShow, 10);
+TIMED_BENCHMARK(WorksheetAddAll, 5);
+TIMED_BENCHMARK(RawAddAndShow, 5);
+TIMED_BENCHMARK(MakeMMfileRun, 10);
+TIMED_BENCHMARK(RawWriteOfTheSameBytes, 10);
 
 int main(int argc, char** argv)
 {

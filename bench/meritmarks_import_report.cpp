@@ -139,11 +139,11 @@ void ImportOverwrite(benchmark::State& state)
     Sample::use(sample().path);
     MMGrid grid;
     grid.Form_Activate();
-    for ([[maybe_unused]] auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         MMimport window(&grid);
         window.OptOverwrite->setChecked(true);
         window.cmdOK_Click();
-    }
+    });
     state.counters["rows"]
         = Opened(gDB).OpenRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM MeritMarks WHERE MM_C2name = 'PI'"))
               ->Fields(QStringLiteral("n")).Value().toDouble();
@@ -252,8 +252,7 @@ void RawImportOfTheFile(benchmark::State& state)
         "UPDATE MeritMarks SET MM_Squadron = ?, MM_C1name = ?, MM_C2name = ?, MM_C1taught = ?, MM_C2taught = ?, "
         "MM_C1proct = ?, MM_C2proct = ?, MM_Memo = ?, MM_Prec = ? WHERE Mem_ID = ?");
     long written = 0;
-    for ([[maybe_unused]] auto _ : state)
-        written = rawImport(db, update);
+    benchprogram::timePasses(state, [&] { written = rawImport(db, update); });
     sqlite3_finalize(update);
     sqlite3_close(db);
     state.counters["rows"] = double(written);
@@ -284,8 +283,7 @@ void PrintAllToPdf(benchmark::State& state)
     window.show();
     QCoreApplication::processEvents();
     programPrinter().setOutputFileName(sample().pdf);
-    for ([[maybe_unused]] auto _ : state)
-        window.Button1_Click(6);
+    benchprogram::timePasses(state, [&] { window.Button1_Click(6); });
     state.counters["pages"] = 1 + window.ListPages + window.DetailPages;
     state.counters["records"] = window.RecordTotal;
     state.counters["bytes"] = QFile(sample().pdf).size();
@@ -303,8 +301,8 @@ void PlainDrawingOfTheSameTexts(benchmark::State& state)
     const QString pdf = sample().filePath(QStringLiteral("plain.pdf"));
     const int dpi = SurfaceRecording::letterPageForRecording().DpiX;
     benchprogram::ReplayCount drawn;
-    for ([[maybe_unused]] auto _ : state)
-        drawn = benchprogram::replayWithQPainter(printed(), dpi, pdf);
+    const auto writer = benchprogram::letterWriter(pdf, dpi);
+    benchprogram::timePasses(state, [&] { drawn = benchprogram::replayWithQPainter(printed(), *writer); });
     const auto pages = std::count_if(
         printed().begin(), printed().end(), [](const RecordedOp& op) { return op.What == Drawn::NewPage; });
     state.counters["texts"] = double(drawn.texts);
@@ -314,16 +312,10 @@ void PlainDrawingOfTheSameTexts(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ImportOverwrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RawImportOfTheFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PrintAllToPdf)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(benchprogram::kPrintRepetitions);
-BENCHMARK(PlainDrawingOfTheSameTexts)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(benchprogram::kPrintRepetitions);
+TIMED_BENCHMARK(ImportOverwrite, 10);
+TIMED_BENCHMARK(RawImportOfTheFile, 10);
+TIMED_BENCHMARK(PrintAllToPdf, 1)->Repetitions(benchprogram::kPrintRepetitions);
+TIMED_BENCHMARK(PlainDrawingOfTheSameTexts, 1)->Repetitions(benchprogram::kPrintRepetitions);
 
 int main(int argc, char** argv)
 {

@@ -16,21 +16,19 @@ void MkdbSample10000(benchmark::State& state)
     const QString mkdb = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/mkdb");
     QTemporaryDir folder;
     int run = 0;
-    for ([[maybe_unused]] auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         QProcess process;
         process.start(mkdb,
             {QStringLiteral("--sample"), QStringLiteral("10000"), QStringLiteral("--unit"),
                 QStringLiteral("GWS"), folder.filePath(QStringLiteral("DB%1.mdb").arg(++run))});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
             state.SkipWithError(process.readAllStandardError().constData());
-            break;
-        }
-    }
+    });
 }
 
 } // namespace
 
-BENCHMARK(MkdbSample10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(MkdbSample10000, 3);
 
 int main(int argc, char** argv)
 {

@@ -135,7 +135,7 @@ void PostlineRequests(benchmark::State& state)
     const QByteArray request = rightsRequest();
     QByteArray reply(64, '\0');
     int answered = 0;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         for (int i = 0; i < kRequests; ++i) {
             uint32_t length = uint32_t(request.size());
             int32_t ecb = 0;
@@ -149,11 +149,11 @@ void PostlineRequests(benchmark::State& state)
             library.MoveToByteArray(reinterpret_cast<uint8_t*>(reply.data()));
             answered += reply.startsWith(kReply);
         }
-    }
+    });
     state.counters["answered"] = answered;
     library.Disconnect();
 }
-BENCHMARK(PostlineRequests)->Unit(benchmark::kMillisecond)->UseRealTime();
+TIMED_BENCHMARK(PostlineRequests, 3)->UseRealTime();
 
 // A plain Proton client: one connection, a sender to the put queue and a
 // receiver on a reply node of its own; each request is sent when the reply
@@ -261,11 +261,10 @@ void ProtonClientLoop(benchmark::State& state)
         return;
     }
     int answered = 0;
-    for (auto _ : state)
-        answered += loop.run(kRequests);
+    benchprogram::timePasses(state, [&] { answered += loop.run(kRequests); });
     state.counters["answered"] = answered;
 }
-BENCHMARK(ProtonClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+TIMED_BENCHMARK(ProtonClientLoop, 3)->UseRealTime();
 
 } // namespace
 

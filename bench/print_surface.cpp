@@ -1,6 +1,7 @@
 // The drawing surface: 100 roster-like pages (60 lines of 6 tab-aligned
 // columns each) drawn through the layer into a PDF file, against the same
-// texts drawn with plain QPainter::drawText into a QPdfWriter (target: the
+// texts drawn with plain QPainter::drawText into a QPdfWriter kept between
+// files, as the program keeps its printer (target: the
 // layer at most 1.5x), each file's pages and texts checked (pdftotext), and
 // the same pages into the recording target (target: under 50 ms).
 #include "bench/BenchReport.h"
@@ -101,30 +102,31 @@ void LayerToPdf(benchmark::State& state)
     printer.setOutputFileName(path);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
         QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-    for (auto _ : state)
-        drawRoster(kb::Printer());
+    benchprogram::timePasses(state, [] { drawRoster(kb::Printer()); });
     state.counters["bytes"] = static_cast<double>(QFile(path).size());
     if (!holdsTheTexts(path))
         state.SkipWithError("the layer's file does not hold the pages drawn");
     QFile::remove(path);
 }
-BENCHMARK(LayerToPdf)->Unit(benchmark::kMillisecond)->MinTime(3);
+TIMED_BENCHMARK(LayerToPdf, 10);
 
 void PlainQPainterToPdf(benchmark::State& state)
 {
     const std::vector<QString>& t = texts();
     const QString path = pdfPath("bench_print_surface_plain.pdf");
-    for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-            QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    // One writer for every file, as the program keeps its printer: a pass
+    // starts a new document on it.
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+        QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(9);
+    const QFontMetricsF metrics(font, &writer);
+    const double dpi = writer.resolution();
+    benchprogram::timePasses(state, [&] {
         QPainter painter(&writer);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPointSizeF(9);
         painter.setFont(font);
-        const QFontMetricsF metrics(font, &writer);
-        const double dpi = writer.resolution();
         size_t i = 0;
         for (int page = 0; page < pages; ++page) {
             if (page > 0)
@@ -137,24 +139,24 @@ void PlainQPainterToPdf(benchmark::State& state)
             }
         }
         painter.end();
-    }
+    });
     state.counters["bytes"] = static_cast<double>(QFile(path).size());
     if (!holdsTheTexts(path))
         state.SkipWithError("the plain file does not hold the pages drawn");
     QFile::remove(path);
 }
-BENCHMARK(PlainQPainterToPdf)->Unit(benchmark::kMillisecond)->MinTime(3);
+TIMED_BENCHMARK(PlainQPainterToPdf, 10);
 
 void LayerToRecording(benchmark::State& state)
 {
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [] {
         auto* recording = new kb::SurfaceRecording();
-        kb::PrintSurface surface{std::unique_ptr<kb::SurfaceTarget>(recording)};
+        kb::PrintSurface surface {std::unique_ptr<kb::SurfaceTarget>(recording)};
         drawRoster(surface);
         benchmark::DoNotOptimize(recording->pagesPrinted());
-    }
+    });
 }
-BENCHMARK(LayerToRecording)->Unit(benchmark::kMillisecond)->MinTime(2);
+TIMED_BENCHMARK(LayerToRecording, 100);
 
 } // namespace
 

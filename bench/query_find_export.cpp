@@ -75,8 +75,7 @@ void FindThroughWindow(benchmark::State& state)
     if (!sample().ready(state))
         return;
     const auto form = findWindow();
-    for ([[maybe_unused]] auto _ : state)
-        form->Button1_Click(2);
+    benchprogram::timePasses(state, [&] { form->Button1_Click(2); });
     state.counters["rows"] = form->List1->count();
 }
 
@@ -140,8 +139,7 @@ void FindRaw(benchmark::State& state)
     const QByteArray translated = jet::translateSql(sql).toUtf8();
     QListWidget list;
     QStringList lines;
-    for ([[maybe_unused]] auto _ : state)
-        lines = rawFind(translated, list);
+    benchprogram::timePasses(state, [&] { lines = rawFind(translated, list); });
     state.counters["rows"] = double(lines.size());
     if (lines != expected)
         state.SkipWithError("the raw FIND lists other lines than the window");
@@ -163,8 +161,7 @@ void ExportThroughWindow(benchmark::State& state)
     if (!sample().ready(state))
         return;
     const auto form = exportWindow();
-    for ([[maybe_unused]] auto _ : state)
-        form->MakeFile();
+    benchprogram::timePasses(state, [&] { form->MakeFile(); });
     state.counters["bytes"] = QFileInfo(sample().csvPath).size();
 }
 
@@ -255,8 +252,7 @@ void ExportRaw(benchmark::State& state)
     kb::CloseDBObjects();
     const ExportSet set = rawExportSet();
     const QString path = sample().csvPath + QStringLiteral(".plain");
-    for ([[maybe_unused]] auto _ : state)
-        rawExport(set, path);
+    benchprogram::timePasses(state, [&] { rawExport(set, path); });
     state.counters["bytes"] = QFileInfo(path).size();
     QFile plain(path), window(sample().csvPath);
     if (!plain.open(QIODevice::ReadOnly) || !window.open(QIODevice::ReadOnly))
@@ -272,10 +268,10 @@ void ExportRaw(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FindThroughWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(FindRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(ExportThroughWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(ExportRaw)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(FindThroughWindow, 20);
+TIMED_BENCHMARK(FindRaw, 20);
+TIMED_BENCHMARK(ExportThroughWindow, 10);
+TIMED_BENCHMARK(ExportRaw, 10);
 
 int main(int argc, char** argv)
 {

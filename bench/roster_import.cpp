@@ -185,15 +185,10 @@ void ImportRosterRun(benchmark::State& state)
     Sample& s = sample(state);
     if (!s.ready(state))
         return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.restore();
-        state.ResumeTiming();
-        s.runImport(s.roster);
-    }
+    benchprogram::timePasses(state, [&] { s.restore(); }, [&] { s.runImport(s.roster); });
     state.counters["lines"] = double(s.roster.count('\n'));
 }
-BENCHMARK(ImportRosterRun)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(ImportRosterRun, 2)->Apply(sizes);
 
 // The safety copy the run makes of the database.
 void SafetyCopy(benchmark::State& state)
@@ -202,12 +197,12 @@ void SafetyCopy(benchmark::State& state)
     if (!s.ready(state))
         return;
     const QString copy = s.filePath(QStringLiteral("copy.mdb"));
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         QFile::remove(copy);
         QFile::copy(s.pristine, copy);
-    }
+    });
 }
-BENCHMARK(SafetyCopy)->Apply(sizes)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(SafetyCopy, 10)->Apply(sizes);
 
 // The window's lists after a run: the updated members, the search for past
 // members and their list, filled by a window that has not read them yet
@@ -224,26 +219,28 @@ void ImportLists(benchmark::State& state)
     size_t past = 0;
     // Kept to the end: a window closing closes the database.
     std::vector<std::unique_ptr<kb::ImportRoster>> forms;
-    for (auto _ : state) {
-        state.PauseTiming();
-        kb::ImportRoster* form = forms.emplace_back(std::make_unique<kb::ImportRoster>()).get();
-        form->CertList = run.CertList;
-        form->ChangedList = run.ChangedList;
-        form->FirstModuleRow = run.FirstModuleRow;
-        state.ResumeTiming();
-        form->FillGrid1();
-        form->ListPastMembers();
-        form->FillGrid2();
-        state.PauseTiming();
+    kb::ImportRoster* form = nullptr;
+    benchprogram::timePasses(
+        state,
+        [&] {
+            form = forms.emplace_back(std::make_unique<kb::ImportRoster>()).get();
+            form->CertList = run.CertList;
+            form->ChangedList = run.ChangedList;
+            form->FirstModuleRow = run.FirstModuleRow;
+        },
+        [&] {
+            form->FillGrid1();
+            form->ListPastMembers();
+            form->FillGrid2();
+        });
+    if (form)
         past = form->PastList.size() - 1;
-        state.ResumeTiming();
-    }
     if (past != run.PastList.size() - 1)
         state.SkipWithError("the lists found other past members than the run");
     state.counters["updated"] = double(run.ChangedList.size() - 1);
     state.counters["past"] = double(past);
 }
-BENCHMARK(ImportLists)->Apply(sizes)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(ImportLists, 5)->Apply(sizes);
 
 // One value of a row as SQLite holds it, type included, so that a check
 // tells the text "0412" from the number 412.
@@ -336,6 +333,14 @@ MemberRows memberRows(const QString& path)
     return rows;
 }
 
+// One member's write: the statement (an UPDATE or INSERT of the columns
+// written, as the program's record writes only the columns that differ
+// from what the row holds) and the values it binds.
+struct Write {
+    size_t statement = 0;
+    std::vector<Cell> values;
+};
+
 // What the program's import writes into Members, taken once from one run
 // of it: for each member it changes the columns and their new values, and
 // for each member it adds (in the order it adds them) every value that is
@@ -345,8 +350,9 @@ MemberRows memberRows(const QString& path)
 struct ProgramWrites {
     QStringList rows; // what the run leaves, for the raw side's check
     QStringList lists; // what the window's lists show, for the same
-    std::map<qint64, std::vector<std::pair<QString, Cell>>> changed;
-    std::vector<std::vector<std::pair<QString, Cell>>> added;
+    std::vector<QByteArray> statements; // each distinct one once
+    std::map<qint64, Write> changed;
+    std::vector<Write> added;
 };
 
 // The rows of the window's lists, updated members then past members, each
@@ -370,9 +376,24 @@ struct ShownGrid {
     QString TextAt(int col, int row) const { return grid->TextMatrix(row, col); }
 };
 
+// The write of `values` of a member by `sql`, its statement kept once in
+// `w` among the others.
+Write writeOf(ProgramWrites& w, std::map<QByteArray, size_t>& known, const QByteArray& sql,
+    const std::vector<std::pair<QString, Cell>>& values)
+{
+    const auto statement = known.try_emplace(sql, w.statements.size());
+    if (statement.second)
+        w.statements.push_back(sql);
+    Write write {statement.first->second, {}};
+    for (const auto& value : values)
+        write.values.push_back(value.second);
+    return write;
+}
+
 ProgramWrites takeProgramWrites(const Sample& s)
 {
     ProgramWrites w;
+    std::map<QByteArray, size_t> known;
     s.restore();
     const MemberRows before = memberRows(s.path);
     s.runImport(s.roster, [&w](const kb::ImportRoster& form) {
@@ -390,10 +411,23 @@ ProgramWrites takeProgramWrites(const Sample& s)
             if (old == before.byId.end() ? row[c].type != SQLITE_NULL : !(row[c] == old->second[c]))
                 values.emplace_back(after.columns[qsizetype(c)], row[c]);
         }
+        QStringList names, marks, sets;
+        for (const auto& value : values) {
+            names << value.first;
+            marks << QStringLiteral("?");
+            sets << value.first + QStringLiteral(" = ?");
+        }
         if (old == before.byId.end())
-            w.added.push_back(values);
+            w.added.push_back(writeOf(w, known,
+                QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
+                    .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                    .toUtf8(),
+                values));
         else if (!values.empty())
-            w.changed[id] = values;
+            w.changed[id] = writeOf(w, known,
+                (QStringLiteral("UPDATE Members SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Mem_ID = ?"))
+                    .toUtf8(),
+                values);
     }
     return w;
 }
@@ -441,63 +475,44 @@ void run(sqlite3_stmt* stmt)
     sqlite3_reset(stmt);
 }
 
-// The raw side's statements, prepared once per run; an UPDATE or INSERT per
-// list of columns, as the program's record writes only the columns that
-// differ from what the row holds.
+// The raw side's statements, prepared once per run: the member found by
+// certificate (its key for a roster line, its row for a module line), the
+// affiliate by name, and each write's statement at its first use.
 struct RawStatements {
     sqlite3* db;
-    sqlite3_stmt* find = benchprogram::prepareRaw(db, "SELECT * FROM Members WHERE Cert = ?");
+    const ProgramWrites& writes;
+    sqlite3_stmt* find = benchprogram::prepareRaw(db, "SELECT Mem_ID FROM Members WHERE Cert = ?");
+    sqlite3_stmt* findRow = benchprogram::prepareRaw(db, "SELECT * FROM Members WHERE Cert = ?");
     sqlite3_stmt* affiliate = benchprogram::prepareRaw(db,
         "SELECT Mem_ID FROM Members WHERE OtherMember IS NOT NULL AND Last = ? AND First = ? "
         "ORDER BY Cert LIMIT 1");
-    QHash<QString, sqlite3_stmt*> prepared;
+    std::vector<sqlite3_stmt*> prepared = std::vector<sqlite3_stmt*>(writes.statements.size());
 
-    explicit RawStatements(sqlite3* database)
+    RawStatements(sqlite3* database, const ProgramWrites& programWrites)
         : db(database)
+        , writes(programWrites)
     {
     }
     ~RawStatements()
     {
         sqlite3_finalize(find);
+        sqlite3_finalize(findRow);
         sqlite3_finalize(affiliate);
-        for (sqlite3_stmt* stmt : std::as_const(prepared))
+        for (sqlite3_stmt* stmt : prepared)
             sqlite3_finalize(stmt);
     }
 
-    // One statement per column list, prepared at its first use.
-    sqlite3_stmt* statement(const QString& sql)
+    // The write's values bound to its statement; the Mem_ID after them
+    // when given.
+    void write(const Write& write, qint64 id = 0)
     {
-        sqlite3_stmt*& stmt = prepared[sql];
+        sqlite3_stmt*& stmt = prepared[write.statement];
         if (!stmt)
-            stmt = benchprogram::prepareRaw(db, sql);
-        return stmt;
-    }
-
-    void write(qint64 id, const std::vector<std::pair<QString, Cell>>& values)
-    {
-        QStringList sets;
-        for (const auto& value : values)
-            sets << value.first + QStringLiteral(" = ?");
-        sqlite3_stmt* stmt = statement(QStringLiteral("UPDATE Members SET ") + sets.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE Mem_ID = ?"));
-        for (size_t k = 0; k < values.size(); ++k)
-            bindCell(stmt, int(k + 1), values[k].second);
-        sqlite3_bind_int64(stmt, int(values.size() + 1), id);
-        run(stmt);
-    }
-
-    void add(const std::vector<std::pair<QString, Cell>>& values)
-    {
-        QStringList names, marks;
-        for (const auto& value : values) {
-            names << value.first;
-            marks << QStringLiteral("?");
-        }
-        sqlite3_stmt* stmt
-            = statement(QStringLiteral("INSERT INTO Members (%1) VALUES (%2)")
-                            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (size_t k = 0; k < values.size(); ++k)
-            bindCell(stmt, int(k + 1), values[k].second);
+            stmt = benchprogram::prepareRaw(db, writes.statements[write.statement].constData());
+        for (size_t k = 0; k < write.values.size(); ++k)
+            bindCell(stmt, int(k + 1), write.values[k]);
+        if (id != 0)
+            sqlite3_bind_int64(stmt, int(write.values.size() + 1), id);
         run(stmt);
     }
 };
@@ -517,6 +532,8 @@ RosterSeen rawRoster(RawStatements& raw, const QByteArray& roster, const Program
     size_t added = 0;
     int damaged = 0;
     for (const QString& line : kb::DownloadLines(roster, damaged)) {
+        // The line read into its values, as a raw import reads it; the
+        // look-ups take the certificate and the name.
         const QStringList v = kb::SplitLine(line, 69);
         seen.certs.insert(v[0].trimmed().toUpper());
         bindText(raw.find, 1, v[0].trimmed());
@@ -529,10 +546,10 @@ RosterSeen rawRoster(RawStatements& raw, const QByteArray& roster, const Program
             sqlite3_reset(raw.affiliate);
         }
         if (id == 0 && added < writes.added.size()) {
-            raw.add(writes.added[added++]);
+            raw.write(writes.added[added++]);
             seen.written.push_back(sqlite3_last_insert_rowid(raw.db));
         } else if (const auto changed = writes.changed.find(id); changed != writes.changed.end()) {
-            raw.write(id, changed->second);
+            raw.write(changed->second, id);
             seen.written.push_back(id);
         }
     }
@@ -543,27 +560,34 @@ RosterSeen rawRoster(RawStatements& raw, const QByteArray& roster, const Program
     return seen;
 }
 
-// Module lines: the member by certificate and the stored entry compared
-// with the line's.
+// Module lines: the member's entry by certificate, its column read alone
+// (a statement a column, prepared at its first use), compared with the
+// line's.
 void rawModules(RawStatements& raw, const QByteArray& modules)
 {
-    QHash<QString, int> columns;
-    for (int c = 0; c < sqlite3_column_count(raw.find); ++c)
-        columns.insert(QString::fromUtf8(sqlite3_column_name(raw.find, c)).toLower(), c);
+    QHash<QString, sqlite3_stmt*> entries;
+    for (int c = 0; c < sqlite3_column_count(raw.findRow); ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(raw.findRow, c));
+        entries.insert(name.toLower(), nullptr);
+    }
     int damaged = 0;
     for (const QString& line : kb::DownloadLines(modules, damaged)) {
         const QStringList v = kb::SplitLine(line, 3);
-        bindText(raw.find, 1, v[0].trimmed());
-        if (sqlite3_step(raw.find) == SQLITE_ROW) {
-            const int column = columns.value(v[1].trimmed().replace(u'-', u'_').toLower(), -1);
-            const QString stored = column < 0
-                ? QString()
-                : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw.find, column)));
-            if (column < 0 || stored.trimmed() != v[2].trimmed())
-                qFatal("a module entry the sample does not hold: %s", qPrintable(line));
-        }
-        sqlite3_reset(raw.find);
+        const QString column = v[1].trimmed().replace(u'-', u'_').toLower();
+        const auto entry = entries.find(column);
+        if (entry == entries.end())
+            qFatal("a module entry the sample does not hold: %s", qPrintable(line));
+        if (!*entry)
+            *entry = benchprogram::prepareRaw(raw.db, QStringLiteral("SELECT [%1] FROM Members WHERE Cert = ?").arg(column));
+        bindText(*entry, 1, v[0].trimmed());
+        if (sqlite3_step(*entry) == SQLITE_ROW
+            && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*entry, 0))).trimmed()
+                != v[2].trimmed())
+            qFatal("a module entry the sample does not hold: %s", qPrintable(line));
+        sqlite3_reset(*entry);
     }
+    for (sqlite3_stmt* stmt : std::as_const(entries))
+        sqlite3_finalize(stmt);
 }
 
 // Job lines: the offices headquarters keeps erased (by the reference
@@ -730,11 +754,9 @@ void RawImport(benchmark::State& state)
     if (!s.ready(state))
         return;
     const ProgramWrites& writes = programWrites(s);
-    benchprogram::TextTable updated, past;
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.restore();
-        state.ResumeTiming();
+    // New tables a run, as each run's window fills new grids.
+    std::unique_ptr<benchprogram::TextTable> updated, past;
+    benchprogram::timePasses(state, [&] { s.restore(); }, [&] {
         const QByteArray roster = savedDownload(s, QStringLiteral("NEWGWS.dat"), s.roster);
         const QByteArray modules = savedDownload(s, QStringLiteral("SQUADGWS.cc"), s.modules);
         const QByteArray jobs = savedDownload(s, QStringLiteral("JobcdGWS.dat"), s.jobs);
@@ -745,7 +767,7 @@ void RawImport(benchmark::State& state)
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         RosterSeen seen;
         {
-            RawStatements raw(db);
+            RawStatements raw(db, writes);
             seen = rawRoster(raw, roster, writes);
             rawModules(raw, modules);
         }
@@ -753,10 +775,14 @@ void RawImport(benchmark::State& state)
         const QByteArray today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1();
         sqlite3_exec(db, "UPDATE HomeSquad SET LastBDUdown = '" + today + "'", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        rawLists(db, s.filePath(QStringLiteral("hqref.mdb")), seen, updated, past);
+        updated = std::make_unique<benchprogram::TextTable>();
+        past = std::make_unique<benchprogram::TextTable>();
+        rawLists(db, s.filePath(QStringLiteral("hqref.mdb")), seen, *updated, *past);
         sqlite3_close(db);
-    }
-    if (listRows(RawGrid {&updated}, updated.rowCount(), RawGrid {&past}, past.rowCount()) != writes.lists)
+    });
+    if (!updated)
+        return;
+    if (listRows(RawGrid {updated.get()}, updated->rowCount(), RawGrid {past.get()}, past->rowCount()) != writes.lists)
         return state.SkipWithError("the raw lists show other rows than the window's");
     const QStringList rows = importedRows(s.path);
     if (rows != writes.rows) {
@@ -772,7 +798,7 @@ void RawImport(benchmark::State& state)
                            .arg(rawOnly.mid(0, 5).join(u'\n'), programOnly.mid(0, 5).join(u'\n'))));
     }
 }
-BENCHMARK(RawImport)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(RawImport, 2)->Apply(sizes);
 
 } // namespace
 

@@ -164,8 +164,8 @@ void replayStraight(benchmark::State& state, const Job& job)
 {
     const QString pdf = sample().filePath(QStringLiteral("plain.pdf"));
     benchprogram::ReplayCount drawn;
-    for ([[maybe_unused]] auto _ : state)
-        drawn = benchprogram::replayWithQPainter(job.ops, int(job.dpiX), pdf);
+    const auto writer = benchprogram::letterWriter(pdf, int(job.dpiX));
+    benchprogram::timePasses(state, [&] { drawn = benchprogram::replayWithQPainter(job.ops, *writer); });
     state.counters["pages"] = drawn.pages;
     state.counters["texts"] = double(drawn.texts);
     if (drawn.pages != job.pages || drawn.texts != benchprogram::recordedTexts(job.ops))
@@ -181,8 +181,7 @@ void RosterTablePrintToEnd(benchmark::State& state)
     if (!sample().ready(state))
         return;
     const auto form = rosterTable();
-    for ([[maybe_unused]] auto _ : state)
-        printToEnd(*form);
+    benchprogram::timePasses(state, [&] { printToEnd(*form); });
     state.counters["pages"] = double(form->PageCount);
 }
 
@@ -195,10 +194,10 @@ void RosterTablePrintToEndShown(benchmark::State& state)
     const auto form = rosterTable();
     form->show();
     QApplication::processEvents();
-    for ([[maybe_unused]] auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         printToEnd(*form);
         QApplication::processEvents();
-    }
+    });
     state.counters["pages"] = double(form->PageCount);
     state.counters["pages/s"] = benchmark::Counter(double(form->PageCount), benchmark::Counter::kIsRate);
 }
@@ -220,8 +219,7 @@ void RosterTableCountPages(benchmark::State& state)
     if (!sample().ready(state))
         return;
     const auto form = rosterTable();
-    for ([[maybe_unused]] auto _ : state)
-        form->CountPages();
+    benchprogram::timePasses(state, [&] { form->CountPages(); });
     state.counters["pages"] = double(form->PageCount);
 }
 
@@ -282,10 +280,10 @@ void RosterRowsOnePass(benchmark::State& state)
     }
     const std::vector<QString> lastNames = rawLastNames();
     long pages = 0;
-    for ([[maybe_unused]] auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         pages = rawTablePages(lastNames, columns);
         benchmark::DoNotOptimize(pages);
-    }
+    });
     state.counters["rows"] = double(lastNames.size());
     state.counters["pages"] = double(pages);
     if (pages != programPages)
@@ -297,8 +295,7 @@ void LabelsPrintToEnd(benchmark::State& state)
     if (!sample().ready(state))
         return;
     const auto form = labelSheets();
-    for ([[maybe_unused]] auto _ : state)
-        printToEnd(*form);
+    benchprogram::timePasses(state, [&] { printToEnd(*form); });
     state.counters["sheets"] = double(form->PageCount);
 }
 
@@ -327,8 +324,7 @@ void OrgTableBuild(benchmark::State& state)
     if (!sample().ready(state))
         return;
     const auto form = organizationTable();
-    for ([[maybe_unused]] auto _ : state)
-        form->MakeOrgArrays();
+    benchprogram::timePasses(state, [&] { form->MakeOrgArrays(); });
     state.counters["pages"] = double(form->OrgCount);
 }
 
@@ -612,10 +608,10 @@ void OrgRowsOnePass(benchmark::State& state)
     }
     const std::vector<OrgRow> rows = rawOrgRows(sql, rankField);
     std::vector<kb::OrgPage> table;
-    for ([[maybe_unused]] auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         table = rawOrgTable(rows, options);
         benchmark::DoNotOptimize(table);
-    }
+    });
     state.counters["rows"] = double(rows.size());
     state.counters["pages"] = double(table.size());
     if (!sameTable(table, expected))
@@ -626,15 +622,15 @@ void OrgRowsOnePass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RosterTablePrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
-BENCHMARK(RosterTablePrintToEndShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
-BENCHMARK(RosterTableDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
-BENCHMARK(RosterTableCountPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(RosterRowsOnePass)->Unit(benchmark::kMillisecond);
-BENCHMARK(LabelsPrintToEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
-BENCHMARK(LabelsDrawnStraight)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(benchprogram::kPrintRepetitions);
-BENCHMARK(OrgTableBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(OrgRowsOnePass)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RosterTablePrintToEnd, 1)->Repetitions(benchprogram::kPrintRepetitions);
+TIMED_BENCHMARK(RosterTablePrintToEndShown, 1)->Repetitions(benchprogram::kPrintRepetitions);
+TIMED_BENCHMARK(RosterTableDrawnStraight, 1)->Repetitions(benchprogram::kPrintRepetitions);
+TIMED_BENCHMARK(RosterTableCountPages, 500);
+TIMED_BENCHMARK(RosterRowsOnePass, 500);
+TIMED_BENCHMARK(LabelsPrintToEnd, 1)->Repetitions(benchprogram::kPrintRepetitions);
+TIMED_BENCHMARK(LabelsDrawnStraight, 1)->Repetitions(benchprogram::kPrintRepetitions);
+TIMED_BENCHMARK(OrgTableBuild, 300);
+TIMED_BENCHMARK(OrgRowsOnePass, 300);
 
 int main(int argc, char** argv)
 {

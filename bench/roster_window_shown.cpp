@@ -1,17 +1,20 @@
 // The roster window as the user waits for it, on a display: made, shown,
-// filled from the 10,000-member sample squadron and painted, against a plain
-// SQLite read of the same columns in the same order into a plain table model
-// in a QTableView, shown and painted the same way (target: at most 2x),
+// filled from the 10,000-member sample squadron and painted, against the
+// roster's raw work (bench/RawRoster.h: the squadrons' names, then the same
+// columns stepped once through SQLite and made into the roster's texts)
+// into a new plain table model in a QTableView, shown and painted the same
+// way, every shown cell checked equal to the roster's (target: at most 2x),
 // warm and at first opening (a fresh run of this program, which opens the
-// window once). Needs an X display: run it under `xvfb-run -a`; without one it skips with
-// the reason. Makes its sample with the mkdb program of the same build tree.
+// window once). Needs an X display: run it under `xvfb-run -a`; without one
+// it skips with the reason. Makes its sample with the mkdb program of the
+// same build tree.
 #include "bench/BenchSample.h"
+#include "bench/RawRoster.h"
 #include "bench/RawSqlite.h"
 #include "core/DBcommon.h"
 #include "members/RosterGrid.h"
 #include "platform/ui/FlexGrid.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -19,6 +22,7 @@
 #include <QProcess>
 #include <QTableView>
 #include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <memory>
@@ -55,21 +59,32 @@ void waitPainted(QWidget& window)
     QApplication::processEvents();
 }
 
-// The Mem_ID and name of each grid row, top to bottom, for the raw side's
-// check.
-QStringList rowKeys(const kb::FlexGrid& grid)
+// The texts a grid shows, a line a row (its cells joined by tabs), its
+// caption row first: what each side's check compares.
+template<typename Grid> QStringList shownRows(const Grid& grid, int rows, int cols)
 {
-    QStringList keys;
-    for (int r = 1; r < grid.Rows(); ++r)
-        keys << grid.TextMatrix(r, kb::GridWindow::colId) + u'|'
-                + grid.TextMatrix(r, kb::GridWindow::colName);
-    return keys;
+    QStringList lines;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < cols; ++c)
+            cells << grid.text(r, c);
+        lines << cells.join(u'\t');
+    }
+    return lines;
 }
 
-QStringList& programKeys()
+QStringList shownRows(const kb::FlexGrid& grid)
 {
-    static QStringList keys;
-    return keys;
+    struct Cells {
+        const kb::FlexGrid& grid;
+        QString text(int r, int c) const { return grid.TextMatrix(r, c); }
+    };
+    return shownRows(Cells {grid}, grid.Rows(), grid.Cols());
+}
+
+QStringList shownRows(const benchprogram::TextTable& table)
+{
+    return shownRows(table, table.rowCount(), table.columnCount());
 }
 
 // The window made, shown and filled as its first activation does, and
@@ -84,127 +99,116 @@ std::unique_ptr<kb::RosterGrid> showRoster()
     return form;
 }
 
-// Its closing is not timed.
+// A window's closing is not timed: the pass before each closes the window
+// of the one before.
+template<typename Window> void closeShown(std::unique_ptr<Window>& window)
+{
+    window.reset();
+    QApplication::processEvents();
+}
+
+// The rows the roster showed at its last opening.
+QStringList& programRows()
+{
+    static QStringList rows;
+    return rows;
+}
+
+// The rows the roster shows, from an opening made now when none was yet:
+// a raw side that runs first is checked too.
+const QStringList& rosterRows()
+{
+    if (programRows().isEmpty()) {
+        auto form = showRoster();
+        programRows() = shownRows(*form->Grid);
+        closeShown(form);
+    }
+    return programRows();
+}
+
+// The first row where a side's texts differ from the roster's; empty when
+// they are the same.
+QString differenceFromRoster(const QStringList& rows)
+{
+    if (rows == rosterRows())
+        return {};
+    for (qsizetype r = 0; r < std::max(rows.size(), programRows().size()); ++r)
+        if (rows.value(r) != programRows().value(r))
+            return QStringLiteral("row %1 shows \"%2\", the roster \"%3\"")
+                .arg(r)
+                .arg(rows.value(r), programRows().value(r));
+    return {};
+}
+
 void RosterWindowShown(benchmark::State& state)
 {
     if (!onDisplay(state))
         return;
-    for (auto _ : state) {
-        auto form = showRoster();
-        state.PauseTiming();
-        programKeys() = rowKeys(*form->Grid);
-        form.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = double(programKeys().size());
+    std::unique_ptr<kb::RosterGrid> form;
+    benchprogram::timePasses(state, [&] { closeShown(form); }, [&] { form = showRoster(); });
+    if (form)
+        programRows() = shownRows(*form->Grid);
+    closeShown(form);
+    state.counters["rows"] = double(programRows().size() - 1);
 }
-BENCHMARK(RosterWindowShown)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RosterWindowShown, 10);
 
-// The columns the roster reads for each row, in the order of its name
-// index.
-const char* const kSelect = "SELECT Mem_ID, Squadron, Last, First, Cert, MemTypeStat, Tag, Rank, SquadRank, "
-                            "Grade, SB_Status, SB_Where, "
-                            "Address, Address2, City, State, Zip, Phone, Birthday, Memsex, Spouse, SpoCert, "
-                            "Sposex, Wedding, Nickname, "
-                            "NickOK, Seascout, OtherMember FROM Members ORDER BY Last, First";
+// The roster's caption row, read before the raw side is timed: the raw
+// window shows the same captions as its first row.
+QStringList rosterCaptions()
+{
+    return rosterRows().value(0).split(u'\t');
+}
 
-// The texts of a table in one vector, row by row, shown by a plain view;
-// the texts of the roster's columns as its grid shows them (the name one
-// cell). Kept between openings, as a program keeps its table: each fill
-// takes the room the one before left rather than growing a new vector.
-class TextModel : public QAbstractTableModel {
-public:
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() || columns_ == 0 ? 0 : int(cells_.size()) / columns_;
-    }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        return cells_[size_t(index.row()) * size_t(columns_) + size_t(index.column())];
-    }
-    QString text(int row, int column) const
-    {
-        return cells_[size_t(row) * size_t(columns_) + size_t(column)];
-    }
-    // The statement's rows, stepped once.
-    void fill(sqlite3_stmt* stmt)
-    {
-        const auto text = [stmt](int c) {
-            return QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-        };
-        beginResetModel();
-        columns_ = sqlite3_column_count(stmt) - 1;
-        cells_.clear();
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            cells_.push_back(text(0));
-            cells_.push_back(text(1));
-            cells_.push_back(text(2) + QStringLiteral(", ") + text(3));
-            for (int c = 4; c <= columns_; ++c)
-                cells_.push_back(text(c));
-        }
-        endResetModel();
-    }
-
-private:
-    std::vector<QString> cells_;
-    int columns_ = 0;
+// A raw window: the squadrons' names read, as each roster window reads them
+// when it loads, and the roster's columns read raw into a new plain table
+// model, as each opening of the roster fills a new grid, in a plain view
+// shown and painted. `db` and `ref` are the unit and reference databases.
+struct RawWindow {
+    benchprogram::TextTable table;
+    QTableView view;
 };
 
-QStringList rowKeys(const TextModel& model)
+std::unique_ptr<RawWindow> showRawTable(sqlite3* db, sqlite3* ref, const QStringList& captions)
 {
-    QStringList keys;
-    for (int r = 0; r < model.rowCount(); ++r)
-        keys << model.text(r, 0) + u'|' + model.text(r, 2);
-    return keys;
-}
-
-// The same rows read raw into `model`, in a plain view shown and painted.
-std::unique_ptr<QTableView> showRawTable(sqlite3* db, TextModel& model)
-{
-    auto view = std::make_unique<QTableView>();
-    view->resize(1200, 700);
-    view->show();
-    sqlite3_stmt* stmt = benchprogram::prepareRaw(db, kSelect);
-    model.fill(stmt);
-    sqlite3_finalize(stmt);
-    view->setModel(&model);
-    waitPainted(*view);
-    return view;
+    auto window = std::make_unique<RawWindow>();
+    window->view.resize(1200, 700);
+    window->view.show();
+    benchprogram::rawRoster(db, window->table, captions, benchprogram::rawSquadronNames(ref));
+    window->view.setModel(&window->table);
+    waitPainted(window->view);
+    return window;
 }
 
 void RawReadIntoTableShown(benchmark::State& state)
 {
     if (!onDisplay(state))
         return;
+    const QStringList captions = rosterCaptions();
     sqlite3* db = benchprogram::openRaw(sample().path);
-    TextModel model;
-    QStringList keys;
-    for (auto _ : state) {
-        auto view = showRawTable(db, model);
-        state.PauseTiming();
-        keys = rowKeys(model);
-        view.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
+    std::unique_ptr<RawWindow> window;
+    benchprogram::timePasses(state, [&] { closeShown(window); }, [&] { window = showRawTable(db, ref, captions); });
+    QStringList rows;
+    if (window)
+        rows = shownRows(window->table);
+    closeShown(window);
+    sqlite3_close(ref);
     sqlite3_close(db);
-    if (!programKeys().isEmpty() && keys != programKeys())
-        state.SkipWithError("the raw table's rows are not the roster's");
-    state.counters["rows"] = double(keys.size());
+    state.counters["rows"] = double(rows.size() - 1);
+    if (const QString differs = differenceFromRoster(rows); !differs.isEmpty())
+        state.SkipWithError(qPrintable(differs));
 }
-BENCHMARK(RawReadIntoTableShown)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawReadIntoTableShown, 10);
 
 // At first opening: a fresh run of this program makes its own sample, shows
-// the window (or the raw table, its database opened as it opens) once and
-// answers the time it took, wall and CPU, in milliseconds, and the rows it
-// showed, checked as the warm runs check theirs. The CPU time is the fresh
-// run's, as the counter "cpu_ms". A window of text stands for the program's
-// main window, on the display before the roster opens.
+// the window (or the raw table, its databases opened as the program opens
+// its own) once and answers the time it took, wall and CPU, in
+// milliseconds, and the rows it showed, checked as the warm runs check
+// theirs. The CPU time is the fresh run's, as the counter "cpu_ms". A window
+// of text stands for the program's main window, on the display before the
+// roster opens. The raw run is given the roster's captions (tab-separated
+// after the side's name), so that it reads nothing of the program's.
 const QString kFirstOpening = QStringLiteral("--first-opening=");
 
 double cpuMilliseconds()
@@ -214,8 +218,8 @@ double cpuMilliseconds()
     return cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6;
 }
 
-// In the fresh run: the first opening of `side`, its times and rows
-// printed; the program's answer.
+// In the fresh run: the first opening of `side` ("roster", or "raw" and
+// the captions), its times and rows printed; the program's answer.
 int openFirst(const QString& side)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !sample().error.isEmpty())
@@ -232,54 +236,80 @@ int openFirst(const QString& side)
         took = double(wall.nsecsElapsed()) / 1e6;
         used = cpuMilliseconds() - cpu;
     };
-    QStringList keys;
+    QStringList rows;
     if (side == QLatin1String("roster")) {
         const auto form = showRoster();
         stop();
-        keys = rowKeys(*form->Grid);
+        rows = shownRows(*form->Grid);
     } else {
+        const QStringList captions = side.split(u'\t').mid(1);
         sqlite3* db = benchprogram::openRaw(sample().path);
-        TextModel model;
-        const auto view = showRawTable(db, model);
+        sqlite3* ref = benchprogram::openRaw(sample().filePath(QStringLiteral("hqref.mdb")));
+        const auto window = showRawTable(db, ref, captions);
         stop();
-        keys = rowKeys(model);
+        rows = shownRows(window->table);
+        sqlite3_close(ref);
         sqlite3_close(db);
     }
     printf("%f %f\n", took, used);
-    printf("%s\n", qPrintable(keys.join(u'\t')));
+    printf("%s\n", qPrintable(rows.join(u'\n')));
     kb::CloseDBObjects();
     return 0;
 }
 
-void FirstOpening(benchmark::State& state, const char* side)
+// The times and the shown rows of a fresh run of `side`; false when it
+// showed nothing.
+bool runFresh(const QString& side, double& wall, double& cpu, QStringList& rows)
+{
+    QProcess run;
+    run.start(QCoreApplication::applicationFilePath(), {kFirstOpening + side});
+    const bool ran = run.waitForFinished(300000) && run.exitCode() == 0;
+    rows = QString::fromLocal8Bit(run.readAllStandardOutput()).split(u'\n');
+    const QStringList times = rows.takeFirst().split(u' ');
+    if (!ran || times.size() != 2)
+        return false;
+    if (!rows.isEmpty() && rows.back().isEmpty())
+        rows.removeLast();
+    wall = times[0].toDouble();
+    cpu = times[1].toDouble();
+    return true;
+}
+
+void FirstOpening(benchmark::State& state, bool roster)
 {
     if (!onDisplay(state))
         return;
+    const QString side = roster ? QStringLiteral("roster") : QStringLiteral("raw\t") + rosterCaptions().join(u'\t');
     double cpu = 0;
-    QStringList keys;
-    for (auto _ : state) {
-        QProcess run;
-        run.start(QCoreApplication::applicationFilePath(), {kFirstOpening + QString::fromLatin1(side)});
-        const bool ran = run.waitForFinished(300000) && run.exitCode() == 0;
-        const QStringList lines = QString::fromLocal8Bit(run.readAllStandardOutput()).split(u'\n');
-        const QStringList times = lines.value(0).split(u' ');
-        if (!ran || times.size() != 2) {
+    int passes = 0;
+    QStringList rows;
+    benchprogram::timePasses(state, [&] {
+        double wall = 0, used = 0;
+        if (!runFresh(side, wall, used, rows)) {
             state.SkipWithError("the fresh run showed nothing: run under xvfb-run -a");
             return;
         }
-        state.SetIterationTime(times[0].toDouble() / 1e3);
-        cpu += times[1].toDouble();
-        keys = lines.value(1).split(u'\t');
-    }
+        // The first pass is not timed.
+        if (passes++ > 0) {
+            state.SetIterationTime(wall / 1e3);
+            cpu += used;
+        }
+    });
+    if (state.error_occurred())
+        return;
     state.counters["cpu_ms"] = cpu / double(state.iterations());
-    state.counters["rows"] = double(keys.size());
-    if (QLatin1String(side) == QLatin1String("roster"))
-        programKeys() = keys;
-    else if (!programKeys().isEmpty() && keys != programKeys())
-        state.SkipWithError("the fresh run's rows are not the roster's");
+    state.counters["rows"] = double(rows.size() - 1);
+    if (roster)
+        programRows() = rows;
+    else if (const QString differs = differenceFromRoster(rows); !differs.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("the fresh run: ") + differs));
 }
-BENCHMARK_CAPTURE(FirstOpening, RosterWindow, "roster")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(FirstOpening, RawTable, "raw")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+[[maybe_unused]] const auto* const firstOpeningRoster
+    = benchprogram::timed("FirstOpening/RosterWindow", [](benchmark::State& state) { FirstOpening(state, true); }, 1)
+          ->UseManualTime();
+[[maybe_unused]] const auto* const firstOpeningRaw
+    = benchprogram::timed("FirstOpening/RawTable", [](benchmark::State& state) { FirstOpening(state, false); }, 1)
+          ->UseManualTime();
 
 } // namespace
 

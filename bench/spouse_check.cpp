@@ -97,17 +97,12 @@ void SpouseCrossCheck(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshCopy();
-        state.ResumeTiming();
-        kb::SpouseCrossCheck();
-    }
+    benchprogram::timePasses(state, [] { freshCopy(); }, [] { kb::SpouseCrossCheck(); });
     sqlite3* db = benchprogram::openRaw(sample().workPath);
     checkWritten(state, db);
     sqlite3_close(db);
 }
-BENCHMARK(SpouseCrossCheck)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(SpouseCrossCheck, 1);
 
 QString textAt(sqlite3_stmt* stmt, int column)
 {
@@ -272,20 +267,17 @@ void RawCertificateLookups(benchmark::State& state)
     if (!sample().ready(state))
         return;
     long lookups = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshCopy();
-        state.ResumeTiming();
+    benchprogram::timePasses(state, [] { freshCopy(); }, [&] {
         RawCheck check(sample().workPath);
         check.checkAll();
         lookups = check.lookups;
-    }
+    });
     state.counters["members"] = static_cast<double>(lookups);
     sqlite3* db = benchprogram::openRaw(sample().workPath);
     checkWritten(state, db);
     sqlite3_close(db);
 }
-BENCHMARK(RawCertificateLookups)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawCertificateLookups, 1);
 
 } // namespace
 

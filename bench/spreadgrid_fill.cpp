@@ -14,7 +14,7 @@ constexpr int cols = 30;
 void SpreadGridFill(benchmark::State& state)
 {
     const std::vector<QString>& t = benchprogram::memberFieldTexts(dataRows, cols);
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         kb::SpreadGrid grid;
         grid.setReDraw(false);
         grid.setMaxCols(cols);
@@ -24,16 +24,15 @@ void SpreadGridFill(benchmark::State& state)
                 grid.setTextAt(c + 1, r + 1, t[size_t(r) * cols + c]);
         grid.setReDraw(true);
         benchmark::DoNotOptimize(grid.TextAt(cols, dataRows));
-    }
+    });
 }
-BENCHMARK(SpreadGridFill)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(SpreadGridFill, 20);
 
 void PlainTableModelFill(benchmark::State& state)
 {
-    benchprogram::TextTable table;
-    benchprogram::fillTextTable(state, table, dataRows, cols, 1);
+    benchprogram::fillTextTable(state, dataRows, cols, 1);
 }
-BENCHMARK(PlainTableModelFill)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(PlainTableModelFill, 20);
 
 } // namespace
 

@@ -2,8 +2,9 @@
 // 10,000 members of the sample in 30 columns (fill, widths, totals),
 // against its raw work: the same query run in SQLite on a connection opened
 // once (the view works on the open database), each value made the view's
-// text and put with the header row and the totals into a plain table model
-// (one array of texts, no item per cell), each shown text measured as the
+// text and put with the header row and the totals into a new plain table
+// model a pass, as each opening of the view makes a new dialog and grid (one
+// array of texts, no item per cell), each shown text measured as the
 // view's grid measures it to fit its columns (the sum of the characters'
 // advances in the grid's font, from a table). The raw texts and the widest
 // text of each column are checked to be the view's. The data view should
@@ -20,6 +21,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -39,10 +41,8 @@ QString thirtyColumns(tabulo::CWorkspaceWnd& workspace)
         + QStringLiteral(" FROM EnhancedMembers WHERE (([OtherMember] Is Null))");
 }
 
-// Times `pass` on a workspace over the sample with EnhancedMembers built.
-// The first pass in a program pays for growing its heap, which is slow on
-// this machine, so each side makes one untimed pass first and neither pays
-// for running first. A pass answers false when it went wrong.
+// Times `pass` on a workspace over the sample with EnhancedMembers built. A
+// pass answers false when it went wrong.
 void onSample(benchmark::State& state, const std::function<bool(tabulo::CWorkspaceWnd&)>& pass)
 {
     benchprogram::SampleWorkspace sample;
@@ -51,9 +51,8 @@ void onSample(benchmark::State& state, const std::function<bool(tabulo::CWorkspa
         return;
     }
     querySql = thirtyColumns(sample.workspace);
-    bool done = pass(sample.workspace);
-    for (auto _ : state)
-        done = done && pass(sample.workspace);
+    bool done = true;
+    benchprogram::timePasses(state, [&] { done = pass(sample.workspace) && done; });
     if (!done)
         state.SkipWithError("the pass went wrong");
 }
@@ -95,7 +94,7 @@ void DataViewOpen(benchmark::State& state)
 {
     onSample(state, [](tabulo::CWorkspaceWnd& workspace) { return openView(workspace); });
 }
-BENCHMARK(DataViewOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(DataViewOpen, 10);
 
 QString blanksAndCommasTrimmed(const char* bytes, int size)
 {
@@ -231,28 +230,31 @@ void RawIntoTableModel(benchmark::State& state)
     sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile());
     QByteArray sql;
     Shown expected;
-    // Kept between passes, as a program keeps its table: each fill takes
-    // the room the one before left rather than growing a new table.
-    RawTable table;
+    // A new table a pass, as each opening of the view makes a new dialog
+    // and grid.
+    std::unique_ptr<RawTable> table;
     onSample(state, [&](tabulo::CWorkspaceWnd& workspace) {
         if (sql.isEmpty()) {
             sql = jet::translateSql(querySql).toUtf8();
             if (!openView(workspace, &expected))
                 return false;
         }
-        return rawFill(db, sql, table) == 10000;
+        table = std::make_unique<RawTable>();
+        return rawFill(db, sql, *table) == 10000;
     });
     sqlite3_close(db);
+    if (!table)
+        return;
     Shown shown;
-    shown.texts = cellTexts(table, table.rowCount(), table.columnCount(), 0);
-    for (const int pixels : table.widest)
-        shown.widths.push_back(table.measure.characters(pixels));
+    shown.texts = cellTexts(*table, table->rowCount(), table->columnCount(), 0);
+    for (const int pixels : table->widest)
+        shown.widths.push_back(table->measure.characters(pixels));
     if (shown.texts != expected.texts)
         state.SkipWithError("the raw texts differ from the view's");
     else if (shown.widths != expected.widths)
         state.SkipWithError("the raw widths differ from the view's");
 }
-BENCHMARK(RawIntoTableModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(RawIntoTableModel, 10);
 
 } // namespace
 

@@ -19,19 +19,15 @@ void EnhancedMembersBuild(benchmark::State& state)
 {
     benchprogram::SampleWorkspace sample;
     tabulo::CWorkspaceWnd& workspace = sample.workspace;
-    for (auto _ : state) {
-        if (!workspace.EnsureDatabaseOpen()) {
-            state.SkipWithError("cannot open the sample");
-            return;
-        }
+    benchprogram::timePasses(state, [&] {
+        if (!workspace.EnsureDatabaseOpen())
+            return state.SkipWithError("cannot open the sample");
         // As the Rebuild command does it.
-        if (!workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers(true)) {
+        if (!workspace.OpenJoinRecordset() || !workspace.RebuildEnhancedMembers(true))
             state.SkipWithError("the build failed");
-            return;
-        }
-    }
+    });
 }
-BENCHMARK(EnhancedMembersBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(EnhancedMembersBuild, 3);
 
 // How the build writes a column of the join: its value as it is, a day
 // from a yyyymmdd text, a yes/no as -1 or 0, or nothing (a PIN column).
@@ -276,14 +272,13 @@ void RawSqliteBuild(benchmark::State& state)
         }
     }
     sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile(), true);
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         if (!rawBuild(db) || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             state.SkipWithError(sqlite3_errmsg(db));
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            break;
         }
-    }
+    });
     QString difference = definitionDifference(db, "EnhancedMembers", "RawEnhanced");
     if (difference.isEmpty())
         difference = firstDifference(db, "EnhancedMembers", "RawEnhanced");
@@ -293,7 +288,7 @@ void RawSqliteBuild(benchmark::State& state)
         state.SkipWithError(complaint.constData());
     }
 }
-BENCHMARK(RawSqliteBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(RawSqliteBuild, 3);
 
 } // namespace
 

@@ -76,21 +76,21 @@ void OpenReportOverEnhancedMembers(benchmark::State& state)
     benchprogram::SampleWorkspace sample(false);
     tabulo::CWorkspaceWnd& workspace = sample.workspace;
     answerWithTheReport();
-    for (auto _ : state) {
-        workspace.OpenReport();
-        if (!workspace.ReportOpen) {
-            state.SkipWithError("the report did not open");
-            break;
-        }
-        state.PauseTiming();
-        workspace.ReportRecordset.reset();
-        workspace.DeleteCurrentReport();
-        workspace.ReportOpen = false;
-        state.ResumeTiming();
-    }
+    benchprogram::timePasses(
+        state,
+        [&] {
+            workspace.ReportRecordset.reset();
+            workspace.DeleteCurrentReport();
+            workspace.ReportOpen = false;
+        },
+        [&] {
+            workspace.OpenReport();
+            if (!workspace.ReportOpen)
+                state.SkipWithError("the report did not open");
+        });
     kb::setDialogHandler({});
 }
-BENCHMARK(OpenReportOverEnhancedMembers)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(OpenReportOverEnhancedMembers, 5);
 
 void FieldSelectionOverEnhancedMembers(benchmark::State& state)
 {
@@ -101,16 +101,14 @@ void FieldSelectionOverEnhancedMembers(benchmark::State& state)
         return;
     }
     workspace.CurrentReport = std::make_unique<tabulo::CReport>();
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         tabulo::CFieldSelectionDlg step(workspace, QStringLiteral("EnhancedMembers"), false, 0);
-        if (!step.Init()) {
-            state.SkipWithError("the field selection did not open");
-            break;
-        }
+        if (!step.Init())
+            return state.SkipWithError("the field selection did not open");
         benchmark::DoNotOptimize(workspace.SourceFields.back()->MeasuredWidth);
-    }
+    });
 }
-BENCHMARK(FieldSelectionOverEnhancedMembers)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(FieldSelectionOverEnhancedMembers, 5);
 
 // What the open and the field selection keep of every field: its widest
 // value in characters and in pixels.
@@ -223,17 +221,17 @@ void ReadAndMeasureRaw(benchmark::State& state)
     sqlite3* db = benchprogram::openRaw(benchprogram::sampleFile());
     sqlite3_stmt* rows = benchprogram::prepareRaw(db, "SELECT * FROM EnhancedMembers");
     Measured measured;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         measured = rawMeasure(rows, expected.decimals, arial);
         benchmark::DoNotOptimize(measured);
-    }
+    });
     sqlite3_finalize(rows);
     sqlite3_close(db);
     state.counters["fields"] = double(measured.widths.size());
     if (!(measured == expected.measured))
         state.SkipWithError("the raw measure differs from the open's");
 }
-BENCHMARK(ReadAndMeasureRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+TIMED_BENCHMARK(ReadAndMeasureRaw, 5);
 
 } // namespace
 

@@ -319,16 +319,16 @@ void UserGridFillGrid(benchmark::State& state)
     sample().use(sample().grid);
     kb::UserGrid form;
     form.resize(1200, 700);
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         form.FillGrid();
         benchmark::DoNotOptimize(form.Grid->TextMatrix(form.Grid->Rows() - 1, form.Grid->Cols() - 1));
-    }
+    });
     state.counters["rows"] = form.Grid->Rows() - kb::UserGrid::rowFirstMember;
     state.counters["cols"] = form.Grid->Cols();
     if (form.Grid->Rows() - kb::UserGrid::rowFirstMember != sample().members)
         fail(state, QStringLiteral("the grid does not show every member"));
 }
-BENCHMARK(UserGridFillGrid)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(UserGridFillGrid, 10);
 
 // A stored user value as the grid shows it by its type code: text
 // without its blanks, a "000" number's local part, a date as mm/dd/yyyy,
@@ -464,10 +464,10 @@ void RawUserSelectIntoTable(benchmark::State& state)
     const QHash<long, QString> squadrons = benchprogram::rawSquadronNames(sample().filePath(QStringLiteral("hqref.mdb")));
     Raw raw(sample().grid, true);
     benchprogram::TextTable table;
-    for (auto _ : state) {
+    benchprogram::timePasses(state, [&] {
         rawUserGrid(raw, table, fixedCaptions, squadrons);
         benchmark::DoNotOptimize(table.text(table.rowCount() - 1, table.columnCount() - 1));
-    }
+    });
     state.counters["rows"] = table.rowCount() - kb::UserGrid::rowFirstMember;
     state.counters["cols"] = table.columnCount();
     const QString differs = benchprogram::firstDifference(*form->Grid, table);
@@ -477,7 +477,7 @@ void RawUserSelectIntoTable(benchmark::State& state)
     if (!differs.isEmpty())
         fail(state, QStringLiteral("the raw grid differs: ") + differs);
 }
-BENCHMARK(RawUserSelectIntoTable)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawUserSelectIntoTable, 10);
 
 // Each refresh must leave what the first one did.
 void checkRefresh(benchmark::State& state)
@@ -495,19 +495,19 @@ void RefreshUserFieldsAll(benchmark::State& state)
     if (!sample().ready(state))
         return;
     sample().use(sample().refresh);
-    for (auto _ : state) {
-        state.PauseTiming();
-        kb::CloseDBObjects();
-        sample().clearBound();
-        bool unprotected = false;
-        kb::OpenCurrentDB(unprotected);
-        state.ResumeTiming();
-        kb::RefreshUserFields();
-    }
+    benchprogram::timePasses(
+        state,
+        [] {
+            kb::CloseDBObjects();
+            sample().clearBound();
+            bool unprotected = false;
+            kb::OpenCurrentDB(unprotected);
+        },
+        [] { kb::RefreshUserFields(); });
     kb::CloseDBObjects();
     checkRefresh(state);
 }
-BENCHMARK(RefreshUserFieldsAll)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RefreshUserFieldsAll, 3);
 
 // The columns the fills read of each member.
 const QStringList kFillColumns = {QStringLiteral("Mem_ID"), QStringLiteral("Cert"), QStringLiteral("Last"),
@@ -539,10 +539,7 @@ void RawRefreshReadsAndWrites(benchmark::State& state)
     if (!sample().ready(state))
         return;
     sample().use(sample().refresh);
-    for (auto _ : state) {
-        state.PauseTiming();
-        sample().clearBound();
-        state.ResumeTiming();
+    benchprogram::timePasses(state, [] { sample().clearBound(); }, [] {
         Raw raw(sample().refresh);
         readRows(raw, QStringLiteral("SELECT * FROM Members ORDER BY Last, First"), kFillColumns);
         readRows(raw, QStringLiteral("SELECT Mem_ID FROM MeritMarks WHERE MM_Prec = 'A'"));
@@ -559,10 +556,10 @@ void RawRefreshReadsAndWrites(benchmark::State& state)
             sqlite3_finalize(update);
             raw.exec(QStringLiteral("COMMIT"));
         }
-    }
+    });
     checkRefresh(state);
 }
-BENCHMARK(RawRefreshReadsAndWrites)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawRefreshReadsAndWrites, 3);
 
 // Empties the imported field between runs; each side does it through its
 // own connection, which thereby keeps what it has read.
@@ -587,18 +584,17 @@ void UserGridImportWithReload(benchmark::State& state)
     auto form = std::make_unique<kb::UserGrid>();
     form->resize(1200, 700);
     form->FillGrid();
-    for (auto _ : state) {
-        state.PauseTiming();
-        kb::gDB->Execute(kClearImported, jet::dbFailOnError);
-        state.ResumeTiming();
-        form->LoadDB();
-        form->ImportFile(sample().importFile);
-    }
+    benchprogram::timePasses(
+        state, [] { kb::gDB->Execute(kClearImported, jet::dbFailOnError); },
+        [&] {
+            form->LoadDB();
+            form->ImportFile(sample().importFile);
+        });
     form.reset();
     kb::CloseDBObjects();
     checkImport(state);
 }
-BENCHMARK(UserGridImportWithReload)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(UserGridImportWithReload, 10);
 
 void RawImportUpdates(benchmark::State& state)
 {
@@ -606,10 +602,7 @@ void RawImportUpdates(benchmark::State& state)
         return;
     sample().use(sample().import);
     Raw raw(sample().import);
-    for (auto _ : state) {
-        state.PauseTiming();
-        raw.exec(kClearImported);
-        state.ResumeTiming();
+    benchprogram::timePasses(state, [&] { raw.exec(kClearImported); }, [&] {
         QHash<QString, qint64> byCert;
         sqlite3_stmt* members = raw.prepare(QStringLiteral("SELECT Cert, Mem_ID FROM Members"));
         while (sqlite3_step(members) == SQLITE_ROW)
@@ -634,10 +627,10 @@ void RawImportUpdates(benchmark::State& state)
         }
         sqlite3_finalize(update);
         raw.exec(QStringLiteral("COMMIT"));
-    }
+    });
     checkImport(state);
 }
-BENCHMARK(RawImportUpdates)->Unit(benchmark::kMillisecond);
+TIMED_BENCHMARK(RawImportUpdates, 10);
 
 } // namespace
 

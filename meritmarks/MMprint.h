@@ -102,6 +102,9 @@ public:
     std::vector<long> ListPageStart; // element p: Mem_ID of page p's first record
     std::vector<long> DetailPageStart;
     MeritMarkRecord CurMM; // MM_Squadron holds the squadron's name
+    // The member's "Last, First" whole: the record's name field keeps 32
+    // characters, and a name printed cut there would read as a whole one.
+    QString CurName;
     QStringList MemoLine; // element 0 unused
     struct Officer {
         long id = 0;
@@ -135,7 +138,11 @@ private:
     double pageHead(PrintSurface& target);
     bool pageFailed(const QString& context, bool toPrinter);
 
-    std::vector<MeritMarkRecord> rows_;
+    struct ReportRow {
+        MeritMarkRecord Record;
+        QString Name;
+    };
+    std::vector<ReportRow> rows_;
     QHash<long, size_t> rowOf_;
     size_t row_ = 0;
     QHash<long, QString> squadNames_;

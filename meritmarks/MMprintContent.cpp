@@ -143,7 +143,7 @@ void MMprint::FillContent()
         for (gMMRS->MoveFirst(); !gMMRS->EOF_(); gMMRS->MoveNext()) {
             CurMM2DB();
             rowOf_.insert(CurMM.Mem_ID, rows_.size());
-            rows_.push_back(CurMM);
+            rows_.push_back({CurMM, CurName});
         }
         RecordTotal = total;
         DetailPages = 0;
@@ -168,7 +168,7 @@ void MMprint::CurMM2DB()
         return;
     const auto text = [](const char* column) { return FieldText(gMMRS, QString::fromLatin1(column)); };
     skipErrors([&] { CurMM.Mem_ID = static_cast<long>(gMMRS->Fields(QStringLiteral("members.Mem_ID")).Value().toLongLong()); });
-    skipErrors([&] { CurMM.FullName = FixedWidth(text("Last") + QStringLiteral(", ") + text("First"), kMMFullNameWidth); });
+    skipErrors([&] { CurName = text("Last").trimmed() + QStringLiteral(", ") + text("First").trimmed(); });
     skipErrors([&] { CurMM.Cert = FixedWidth(text("Cert"), kMMCertWidth); });
     skipErrors([&] {
         const long squadron = static_cast<long>(Val(text("Squadron")));
@@ -188,8 +188,10 @@ void MMprint::CurMM2DB()
 
 void MMprint::NextRecord()
 {
-    if (!atEnd())
-        CurMM = rows_[row_];
+    if (atEnd())
+        return;
+    CurMM = rows_[row_].Record;
+    CurName = rows_[row_].Name;
 }
 
 bool MMprint::moveToRow(long memId)
@@ -214,7 +216,7 @@ void MMprint::ListCount()
         return;
     row_ = 0;
     for (int p = 1; p <= ListPages && !atEnd(); ++p) {
-        ListPageStart[p] = rows_[row_].Mem_ID;
+        ListPageStart[p] = rows_[row_].Record.Mem_ID;
         row_ = std::min(rows_.size(), row_ + kListRows);
     }
 }
@@ -226,7 +228,7 @@ void MMprint::PageCount()
         DetailPageStart.assign(1, 0);
         row_ = 0;
         while (!atEnd()) {
-            DetailPageStart.push_back(rows_[row_].Mem_ID);
+            DetailPageStart.push_back(rows_[row_].Record.Mem_ID);
             int used = 0;
             while (!atEnd()) {
                 NextRecord();

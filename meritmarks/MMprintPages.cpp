@@ -213,7 +213,7 @@ bool MMprint::PrintList(PrintSurface& target, bool toPrinter, double scale)
             NextRecord();
             target.CurrentY = y;
             fitted(target, 0.7, 1.875 - kColumnGap, off, CurMM.Cert, Stay);
-            fitted(target, 1.875, 4.1 - kColumnGap, off, TrimBlanks(CurMM.FullName), Stay);
+            fitted(target, 1.875, 4.1 - kColumnGap, off, CurName, Stay);
             fitted(target, 4.1, 5.56 - kColumnGap, off, PrecTxt(TrimBlanks(CurMM.MM_Prec)), Stay);
             fitted(target, 5.56, textEnd_, off, TrimBlanks(CurMM.MM_Squadron));
             y += rowH_;
@@ -258,7 +258,7 @@ bool MMprint::PrintMM(PrintSurface& target, bool toPrinter, double scale)
             const bool wrapped = CurMM.MM_Memo.size() > 40;
             const int n = wrapped ? ParseMemo() : 2;
             target.CurrentY = yRec;
-            fitted(target, 0.5, 3.4 - kRuleGap, off, TrimBlanks(CurMM.FullName));
+            fitted(target, 0.5, 3.4 - kRuleGap, off, CurName);
             fitted(target, 0.5, 3.4 - kRuleGap, off, CurMM.Cert + u' ' + TrimBlanks(CurMM.MM_Squadron));
             const double y2 = target.CurrentY;
             target.CurrentY = yRec;

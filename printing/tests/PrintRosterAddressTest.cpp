@@ -175,8 +175,7 @@ TEST_F(AddressTest, AListLineTooLongTakesTwoLinesOrIsCutWithTheMark)
         EXPECT_EQ(showsRed(preview), !c.whole) << c.name;
 
         printAll(*form, QLatin1String(c.name));
-        const QString drawn
-            = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf_, QStringLiteral("-")}).simplified();
+        const QString drawn = kbtest::readWords(pdf_).texts().join(u' ');
         EXPECT_EQ(drawn.count(street), c.whole ? 56 : 0) << c.name;
         const QRegularExpression marked(QStringLiteral("(?<!W)W+ ?M*") + CutMark);
         EXPECT_EQ(drawn.count(marked), c.whole ? 0 : 56) << c.name;

@@ -11,6 +11,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/print/BarReader.h"
+#include "testsupport/print/PaperCheck.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
@@ -83,86 +84,24 @@ QStringList labelRows(const QVariantMap& m)
         value("City") + QStringLiteral(", ") + value("State") + u' ' + zip.left(5) + u'-' + zip.mid(5)};
 }
 
-// Whether `printed` is `expected` whole, or its beginning, the mark and an
-// end of it (a city's state and ZIP code); `cut` is set for the latter.
-bool wholeOrMarked(const QString& expected, const QString& printed, bool& cut)
-{
-    cut = false;
-    if (printed == expected)
-        return true;
-    const qsizetype mark = printed.indexOf(CutMark);
-    if (mark <= 0 || printed.indexOf(CutMark, mark + 1) >= 0)
-        return false;
-    const QString before = printed.left(mark);
-    const QString after = printed.mid(mark + 1);
-    cut = expected.startsWith(before) && expected.endsWith(after) && before.size() + after.size() < expected.size();
-    return cut;
-}
+// The lines of each label of a sheet, top to bottom, by sheet and position
+// (indices in PdfWords::Lines).
+using PrintedLabels = std::map<std::pair<int, int>, std::vector<int>>;
 
-// One line of text of a PDF page as pdftohtml finds it: in inches from the
-// sheet's top-left corner, its font size in points.
-struct PdfLine {
-    QString Text;
-    int Page = 0;
-    double Left = 0;
-    double Right = 0;
-    double Top = 0;
-    double Bottom = 0;
-    double Size = 0;
-};
-
-std::vector<PdfLine> readLines(const QString& pdf)
-{
-    // pdftohtml tells whole sizes of the page drawn larger: three times
-    // larger (its most), the sizes come to a third of a point.
-    constexpr double zoom = 3;
-    const QString xml = kbtest::runTool(QStringLiteral("pdftohtml"),
-        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-q"),
-            QStringLiteral("-zoom"), QString::number(zoom), pdf});
-    static const QRegularExpression item(QStringLiteral(
-        "<page number=\"(\\d+)\"|<fontspec id=\"(\\d+)\" size=\"(\\d+)\"|<text top=\"(-?\\d+)\" left=\"(-?\\d+)\" "
-        "width=\"(\\d+)\" height=\"(\\d+)\" font=\"(\\d+)\">(.*)</text>"));
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    const double inch = 72 * zoom;
-    std::map<QString, double> sizes;
-    std::vector<PdfLine> lines;
-    int page = 0;
-    for (const QRegularExpressionMatch& m : item.globalMatch(xml)) {
-        if (!m.captured(1).isEmpty()) {
-            page = m.captured(1).toInt();
-        } else if (!m.captured(2).isEmpty()) {
-            sizes[m.captured(2)] = m.captured(3).toDouble() / zoom;
-        } else {
-            QString text = m.captured(9).remove(tags);
-            static const std::pair<const char*, const char*> entities[]
-                = {{"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
-            for (const auto& [entity, character] : entities)
-                text.replace(QLatin1String(entity), QLatin1String(character));
-            const double top = m.captured(4).toDouble() / inch;
-            const double left = m.captured(5).toDouble() / inch;
-            lines.push_back({text.trimmed(), page, left, left + m.captured(6).toDouble() / inch, top,
-                top + m.captured(7).toDouble() / inch, sizes[m.captured(8)]});
-        }
-    }
-    return lines;
-}
-
-// The lines of each label of a PDF file, top to bottom, by sheet and
-// position.
-using PrintedLabels = std::map<std::pair<int, int>, std::vector<PdfLine>>;
-
-PrintedLabels byLabel(const std::vector<PdfLine>& lines)
+PrintedLabels byLabel(const kbtest::PdfWords& read)
 {
     PrintedLabels labels;
-    for (const PdfLine& line : lines) {
-        if (line.Top < SheetTop)
+    for (size_t i = 0; i < read.Lines.size(); ++i) {
+        const kbtest::PdfLine& line = read.Lines[i];
+        if (line.Top / 72 < SheetTop)
             continue; // the sheet's number
-        const int column = int((line.Left - SheetLeft) / Pitch);
-        const int row = int(line.Top - SheetTop);
-        labels[{line.Page, 3 * row + column}].push_back(line);
+        const int column = int((line.Left / 72 - SheetLeft) / Pitch);
+        const int row = int(line.Top / 72 - SheetTop);
+        labels[{line.Page, 3 * row + column}].push_back(int(i));
     }
     for (auto& [where, label] : labels)
-        std::sort(label.begin(), label.end(), [](const PdfLine& a, const PdfLine& b) { return a.Top < b.Top; });
+        std::sort(label.begin(), label.end(),
+            [&](int a, int b) { return read.Lines[size_t(a)].Top < read.Lines[size_t(b)].Top; });
     return labels;
 }
 
@@ -263,7 +202,7 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
         int fontSize;
     } cases[] = {{"a4-barcode", QPageSize::A4, true, 9}, {"letter-barcode", QPageSize::Letter, true, 9},
         {"letter-no-barcode", QPageSize::Letter, false, 9}, {"letter-barcode-12pt", QPageSize::Letter, true, 12}};
-    std::map<std::string, std::vector<PdfLine>> read;
+    std::map<std::string, kbtest::PdfWords> read;
     for (const auto& c : cases) {
         const std::string what = c.name;
         programPrinter().setPageSize(QPageSize(c.paper));
@@ -276,9 +215,9 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
         const QStringList messages = printToEnd(*form, pdf);
         kbtest::keepShot(pdfPage(pdf, 1, 100, path(QLatin1String(c.name))),
             QStringLiteral("printroster-labels-%1").arg(QLatin1String(c.name)));
-        const std::vector<PdfLine>& lines = read[what] = readLines(pdf);
-        ASSERT_FALSE(lines.empty()) << what;
-        const PrintedLabels labels = byLabel(lines);
+        const kbtest::PdfWords& printed = read[what] = kbtest::readWords(pdf);
+        ASSERT_FALSE(printed.Lines.empty()) << what;
+        const PrintedLabels labels = byLabel(printed);
         ASSERT_EQ(labels.size(), members.size()) << what;
 
         const PrinterMargins margins = GetPrinterMargins();
@@ -289,36 +228,36 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
         for (size_t k = 0; k < members.size(); ++k) {
             const int sheet = int(k / 30) + 1;
             const int at = int(k % 30);
-            const std::vector<PdfLine>& label = labels.at({sheet, at});
+            const std::vector<int>& label = labels.at({sheet, at});
             const std::string where = what + ", label " + std::to_string(k + 1);
             // Name, the street on one line or two, city-state-zip.
             ASSERT_GE(label.size(), 3u) << where;
             ASSERT_LE(label.size(), 4u) << where;
-            QStringList printed = {label.front().Text, QString(), label.back().Text};
-            for (size_t l = 1; l + 1 < label.size(); ++l)
-                printed[1] += (l > 1 ? QStringLiteral(" ") : QString()) + label[l].Text;
+            const std::vector<int> rows[]
+                = {{label.front()}, {label.begin() + 1, label.end() - 1}, {label.back()}};
             twoLineStreets += label.size() == 4;
             const QStringList expected = labelRows(members[k]);
-            bool anyCut = false;
-            for (int r = 0; r < 3; ++r) {
-                bool cut = false;
-                EXPECT_TRUE(wholeOrMarked(expected[r], printed[r], cut))
-                    << where << ": \"" << printed[r].toStdString() << "\" for \"" << expected[r].toStdString() << '"';
-                anyCut = anyCut || cut;
-                cutStreets += cut && r == 1;
-            }
-            cutLabels += anyCut;
             // Within the label: from its text's left edge to its right edge
             // or the printable edge, its top and bottom; 6 points or more.
             const double left = SheetLeft + Pitch * (at % 3);
             const double top = SheetTop + at / 3;
-            for (const PdfLine& line : label) {
-                EXPECT_GE(line.Left, left) << where;
-                EXPECT_LE(line.Right, std::min(left + LabelWide, printable) + 0.005) << where << ": " << line.Right;
-                EXPECT_GE(line.Top, top) << where;
-                EXPECT_LE(line.Bottom, top + 1) << where;
-                EXPECT_GE(line.Size, 6) << where;
+            const QRectF edges(QPointF(left * 72, top * 72),
+                QPointF((std::min(left + LabelWide, printable) + 0.005) * 72, (top + 1) * 72));
+            bool anyCut = false;
+            for (int r = 0; r < 3; ++r) {
+                // The row is the stored value, whole or cut with the mark,
+                // and nothing else.
+                const kbtest::PaperFaults row
+                    = kbtest::checkPaper(printed.only(rows[r]), {expected[r]}, edges);
+                EXPECT_EQ(row.notWholeNorMarked(), QStringList()) << where;
+                EXPECT_EQ(row.Unsought, QStringList())
+                    << where << ": for \"" << expected[r].toStdString() << '"';
+                EXPECT_EQ(row.PastEdge, QStringList()) << where;
+                EXPECT_EQ(row.Small, QStringList()) << where;
+                anyCut = anyCut || row.Cut > 0;
+                cutStreets += row.Cut > 0 && r == 1;
             }
+            cutLabels += anyCut;
         }
         if (c.fontSize > 9) {
             EXPECT_EQ(twoLineStreets, 0) << what;
@@ -350,8 +289,8 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
     }
     const auto texts = [&](const char* name) {
         QStringList all;
-        for (const PdfLine& line : read[name])
-            all << line.Text + QStringLiteral(" %1 %2").arg(line.Size).arg(line.Left, 0, 'f', 2);
+        for (const kbtest::PdfLine& line : read[name].Lines)
+            all << line.Text + QStringLiteral(" %1 %2").arg(line.Size).arg(line.Left / 72, 0, 'f', 2);
         return all;
     };
     EXPECT_EQ(texts("a4-barcode"), texts("letter-barcode"));

@@ -1,7 +1,6 @@
 // The roster printer's organization table and the district's officer
 // listing: the page tables built from the offices held, and their pages as
 // previewed and printed; and the window laid out clear for every kind.
-#include "printing/tests/PaperReadBack.h"
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/DBcommon.h"
@@ -12,6 +11,8 @@
 #include "platform/print/PrintTarget.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/PrintDialog.h"
+#include "testsupport/print/FullLengthMembers.h"
+#include "testsupport/print/PaperCheck.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QApplication>
@@ -68,25 +69,26 @@ protected:
 
     // Prints every page of the report shown on A4 and on Letter into PDF
     // files named `name` and the paper, keeping a picture of each first
-    // page: every one of `values` reads back whole or cut with the mark, at
-    // least `marked` of them cut, no text under 6 points nor past the
-    // printable edge. The printer goes back to Letter.
+    // page: every one of `values` reads back as a text of its own, whole or
+    // cut with the mark, at least `marked` of them cut, no text under 6
+    // points nor past the printable area. The printer goes back to Letter.
     void expectEveryValueOnEveryPaper(PrintRoster& form, const QString& name, const QStringList& values, int marked)
     {
         for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
             const QString file = name + (paper == QPageSize::A4 ? QStringLiteral("-a4") : QStringLiteral("-letter"));
             const QString pdf = path(file + QStringLiteral(".pdf"));
             programPrinter().setPageSize(QPageSize(paper));
-            const PrinterMargins margins = GetPrinterMargins();
             printEveryPage(form, pdf);
+            const kbtest::PdfWords printed = kbtest::readWords(pdf);
+            const kbtest::PaperFaults read = kbtest::checkPaper(
+                printed, values, kbtest::printableArea(printed.Sheet), kbtest::Standing::Apart);
             programPrinter().setPageSize(QPageSize(QPageSize::Letter));
             kbtest::keepShot(pdfPage(pdf, 1, 100, path(file)), QStringLiteral("printroster-") + file);
-            const ReadBack read = compareWith(readSheets(pdf), values, (margins.Left + margins.Width) * 72);
-            const std::string what = (file + QStringLiteral(": ") + counts(read)).toStdString();
-            EXPECT_EQ(read.Unmarked, QStringList()) << what;
+            const std::string what = (file + QStringLiteral(": ") + kbtest::summary(read)).toStdString();
+            EXPECT_EQ(read.notWholeNorMarked(), QStringList()) << what;
             EXPECT_EQ(read.PastEdge, QStringList()) << what;
             EXPECT_EQ(read.Small, QStringList()) << what;
-            EXPECT_GE(read.Marked.size(), marked) << what;
+            EXPECT_GE(read.Cut, marked) << what;
         }
     }
 
@@ -389,7 +391,7 @@ TEST_F(OrgTableTest, OfficerListingPlacesSquadronsPageByPage)
 // printable edge.
 TEST_F(OrgTableTest, EveryOrganizationLineReadsBackWholeOrMarkedWithinThePrintableEdge)
 {
-    const std::vector<QVariantMap> members = longestMembers(30);
+    const std::vector<QVariantMap> members = kbtest::fullLengthMembers(30);
     const std::vector<long> ids = addMembers(members);
     const struct {
         const char* code;
@@ -462,7 +464,7 @@ TEST_F(OrgTableTest, EveryOfficerListingTextReadsBackWholeOrMarkedWithinThePrint
                                     "WHERE OrgNum = '54006' AND SDN = 'S'"));
         ref->Close();
     }
-    const std::vector<QVariantMap> members = longestMembers(36);
+    const std::vector<QVariantMap> members = kbtest::fullLengthMembers(36);
     const std::vector<long> ids = addMembers(members);
     // Six offices in each of the district's six squadrons.
     const QList<long> squadrons = {412, 418, 425, 431, 436, 443};
@@ -474,7 +476,7 @@ TEST_F(OrgTableTest, EveryOfficerListingTextReadsBackWholeOrMarkedWithinThePrint
         for (qsizetype c = 0; c < codes.size(); ++c) {
             const size_t i = size_t(s * codes.size() + c);
             office(ids[i], codes[c], 0, squadrons[s]);
-            expected << firstLastGrade(members[i]);
+            expected << kbtest::firstLastGrade(members[i]);
         }
     }
     kbtest::DialogScript script;

@@ -1,7 +1,6 @@
 // What the roster printer's pages hold: the printable value of each row
 // item, the entries' rows, column tabs and widths, the roster table's
 // columns and separators, the list page, and the header and footer.
-#include "printing/tests/PaperReadBack.h"
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "core/OrgSetup.h"
@@ -10,6 +9,8 @@
 #include "platform/print/PrintTarget.h"
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/PrintDialog.h"
+#include "testsupport/print/FullLengthMembers.h"
+#include "testsupport/print/PaperCheck.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QCheckBox>
@@ -391,8 +392,7 @@ TEST_F(PrintRosterTest, ALongAddressTakesTwoLinesAndTheColumnsAfterItStayOnThePa
     EXPECT_EQ(text.count(QStringLiteral("B654321")), 4);
     EXPECT_EQ(text.count(QStringLiteral("A123456")), 1);
     EXPECT_EQ(text.count(QStringLiteral("410-555-0199")), 4);
-    const QString drawn
-        = kbtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).simplified();
+    const QString drawn = kbtest::readWords(pdf).texts().join(u' ');
     EXPECT_TRUE(drawn.contains(QString(30, u'W') + u' ' + QString(30, u'M') + QStringLiteral(" 410-555-0101 A123456")))
         << drawn.toStdString();
     for (int y = 0; y < page.height(); ++y)
@@ -416,7 +416,7 @@ TEST_F(PrintRosterTest, ListLinesKeepThePageSizeBesideATextThatDoesNotFit)
             {QStringLiteral("Phone"), QStringLiteral("207 555-%1").arg(i, 4, 10, QLatin1Char('0'))},
             {QStringLiteral("Email"), QStringLiteral("pat%1@example.org").arg(i, 3, 10, QLatin1Char('0'))}});
     // In capitals, between Member030 and Member031: on page 1.
-    members.push_back(longestMembers(3, QStringLiteral("Member030-Worthington-Fa"))[2]);
+    members.push_back(kbtest::fullLengthMembers(3, QStringLiteral("Member030-Worthington-Fa"))[2]);
     const std::vector<long> ids = addMembers(members);
     // For the organization list: the ordinary members in two committees,
     // the long one in a committee of a full-length title between them.
@@ -460,7 +460,6 @@ TEST_F(PrintRosterTest, ListLinesKeepThePageSizeBesideATextThatDoesNotFit)
                                      .arg(QLatin1String(list.name), QLatin1String(paper == QPageSize::A4 ? "a4" : "letter"));
             const std::string what = name.toStdString();
             programPrinter().setPageSize(QPageSize(paper));
-            const PrinterMargins margins = GetPrinterMargins();
             const QString pdf = path(name + QStringLiteral(".pdf"));
             {
                 kbtest::DialogScript script;
@@ -473,20 +472,27 @@ TEST_F(PrintRosterTest, ListLinesKeepThePageSizeBesideATextThatDoesNotFit)
                 EXPECT_EQ(form->PageCount, 2) << what;
                 printEveryPage(*form, pdf);
             }
+            const kbtest::PdfWords printed = kbtest::readWords(pdf);
+            const QRectF printable = kbtest::printableArea(printed.Sheet);
             programPrinter().setPageSize(QPageSize(QPageSize::Letter));
             kbtest::keepShot(pdfPage(pdf, 1, 100, path(name)), QStringLiteral("printroster-") + name);
-            const PrintedSheets printed = readSheets(pdf);
-            const double edge = (margins.Left + margins.Width) * 72;
-            const ReadBack lines = compareWith(printed, ordinary, edge);
-            EXPECT_EQ(lines.Whole.size(), ordinary.size()) << what << ": " << counts(lines).toStdString();
+            using kbtest::Standing;
+            const kbtest::PaperFaults lines
+                = kbtest::checkPaper(printed, ordinary, printable, Standing::Apart);
+            QStringList notWhole;
             QStringList smaller;
-            for (const auto& [text, size] : lines.Sizes)
-                if (std::abs(size - 9) > 0.2)
-                    smaller << QStringLiteral("%1 (%2 pt)").arg(text).arg(size, 0, 'f', 2);
+            for (const kbtest::FoundText& text : lines.Texts) {
+                if (text.Kind != kbtest::Found::Whole)
+                    notWhole << text.Text;
+                else if (std::abs(text.Size - 9) > 0.2)
+                    smaller << QStringLiteral("%1 (%2 pt)").arg(text.Text).arg(text.Size, 0, 'f', 2);
+            }
+            EXPECT_EQ(notWhole, QStringList()) << what << ": " << kbtest::summary(lines).toStdString();
             EXPECT_EQ(smaller, QStringList()) << what << ": " << smaller.size() << " lines not at the page size";
-            const ReadBack long_ = compareWith(printed, wide, edge);
-            EXPECT_EQ(long_.Unmarked, QStringList()) << what << ": " << counts(long_).toStdString();
-            EXPECT_GT(long_.Marked.size(), 0) << what;
+            const kbtest::PaperFaults long_ = kbtest::checkPaper(printed, wide, printable, Standing::Apart);
+            EXPECT_EQ(long_.notWholeNorMarked(), QStringList())
+                << what << ": " << kbtest::summary(long_).toStdString();
+            EXPECT_GT(long_.Cut, 0) << what;
             EXPECT_EQ(long_.PastEdge, QStringList()) << what;
             EXPECT_EQ(long_.Small, QStringList()) << what;
         }

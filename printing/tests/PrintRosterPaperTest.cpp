@@ -13,6 +13,8 @@
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/Twips.h"
 #include "testsupport/print/CupsQueue.h"
+#include "testsupport/print/FullLengthMembers.h"
+#include "testsupport/print/PaperCheck.h"
 #include "testsupport/ui/DialogScript.h"
 #include "testsupport/ui/PrinterDialogWalk.h"
 
@@ -36,47 +38,12 @@ using kbtest::PdfWord;
 using kbtest::PdfWords;
 using kbtest::readWords;
 
-// Members whose printed values are as long as their fields allow, or
-// nearly: 25-letter last names with grades, 30-letter streets with
-// apartment numbers on the second line, 30-letter cities with ZIP+4,
-// spouses' full names, 40-character e-mail addresses; every sixth in
-// capitals, as some rosters are kept, too wide for a column even at the
-// smallest size. Each value is its own, so that each is found once.
-std::vector<QVariantMap> fullLengthMembers(int n)
+// Full-length members of the unit's own squadron.
+std::vector<QVariantMap> ownSquadronMembers(int n)
 {
-    const QStringList lasts = {QStringLiteral("Worthington-Fairweather"), QStringLiteral("Oyelaran-Castellanos"),
-        QStringLiteral("MacGillivray-Sorensen"), QStringLiteral("Abernathy-Whitcombe"), QStringLiteral("Brightwater")};
-    const QStringList firsts = {QStringLiteral("Alexandra-Maria"), QStringLiteral("Bartholomew"),
-        QStringLiteral("Wilhelmina"), QStringLiteral("Maximiliano")};
-    const QStringList grades = {QStringLiteral("AP"), QStringLiteral("JN"), QString(), QStringLiteral("SN")};
-    const QStringList streets = {QStringLiteral("12345 North Shoreline Blvd Ext"), QStringLiteral("7416 Sternpost Avenue"),
-        QStringLiteral("1039 Windward Passage Unit 48"), QStringLiteral("88 Mainsail Ct")};
-    const QStringList seconds = {QStringLiteral("Building 12 Apartment 4567 B"), QStringLiteral("Apt 1107"), QString(),
-        QStringLiteral("Unit 3 Rear Cottage Suite 210")};
-    const QStringList cities = {QStringLiteral("Rancho Santa Margarita Heights"),
-        QStringLiteral("Port Washington North Village"), QStringLiteral("Eelgrass Point"),
-        QStringLiteral("Wawaset Park Riverside Terrace")};
-    const QStringList states = {QStringLiteral("CA"), QStringLiteral("NY"), QStringLiteral("WA"), QStringLiteral("DE")};
-    const QStringList spouses = {QStringLiteral("Gwendolyn Abernathy-Whitcombe"), QString(),
-        QStringLiteral("Maximiliana Oyelaran"), QStringLiteral("Bartholomew Fairweather-Smythe")};
-    std::vector<QVariantMap> members;
-    for (int i = 0; i < n; ++i) {
-        const QString first = firsts[i % 4];
-        const QString local = QStringLiteral("%1.%2").arg(first.toLower()).arg(i);
-        const QString domain = QStringLiteral("chesapeakebayboatingassociation").left(40 - local.size() - 5);
-        members.push_back({{QStringLiteral("Last"), lasts[i % 5].left(23) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))},
-            {QStringLiteral("First"), first}, {QStringLiteral("Grade"), grades[(i / 5) % 4]},
-            {QStringLiteral("Address"), streets[i % 4]}, {QStringLiteral("Address2"), seconds[(i / 4) % 4]},
-            {QStringLiteral("City"), cities[(i + 1) % 4]}, {QStringLiteral("State"), states[(i + 1) % 4]},
-            {QStringLiteral("Zip"), QStringLiteral("9268%1").arg(81000 + i)},
-            {QStringLiteral("Phone"), QStringLiteral("228 555-%1").arg(1000 + i)},
-            {QStringLiteral("Spouse"), spouses[(i / 2) % 4]}, {QStringLiteral("Squadron"), QStringLiteral("412")},
-            {QStringLiteral("Cert"), QStringLiteral("C%1").arg(100000 + i)},
-            {QStringLiteral("Email"), local + u'@' + domain + QStringLiteral(".com")}});
-        if (i % 6 == 5)
-            for (const char* field : {"Last", "First", "Address", "Address2", "City", "Spouse"})
-                members.back()[QLatin1String(field)] = members.back()[QLatin1String(field)].toString().toUpper();
-    }
+    std::vector<QVariantMap> members = kbtest::fullLengthMembers(n);
+    for (QVariantMap& m : members)
+        m[QStringLiteral("Squadron")] = QStringLiteral("412");
     return members;
 }
 
@@ -113,71 +80,13 @@ QString cityStateZip(const QVariantMap& m)
     return value(m, "City") + QStringLiteral(", ") + value(m, "State") + u' ' + zip.left(5) + u'-' + zip.mid(5);
 }
 
-// What a PDF file prints, read back: its words in the order they were
-// drawn, and the sizes (points) of the fonts its words are printed in.
-struct Printed {
-    QStringList Words;
-    QList<double> Sizes;
-};
-
-Printed readPrinted(const PdfWords& read)
+// The printed words that are neither one of the texts sought nor furniture.
+QStringList notExpected(
+    const kbtest::PaperFaults& faults, const std::function<bool(const QString&)>& furniture)
 {
-    return {read.texts(), read.sizes()};
-}
-
-// A pattern of a text that matches it whole, or cut with the mark: a
-// beginning of it, the mark, and an end of it or nothing.
-QString wholeOrMarked(const QString& text)
-{
-    // An e-mail address may be put on two lines after its "@".
-    const auto one = [&](qsizetype i) {
-        const QString c = QRegularExpression::escape(QString(text[i]));
-        return text[i] == u'@' ? c + QStringLiteral(" ?") : c;
-    };
-    QString beginning;
-    for (qsizetype i = text.size() - 1; i >= 1; --i)
-        beginning = QStringLiteral("(?:") + one(i) + beginning + QStringLiteral(")?");
-    beginning = one(0) + beginning;
-    QString end;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        end = QStringLiteral("(?:") + end + one(i) + QStringLiteral(")?");
-    QString whole;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        whole += one(i);
-    return QStringLiteral("(?<![^ ])(?:%1|%2%3%4)(?![^ ])").arg(whole, beginning, QRegularExpression::escape(CutMark), end);
-}
-
-// Finds each of `texts`, in their order, in the printed words: whole, or
-// cut with the mark. Between them only words that `furniture` accepts (a
-// header, a footer, a page number, a letter) may stand. Returns each text
-// not found so, with what stood in its way; counts the cut ones.
-QStringList notWholeNorMarked(
-    const QStringList& words, const QStringList& texts, const std::function<bool(const QString&)>& furniture, int& cut)
-{
-    const QString stream = words.join(u' ');
-    QStringList faults;
-    qsizetype at = 0;
-    cut = 0;
-    for (const QString& expected : texts) {
-        const QRegularExpressionMatch m = QRegularExpression(wholeOrMarked(expected)).match(stream, at);
-        if (!m.hasMatch()) {
-            faults << expected + QStringLiteral(" (not found after: ") + stream.mid(at, 60) + u')';
-            continue;
-        }
-        QStringList between = stream.mid(at, m.capturedStart() - at).split(u' ', Qt::SkipEmptyParts);
-        between.removeIf(furniture);
-        if (!between.isEmpty())
-            faults << expected + QStringLiteral(" (found after: ") + between.join(u' ') + u')';
-        if (QString(m.captured()).replace(QStringLiteral("@ "), QStringLiteral("@")) != expected)
-            ++cut;
-        at = m.capturedEnd();
-    }
-    // Nothing but furniture after the last.
-    QStringList rest = stream.mid(at).split(u' ', Qt::SkipEmptyParts);
-    rest.removeIf(furniture);
-    if (!rest.isEmpty())
-        faults << QStringLiteral("printed and not expected: ") + rest.join(u' ');
-    return faults;
+    QStringList words = faults.Unsought;
+    words.removeIf(furniture);
+    return words;
 }
 
 // Words that are furniture of every page: those of `titles`, page numbers
@@ -209,16 +118,21 @@ protected:
         return readWords(pdf);
     }
 
-    // The words that end past the printer's printable edge (points, with a
-    // twentieth of a point for pdftotext's rounding).
-    static QStringList pastTheEdge(const PdfWords& read)
+    // Finds each of `texts` on the paper read, in their order: whole or
+    // cut with the mark, with only words that `furniture` accepts (a
+    // header, a footer, a page number, a letter) between and after them;
+    // no word under 6 points nor past the printable area. Returns how many
+    // were cut.
+    static int expectInOrder(const PdfWords& read, const QStringList& texts,
+        const std::function<bool(const QString&)>& furniture, const std::string& what)
     {
-        const double edge = (GetPrinterMargins().Left + GetPrinterMargins().Width) * 72 + 0.05;
-        QStringList past;
-        for (const PdfWord& word : read.Words)
-            if (word.Right > edge)
-                past << QStringLiteral("%1 (page %2, %3 pt)").arg(word.Text).arg(word.Page).arg(word.Right);
-        return past;
+        const kbtest::PaperFaults faults = kbtest::checkPaper(read, texts, kbtest::printableArea(read.Sheet),
+            kbtest::Standing::InWords, kbtest::Order::AsGiven);
+        EXPECT_EQ(faults.notWholeNorMarked(), QStringList()) << what;
+        EXPECT_EQ(notExpected(faults, furniture), QStringList()) << what;
+        EXPECT_EQ(faults.PastEdge, QStringList()) << what;
+        EXPECT_EQ(faults.Small, QStringList()) << what;
+        return faults.Cut;
     }
 };
 
@@ -305,7 +219,7 @@ private:
 // exactly what Letter prints.
 TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLetterPrints)
 {
-    const std::vector<QVariantMap> members = fullLengthMembers(60);
+    const std::vector<QVariantMap> members = ownSquadronMembers(60);
     addMembers(members);
     QStringList expected;
     for (const QVariantMap& m : inPrintOrder(members)) {
@@ -315,7 +229,7 @@ TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLette
                  << QStringLiteral("Gullwing Sound (%1)").arg(value(m, "Cert")) << value(m, "Email");
     }
     const auto furniture = furnitureOf(QStringLiteral("DIRECTORY OF OFFICERS & COMMITTEES 2015-16 Watch Year"));
-    std::map<QString, Printed> printed;
+    std::map<QString, PdfWords> printed;
     for (const Paper& paper : Papers) {
         programPrinter().setPageSize(QPageSize(paper.Id));
         auto form = open();
@@ -323,11 +237,10 @@ TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLette
         form->CKPageNo->setChecked(true);
         const QString name = QStringLiteral("table-%1").arg(QLatin1String(paper.Name));
         kbtest::keepShot(form->Picture1->PicPage->image(), QStringLiteral("printroster-%1-preview").arg(name));
-        const PdfWords read = printAll(*form, name);
+        const PdfWords& read = printed[paper.Name] = printAll(*form, name);
         EXPECT_NEAR(read.Sheet.width(), paper.Points.width(), 0.5) << paper.Name;
         EXPECT_NEAR(read.Sheet.height(), paper.Points.height(), 0.5) << paper.Name;
         EXPECT_EQ(read.Words.back().Page, 3) << paper.Name;
-        EXPECT_EQ(pastTheEdge(read), QStringList()) << paper.Name;
         // The columns keep their Letter widths, moved left on A4, and a
         // text stops a tenth of an inch short of the next column.
         const double shift = std::max(0.0, 8.5 - read.Sheet.width() / 72);
@@ -335,17 +248,13 @@ TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLette
         for (const double position : {17, 66, 118})
             starts.push_back((position / 20 - shift) * 72);
         EXPECT_EQ(intoTheNextColumn(read, starts, 7.2, furniture), QStringList()) << paper.Name;
-        const Printed& back = printed[paper.Name] = readPrinted(read);
-        int cut = 0;
-        EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << paper.Name;
         // The longest streets in capitals are cut even at 6 points.
-        EXPECT_GT(cut, 0) << paper.Name;
-        ASSERT_FALSE(back.Sizes.isEmpty());
-        EXPECT_GE(back.Sizes.first(), 6) << paper.Name;
-        EXPECT_LT(back.Sizes.first(), 9) << paper.Name;
+        EXPECT_GT(expectInOrder(read, expected, furniture, paper.Name), 0) << paper.Name;
+        ASSERT_FALSE(read.sizes().isEmpty());
+        EXPECT_LT(read.sizes().first(), 9) << paper.Name;
     }
-    EXPECT_EQ(printed["a4"].Words, printed["letter"].Words);
-    EXPECT_EQ(printed["a4"].Sizes, printed["letter"].Sizes);
+    EXPECT_EQ(printed["a4"].texts(), printed["letter"].texts());
+    EXPECT_EQ(printed["a4"].sizes(), printed["letter"].sizes());
 }
 
 // A list of full-length values, far too wide for the paper: each cell
@@ -355,7 +264,7 @@ TEST_F(PaperTest, EveryRosterTableTextReadsBackWholeOrMarkedAndA4PrintsWhatLette
 TEST_F(PaperTest, EveryListTextReadsBackWholeOrMarkedAtSixPointsOrMore)
 {
     // More than a page of single-spaced lines, which is not put on one.
-    const std::vector<QVariantMap> members = fullLengthMembers(60);
+    const std::vector<QVariantMap> members = ownSquadronMembers(60);
     addMembers(members);
     QStringList expected;
     for (const QVariantMap& m : inPrintOrder(members))
@@ -375,19 +284,13 @@ TEST_F(PaperTest, EveryListTextReadsBackWholeOrMarkedAtSixPointsOrMore)
             form->chkSS->setChecked(spacing.single);
             const QString name = QStringLiteral("list-full-%1-%2").arg(QLatin1String(paper.Name), QLatin1String(spacing.name));
             const std::string what = name.toStdString();
-            const PdfWords read = printAll(*form, name);
-            EXPECT_EQ(pastTheEdge(read), QStringList()) << what;
-            const Printed back = readPrinted(read);
-            int cut = 0;
-            EXPECT_EQ(notWholeNorMarked(back.Words, expected, furniture, cut), QStringList()) << what;
+            const int cut = expectInOrder(printAll(*form, name), expected, furniture, what);
             // Single-spaced lines leave no room for a second line: what
             // does not fit is cut; double-spaced ones take it whole.
             if (spacing.single)
                 EXPECT_GT(cut, 0) << what;
             else
                 EXPECT_EQ(cut, 0) << what;
-            ASSERT_FALSE(back.Sizes.isEmpty());
-            EXPECT_GE(back.Sizes.first(), 6) << what;
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/print/PrintTarget.h"
 #include "platform/print/TextFit.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace kbtest {
@@ -35,16 +37,24 @@ struct Stream {
     std::vector<bool> Taken;
 };
 
-enum class Found { None, Unmarked, Marked, Whole };
-
 struct Match {
     Found Kind = Found::None;
     int First = 0;
     int Last = 0; // words
 };
 
+// Whether words `first` to `last` are the whole of one line.
+bool ownLine(const PdfWords& read, int first, int last)
+{
+    const int line = read.Words[size_t(first)].Line;
+    for (int w = first; w <= last; ++w)
+        if (read.Words[size_t(w)].Line != line)
+            return false;
+    return line >= 0 && int(read.Lines[size_t(line)].Words.size()) == last - first + 1;
+}
+
 // How `text` stands at word `first` of the printed words.
-Match matchAt(const Stream& s, const QString& text, int first)
+Match matchAt(const Stream& s, const QString& text, int first, const PdfWords& read, Standing standing)
 {
     int at = s.Start[size_t(first)];
     qsizetype k = 0;
@@ -59,24 +69,23 @@ Match matchAt(const Stream& s, const QString& text, int first)
             break;
         }
     }
-    const auto free = [&](int last) {
+    // Words no other text took, standing as asked.
+    const auto found = [&](Found kind, int last) {
         for (int w = first; w <= last; ++w)
             if (s.Taken[size_t(w)])
-                return false;
-        return true;
+                return Match {};
+        if (standing == Standing::Apart && !ownLine(read, first, last))
+            kind = Found::RunTogether;
+        return Match {kind, first, last};
     };
-    if (k == text.size() && s.wordEnd(at)) {
-        const int last = s.wordAt(at - 1);
-        return free(last) ? Match {Found::Whole, first, last} : Match {};
-    }
+    if (k == text.size() && s.wordEnd(at))
+        return found(Found::Whole, s.wordAt(at - 1));
     if (k > 0 && at < s.Text.size() && QStringView(s.Text).sliced(at, 1) == kb::CutMark) {
         // After the mark an end of the text, or nothing, up to a word's end.
         const QStringView rest = QStringView(s.Text).sliced(at + 1);
         for (qsizetype n = std::min(rest.size(), text.size()); n >= 0; --n) {
-            if (s.wordEnd(int(at + 1 + n)) && QStringView(text).endsWith(rest.left(n))) {
-                const int last = s.wordAt(int(at + n));
-                return free(last) ? Match {Found::Marked, first, last} : Match {};
-            }
+            if (s.wordEnd(int(at + 1 + n)) && QStringView(text).endsWith(rest.left(n)))
+                return found(Found::Marked, s.wordAt(int(at + n)));
         }
     }
     if (k >= 3 && s.wordEnd(at))
@@ -91,47 +100,82 @@ QString where(const PdfWord& word, const QString& measure)
 
 } // namespace
 
-PaperFaults checkPaper(const PdfWords& read, const QStringList& texts, const QRectF& printable)
+PaperFaults checkPaper(
+    const PdfWords& read, const QStringList& texts, const QRectF& printable, Standing standing, Order order)
 {
     PaperFaults faults;
     Stream stream(read);
-    // The longest first, so that a short text does not take the words of a
-    // longer one it is part of.
-    QStringList sought;
+    static const QRegularExpression apart(QStringLiteral(" {3,}"));
     for (const QString& text : texts)
-        sought << text.simplified();
-    std::stable_sort(
-        sought.begin(), sought.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& text : sought) {
-        if (text.isEmpty())
-            continue;
+        for (const QString& part : text.split(apart, Qt::SkipEmptyParts))
+            if (const QString folded = part.simplified(); !folded.isEmpty())
+                faults.Texts.push_back({folded});
+    std::vector<FoundText*> sought;
+    for (FoundText& text : faults.Texts)
+        sought.push_back(&text);
+    // In any order, the longest first, so that a short text does not take
+    // the words of a longer one it is part of.
+    const bool inOrder = order == Order::AsGiven;
+    if (!inOrder)
+        std::stable_sort(sought.begin(), sought.end(),
+            [](const FoundText* a, const FoundText* b) { return a->Text.size() > b->Text.size(); });
+    int from = 0; // the first word after the text before, in order
+    // What the words from `first` to `last` print.
+    const auto printed = [&](int first, int last) {
+        const int start = stream.Start[size_t(first)];
+        return stream.Text.mid(
+            start, stream.Start[size_t(last)] + read.Words[size_t(last)].Text.size() - start);
+    };
+    for (FoundText* found : sought) {
+        const QString& text = found->Text;
         Match best;
-        for (int w = 0; w < int(stream.Start.size()) && best.Kind != Found::Whole; ++w) {
+        for (int w = inOrder ? from : 0; w < int(stream.Start.size()); ++w) {
             if (stream.Taken[size_t(w)])
                 continue;
-            const Match m = matchAt(stream, text, w);
+            const Match m = matchAt(stream, text, w, read, standing);
             if (m.Kind > best.Kind)
                 best = m;
+            if (best.Kind == Found::Whole || (inOrder && best.Kind == Found::Marked))
+                break;
         }
+        found->Kind = best.Kind;
+        if (best.Kind == Found::None) {
+            faults.Missing << text;
+            continue;
+        }
+        found->First = best.First;
+        found->Last = best.Last;
+        found->Size = read.Words[size_t(best.First)].Size;
+        for (int w = best.First; w <= best.Last; ++w)
+            found->Size = std::min(found->Size, read.Words[size_t(w)].Size);
         switch (best.Kind) {
         case Found::Whole:
         case Found::Marked:
             faults.Cut += best.Kind == Found::Marked;
             for (int w = best.First; w <= best.Last; ++w)
                 stream.Taken[size_t(w)] = true;
+            from = best.Last + 1;
             break;
+        case Found::RunTogether: {
+            QStringList lines;
+            for (int w = best.First; w <= best.Last; ++w)
+                if (const QString& line = read.Lines[size_t(read.Words[size_t(w)].Line)].Text;
+                    !lines.contains(line))
+                    lines << line;
+            faults.RunTogether << text + QStringLiteral(" (in: ") + lines.join(QStringLiteral(" / ")) + u')';
+            break;
+        }
         case Found::Unmarked:
-            faults.CutUnmarked << text + QStringLiteral(" (printed: ")
-                    + stream.Text.mid(stream.Start[size_t(best.First)],
-                        stream.Start[size_t(best.Last)] + read.Words[size_t(best.Last)].Text.size()
-                            - stream.Start[size_t(best.First)])
+            faults.CutUnmarked << text + QStringLiteral(" (printed: ") + printed(best.First, best.Last)
                     + u')';
             break;
         case Found::None:
-            faults.Missing << text;
             break;
         }
     }
+    for (size_t w = 0; w < read.Words.size(); ++w)
+        if (!stream.Taken[w])
+            faults.Unsought << read.Words[w].Text;
     // A twentieth of a point for the tools' rounding.
     const QRectF edge = printable.adjusted(-0.05, -0.05, 0.05, 0.05);
     for (const PdfWord& word : read.Words) {
@@ -153,6 +197,22 @@ QRectF printableArea(const QSizeF& sheet)
     const kb::PrinterMargins m = kb::GetPrinterMargins();
     return QRectF(QPointF(m.Left * 72, m.Top * 72),
         QPointF(sheet.width() - m.Right * 72, sheet.height() - m.Bottom * 72));
+}
+
+QString summary(const PaperFaults& faults)
+{
+    const auto whole = std::count_if(
+        faults.Texts.begin(), faults.Texts.end(), [](const FoundText& t) { return t.Kind == Found::Whole; });
+    return QStringLiteral(
+        "%1 whole, %2 cut with the mark, %3 cut without it, %4 run together, %5 missing, %6 words past the "
+        "edge, %7 under 6 points")
+        .arg(whole)
+        .arg(faults.Cut)
+        .arg(faults.CutUnmarked.size())
+        .arg(faults.RunTogether.size())
+        .arg(faults.Missing.size())
+        .arg(faults.PastEdge.size())
+        .arg(faults.Small.size());
 }
 
 } // namespace kbtest

@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <numeric>
+#include <tuple>
 
 namespace kbtest {
 
@@ -141,7 +144,73 @@ double sizeOf(const PdfWord& word, const std::vector<FontRun>& runs)
     return size;
 }
 
+// The words' lines: words of one page whose bottoms stand within half a
+// point of each other are on one baseline; along it, a word in the size of
+// the word before it and less than 0.6 of its size after it (or over it)
+// goes on in that word's line.
+void joinLines(PdfWords& read)
+{
+    std::vector<int> order(read.Words.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const PdfWord& x = read.Words[size_t(a)];
+        const PdfWord& y = read.Words[size_t(b)];
+        return std::tie(x.Page, x.Bottom, x.Left) < std::tie(y.Page, y.Bottom, y.Left);
+    });
+    for (size_t first = 0; first < order.size();) {
+        const PdfWord& opening = read.Words[size_t(order[first])];
+        size_t end = first;
+        while (end < order.size() && read.Words[size_t(order[end])].Page == opening.Page
+            && read.Words[size_t(order[end])].Bottom - opening.Bottom <= 0.5)
+            ++end;
+        std::sort(order.begin() + qsizetype(first), order.begin() + qsizetype(end),
+            [&](int a, int b) { return read.Words[size_t(a)].Left < read.Words[size_t(b)].Left; });
+        PdfLine* line = nullptr;
+        for (size_t k = first; k < end; ++k) {
+            PdfWord& word = read.Words[size_t(order[k])];
+            if (line && std::abs(line->Size - word.Size) <= 0.2
+                && word.Left - line->Right < 0.6 * word.Size) {
+                line->Text += u' ' + word.Text;
+                line->Right = std::max(line->Right, word.Right);
+                line->Top = std::min(line->Top, word.Top);
+                line->Bottom = std::max(line->Bottom, word.Bottom);
+            } else {
+                read.Lines.push_back({word, {}});
+                line = &read.Lines.back();
+            }
+            line->Words.push_back(order[k]);
+            word.Line = int(read.Lines.size()) - 1;
+        }
+        first = end;
+    }
+}
+
 } // namespace
+
+PdfWords PdfWords::only(const std::vector<int>& lines) const
+{
+    std::vector<int> words;
+    for (const int line : lines)
+        words.insert(words.end(), Lines[size_t(line)].Words.begin(), Lines[size_t(line)].Words.end());
+    std::sort(words.begin(), words.end());
+    PdfWords part;
+    part.Sheet = Sheet;
+    part.Pages = Pages;
+    QHash<int, int> renumbered; // a word's index here, by its index in this read
+    for (const int w : words) {
+        renumbered.insert(w, int(part.Words.size()));
+        part.Words.push_back(Words[size_t(w)]);
+    }
+    for (const int line : lines) {
+        PdfLine copy = Lines[size_t(line)];
+        for (int& w : copy.Words) {
+            w = renumbered.value(w);
+            part.Words[size_t(w)].Line = int(part.Lines.size());
+        }
+        part.Lines.push_back(copy);
+    }
+    return part;
+}
 
 QStringList PdfWords::texts() const
 {
@@ -177,12 +246,13 @@ PdfWords readWords(const QString& pdf)
                 read.Sheet = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
             continue;
         }
-        read.Words.push_back({unescaped(m.captured(7)), read.Pages, m.captured(3).toDouble(), m.captured(4).toDouble(),
-            m.captured(5).toDouble(), m.captured(6).toDouble()});
+        read.Words.push_back({{unescaped(m.captured(7)), read.Pages, m.captured(3).toDouble(),
+            m.captured(4).toDouble(), m.captured(5).toDouble(), m.captured(6).toDouble()}});
     }
     const std::vector<FontRun> runs = fontRuns(pdf);
     for (PdfWord& word : read.Words)
         word.Size = sizeOf(word, runs);
+    joinLines(read);
     return read;
 }
 

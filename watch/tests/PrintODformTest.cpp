@@ -1,15 +1,16 @@
 #include "watch/tests/WatchFixture.h"
 
 #include "core/DBcommon.h"
-#include "core/ProgramPaths.h"
 #include "core/MainGlobals.h"
+#include "core/ProgramPaths.h"
 #include "core/tests/HelpCatcher.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
 #include "platform/print/SurfaceRecording.h"
 #include "platform/ui/PrintDialog.h"
-#include "printing/tests/PaperReadBack.h"
+#include "testsupport/print/FullLengthMembers.h"
+#include "testsupport/print/PaperCheck.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/PrintODform.h"
@@ -153,7 +154,7 @@ TEST_F(PrintODformTest, EveryListingTextReadsBackWholeOrMarkedWithinThePrintable
                                    "WHERE OrgNum = '54006'"));
     gRefDB->Execute(QStringLiteral("UPDATE Rosetta SET OrgName = 'PUBLIC BOATING COURSE COMMITTEE AND CLASS SCHEDULE' "
                                    "WHERE OrgNum = '55001'"));
-    const std::vector<QVariantMap> members = printtest::longestMembers(27);
+    const std::vector<QVariantMap> members = kbtest::fullLengthMembers(27);
     QStringList expected;
     const jet::RecordsetPtr offices
         = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rosetta WHERE SDN = 'S' AND Forder > 0 ORDER BY Forder"));
@@ -167,29 +168,30 @@ TEST_F(PrintODformTest, EveryListingTextReadsBackWholeOrMarkedWithinThePrintable
         addJob(id, QStringLiteral("S"), code.left(1) + code.mid(2), code.mid(1, 1), -1, true);
         expected << FieldText(offices, QStringLiteral("OrgNum")) + QStringLiteral(" - ")
                 + FieldText(offices, QStringLiteral("OrgName"))
-                 << printtest::firstLastGrade(m) << v("Cert") << v("Address") << v("Address2") << v("City")
+                 << kbtest::firstLastGrade(m) << v("Cert") << v("Address") << v("Address2") << v("City")
                  << v("State") + QStringLiteral("   ") + v("Zip") << QStringLiteral("(H) ") + v("Phone")
                  << QStringLiteral("(B) ") + v("BusPhone") << QStringLiteral("(E) ") + v("Email");
     }
     offices->Close();
     exec(QStringLiteral("DELETE * FROM HomeSquad"));
     exec(QStringLiteral("INSERT INTO HomeSquad (ODinstall, MM_Officer) VALUES ('20250701', 1000)"));
-    expected << QStringLiteral("Date Completed 07/01/2025:  ") + printtest::firstLastGrade(members[0]) + QString(30, u'_');
+    expected << QStringLiteral("Date Completed 07/01/2025:  ") + kbtest::firstLastGrade(members[0])
+            + QString(30, u'_');
     for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
         const QString name = paper == QPageSize::A4 ? QStringLiteral("PrintODform-full-a4")
                                                     : QStringLiteral("PrintODform-full-letter");
         programPrinter().setPageSize(QPageSize(paper));
-        const PrinterMargins margins = GetPrinterMargins();
         printAllToPdf("2", 3, name);
+        const kbtest::PdfWords printed = kbtest::readWords(path(name + QStringLiteral(".pdf")));
+        const kbtest::PaperFaults read = kbtest::checkPaper(
+            printed, expected, kbtest::printableArea(printed.Sheet), kbtest::Standing::Apart);
         programPrinter().setPageSize(QPageSize(QPageSize::Letter));
-        const printtest::ReadBack read = printtest::compareWith(
-            printtest::readSheets(path(name + QStringLiteral(".pdf"))), expected, (margins.Left + margins.Width) * 72);
-        const std::string what = (name + QStringLiteral(": ") + printtest::counts(read)).toStdString();
-        EXPECT_EQ(read.Unmarked, QStringList()) << what;
+        const std::string what = (name + QStringLiteral(": ") + kbtest::summary(read)).toStdString();
+        EXPECT_EQ(read.notWholeNorMarked(), QStringList()) << what;
         EXPECT_EQ(read.PastEdge, QStringList()) << what;
         EXPECT_EQ(read.Small, QStringList()) << what;
         // The office title in capitals is too wide even at 6 points.
-        EXPECT_EQ(read.Marked.size(), 1) << what;
+        EXPECT_EQ(read.Cut, 1) << what;
     }
     auto form = open("2");
     kbtest::keepShot(form->Picture1->PicPage->grab().toImage(), QStringLiteral("PrintODform-full-preview"));

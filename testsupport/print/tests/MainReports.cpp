@@ -330,10 +330,7 @@ QStringList printMeritMarks(const QString& folder, const QString& pdf)
     for (const QVariantList& r : rowsOf(db,
              QStringLiteral("SELECT Cert, Last, First, Squadron, MM_Prec, MM_C1name, MM_C2name, MM_Memo FROM "
                             "Members INNER JOIN Meritmarks ON Members.Mem_ID = Meritmarks.Mem_ID"))) {
-        // The worksheet keeps 32 characters of the name.
-        const QString name = (r[1].toString().trimmed() + QStringLiteral(", ") + r[2].toString().trimmed())
-                                 .left(32)
-                                 .trimmed();
+        const QString name = r[1].toString().trimmed() + QStringLiteral(", ") + r[2].toString().trimmed();
         const QString squadron = squadrons.value(r[3].toString().toLong());
         const QString cert = r[0].toString().trimmed();
         // On its list row and on its detail.

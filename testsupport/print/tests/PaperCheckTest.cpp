@@ -1,6 +1,6 @@
-// The paper check over a page of known faults: what it finds whole, cut
-// with the mark, cut without it or missing, and the words too small or past
-// the printable area.
+// The paper check over pages of known faults: what it finds whole, cut
+// with the mark, cut without it, run together or missing, in any order or in
+// the order given, and the words too small or past the printable area.
 #include "testsupport/print/PaperCheck.h"
 #include "platform/print/TextFit.h"
 #include "testsupport/KbTest.h"
@@ -85,6 +85,75 @@ TEST_F(PaperCheckTest, TextsWholeOrMarkedPassAndEveryOtherFaultIsTold)
         kbtest::checkPaper(read, {QStringLiteral("Worthington"), QStringLiteral("Fairweather07,")}, printable)
             .Missing.size(),
         2);
+}
+
+// The lines a page prints: texts apart on one baseline are lines of their
+// own. A text that must stand apart is found only as a whole line: not run
+// into another text, nor parted over two lines.
+TEST_F(PaperCheckTest, ALineOfItsOwnIsATextApartAndNothingElse)
+{
+    const kbtest::PdfWords read = page({
+        {QStringLiteral("Gullwing Sound"), 1, 1, 10},
+        {QStringLiteral("Tern Harbor"), 4, 1, 10},
+        {QStringLiteral("51701 - Commander Ann Abbot, AP"), 1, 2, 10},
+        {QStringLiteral("ann.lee@"), 1, 3, 10},
+        {QStringLiteral("harbor.example.org"), 1, 3.2, 10},
+    });
+    QStringList lines;
+    for (const kbtest::PdfLine& line : read.Lines)
+        lines << line.Text;
+    EXPECT_EQ(lines,
+        (QStringList {QStringLiteral("Gullwing Sound"), QStringLiteral("Tern Harbor"),
+            QStringLiteral("51701 - Commander Ann Abbot, AP"), QStringLiteral("ann.lee@"),
+            QStringLiteral("harbor.example.org")}));
+    const kbtest::PdfWords second = read.only({1});
+    EXPECT_EQ(second.texts(), (QStringList {QStringLiteral("Tern"), QStringLiteral("Harbor")}));
+    ASSERT_EQ(second.Lines.size(), 1u);
+    EXPECT_EQ(second.Lines[0].Words, (std::vector<int> {0, 1}));
+
+    const QRectF printable(18, 18, 612 - 36, 792 - 36);
+    const QStringList texts = {QStringLiteral("Gullwing Sound"), QStringLiteral("Tern Harbor"),
+        QStringLiteral("51701 - Commander"), QStringLiteral("ann.lee@harbor.example.org")};
+    const kbtest::PaperFaults inWords = kbtest::checkPaper(read, texts, printable);
+    EXPECT_EQ(inWords.notWholeNorMarked(), QStringList());
+    EXPECT_EQ(inWords.Unsought,
+        (QStringList {QStringLiteral("Ann"), QStringLiteral("Abbot,"), QStringLiteral("AP")}));
+    const kbtest::PaperFaults apart = kbtest::checkPaper(read, texts, printable, kbtest::Standing::Apart);
+    EXPECT_EQ(apart.RunTogether,
+        (QStringList {QStringLiteral("ann.lee@harbor.example.org (in: ann.lee@ / harbor.example.org)"),
+            QStringLiteral("51701 - Commander (in: 51701 - Commander Ann Abbot, AP)")}));
+    EXPECT_EQ(apart.count(), 2);
+    ASSERT_EQ(apart.Texts.size(), 4u);
+    EXPECT_EQ(apart.Texts[0].Kind, kbtest::Found::Whole);
+    EXPECT_NEAR(apart.Texts[0].Size, 10, 0.34);
+}
+
+// In the order given each text is sought after the one before it: a row
+// printed before the row it follows is not found, and its words are left
+// over; in any order both are found.
+TEST_F(PaperCheckTest, InTheOrderGivenATextPrintedOnlyBeforeIsNotFound)
+{
+    const kbtest::PdfWords read = page({
+        {QStringLiteral("Baker, Bob"), 1, 1, 10},
+        {QStringLiteral("Abbot, Ann"), 1, 1.5, 10},
+        {QStringLiteral("Rancho Santa") + kb::CutMark, 1, 2, 10},
+        {QStringLiteral("Rancho Santa Margarita Heights"), 1, 2.5, 10},
+    });
+    const QRectF printable(18, 18, 612 - 36, 792 - 36);
+    const QStringList texts = {QStringLiteral("Abbot, Ann"), QStringLiteral("Baker, Bob"),
+        QStringLiteral("Rancho Santa Margarita Heights"), QStringLiteral("Rancho Santa Margarita Heights")};
+    const kbtest::PaperFaults any = kbtest::checkPaper(read, texts, printable);
+    EXPECT_EQ(any.notWholeNorMarked(), QStringList());
+    EXPECT_EQ(any.Cut, 1);
+    const kbtest::PaperFaults inOrder
+        = kbtest::checkPaper(read, texts, printable, kbtest::Standing::InWords, kbtest::Order::AsGiven);
+    EXPECT_EQ(inOrder.Missing, QStringList {QStringLiteral("Baker, Bob")});
+    EXPECT_EQ(inOrder.Unsought, (QStringList {QStringLiteral("Baker,"), QStringLiteral("Bob")}));
+    // The first after the text before, cut or whole.
+    EXPECT_EQ(inOrder.Cut, 1);
+    ASSERT_EQ(inOrder.Texts.size(), 4u);
+    EXPECT_EQ(inOrder.Texts[2].Kind, kbtest::Found::Marked);
+    EXPECT_EQ(inOrder.Texts[3].Kind, kbtest::Found::Whole);
 }
 
 } // namespace

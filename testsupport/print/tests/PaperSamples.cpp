@@ -5,6 +5,7 @@
 #include "meritmarks/MeritMarkRecord.h"
 #include "platform/jet/Dao.h"
 #include "testsupport/KbTest.h"
+#include "testsupport/print/FullLengthMembers.h"
 #include "tools/mkdb/Sample.h"
 
 #include <QFile>
@@ -57,10 +58,7 @@ void lengthenMembers(jet::Database& db)
         rs->Fields(QStringLiteral("Phone")) = QStringLiteral("228 555-%1").arg(1000 + i);
         rs->Fields(QStringLiteral("BusPhone")) = QStringLiteral("228 555-%1").arg(5000 + i);
         fill(rs, "Spouse", spouses[i % 3], filler, capitals);
-        const QString local = person.First.toLower() + u'.' + QString::number(i);
-        rs->Fields(QStringLiteral("Email")) = local + u'@'
-            + QStringLiteral("chesapeakebayboatingassociation").left(40 - local.size() - 5)
-            + QStringLiteral(".com");
+        rs->Fields(QStringLiteral("Email")) = kbtest::fullLengthEmail(person.First, i);
         rs->Update();
     }
     rs->Close();
