@@ -152,8 +152,9 @@ TEST_F(BrokerTest, EveryRequestAnsweredAndEveryRefusalGivesItsReason)
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kUpdaterPassword)), 1);
         EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=1"));
-        if (i == 0)
+        if (i == 0) {
             ASSERT_TRUE(hq->awaitOutput(QStringLiteral("late reply sent"), 1, 60000)) << hq->output().toStdString();
+        }
     }
     x.Disconnect();
 
@@ -392,7 +393,7 @@ TEST_F(OwnBrokerTest, NoReplyQueueOutlivesItsConnection)
 {
     start();
     const auto replyQueues = [this] {
-        return broker->queues().filter(QRegularExpression(QStringLiteral("^amq\\.gen-|^\\(rabbitmqctl")));
+        return broker->queues().filter(QRegularExpression(QStringLiteral("^amq\\.gen-|^\\(")));
     };
     const auto goneWithin = [&](int ms) {
         const QDeadlineTimer deadline(ms);
