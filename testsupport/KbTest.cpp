@@ -59,7 +59,7 @@ QImage screenShot(QWidget& widget)
     // being painted again).
     const QRect visible = widget.visibleRegion().boundingRect();
     QImage shown;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             shown = shownPart(widget);
             return !shown.isNull() && shown == widget.grab(visible).toImage().convertToFormat(shown.format());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -26,7 +27,9 @@ namespace {
 
 // The broker's own start script (the one in /usr/sbin changes user first).
 const char* const kScript = "/usr/lib/rabbitmq/bin/rabbitmq-server";
-const char* const kControl = "/usr/lib/rabbitmq/bin/rabbitmqctl";
+// Speaks to the node as one more node of its cluster, without an Erlang
+// machine of its own (Erlang's base package, which the broker needs).
+const char* const kCall = "/usr/lib/erlang/bin/erl_call";
 
 int freePort()
 {
@@ -333,9 +336,9 @@ bool RabbitMq::start()
     // As the README asks of a headquarters broker: the queue that the
     // broker makes for each connection's reply node goes a few seconds
     // after the connection.
-    if (!control({QStringLiteral("set_policy"), QStringLiteral("--apply-to"), QStringLiteral("queues"),
-            QStringLiteral("keelbook-replies"), QStringLiteral("^amq\\.gen-"), QStringLiteral("{\"expires\":3000}")})) {
-        error_ = QStringLiteral("rabbitmqctl could not set the reply queues' policy");
+    if (!evaluate(QStringLiteral("rabbit_policy:set(<<\"/\">>, <<\"keelbook-replies\">>, <<\"^amq\\\\.gen-\">>, "
+                                 "[{<<\"expires\">>, 3000}], 0, <<\"queues\">>, <<\"keelbook-tests\">>)."))) {
+        error_ = QStringLiteral("the node did not take the reply queues' policy");
         stop();
         return false;
     }
@@ -364,30 +367,40 @@ QStringList RabbitMq::environment() const
     return environment;
 }
 
-bool RabbitMq::control(const QStringList& arguments, QByteArray* output) const
+bool RabbitMq::evaluate(const QString& expression, QByteArray* output) const
 {
-    QProcess ctl;
-    ctl.setEnvironment(environment());
-    ctl.start(QString::fromLatin1(kControl), QStringList {QStringLiteral("-q"), QStringLiteral("-n"), nodeName_} + arguments);
-    // Each call starts an Erlang machine: 2-3 s on an idle machine, up to
-    // 34 s with every core busy, so its limit is the node start's.
-    if (!ctl.waitForFinished(180000) || ctl.exitStatus() != QProcess::NormalExit || ctl.exitCode() != 0)
+    // Not through rabbitmqctl, which starts an Erlang machine for each call
+    // (2-3 s idle, 30-50 s with every core busy): a test that waits for the
+    // node to drop a queue asks often.
+    QProcess call;
+    call.setEnvironment(environment());
+    call.start(QString::fromLatin1(kCall), {QStringLiteral("-sname"), nodeName_, QStringLiteral("-e")});
+    call.write(expression.toUtf8() + '\n');
+    call.closeWriteChannel();
+    if (!call.waitForFinished(180000) || call.exitStatus() != QProcess::NormalExit || call.exitCode() != 0)
         return false;
-    if (output != nullptr)
-        *output = ctl.readAllStandardOutput();
-    return true;
+    const QByteArray printed = call.readAllStandardOutput();
+    // The result comes as {ok, Term}, an error as {error, ...}; a call
+    // that only acts succeeded when its term is ok.
+    if (output == nullptr)
+        return printed.trimmed() == "{ok, ok}";
+    *output = printed;
+    return printed.startsWith("{ok,");
 }
 
 QStringList RabbitMq::queues() const
 {
+    // Printed as one quoted text, the names parted by spaces.
     QByteArray listed;
-    if (!control({QStringLiteral("list_queues"), QStringLiteral("--no-table-headers"), QStringLiteral("name")}, &listed))
-        return {QStringLiteral("(rabbitmqctl failed)")};
-    QStringList names;
-    for (const QByteArray& line : listed.split('\n'))
-        if (!line.trimmed().isEmpty())
-            names << QString::fromUtf8(line.trimmed());
-    return names;
+    if (!evaluate(QStringLiteral("string:join([binary_to_list(N) || {resource, _, queue, N} <- "
+                                 "rabbit_amqqueue:list_names()], \" \")."),
+            &listed))
+        return {QStringLiteral("(the node could not be asked for its queues)")};
+    const qsizetype from = listed.indexOf('"');
+    const qsizetype to = listed.lastIndexOf('"');
+    if (from < 0 || to <= from)
+        return {};
+    return QString::fromUtf8(listed.mid(from + 1, to - from - 1)).split(u' ', Qt::SkipEmptyParts);
 }
 
 bool RabbitMq::letAnonymousIn(bool let) const
@@ -395,8 +408,7 @@ bool RabbitMq::letAnonymousIn(bool let) const
     // The AMQP 1.0 plugin logs an anonymous connection in as its default
     // user; without one it refuses it.
     const QString user = let ? QStringLiteral("<<\"%1\">>").arg(RabbitMq::user()) : QStringLiteral("none");
-    return control({QStringLiteral("eval"),
-        QStringLiteral("application:set_env(rabbitmq_amqp1_0, default_user, %1).").arg(user)});
+    return evaluate(QStringLiteral("application:set_env(rabbitmq_amqp1_0, default_user, %1).").arg(user));
 }
 
 bool RabbitMq::awaitStart(int ms)

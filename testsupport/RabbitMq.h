@@ -82,8 +82,9 @@ private:
     bool save() const;
     bool writeConfig();
     QStringList environment() const;
-    // Runs rabbitmqctl on the node; whether it succeeded, its output in `output`.
-    bool control(const QStringList& arguments, QByteArray* output = nullptr) const;
+    // Evaluates an Erlang expression on the node; whether it was evaluated,
+    // the printed result in `output`.
+    bool evaluate(const QString& expression, QByteArray* output = nullptr) const;
     bool awaitStart(int ms);
     pid_t nodePid() const;
 

@@ -322,8 +322,7 @@ TEST_F(MMGridTest, WithoutACommanderTheWindowTellsAndCloses)
     kbtest::DialogScript script;
     script.msgBox(QStringLiteral("Cannot find Squadron Commander."));
     openGrid();
-    QTest::qWait(1);
-    EXPECT_FALSE(grid->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid->isVisible(); }, 60000));
 }
 
 TEST_F(MMGridTest, AFailingFirstFillShowsTheGeneralErrorBox)

@@ -136,9 +136,11 @@ TEST_F(BrokerTest, EveryRequestAnsweredAndEveryRefusalGivesItsReason)
     x.Disconnect();
 
     // A reply that comes after its request gave up goes to a node that is
-    // gone with that link: the next link's requests get their own replies.
+    // gone with that link: the next link's requests get their own replies,
+    // before it is sent and after. It comes far later than its request
+    // waits.
     hq->stop();
-    ASSERT_TRUE(hq->start({QStringLiteral("--late"), QStringLiteral("2000"), QStringLiteral("--late-count"),
+    ASSERT_TRUE(hq->start({QStringLiteral("--late"), QStringLiteral("5000"), QStringLiteral("--late-count"),
         QStringLiteral("1")}))
         << hq->error().toStdString();
     ASSERT_EQ(connect(), 1) << w.reason;
@@ -147,10 +149,12 @@ TEST_F(BrokerTest, EveryRequestAnsweredAndEveryRefusalGivesItsReason)
     EXPECT_EQ(w.reason, 2033);
     w.wait = 180;
     ASSERT_EQ(connect(), 1) << w.reason;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kUpdaterPassword)), 1);
         EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=1"));
-        QThread::msleep(400);
+        if (i == 0) {
+            ASSERT_TRUE(hq->awaitOutput(QStringLiteral("late reply sent"), 1, 60000)) << hq->output().toStdString();
+        }
     }
     x.Disconnect();
 
@@ -389,7 +393,7 @@ TEST_F(OwnBrokerTest, NoReplyQueueOutlivesItsConnection)
 {
     start();
     const auto replyQueues = [this] {
-        return broker->queues().filter(QRegularExpression(QStringLiteral("^amq\\.gen-|^\\(rabbitmqctl")));
+        return broker->queues().filter(QRegularExpression(QStringLiteral("^amq\\.gen-|^\\(")));
     };
     const auto goneWithin = [&](int ms) {
         const QDeadlineTimer deadline(ms);
@@ -401,7 +405,7 @@ TEST_F(OwnBrokerTest, NoReplyQueueOutlivesItsConnection)
     for (int i = 0; i < 3; ++i) {
         linkAnswersOneRequest();
     }
-    EXPECT_EQ(goneWithin(10000), QStringList()) << "after three connections closed";
+    EXPECT_EQ(goneWithin(60000), QStringList()) << "after three connections closed";
 
     Relay relay(broker->amqpsPort());
     hq->writeIni(hq->iniText(lines(QStringLiteral("127.0.0.1")).replaceInStrings(
@@ -411,7 +415,7 @@ TEST_F(OwnBrokerTest, NoReplyQueueOutlivesItsConnection)
     ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
     EXPECT_EQ(replyQueues().size(), 1);
     relay.cut();
-    EXPECT_EQ(goneWithin(10000), QStringList()) << "after a connection cut";
+    EXPECT_EQ(goneWithin(60000), QStringList()) << "after a connection cut";
 }
 
 TEST_F(BrokerTest, TwoCallersAtOnceGetOnlyTheirOwnReplies)
@@ -478,7 +482,8 @@ TEST_F(OwnBrokerTest, ABrokerStoppedMidRequestFailsItAndTheNextConnectWorksWhenI
     w.length = uint32_t(request.size());
     w.wait = 600; // 12 s at the fixture's scale: longer than the broker takes to stop
     ASSERT_EQ(x.Send(&w.length, &w.ecb, request.constData(), &w.reply, &w.wait), 1);
-    QThread::msleep(300);
+    // Stopped once headquarters has the request, while its reply is awaited.
+    ASSERT_TRUE(hq->awaitOutput(QStringLiteral("5001KORVMQ unit"), 1, 60000)) << hq->output().toStdString();
     broker->stop();
     EXPECT_EQ(waitFor(w.ecb, 30000), -4);
     EXPECT_EQ(w.reason, 2009);

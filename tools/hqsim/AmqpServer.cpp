@@ -272,6 +272,8 @@ void AmqpServer::dropSubscriber(int id)
 
 void AmqpServer::on_sendable(proton::sender& sender)
 {
+    // Said so that a test knows a client's get is waiting on its node.
+    say(QStringLiteral("credit for %1 on %2").arg(sender.credit()).arg(QString::fromStdString(sender.source().address())));
     deliverTo(subscriberOf(sender));
 }
 
@@ -360,6 +362,8 @@ void AmqpServer::deliverTo(int id)
         return;
     }
     subscriber.sender.send(subscriber.flying->message);
+    if (subscriber.flying->delayMs > 0)
+        say(QStringLiteral("late reply sent"));
 }
 
 void AmqpServer::startStream(int id)

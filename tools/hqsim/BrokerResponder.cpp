@@ -159,25 +159,29 @@ void BrokerResponder::on_message(proton::delivery&, proton::message& message)
     if (answer->delayMs > 0) {
         // Held by a pointer: a copy of a Proton message encodes and decodes it.
         auto held = std::make_shared<const proton::message>(std::move(answer->message));
-        container_->schedule(proton::duration(answer->delayMs), [this, node, held] { reply(node, *held); });
+        container_->schedule(proton::duration(answer->delayMs), [this, node, held] {
+            if (reply(node, *held))
+                say(QStringLiteral("late reply sent"));
+        });
         return;
     }
     reply(node, answer->message);
 }
 
-void BrokerResponder::reply(const std::string& node, const proton::message& message)
+bool BrokerResponder::reply(const std::string& node, const proton::message& message)
 {
     // A reply held back past the end of its connection goes nowhere: its
     // client's node went with that connection.
     if (lost_) {
         say(QStringLiteral("no reply: the connection to the broker ended"));
-        return;
+        return false;
     }
     auto sender = senders_.find(node);
     if (sender == senders_.end())
         sender = senders_.emplace(node, connection_.open_sender(node)).first;
     // Sent as soon as the broker gives credit.
     sender->second.send(message);
+    return true;
 }
 
 } // namespace hqsim

@@ -60,7 +60,8 @@ private:
     void on_transport_close(proton::transport& transport) override;
 
     void ready(const QString& error);
-    void reply(const std::string& node, const proton::message& message);
+    // Sends a reply to the node; false when the connection it was for ended.
+    bool reply(const std::string& node, const proton::message& message);
 
     BrokerOptions options_;
     Replies replies_;

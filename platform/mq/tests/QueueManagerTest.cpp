@@ -12,6 +12,7 @@
 #include "testsupport/HqSim.h"
 #include "testsupport/KbTest.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -429,7 +430,8 @@ TEST_F(QueueManagerTest, AnIdleLinkDoesNotWakeWhileAGetWaits)
 
 TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequestAndDropsALateOne)
 {
-    startServer({QStringLiteral("--late"), QStringLiteral("300"), QStringLiteral("--late-count"), QStringLiteral("1")});
+    // Late by far more than the first get waits, so that it gives up first.
+    startServer({QStringLiteral("--late"), QStringLiteral("2000"), QStringLiteral("--late-count"), QStringLiteral("1")});
     QStringList notices;
     std::mutex noticeLock;
     channel_->setNotice([&](const QString& text) {
@@ -447,9 +449,12 @@ TEST_F(QueueManagerTest, GetTakesOnlyTheReplyOfItsRequestAndDropsALateOne)
     EXPECT_EQ(get_.reasonCode(), MQRC_NO_MSG_AVAILABLE);
     EXPECT_GE(clock.elapsed(), 90);
 
-    // The first reply arrives late: the second request's get drops it and
-    // takes its own reply.
-    QThread::msleep(400);
+    // The first reply arrives late, while no get waits: the second
+    // request's get drops it and takes its own reply. The server sends the
+    // late reply before it takes the second request, and on the one
+    // connection it says so after: once the put has been taken, the late
+    // reply is at the link.
+    ASSERT_TRUE(hq_->awaitOutput(QStringLiteral("late reply sent"), 1, 60000)) << hq_->output().toStdString();
     Message second = request(rightsRequest(kbtest::HqSim::kUpdaterPassword));
     ASSERT_TRUE(put_.put(second));
     reply.messageId = second.messageId;
@@ -494,25 +499,40 @@ TEST_F(QueueManagerTest, CancelEndsAWaitingGetAndTheBrokenLinkIsReported)
     Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
     ASSERT_TRUE(put_.put(sent));
 
+    // The get gives its link credit once it waits: the server's word of
+    // that credit is the canceller's cue.
+    const QString waiting = QStringLiteral("credit for 1 on ") + manager_.client()->replyAddress();
+    QElapsedTimer clock;
     std::thread canceller([&] {
-        QThread::msleep(200);
+        const QDeadlineTimer deadline(60000);
+        while (!hq_->output().contains(waiting) && !deadline.hasExpired())
+            QThread::msleep(10);
+        clock.start();
         manager_.cancel();
     });
     char buffer[16];
     Message reply = replyOf(sent, buffer, sizeof buffer);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(get_.get(reply, waitFor(60000)));
     canceller.join();
     EXPECT_EQ(get_.reasonCode(), MQRC_CONNECTION_QUIESCING);
     EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(hq_->output().contains(waiting)) << hq_->output().toStdString();
+    // And a get after the cancel ends at once, as one made before it would.
+    clock.restart();
+    EXPECT_FALSE(get_.get(reply, waitFor(60000)));
+    EXPECT_EQ(get_.reasonCode(), MQRC_CONNECTION_QUIESCING);
+    EXPECT_LT(clock.elapsed(), 10000);
 
+    // A get waiting on a link whose server has gone ends when the link sees
+    // the close; a put after it fails at once.
     QueueManager other;
     ASSERT_TRUE(connect(other));
-    Queue put2;
+    Queue put2, get2;
     openQueue(put2, other, kPutQueue, MQOO_OUTPUT);
+    openQueue(get2, other, kReplyQueue, MQOO_INPUT_SHARED);
     hq_->stop();
-    QThread::msleep(200);
+    EXPECT_FALSE(get2.get(reply, waitFor(60000)));
+    EXPECT_EQ(get2.reasonCode(), MQRC_CONNECTION_BROKEN);
     Message lost = request(rightsRequest(kbtest::HqSim::kPassword));
     EXPECT_FALSE(put2.put(lost));
     EXPECT_EQ(put2.reasonCode(), MQRC_CONNECTION_BROKEN);
