@@ -26,10 +26,25 @@ QString storedText(const FixedText& text)
     return t;
 }
 
-void writeField(const GroupField& entry)
+// A group's field with its entry in the member record, found once: a roster
+// import writes the groups for every member it changes.
+struct FieldWrite {
+    const MemberField* field;
+    Write write;
+};
+
+std::vector<FieldWrite> fieldWrites(std::initializer_list<GroupField> fields)
 {
-    const QString name = QString::fromLatin1(entry.name);
-    const MemberField& field = MemberFieldNamed(name);
+    std::vector<FieldWrite> list;
+    for (const GroupField& f : fields)
+        list.push_back({&MemberFieldNamed(QString::fromLatin1(f.name)), f.write});
+    return list;
+}
+
+void writeField(const FieldWrite& entry)
+{
+    const MemberField& field = *entry.field;
+    const QString& name = field.name;
     if (!field.differs(gMemEdit, gMemOrig))
         return;
     field.copy(gMemEdit, gMemOrig);
@@ -45,16 +60,17 @@ void writeField(const GroupField& entry)
         gFieldChanged = true;
 }
 
-void writeGroup(std::initializer_list<GroupField> fields)
+void writeGroup(const std::vector<FieldWrite>& fields)
 {
-    for (const GroupField& f : fields)
+    for (const FieldWrite& f : fields)
         writeField(f);
 }
 
 void writeAlwaysCompared()
 {
-    writeGroup({{"BDUchange", Write::DirectDB}, {"Tag", Write::DirectDB}, {"BoatName"}, {"BoatType"},
-        {"BoatPort"}, {"Squad1"}, {"Squad2"}});
+    static const std::vector<FieldWrite> fields = fieldWrites({{"BDUchange", Write::DirectDB},
+        {"Tag", Write::DirectDB}, {"BoatName"}, {"BoatType"}, {"BoatPort"}, {"Squad1"}, {"Squad2"}});
+    writeGroup(fields);
 }
 
 void writeSections(int section)
@@ -93,39 +109,44 @@ void addMissingUserFieldRows()
 
 void UpdateMembershipFields()
 {
-    writeGroup({{"Cert"}, {"Last"}, {"First"}, {"Rank"}, {"Grade"}, {"District"}, {"Squadron"},
-        {"MemTypeStat"}, {"CertDate"}, {"GH_Senior"}, {"GH_Life"}, {"PCert"}, {"PD"}, {"PS"}, {"OD"}, {"OS"},
-        {"TotYrs", Write::DirectDB}, {"GH_Merit", Write::DirectDB}, {"GH_S"}, {"GH_P"}, {"GH_AP"}, {"GH_JN"},
-        {"GH_N"}, {"GH_EM"}, {"GH_IQ"}, {"GH_ME"}, {"GH_Sail"}, {"GH_W"}, {"GH_IT"}, {"GH_IA"}, {"GH_OT"},
-        {"GH_CP"}, {"LastHQ"}});
+    static const std::vector<FieldWrite> fields = fieldWrites({{"Cert"}, {"Last"}, {"First"}, {"Rank"},
+        {"Grade"}, {"District"}, {"Squadron"}, {"MemTypeStat"}, {"CertDate"}, {"GH_Senior"}, {"GH_Life"},
+        {"PCert"}, {"PD"}, {"PS"}, {"OD"}, {"OS"}, {"TotYrs", Write::DirectDB}, {"GH_Merit", Write::DirectDB},
+        {"GH_S"}, {"GH_P"}, {"GH_AP"}, {"GH_JN"}, {"GH_N"}, {"GH_EM"}, {"GH_IQ"}, {"GH_ME"}, {"GH_Sail"},
+        {"GH_W"}, {"GH_IT"}, {"GH_IA"}, {"GH_OT"}, {"GH_CP"}, {"LastHQ"}});
+    writeGroup(fields);
 }
 
 void UpdateContactFields()
 {
-    writeGroup({{"Memsex"}, {"Address"}, {"Address2"}, {"City"}, {"State"}, {"Zip"}, {"Birthday"}, {"Phone"},
-        {"BusPhone"}, {"BusExt"}, {"Phonetag"}, {"Fax"}, {"Email"}, {"Spouse"}, {"SpoCert"}, {"Sposex"},
-        {"SquadRank"}, {"LastBDU"}, {"OtherMember"}, {"Wedding"}, {"CellPhone"}, {"Partner", Write::DirectDB},
-        {"Xcheck", Write::DirectDB}});
+    static const std::vector<FieldWrite> fields = fieldWrites({{"Memsex"}, {"Address"}, {"Address2"},
+        {"City"}, {"State"}, {"Zip"}, {"Birthday"}, {"Phone"}, {"BusPhone"}, {"BusExt"}, {"Phonetag"},
+        {"Fax"}, {"Email"}, {"Spouse"}, {"SpoCert"}, {"Sposex"}, {"SquadRank"}, {"LastBDU"}, {"OtherMember"},
+        {"Wedding"}, {"CellPhone"}, {"Partner", Write::DirectDB}, {"Xcheck", Write::DirectDB}});
+    writeGroup(fields);
 }
 
 void UpdatePersonalFields()
 {
-    writeGroup({{"Nickname"}, {"Transfer"}, {"CallSign"}, {"EmailOK", Write::DirectField},
-        {"NickOK", Write::DirectField}, {"Seascout", Write::DirectField}, {"PinNumber"}, {"PinAns"},
-        {"PinQuest", Write::DirectField}, {"mmsinum", Write::DirectField}});
+    static const std::vector<FieldWrite> fields = fieldWrites({{"Nickname"}, {"Transfer"}, {"CallSign"},
+        {"EmailOK", Write::DirectField}, {"NickOK", Write::DirectField}, {"Seascout", Write::DirectField},
+        {"PinNumber"}, {"PinAns"}, {"PinQuest", Write::DirectField}, {"mmsinum", Write::DirectField}});
+    writeGroup(fields);
 }
 
 void UpdateBoatFields()
 {
-    writeGroup({{"BoatOAL"}, {"BoatBeam"}, {"BoatDraft"}, {"BoatPower"}, {"BoatFuelCap"}, {"BoatSpeed"},
-        {"BoatRange"}, {"BoatClearance"}, {"BoatBerths"}});
+    static const std::vector<FieldWrite> fields = fieldWrites({{"BoatOAL"}, {"BoatBeam"}, {"BoatDraft"},
+        {"BoatPower"}, {"BoatFuelCap"}, {"BoatSpeed"}, {"BoatRange"}, {"BoatClearance"}, {"BoatBerths"}});
+    writeGroup(fields);
 }
 
 void UpdateSnowbirdFields()
 {
-    writeGroup({{"SB_Status", Write::DirectDB}, {"SB_Where"}, {"SB_Address"}, {"SB_Address2"}, {"SB_City"},
-        {"SB_State"}, {"SB_Zip"}, {"SB_Fax"}, {"SB_Phone"}, {"SB_BusPhone"}, {"SB_BusExt"}, {"SB_BusOK"},
-        {"SB_Email"}, {"SB_CellPhone"}});
+    static const std::vector<FieldWrite> fields = fieldWrites({{"SB_Status", Write::DirectDB}, {"SB_Where"},
+        {"SB_Address"}, {"SB_Address2"}, {"SB_City"}, {"SB_State"}, {"SB_Zip"}, {"SB_Fax"}, {"SB_Phone"},
+        {"SB_BusPhone"}, {"SB_BusExt"}, {"SB_BusOK"}, {"SB_Email"}, {"SB_CellPhone"}});
+    writeGroup(fields);
 }
 
 bool UpdateDB(bool isNew, int section)

@@ -452,14 +452,19 @@ const QHash<long, ImportRoster::ListedMember>& ImportRoster::listedMembers()
     QHash<long, ListedMember> members;
     const jet::RecordsetPtr rs = gDB->OpenRecordset(
         QStringLiteral("SELECT Mem_ID, Squadron, Last, First, Cert, MemTypeStat FROM Members"), jet::dbOpenSnapshot);
+    // Each column found by its name once, not on every row.
+    const jet::Field& memId = rs->Fields(QStringLiteral("Mem_ID"));
+    const jet::Field& squadron = rs->Fields(QStringLiteral("Squadron"));
+    const jet::Field& last = rs->Fields(QStringLiteral("Last"));
+    const jet::Field& first = rs->Fields(QStringLiteral("First"));
+    const jet::Field& certField = rs->Fields(QStringLiteral("Cert"));
+    const jet::Field& type = rs->Fields(QStringLiteral("MemTypeStat"));
     for (; !rs->EOF_(); rs->MoveNext()) {
-        const QString cert = FieldText(rs, QStringLiteral("Cert"));
-        members.insert(rs->Fields(QStringLiteral("Mem_ID")).Value().toInt(),
-            {FieldText(rs, QStringLiteral("Squadron")),
-                FieldText(rs, QStringLiteral("Last")) + QStringLiteral(", ") + FieldText(rs, QStringLiteral("First")),
-                cert,
+        const QString cert = FieldText(certField);
+        members.insert(memId.Value().toInt(),
+            {FieldText(squadron), FieldText(last) + QStringLiteral(", ") + FieldText(first), cert,
                 // As the member grids show it: a cadet's in small letters.
-                FieldText(rs, QStringLiteral("MemTypeStat")) == QLatin1String("ST10") ? cert.toLower() : cert});
+                FieldText(type) == QLatin1String("ST10") ? cert.toLower() : cert});
     }
     rs->Close();
     return listed_.emplace(std::move(members));

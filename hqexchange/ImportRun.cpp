@@ -299,9 +299,15 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
     if (IsMemberChanged()) {
         if (!UpdateDB(false, kSectionFull))
             throw Error(3146, QStringLiteral("The member could not be stored."));
-        noteWrittenAffiliate(wasAffiliate);
+        // A roster line puts no OtherMember (rosterFields leaves it empty):
+        // a member written back may stop being an affiliate, never become
+        // one, so only a former affiliate is noted again. Asking the written
+        // row would read all its columns back.
+        if (wasAffiliate)
+            noteAffiliate(gRS->AbsolutePosition());
     }
-    gMemID = gRS->Fields(QStringLiteral("Mem_ID")).Value().toInt();
+    // As loaded: the write leaves the key as it was.
+    gMemID = gMemOrig.Mem_ID;
 }
 
 } // namespace kb

@@ -46,11 +46,13 @@ void ImportRoster::ListPastMembers()
     members->MoveLast();
     const long total = members->RecordCount();
     long done = 0;
+    const jet::Field& certField = members->Fields(QStringLiteral("Cert"));
+    const jet::Field& memId = members->Fields(QStringLiteral("Mem_ID"));
+    const jet::Field& other = members->Fields(QStringLiteral("OtherMember"));
     for (members->MoveFirst(); !members->EOF_(); members->MoveNext()) {
-        const QString cert = FieldText(members, QStringLiteral("Cert"));
-        gMemID = members->Fields(QStringLiteral("Mem_ID")).Value().toInt();
-        if (!roster.contains(cert.toUpper()) && gMemID > 0
-            && FieldText(members, QStringLiteral("OtherMember")).isEmpty()) {
+        const QString cert = FieldText(certField);
+        gMemID = memId.Value().toInt();
+        if (!roster.contains(cert.toUpper()) && gMemID > 0 && FieldText(other).isEmpty()) {
             PastList.push_back(gMemID);
             DeleteMarks.push_back(false);
         }

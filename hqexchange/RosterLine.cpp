@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "platform/Codepage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -123,6 +124,22 @@ bool RoundedValue(const QString& text, qint64 min, qint64 max, qint64& value)
     while (end < t.size() && (t[end].isDigit() || (t[end] == u'.' && !point))) {
         point = point || t[end] == u'.';
         ++end;
+    }
+    // A whole number of up to 15 plain digits, as nearly every value is, is
+    // read as it stands: a double holds it exactly, so the conversion below
+    // gives the same value, at a far greater cost on every line.
+    const qsizetype first = end > 0 && (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
+    if (!point && end == t.size() && end > first && end - first <= 15
+        && std::all_of(t.begin() + first, t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        qint64 whole = 0;
+        for (qsizetype i = first; i < end; ++i)
+            whole = whole * 10 + (t[i].unicode() - u'0');
+        if (t[0] == u'-')
+            whole = -whole;
+        if (whole < min || whole > max)
+            return false;
+        value = whole;
+        return true;
     }
     bool ok = false;
     const double number = t.left(end).toDouble(&ok);

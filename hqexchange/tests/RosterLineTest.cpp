@@ -3,6 +3,7 @@
 #include "hqexchange/RosterLine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace kb;
@@ -80,6 +81,34 @@ TEST(RosterLine, NumbersZerosAndPhones)
     EXPECT_TRUE(RoundedValue(QStringLiteral("none"), 0, 100, value));
     EXPECT_EQ(value, 0);
     EXPECT_FALSE(RoundedValue(QStringLiteral("40000"), -32768, 32767, value));
+}
+
+TEST(RosterLine, WholeNumbersReadAsTheirDoubles)
+{
+    // Plain digits take a shorter way than other numbers; each value must
+    // come out as its conversion to a double gives it.
+    const auto throughDouble = [](const QString& text, qint64 min, qint64 max, qint64& value) {
+        bool ok = false;
+        const double rounded = std::nearbyint(text.trimmed().toDouble(&ok));
+        if (!ok) {
+            value = 0;
+            return min <= 0 && max >= 0;
+        }
+        if (rounded < double(min) || rounded > double(max))
+            return false;
+        value = qint64(rounded);
+        return true;
+    };
+    const char16_t* const texts[] = {u"42", u" 42 ", u"-7", u"+7", u"007", u"-0", u"32767", u"32768", u"-32768",
+        u"-32769", u"999999999999999", u"-999999999999999", u"9007199254740993", u"\u0661\u0662"};
+    for (const qint64 max : {qint64(32767), qint64(INT64_MAX / 2)}) {
+        for (const char16_t* text : texts) {
+            const QString t = QString::fromUtf16(text);
+            qint64 fast = -1, slow = -1;
+            EXPECT_EQ(RoundedValue(t, -max - 1, max, fast), throughDouble(t, -max - 1, max, slow)) << t.toStdString();
+            EXPECT_EQ(fast, slow) << t.toStdString();
+        }
+    }
 }
 
 TEST(RosterLine, ADownloadEndsAtItsFirstShortLine)
