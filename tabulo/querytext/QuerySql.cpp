@@ -140,15 +140,8 @@ int ColumnDecimals(int fieldType, const QString& validationText)
     return fieldType == jet::dbDouble || fieldType == jet::dbCurrency ? ValidationDecimals(validationText) : -1;
 }
 
-// The sources joined along their relations. The FROM text names the
-// tables in the order of the source list, so that the query opened again
-// lists them as the user added them and is saved with the same text.
-namespace {
-
-// The relation between the two sides of a join: the first, over the
-// source list, whose tables stand one on each side.
-const RelationLink* crossing(const QStringList& order, const QStringList& left, const QStringList& right,
-    const std::vector<RelationLink>& relations)
+const RelationLink* CrossingRelation(const QStringList& order, const QStringList& left,
+    const QStringList& right, const std::vector<RelationLink>& relations)
 {
     for (const QString& a : order)
         for (const QString& b : order) {
@@ -160,6 +153,11 @@ const RelationLink* crossing(const QStringList& order, const QStringList& left, 
         }
     return nullptr;
 }
+
+// The sources joined along their relations. The FROM text names the
+// tables in the order of the source list, so that the query opened again
+// lists them as the user added them and is saved with the same text.
+namespace {
 
 // The tables in `order` joined with their own order kept: split in two
 // sides at the first place where each side joins on its own and a
@@ -191,7 +189,7 @@ private:
         QString text;
         for (qsizetype k = from + 1; k < to && text.isEmpty(); ++k) {
             const QStringList left = order_.mid(from, k - from), right = order_.mid(k, to - k);
-            const RelationLink* r = crossing(all_, left, right, relations_);
+            const RelationLink* r = CrossingRelation(all_, left, right, relations_);
             if (!r)
                 continue;
             const QString leftText = run(from, k);

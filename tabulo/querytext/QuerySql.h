@@ -112,6 +112,11 @@ int ValidationDecimals(const QString& validationText);
 // currency's validation decimals, for every other type -1 (as formatted).
 int ColumnDecimals(int fieldType, const QString& validationText);
 
+// The relation between the two sides of a join: the first, over the
+// source list `order`, whose tables stand one on each side; null for none.
+const RelationLink* CrossingRelation(const QStringList& order, const QStringList& left,
+    const QStringList& right, const std::vector<RelationLink>& relations);
+
 // The FROM text joining the sources along their relations ("" when no two
 // are related).
 QString BuildJoinClause(const QStringList& sources, const std::vector<RelationLink>& relations);

@@ -11,22 +11,6 @@ namespace {
 
 using namespace tabulo;
 
-// The relation between two sides: the first, over the source list, whose
-// tables stand one on each side.
-const RelationLink* crossing(const QStringList& all, const QStringList& left, const QStringList& right,
-    const std::vector<RelationLink>& relations)
-{
-    for (const QString& a : all)
-        for (const QString& b : all) {
-            if (!((left.contains(a) && right.contains(b)) || (right.contains(a) && left.contains(b))))
-                continue;
-            for (const RelationLink& r : relations)
-                if (r.table == a && r.foreignTable == b)
-                    return &r;
-        }
-    return nullptr;
-}
-
 // The full search: every split of `order`, first to last, each side joined
 // anew; "" when no split keeps the order.
 QString fullSearch(
@@ -36,7 +20,7 @@ QString fullSearch(
         return u'[' + order.front() + u']';
     for (qsizetype k = 1; k < order.size(); ++k) {
         const QStringList left = order.mid(0, k), right = order.mid(k);
-        const RelationLink* r = crossing(all, left, right, relations);
+        const RelationLink* r = CrossingRelation(all, left, right, relations);
         if (!r)
             continue;
         const QString leftText = fullSearch(left, all, relations);
