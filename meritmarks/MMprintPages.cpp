@@ -28,10 +28,9 @@ constexpr double kListRule = 11.0 / 1440.0;
 constexpr double kDetailRule = 0.015;
 // Where the rules across a page end: no text goes past them.
 constexpr double kRuleEnd = 8.0;
-// A text of the list page stops this far short of the next column, one of
-// the detail page as far short of the next rule as it stands right of its
-// own.
-constexpr double kColumnGap = 0.1;
+// A text of the detail page stops as far short of the next rule as it
+// stands right of its own (one of the list page, ColumnGap short of the
+// next column).
 constexpr double kRuleGap = 0.02;
 
 // A session count in number form: a blank for the sign, the digits, a blank.
@@ -83,10 +82,8 @@ void fitted(PrintSurface& t, double x, double end, double offset, const QString&
     const double printed = printer.FontSize;
     const double room = end - x;
     QString shown = text;
-    const double size = SizeToFit(shown, room, printer, SmallestPrintSize);
-    printer.FontSize = size;
-    CutToRoom(shown, room, printer, 0, CutMark);
-    printer.FontSize = printed;
+    double size = printed;
+    FitToRoom(shown, room, printer, size);
     const double own = t.FontSize;
     t.FontSize = own * size / printed;
     at(t, x, offset, shown, Stay);
@@ -212,9 +209,9 @@ bool MMprint::PrintList(PrintSurface& target, bool toPrinter, double scale)
         for (int n = 0; n < kListRows && !atEnd(); ++n) {
             NextRecord();
             target.CurrentY = y;
-            fitted(target, 0.7, 1.875 - kColumnGap, off, CurMM.Cert, Stay);
-            fitted(target, 1.875, 4.1 - kColumnGap, off, CurName, Stay);
-            fitted(target, 4.1, 5.56 - kColumnGap, off, PrecTxt(TrimBlanks(CurMM.MM_Prec)), Stay);
+            fitted(target, 0.7, 1.875 - ColumnGap, off, CurMM.Cert, Stay);
+            fitted(target, 1.875, 4.1 - ColumnGap, off, CurName, Stay);
+            fitted(target, 4.1, 5.56 - ColumnGap, off, PrecTxt(TrimBlanks(CurMM.MM_Prec)), Stay);
             fitted(target, 5.56, textEnd_, off, TrimBlanks(CurMM.MM_Squadron));
             y += rowH_;
             moveNext();

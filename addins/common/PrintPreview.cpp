@@ -312,9 +312,7 @@ bool PrintPreview::PrintFitted(kb::PrintSurface& target, const QString& txt, dou
         printer.FontName = QStringLiteral("Arial");
         printer.FontBold = B;
         printer.FontSize = F;
-        size = kb::SizeToFit(fitted, end - X, printer, kb::SmallestPrintSize);
-        printer.FontSize = size;
-        kb::CutToRoom(fitted, end - X, printer, 0, kb::CutMark);
+        kb::FitToRoom(fitted, end - X, printer, size);
     }
     return PrintLine(target, fitted, X, Y, size, false, E, L, B);
 }
@@ -322,6 +320,15 @@ bool PrintPreview::PrintFitted(kb::PrintSurface& target, const QString& txt, dou
 double PrintPreview::lineEnd() const
 {
     return LeftMargin + PrintWidth - RightMargin;
+}
+
+double PrintPreview::columnEnd(double x) const
+{
+    if (x < ColX2)
+        return ColX2 - ColumnGap;
+    if (x < ColX3)
+        return ColX3 - ColumnGap;
+    return PageX(lineEnd());
 }
 
 // --- flowing text

@@ -8,6 +8,7 @@
 // officer rows for them.
 
 #include "platform/print/SurfaceTarget.h"
+#include "platform/print/TextFit.h"
 
 #include <QDialog>
 #include <QHash>
@@ -119,7 +120,10 @@ public:
     // alike.
     double lineEnd() const;
     // What a text leaves free before the next column's.
-    static constexpr double ColumnGap = 0.1;
+    static constexpr double ColumnGap = kb::ColumnGap;
+    // Where a text of the three list columns ends (target positions, as
+    // ColX1..ColX3 are): short of the next column, or at the line's end.
+    double columnEnd(double x) const;
     // A line at the counter's line at x (a preview position), fitted into
     // the room up to `end` (0: the line's end); E stays on the line (not
     // counted). True when the page was full.

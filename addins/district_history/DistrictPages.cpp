@@ -111,8 +111,7 @@ void DistrictPreview::Page2(kb::PrintSurface& target)
     // Each column's text ends short of the next column, the last at the
     // line's end.
     const auto at = [&](const QString& text, double x, double points, bool bold, bool E) {
-        const double end = x < ColX2 ? ColX2 - ColumnGap : x < ColX3 ? ColX3 - ColumnGap : PageX(lineEnd());
-        return PrintFitted(target, text, x, end, lineY(), points, E, Count, bold);
+        return PrintFitted(target, text, x, columnEnd(x), lineY(), points, E, Count, bold);
     };
     [&] {
         centred(target, QStringLiteral("SECTION II - COUNCIL MEMBERS"), 12);

@@ -173,15 +173,6 @@ void SquadronPreview::Recognized(kb::PrintSurface& target, const QString& Title,
     ++LC;
 }
 
-double SquadronPreview::columnEnd(double x) const
-{
-    if (x < ColX2)
-        return ColX2 - ColumnGap;
-    if (x < ColX3)
-        return ColX3 - ColumnGap;
-    return PageX(lineEnd());
-}
-
 void SquadronPreview::Page3(kb::PrintSurface& target)
 {
     beginPage(target, 65, 60);

@@ -19,9 +19,6 @@ public:
     // One recognition list, three names to a line at ColX1..ColX3, from
     // line LC; sets PageFull when a line was refused.
     void Recognized(kb::PrintSurface& target, const QString& Title, int Cat, int& LC, double LS);
-    // Where a text of the three list columns ends (target positions, as
-    // ColX1..ColX3 are): short of the next column, or at the line's end.
-    double columnEnd(double x) const;
 
 protected:
     bool flow(kb::PrintSurface& target, int next, int& Block, QString& carried) override;
