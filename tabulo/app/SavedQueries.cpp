@@ -61,7 +61,8 @@ void CWorkspaceWnd::OnDeleteQuery()
 
 // The file is written whole under a temporary name and then takes the
 // chosen one, so a failed write leaves no half file. CURE exports start in
-// the database's folder: there are no client drives to keep to.
+// the database's folder: there are no client drives to keep to. A query's
+// name may hold what no file name may ("Dues>100").
 void CWorkspaceWnd::OnExportQuery()
 {
     QString text;
@@ -70,7 +71,7 @@ void CWorkspaceWnd::OnExportQuery()
     kb::FileDialog dialog;
     dialog.DialogTitle = QStringLiteral("Export Query - Specify external file.");
     dialog.Filter = kQueryFilter;
-    dialog.FileName = SourceQueryName + QStringLiteral(".tbq");
+    dialog.FileName = kb::FileDialog::safeName(SourceQueryName) + QStringLiteral(".tbq");
     dialog.InitDir = DatabaseFolder;
     dialog.Flags = kb::cdlOFNHideReadOnly | kb::cdlOFNOverwritePrompt | kb::cdlOFNNoChangeDir;
     if (!dialog.ShowSave())

@@ -211,6 +211,38 @@ TEST_F(SavedQueries, AQueryNamedAfterItsOwnTableIsRefusedBeforeAnythingChanges)
     EXPECT_FALSE(workspace().Database->QueryDefs().Contains(QStringLiteral("crewx")));
 }
 
+// A query's name may hold what no file's name may: Export Query proposes
+// the name with each such character made "_", and writes the file.
+TEST_F(SavedQueries, ExportProposesAFileNameMadeOfTheQuerysName)
+{
+    const struct {
+        const char* name;
+        const char* proposed;
+    } cases[] = {
+        {"Dues>100", "Dues_100.tbq"},
+        {"Who? \"Crew\" <Noank>|*", "Who_ _Crew_ _Noank___.tbq"},
+        {"Noank/Mystic: Crew", "Noank_Mystic_ Crew.tbq"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        workspace().Database->CreateQueryDef(name, QStringLiteral("SELECT Last FROM Members"));
+        const QString file = dataFolder() + QString::fromLatin1(c.proposed);
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("Select Query"), [name](QWidget* form) {
+            auto* dlg = static_cast<CSelectQueryDlg*>(form);
+            dlg->List->setCurrentItem(dlg->List->findItems(name, Qt::MatchExactly).value(0));
+            dlg->OnOK();
+        });
+        script.file(QStringLiteral("Export Query - Specify external file."), {file});
+        script.msgBox(QStringLiteral("Created ") + file);
+        workspace().Action(ID_FILE_EXPORT_QUERY)->trigger();
+        ASSERT_EQ(script.seen().size(), 3u);
+        EXPECT_EQ(script.seen()[1].defaultText, QString::fromLatin1(c.proposed));
+        EXPECT_EQ(read(file), kb::encodeWindows1252(workspace().Database->QueryDefs(name)->SQL()));
+    }
+}
+
 TEST_F(SavedQueries, DeleteQueryShowsTheTextAndListsAgain)
 {
     kbtest::DialogScript script;
