@@ -13,6 +13,7 @@
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/query/SaveAsDlg.h"
+#include "tabulo/querytext/QueryKind.h"
 #include "tabulo/querytext/QuerySql.h"
 #include "tabulo/querytext/SavedQueryStore.h"
 
@@ -121,6 +122,11 @@ void CWorkspaceWnd::OnImportQuery()
     file.close();
     const QString title = QFileInfo(dialog.FileName).completeBaseName();
     const QString text = QueryFileText(bytes);
+    // Told before a name is asked, which may be one to overlay.
+    if (const QString kind = QueryKindNotTaken(text); !kind.isEmpty()) {
+        MsgBox(QueryNotImported(title, kind), kb::vbCritical);
+        return;
+    }
     CSaveAsDlg name(SaveQuery, *this, title, window());
     name.MakesTable = MakeTableTarget(text);
     kb::showModal(&name);
