@@ -14,17 +14,8 @@
 namespace {
 
 using namespace tabulo;
-using querytest::QueryTest;
-
-class QueryCommands : public QueryTest {
-protected:
-    void store(const char* name, const char* sql) const
-    {
-        const jet::DatabasePtr db = open();
-        db->CreateQueryDef(QString::fromLatin1(name), QString::fromLatin1(sql));
-        db->Close();
-    }
-};
+using querytest::queries;
+using QueryCommands = querytest::QueryTest;
 
 // The lines a CSV export with a header writes for these rows, sorted.
 QStringList csvLines(const QStringList& rows)
@@ -55,9 +46,7 @@ TEST_F(QueryCommands, CreateAFileProposesTheQuerysNameAndWritesItsRows)
         {"Rank \"P\" or <AP>", "SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON TA.K = TB.K",
             "Rank _P_ or _AP_"},
     };
-    for (const auto& c : cases)
-        store(c.name, c.sql);
-    start({dbPath});
+    startWithQueries(queries(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
@@ -97,9 +86,7 @@ TEST_F(QueryCommands, DataViewNamesAFieldTwoTablesHold)
         {"Twice", "SELECT TA.Name FROM TA INNER JOIN TA ON TA.K = TA.K", "Name"},
         {"Unqualified", "SELECT TA.Name, TB.Rank FROM TA INNER JOIN TB ON K = TB.K", "K"},
     };
-    for (const auto& c : cases)
-        store(c.name, c.sql);
-    start({dbPath});
+    startWithQueries(queries(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         kbtest::DialogScript script;
