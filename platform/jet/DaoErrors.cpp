@@ -76,9 +76,15 @@ const QString kSource = QStringLiteral("DAO");
             name = name.mid(5);
         raiseNoInput(name);
     }
-    if (message.startsWith(QLatin1String("no such column: "))
-        || message.startsWith(QLatin1String("ambiguous column")))
+    if (message.startsWith(QLatin1String("no such column: ")))
         raise(3061, QStringLiteral("Too few parameters. Expected 1."));
+    // A field two tables of the FROM clause hold, named without its table,
+    // or any field of a table named twice without another name.
+    if (message.startsWith(QLatin1String("ambiguous column name: ")))
+        raise(3079,
+            QStringLiteral("The specified field '%1' could refer to more than one table listed in the FROM "
+                           "clause of your SQL statement.")
+                .arg(message.mid(23)));
     if (message.startsWith(QLatin1String("no such function: ")))
         raise(3085, QStringLiteral("Undefined function '%1' in expression.").arg(message.mid(18)));
     if (message.contains(QLatin1String("already exists")))

@@ -169,7 +169,7 @@ void find(RecordsetCore& rs, const QString& criteria, const QVariantList& values
             found = keyedMatches(rs, criteria, values);
             done = true;
         } catch (const kb::Error& e) {
-            if (e.Number() != 3061 && e.Number() != 3075 && e.Number() != 3078)
+            if (e.Number() != 3061 && e.Number() != 3075 && e.Number() != 3078 && e.Number() != 3079)
                 throw;
         }
     }

@@ -29,7 +29,9 @@ using SchemaLookup = std::function<std::vector<ColumnInfo>(const QString& table)
 // (3085 unknown function, 3128 DELETE, 3129 no statement, 3131 FROM, 3134
 // INSERT, 3135 JOIN, 3138 ORDER BY, 3141 SELECT, 3142 text after the end,
 // 3144 UPDATE, 3289-3295 DDL). Names are not looked up here: an unknown
-// table or field shows when SQLite prepares the result (3061 / 3078).
+// table or field shows when SQLite prepares the result (3061 / 3078), and so
+// does a field that more than one table of the FROM clause holds (3079,
+// naming the field).
 //
 // Handles queries, action statements and DDL (CREATE TABLE / INDEX, ALTER
 // TABLE, DROP) with Jet's types, which become the declared types of

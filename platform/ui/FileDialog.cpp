@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kb {
 
@@ -13,13 +14,16 @@ namespace {
 
 // Characters that no file name of the system may hold: the proposed name
 // must be usable on every platform that shares the data folder.
-bool isInvalidName(const QString& name)
+bool isBadCharacter(QChar c)
 {
     static const QString bad = QStringLiteral("\\:*?\"<>|");
-    for (QChar c : QFileInfo(name).fileName())
-        if (bad.contains(c) || c.unicode() < 32)
-            return true;
-    return false;
+    return bad.contains(c) || c.unicode() < 32;
+}
+
+bool isInvalidName(const QString& name)
+{
+    const QString file = QFileInfo(name).fileName();
+    return std::any_of(file.begin(), file.end(), isBadCharacter);
 }
 
 DialogAnswer showReal(const DialogRequest& request, bool save)
@@ -75,6 +79,15 @@ bool FileDialog::ShowOpen()
 bool FileDialog::ShowSave()
 {
     return show(true);
+}
+
+QString FileDialog::safeName(const QString& text)
+{
+    QString name = text;
+    for (QChar& c : name)
+        if (isBadCharacter(c) || c == u'/')
+            c = u'_';
+    return name;
 }
 
 QString FileDialog::FileTitle() const

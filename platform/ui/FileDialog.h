@@ -48,6 +48,11 @@ public:
     // "Description|*.a;*.b|..." as the dialog's own filter list.
     static QStringList filterList(const QString& filter);
 
+    // A name to propose made of any text (a query's name, a table's): each
+    // character that no file name may hold, and each folder separator,
+    // becomes "_", so the proposal is one file's name the dialog takes.
+    static QString safeName(const QString& text);
+
 private:
     bool show(bool save);
     QStringList files_;

@@ -13,6 +13,7 @@
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/query/SaveAsDlg.h"
+#include "tabulo/querytext/QueryKind.h"
 #include "tabulo/querytext/QuerySql.h"
 #include "tabulo/querytext/SavedQueryStore.h"
 
@@ -61,7 +62,8 @@ void CWorkspaceWnd::OnDeleteQuery()
 
 // The file is written whole under a temporary name and then takes the
 // chosen one, so a failed write leaves no half file. CURE exports start in
-// the database's folder: there are no client drives to keep to.
+// the database's folder: there are no client drives to keep to. A query's
+// name may hold what no file name may ("Dues>100").
 void CWorkspaceWnd::OnExportQuery()
 {
     QString text;
@@ -70,7 +72,7 @@ void CWorkspaceWnd::OnExportQuery()
     kb::FileDialog dialog;
     dialog.DialogTitle = QStringLiteral("Export Query - Specify external file.");
     dialog.Filter = kQueryFilter;
-    dialog.FileName = SourceQueryName + QStringLiteral(".tbq");
+    dialog.FileName = kb::FileDialog::safeName(SourceQueryName) + QStringLiteral(".tbq");
     dialog.InitDir = DatabaseFolder;
     dialog.Flags = kb::cdlOFNHideReadOnly | kb::cdlOFNOverwritePrompt | kb::cdlOFNNoChangeDir;
     if (!dialog.ShowSave())
@@ -120,6 +122,11 @@ void CWorkspaceWnd::OnImportQuery()
     file.close();
     const QString title = QFileInfo(dialog.FileName).completeBaseName();
     const QString text = QueryFileText(bytes);
+    // Told before a name is asked, which may be one to overlay.
+    if (const QString kind = QueryKindNotTaken(text); !kind.isEmpty()) {
+        MsgBox(QueryNotImported(title, kind), kb::vbCritical);
+        return;
+    }
     CSaveAsDlg name(SaveQuery, *this, title, window());
     name.MakesTable = MakeTableTarget(text);
     kb::showModal(&name);

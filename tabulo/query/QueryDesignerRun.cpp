@@ -190,7 +190,9 @@ void CQueryDesignerDlg::OnDataView()
 
 // The file is written whole under a temporary name and takes its own only
 // at the end, so a failed write leaves no half file. CURE exports start in
-// the database's folder: there are no client drives to keep to.
+// the database's folder: there are no client drives to keep to. The name
+// proposed is the query's, or a new query's tables: an opened query's FROM
+// text holds its joins' conditions, whose "<" or "*" no file name may hold.
 void CQueryDesignerDlg::OnCreateFile()
 {
     if (NothingShown() || !BuildSql(false, false))
@@ -206,7 +208,7 @@ void CQueryDesignerDlg::OnCreateFile()
     }
     kb::FileDialog dialog;
     dialog.Filter = QStringLiteral("CSV Files {*.csv}|*.csv|Text Files{*.txt}|*.txt");
-    dialog.FileName = workspace_.SourceTableName;
+    dialog.FileName = kb::FileDialog::safeName(QueryName.isEmpty() ? workspace_.SourceTableName : QueryName);
     dialog.InitDir = workspace_.DatabaseFolder;
     dialog.Flags = kb::cdlOFNHideReadOnly | kb::cdlOFNOverwritePrompt;
     if (!dialog.ShowSave()) {

@@ -1081,4 +1081,48 @@ TEST_F(DaoRecordset, BadSourcesGiveTheEngineErrors)
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO Members (Mem_ID) VALUES (1)")); }), 3022);
 }
 
+// A field that more than one table of the FROM clause holds is told as
+// such, with its name, wherever the text is run: a table named twice
+// without another name, or a shared field named without its table. A
+// criterion naming one is still judged on the set's own fields.
+TEST_F(DaoRecordset, AFieldTwoTablesHoldIsNamedInTheError)
+{
+    const struct {
+        const char* sql;
+        const char* field;
+    } cases[] = {
+        {"SELECT Members.Last FROM Members INNER JOIN Members ON Members.Mem_ID = Members.Mem_ID",
+            "Members.Last"},
+        {"SELECT Mem_ID, Boat FROM Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID",
+            "Mem_ID"},
+        {"SELECT Last FROM Members, UserFields WHERE Members.Mem_ID = UserFields.Mem_ID AND Mem_ID > 1",
+            "Mem_ID"},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromLatin1(c.sql);
+        const QString told
+            = QStringLiteral("The specified field '%1' could refer to more than one table listed in "
+                             "the FROM clause of your SQL statement.")
+                  .arg(QLatin1String(c.field));
+        for (const auto& run : std::vector<std::function<void()>> {
+                 [&] { db->OpenRecordset(sql, jet::dbOpenDynaset); },
+                 [&] { db->OpenRecordset(sql, jet::dbOpenSnapshot); },
+                 [&] { db->CreateQueryDef(QString(), sql)->OpenRecordset(); },
+             }) {
+            try {
+                run();
+                ADD_FAILURE() << c.sql << " ran";
+            } catch (const kb::Error& e) {
+                EXPECT_EQ(e.Number(), 3079) << c.sql;
+                EXPECT_EQ(e.Description(), told) << c.sql;
+            }
+        }
+    }
+    auto joined = db->OpenRecordset(
+        QStringLiteral("SELECT * FROM Members INNER JOIN UserFields ON Members.Mem_ID = UserFields.Mem_ID"));
+    EXPECT_EQ(errorOf([&] { joined->FindFirst(QStringLiteral("Mem_ID = 2")); }), 3070);
+    joined->FindFirst(QStringLiteral("Members.Mem_ID = 2"));
+    EXPECT_EQ(joined->Fields(QStringLiteral("Last")).Value().toString(), QStringLiteral("Jones"));
+}
+
 } // namespace

@@ -211,6 +211,94 @@ TEST_F(SavedQueries, AQueryNamedAfterItsOwnTableIsRefusedBeforeAnythingChanges)
     EXPECT_FALSE(workspace().Database->QueryDefs().Contains(QStringLiteral("crewx")));
 }
 
+// A query file of a kind Tabulo does not take (it lists, opens and designs
+// select and make-table queries over this database) is refused in words
+// that name its kind, before a name is asked, which might overlay a query;
+// nothing is stored. IN lists and queries inside a query are taken.
+TEST_F(SavedQueries, AQueryOfAKindTabuloDoesNotTakeIsRefusedByItsKind)
+{
+    const struct {
+        const char* title;
+        const char* sql;
+        const char* kind; // "" taken
+    } cases[] = {
+        {"Names", "SELECT Last FROM Members UNION SELECT City FROM Members", "UNION queries"},
+        {"Inside", "SELECT X.Last FROM (SELECT Last FROM Members UNION ALL SELECT City FROM Members) AS X",
+            "UNION queries"},
+        {"Elsewhere", "SELECT Last FROM Members IN 'C:\\Units\\SQ0456.mdb' WHERE City = 'Noank'",
+            "queries that use another database (IN 'C:\\Units\\SQ0456.mdb')"},
+        {"SentAway", "SELECT Last INTO Crew IN 'other.mdb' FROM Members",
+            "queries that use another database (IN 'other.mdb')"},
+        {"Counts", "TRANSFORM Count(Cert) AS Members SELECT City FROM Members GROUP BY City PIVOT Rank",
+            "crosstab queries"},
+        {"Retag", "UPDATE Members SET Tag = True WHERE City = 'Noank'",
+            "queries that change the database's data"},
+        {"Gone", "DROP TABLE MemberCom", "queries that change the database's design"},
+        {"Asks", "PARAMETERS [Town] Text; SELECT Last FROM Members WHERE City = [Town]",
+            "queries that ask for parameters"},
+        {"Lists",
+            "SELECT Last FROM Members WHERE City IN ('Noank', 'Mystic') AND Mem_ID IN (SELECT Mem_ID FROM "
+            "MemberCom)",
+            ""},
+    };
+    const QString names = workspace().Database->QueryDefs(QStringLiteral("Names"))->SQL();
+    for (const auto& c : cases) {
+        const QString title = QString::fromLatin1(c.title);
+        SCOPED_TRACE(c.title);
+        const QString file = dataFolder() + title + QStringLiteral(".tbq");
+        write(file, c.sql);
+        const bool taken = !*c.kind;
+        kbtest::DialogScript script;
+        script.file(QStringLiteral("Import Query - Identify external file."), {file});
+        if (taken) {
+            script.modal(QStringLiteral("Save query as ..."),
+                [](QWidget* form) { static_cast<CSaveAsDlg*>(form)->OnOK(); });
+            script.msgBox(title + QStringLiteral(" successfully imported"));
+        } else {
+            script.msgBox(title + QStringLiteral(" was not imported: Tabulo does not take ")
+                + QString::fromLatin1(c.kind) + u'.');
+        }
+        workspace().Action(ID_FILE_IMPORT_QUERY)->trigger();
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(
+            workspace().Database->QueryDefs().Contains(title), taken || title == QLatin1String("Names"));
+    }
+    EXPECT_EQ(workspace().Database->QueryDefs(QStringLiteral("Names"))->SQL(), names);
+    EXPECT_TRUE(workspace().HasUserTable(QStringLiteral("MemberCom")));
+}
+
+// A query's name may hold what no file's name may: Export Query proposes
+// the name with each such character made "_", and writes the file.
+TEST_F(SavedQueries, ExportProposesAFileNameMadeOfTheQuerysName)
+{
+    const struct {
+        const char* name;
+        const char* proposed;
+    } cases[] = {
+        {"Dues>100", "Dues_100.tbq"},
+        {"Who? \"Crew\" <Noank>|*", "Who_ _Crew_ _Noank___.tbq"},
+        {"Noank/Mystic: Crew", "Noank_Mystic_ Crew.tbq"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        workspace().Database->CreateQueryDef(name, QStringLiteral("SELECT Last FROM Members"));
+        const QString file = dataFolder() + QString::fromLatin1(c.proposed);
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("Select Query"), [name](QWidget* form) {
+            auto* dlg = static_cast<CSelectQueryDlg*>(form);
+            dlg->List->setCurrentItem(dlg->List->findItems(name, Qt::MatchExactly).value(0));
+            dlg->OnOK();
+        });
+        script.file(QStringLiteral("Export Query - Specify external file."), {file});
+        script.msgBox(QStringLiteral("Created ") + file);
+        workspace().Action(ID_FILE_EXPORT_QUERY)->trigger();
+        ASSERT_EQ(script.seen().size(), 3u);
+        EXPECT_EQ(script.seen()[1].defaultText, QString::fromLatin1(c.proposed));
+        EXPECT_EQ(read(file), kb::encodeWindows1252(workspace().Database->QueryDefs(name)->SQL()));
+    }
+}
+
 TEST_F(SavedQueries, DeleteQueryShowsTheTextAndListsAgain)
 {
     kbtest::DialogScript script;

@@ -14,6 +14,15 @@
 
 namespace querytest {
 
+// The cases' names and texts, to be stored as saved queries.
+template<class Cases> std::vector<std::pair<QString, QString>> queries(const Cases& cases)
+{
+    std::vector<std::pair<QString, QString>> found;
+    for (const auto& c : cases)
+        found.emplace_back(QString::fromLatin1(c.name), QString::fromLatin1(c.sql));
+    return found;
+}
+
 class QueryTest : public tabulotest::TabuloTest {
 protected:
     void SetUp() override;

@@ -23,6 +23,7 @@
 namespace {
 
 using namespace tabulo;
+using querytest::queries;
 using querytest::QueryTest;
 
 struct Design {
@@ -46,15 +47,6 @@ protected:
 QString criteria(const QString& sql, const QString& reference)
 {
     return CriteriaCell(sql, reference);
-}
-
-// The cases' names and texts, to be stored as saved queries.
-template<class Cases> std::vector<std::pair<QString, QString>> queries(const Cases& cases)
-{
-    std::vector<std::pair<QString, QString>> found;
-    for (const auto& c : cases)
-        found.emplace_back(QString::fromLatin1(c.name), QString::fromLatin1(c.sql));
-    return found;
 }
 
 QStringList sorted(QStringList rows)
