@@ -192,7 +192,9 @@ void AmqpServer::on_transport_close(proton::transport& transport)
             gone.push_back(id);
     for (const int id : gone)
         dropSubscriber(id);
-    sessions_.erase(connection);
+    // Said so that a test knows the server has seen a client go.
+    if (sessions_.erase(connection) > 0)
+        say(QStringLiteral("connection closed"));
 }
 
 void AmqpServer::on_receiver_open(proton::receiver& receiver)
@@ -398,8 +400,13 @@ void AmqpServer::pump(int id)
         return;
     }
     // Looked at again on the connection's own queue, where what is given is
-    // sent.
-    subscriber.queue->schedule(proton::duration(1), [this, id] { pump(id); });
+    // sent, while the connection lasts: a timer of that queue would outlive
+    // it, and fire on a queue that is gone.
+    container_->schedule(proton::duration(1), [this, id] {
+        const auto still = subscribers_.find(id);
+        if (still != subscribers_.end() && still->second.streaming != nullptr)
+            still->second.queue->add([this, id] { pump(id); });
+    });
 }
 
 int AmqpServer::subscriberOf(const proton::sender& sender) const

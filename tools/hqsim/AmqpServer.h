@@ -10,7 +10,8 @@
 // correlation id. A message a client releases goes back to the head of its
 // node. Requests on a refused connection get no answer. A padded reply is
 // sent a piece at a time, its blanks made as the connection takes them, and
-// given up (aborted) once the client has settled it.
+// given up (aborted) once the client has settled it. Whatever a client
+// does, the server outlives it.
 
 #include "tools/hqsim/Replies.h"
 

@@ -14,9 +14,10 @@
 // MQnames.ini given; the AMQP port from its ConnectionName and the HTTP port
 // from the installation's HQSite unless given. Port 0 takes a free port. The
 // ports in use are printed as "hqsim: AMQP port N" and "hqsim: HTTP port N";
-// a late reply as "late reply sent" once it is sent, and the credit a
-// client gives a node of the queue manager (a get waiting on it) as
-// "credit for N on NODE".
+// a late reply as "late reply sent" once it is sent, the credit a client
+// gives a node of the queue manager (a get waiting on it) as "credit for N
+// on NODE", and each connection it took as "connection opened" and, once
+// the client has gone, "connection closed".
 // With --broker hqsim runs no queue manager of its own: it answers the
 // requests that reach the put queue of the broker at URL (amqp:// or
 // amqps://, the broker's certificate checked against --ca), and its AMQP
