@@ -586,6 +586,42 @@ TEST_F(QueueManagerTest, CancelEndsAWaitingGetAndTheBrokenLinkIsReported)
 
 namespace {
 
+TEST_F(QueueManagerTest, ABodyOfDataSectionsIsJoinedAndABodyOfAnotherKindIsRefusedAtOnce)
+{
+    // The simulator sends the text of each reply as it is asked: in data
+    // sections of a few bytes each, as a list holding it, as its length.
+    const struct {
+        const char* body;
+        const char* refusal; // the words of a refusal; none when taken
+    } cases[] = {{"sections", nullptr}, {"list", "the body is a list"}, {"int", "the body is a number"}};
+    for (const auto& c : cases) {
+        startServer({QStringLiteral("--plain"), QStringLiteral("--body"), QString::fromLatin1(c.body)});
+        channel_->setPlain(true);
+        openLink();
+        Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+        ASSERT_TRUE(put_.put(sent)) << c.body;
+        char buffer[64];
+        Message reply = replyOf(sent, buffer, sizeof buffer);
+        QElapsedTimer clock;
+        clock.start();
+        const bool taken = get_.get(reply, waitFor(60000));
+        if (c.refusal == nullptr) {
+            ASSERT_TRUE(taken) << c.body << ": " << get_.reasonCode();
+            EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+        } else {
+            EXPECT_FALSE(taken) << c.body << ": " << reply.dataLength() << " bytes taken";
+            EXPECT_EQ(get_.reasonCode(), MQRC_FORMAT_ERROR) << c.body;
+            EXPECT_TRUE(manager_.failureText().startsWith(QLatin1String(c.refusal)))
+                << manager_.failureText().toStdString();
+            EXPECT_LT(clock.elapsed(), 10000) << c.body;
+        }
+        put_.close();
+        get_.close();
+        manager_.disconnect();
+        hq_->stop();
+    }
+}
+
 TEST_F(QueueManagerTest, AReplyCutShortOrWithNoBodyIsRefusedAsUnreadableAndTheLinkGoesOn)
 {
     startPeer();
