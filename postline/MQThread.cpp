@@ -251,6 +251,15 @@ int32_t CPostlineApp::getReply(mq::Message& request, int32_t& reason, QString& e
                         .arg(qulonglong(reply.totalMessageLength()));
             return -3;
         }
+        if (reason == mq::MQRC_FORMAT_ERROR) {
+            // Not a reply at all: the link refused it as it arrived, and
+            // says why.
+            postReason(reason);
+            error = QStringLiteral("Reply of %1 bytes refused as unreadable: %2")
+                        .arg(qulonglong(reply.totalMessageLength()))
+                        .arg(queueManager_->failureText());
+            return -4;
+        }
         if (reason == mq::MQRC_TRUNCATED_MSG_FAILED) {
             log(QStringLiteral("MQ thread Get - ReasonCode 2080 - expanding buffer"));
             if (allocateBuffer(reply.totalMessageLength() + 128))

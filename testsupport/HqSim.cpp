@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
+#include <gtest/gtest.h>
+#include <utility>
 
 namespace kbtest {
 
@@ -87,6 +91,19 @@ const Certificates& certificates()
 {
     static const Certificates made;
     return made;
+}
+
+// Whether the server at `socket`'s far end answers `question` with bytes
+// that begin with `answer`.
+bool answers(QAbstractSocket& socket, const QByteArray& question, const QByteArray& answer)
+{
+    constexpr int kWaitMs = 20000;
+    if (socket.write(question) != question.size() || !socket.waitForBytesWritten(kWaitMs))
+        return false;
+    QByteArray got;
+    while (got.size() < answer.size() && socket.waitForReadyRead(kWaitMs))
+        got += socket.readAll();
+    return got.startsWith(answer);
 }
 
 bool writeFile(const QString& path, const QByteArray& content)
@@ -256,6 +273,11 @@ bool HqSim::start(const QStringList& switches)
     // its error output goes to the test's.
     process_.setStandardOutputFile(outputFile());
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Memory it frees is overwritten at once, so that a use of it after it
+    // was freed ends hqsim then, not some time later.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+    process_.setProcessEnvironment(environment);
     process_.start(binDir() + QStringLiteral("/hqsim"), arguments + switches);
     static const QRegularExpression amqp(QStringLiteral("AMQP port (\\d+)"));
     static const QRegularExpression http(QStringLiteral("HTTP port (\\d+)"));
@@ -268,6 +290,8 @@ bool HqSim::start(const QStringList& switches)
     }
     amqpPort_ = amqp.match(output()).captured(1).toInt();
     httpPort_ = http.match(output()).captured(1).toInt();
+    started_ = true;
+    plain_ = switches.contains(QStringLiteral("--plain"));
     writeIni(iniText(iniLines_));
 
     QFile conf(binDir() + QStringLiteral("/keelbook.conf"));
@@ -289,8 +313,56 @@ void HqSim::pause(bool paused)
         ::kill(pid_t(process_.processId()), paused ? SIGSTOP : SIGCONT);
 }
 
+QString HqSim::notServing()
+{
+    const auto ended = [this] {
+        const QStringList said = output().split(u'\n');
+        return QStringLiteral("hqsim ended before it was stopped; its last words:\n%1")
+            .arg(said.mid(std::max<qsizetype>(0, said.size() - 6)).join(u'\n'));
+    };
+    if (process_.state() == QProcess::NotRunning)
+        return ended();
+    // What a client did last may end hqsim as it goes: the clients that
+    // have gone are given time to be seen going.
+    const QDeadlineTimer gone(2000);
+    while (broker_.isEmpty() && output().count(QStringLiteral("hqsim: connection closed"))
+            < output().count(QStringLiteral("hqsim: connection opened"))
+        && running(20) && !gone.hasExpired()) {
+    }
+    bool answered = false;
+    if (!broker_.isEmpty()) {
+        QTcpSocket web;
+        web.connectToHost(QStringLiteral("127.0.0.1"), quint16(httpPort_));
+        answered = web.waitForConnected(20000) && answers(web, "GET / HTTP/1.0\r\n\r\n", "HTTP/1.");
+    } else {
+        // The AMQP header of a SASL layer, which the server answers with its
+        // own, over TLS unless the server speaks plain AMQP.
+        QSslSocket queueManager;
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslCertificate::fromPath(caFile()));
+        queueManager.setSslConfiguration(tls);
+        if (plain_) {
+            queueManager.connectToHost(QStringLiteral("127.0.0.1"), quint16(amqpPort_));
+            answered = queueManager.waitForConnected(20000);
+        } else {
+            queueManager.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(amqpPort_));
+            answered = queueManager.waitForEncrypted(20000);
+        }
+        answered = answered && answers(queueManager, QByteArray("AMQP\x03\x01\x00\x00", 8), "AMQP");
+    }
+    if (!running(answered ? 0 : 1000))
+        return ended();
+    return answered ? QString() : QStringLiteral("hqsim does not answer a new connection");
+}
+
 void HqSim::stop()
 {
+    if (std::exchange(started_, false)) {
+        pause(false);
+        const QString why = notServing();
+        if (!why.isEmpty())
+            ADD_FAILURE() << why.toStdString();
+    }
     if (process_.state() == QProcess::NotRunning)
         return;
     pause(false);

@@ -7,6 +7,9 @@
 // build has made it), an MQnames.ini naming the AMQP port and the CA, and a
 // keelbook.conf whose HQSite is the web port (KEELBOOK_CONF points at it
 // until the object goes). The simulator is stopped when the object goes.
+// hqsim outlives every client: whenever it is stopped, by the test or at
+// its end, it must still be running and answer a new connection, or the
+// test fails, saying how hqsim ended.
 
 #include <QByteArray>
 #include <QProcess>
@@ -37,6 +40,7 @@ public:
     // Starts hqsim with extra switches ("--silent", "--late", "1500", ...);
     // false with the reason in error() when it does not come up.
     bool start(const QStringList& switches = {});
+    // Stops the simulator, which must still be serving.
     void stop();
     // Stops the simulator where it stands (true) or lets it go on again: a
     // server that no longer answers while its connections stay open.
@@ -71,12 +75,18 @@ public:
 
 private:
     QString outputFile() const;
+    // Why the simulator started last is not serving: it has ended, or its
+    // queue manager (its web site, when it answers a broker's requests)
+    // does not answer a new connection. Empty while it serves.
+    QString notServing();
     // Waits up to `ms` for hqsim to end; whether it still runs.
     bool running(int ms);
 
     QString root_;
     QProcess process_;
     QString error_;
+    bool started_ = false;
+    bool plain_ = false;
     int amqpPort_ = 0;
     int httpPort_ = 0;
     QByteArray savedConf_;

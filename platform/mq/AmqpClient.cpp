@@ -1,15 +1,14 @@
 // The AMQP 1.0 connection of one queue manager on Qpid Proton's engine: the
 // connection, its links, puts and their outcomes, and replies read frame by
-// frame as they arrive, so that one larger than any reply is refused at its
-// first frame and every other is read once into room made for it.
+// frame as they arrive (AmqpMessage.h), so that one larger than any reply or
+// not one at all is refused at the frame that shows it and every other is
+// read once into room made for it.
 
 #include "platform/mq/AmqpClient.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QUrl>
-#include <QtEndian>
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <proton/codec.h>
@@ -28,8 +27,6 @@
 #include <proton/binary.hpp>
 #include <proton/message.hpp>
 #include <proton/message_id.hpp>
-#include <proton/scalar.hpp>
-#include <proton/value.hpp>
 
 namespace kb::mq {
 
@@ -52,133 +49,6 @@ constexpr pn_millis_t kIdleTimeoutMs = 30000;
 proton::binary toBinary(const QByteArray& bytes)
 {
     return proton::binary(bytes.begin(), bytes.end());
-}
-
-QByteArray fromBinary(const proton::binary& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-QByteArray idBytes(const proton::message_id& id)
-{
-    if (id.empty())
-        return {};
-    if (id.type() == proton::BINARY)
-        return fromBinary(proton::get<proton::binary>(id));
-    if (id.type() == proton::STRING)
-        return QByteArray::fromStdString(proton::get<std::string>(id));
-    return QByteArray::fromStdString(proton::to_string(id));
-}
-
-QByteArray bodyBytes(const proton::message& message)
-{
-    const proton::value& body = message.body();
-    if (body.type() == proton::BINARY)
-        return fromBinary(proton::get<proton::binary>(body));
-    if (body.type() == proton::STRING)
-        return QByteArray::fromStdString(proton::get<std::string>(body));
-    return {};
-}
-
-QString textProperty(const proton::message& message, const char* name)
-{
-    const proton::message::property_map& properties = message.properties();
-    if (!properties.exists(name))
-        return {};
-    const proton::scalar property = properties.get(name);
-    if (property.type() != proton::STRING)
-        return {};
-    return QString::fromStdString(proton::get<std::string>(property));
-}
-
-// Everything of a message but its body.
-void takeHeaders(const proton::message& from, AmqpMessage& to)
-{
-    to.messageId = idBytes(from.id());
-    to.correlationId = idBytes(from.correlation_id());
-    to.replyTo = QString::fromStdString(from.reply_to());
-    to.format = textProperty(from, kFormatProperty);
-    to.replyToQueueManager = textProperty(from, kReplyToQueueManagerProperty);
-}
-
-// The sections at the start of `bytes` that are there whole, decoded: a
-// message's header and properties come whole in its first bytes, its body
-// last.
-proton::message leadingSections(const QByteArray& bytes)
-{
-    qsizetype at = 0;
-    pn_data_t* data = pn_data(0);
-    for (;;) {
-        pn_data_clear(data);
-        const ssize_t used = pn_data_decode(data, bytes.constData() + at, size_t(bytes.size() - at));
-        if (used <= 0)
-            break;
-        at += used;
-    }
-    pn_data_free(data);
-    proton::message sections;
-    if (at > 0)
-        sections.decode(std::vector<char>(bytes.begin(), bytes.begin() + at));
-    return sections;
-}
-
-// Where the first bytes of a message put its body: in a data section (a
-// binary) or an amqp-value section of a binary or a text, the last
-// section but a footer. What lies before it must be the sections that come
-// before a body.
-struct BodyPlace {
-    enum Kind { NeedMore, Found, NotPlain } kind = NeedMore;
-    qsizetype dataAt = 0; // where the body's own bytes begin
-    size_t length = 0;
-};
-
-BodyPlace placeOfBody(const QByteArray& bytes)
-{
-    const qsizetype size = bytes.size();
-    const auto byte = [&bytes](qsizetype i) { return quint8(bytes[i]); };
-    BodyPlace place;
-    pn_data_t* data = pn_data(0);
-    for (qsizetype at = 0; at + 3 <= size;) {
-        // A section: a zero byte, its descriptor (a small or a full
-        // unsigned long), then its value.
-        if (byte(at) != 0x00 || (byte(at + 1) != 0x53 && byte(at + 1) != 0x80)) {
-            place.kind = BodyPlace::NotPlain;
-            break;
-        }
-        const qsizetype valueAt = at + (byte(at + 1) == 0x53 ? 3 : 10);
-        if (valueAt + 1 > size)
-            break;
-        const quint64 code = byte(at + 1) == 0x53 ? byte(at + 2) : qFromBigEndian<quint64>(bytes.constData() + at + 2);
-        if (code == 0x75 || code == 0x77) {
-            const quint8 type = byte(valueAt);
-            const bool binary = type == 0xa0 || type == 0xb0;
-            const bool text = type == 0xa1 || type == 0xb1;
-            if (!binary && !(text && code == 0x77)) {
-                place.kind = BodyPlace::NotPlain;
-                break;
-            }
-            const qsizetype width = type == 0xa0 || type == 0xa1 ? 1 : 4;
-            if (valueAt + 1 + width > size)
-                break;
-            place.kind = BodyPlace::Found;
-            place.dataAt = valueAt + 1 + width;
-            place.length = width == 1 ? byte(valueAt + 1) : qFromBigEndian<quint32>(bytes.constData() + valueAt + 1);
-            break;
-        }
-        // Header, delivery and message annotations, properties,
-        // application properties: passed over once they are there whole.
-        if (code < 0x70 || code > 0x74) {
-            place.kind = BodyPlace::NotPlain;
-            break;
-        }
-        pn_data_clear(data);
-        const ssize_t used = pn_data_decode(data, bytes.constData() + at, size_t(size - at));
-        if (used <= 0)
-            break;
-        at += used;
-    }
-    pn_data_free(data);
-    return place;
 }
 
 bool named(pn_condition_t* condition, const char* name)
@@ -322,17 +192,16 @@ bool AmqpClient::handle(pn_event_t* event)
         connectionClosed(pn_event_connection(event));
         break;
     case PN_SESSION_REMOTE_CLOSE:
-        failLinks(pn_session_remote_condition(pn_event_session(event)));
-        pn_session_close(pn_event_session(event));
+        sessionEnded(pn_event_session(event));
         break;
     case PN_LINK_REMOTE_OPEN:
         linkOpened(pn_event_link(event));
         break;
     case PN_LINK_REMOTE_CLOSE:
-        linkClosed(pn_event_link(event));
+        linkClosed(pn_event_link(event), true);
         break;
     case PN_LINK_REMOTE_DETACH:
-        pn_link_detach(pn_event_link(event));
+        linkClosed(pn_event_link(event), false);
         break;
     case PN_DELIVERY:
         delivered(pn_event_delivery(event));
@@ -470,7 +339,8 @@ void AmqpClient::connectionClosed(pn_connection_t* connection)
     pn_condition_t* error = pn_connection_remote_condition(connection);
     if (pn_condition_is_set(error)) {
         // A broker may end the whole connection when a link names no queue.
-        failLinks(error);
+        failLinks(
+            named(error, kNotFound) ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN, describe(error));
         connectionDown(named(error, kNotFound) ? MQRC_Q_MGR_NAME_ERROR : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
     }
     pn_connection_close(connection);
@@ -499,7 +369,7 @@ void AmqpClient::transportClosed(pn_transport_t* transport)
     receivers_.clear();
     arrivals_.clear();
     pendingPut_ = nullptr;
-    heldDelivery_ = nullptr;
+    kept_.clear();
     if (pn_condition_is_set(error))
         connectionDown(named(error, kUnauthorized) ? MQRC_NOT_AUTHORIZED : MQRC_Q_MGR_NOT_AVAILABLE, describe(error));
     else
@@ -575,21 +445,13 @@ void AmqpClient::detach(int link)
 {
     std::lock_guard lock(mutex_);
     links_.erase(link);
-    if (held_ && held_->link == link)
-        held_.reset();
+    held_.erase(link);
     post([this, link] {
-        replyNodes_.erase(link);
-        arrivals_.erase(link);
-        if (const auto s = senders_.find(link); s != senders_.end()) {
+        if (const auto s = senders_.find(link); s != senders_.end())
             pn_link_close(s->second);
-            senders_.erase(s);
-        }
-        if (const auto r = receivers_.find(link); r != receivers_.end()) {
-            if (heldDelivery_ != nullptr && pn_delivery_link(heldDelivery_) == r->second)
-                heldDelivery_ = nullptr;
+        if (const auto r = receivers_.find(link); r != receivers_.end())
             pn_link_close(r->second);
-            receivers_.erase(r);
-        }
+        forgetLink(link);
     });
 }
 
@@ -613,6 +475,7 @@ int AmqpClient::send(int link, const AmqpMessage& message, int timeoutMs)
         return MQRC_HOBJ_ERROR;
     if (links_[link].reason >= 0)
         return links_[link].reason;
+    putLink_ = link;
     putReason_ = -1;
     if (!post([this, link, encoded = std::move(encoded)] {
             const auto s = senders_.find(link);
@@ -679,24 +542,22 @@ int AmqpClient::receive(int link, const QByteArray& match, size_t capacity, int 
     get_.link = link;
     get_.match = match;
     get_.capacity = capacity;
-    if (held_ && held_->link == link) {
-        const Held held = *held_;
-        if (!offer(held.message, size_t(held.message.body.size()))) {
-            held_.reset();
+    if (const auto kept = held_.find(link); kept != held_.end()) {
+        const Held held = kept->second;
+        if (!offer(held.message, held.token)) {
+            held_.erase(link);
+            post([this, token = held.token] { settle(token); });
             lock.unlock();
             tell(QStringLiteral("Dropped a reply to an earlier request"));
             lock.lock();
         }
     }
-    if (!post([this, link] {
-            const bool keptBack = [this] {
-                std::lock_guard inner(mutex_);
-                return held_.has_value();
-            }();
-            if (!keptBack)
-                settleHeld();
+    // Credit for one message, unless the link still holds credit given
+    // before or a message kept back has ended the get.
+    const bool waiting = get_.reason < 0;
+    if (!post([this, link, waiting] {
             const auto r = receivers_.find(link);
-            if (r != receivers_.end() && pn_link_credit(r->second) == 0 && !keptBack)
+            if (waiting && r != receivers_.end() && pn_link_credit(r->second) == 0)
                 giveCredit(r->second);
         })) {
         get_.active = false;
@@ -709,36 +570,38 @@ int AmqpClient::receive(int link, const QByteArray& match, size_t capacity, int 
     total = get_.total;
     if (get_.reason == MQRC_NONE) {
         message = get_.message;
-        post([this] { settleHeld(); });
+        post([this, token = get_.token] { settle(token); });
     }
     return get_.reason;
 }
 
-bool AmqpClient::offer(const AmqpMessage& message, size_t length)
+bool AmqpClient::offer(const AmqpMessage& message, quint64 token)
 {
     if (!get_.match.isEmpty() && message.correlationId != get_.match)
         return false;
-    get_.total = length;
-    if (length > get_.capacity) {
+    get_.total = size_t(message.body.size());
+    if (get_.total > get_.capacity) {
         get_.reason = MQRC_TRUNCATED_MSG_FAILED;
-        held_ = Held {get_.link, message};
+        held_[get_.link] = Held {message, token};
     } else {
         get_.message = message;
+        get_.token = token;
         get_.reason = MQRC_NONE;
-        held_.reset();
+        held_.erase(get_.link);
     }
     get_.active = false;
     changed_.notify_all();
     return true;
 }
 
-void AmqpClient::settleHeld()
+void AmqpClient::settle(quint64 token)
 {
-    if (heldDelivery_ != nullptr) {
-        pn_delivery_update(heldDelivery_, PN_ACCEPTED);
-        pn_delivery_settle(heldDelivery_);
-        heldDelivery_ = nullptr;
-    }
+    const auto kept = kept_.find(token);
+    if (kept == kept_.end())
+        return;
+    pn_delivery_update(kept->second.delivery, PN_ACCEPTED);
+    pn_delivery_settle(kept->second.delivery);
+    kept_.erase(kept);
 }
 
 void AmqpClient::giveCredit(pn_link_t* receiver)
@@ -758,10 +621,10 @@ void AmqpClient::arrived(pn_delivery_t* delivery)
         pn_delivery_settle(delivery);
         return;
     }
-    Arrival& arrival = arrivals_[id];
-    if (arrival.delivery != delivery) {
-        arrival = Arrival();
-        arrival.delivery = delivery;
+    Arriving& arriving = arrivals_[id];
+    if (arriving.delivery != delivery) {
+        arriving = Arriving();
+        arriving.delivery = delivery;
     }
     if (pn_delivery_aborted(delivery)) {
         // The server gave it up part-way: a waiting get waits for the next.
@@ -772,147 +635,94 @@ void AmqpClient::arrived(pn_delivery_t* delivery)
             giveCredit(link);
         return;
     }
-    readArrival(link, arrival);
-    if (arrival.told && arrival.bodyLength > kMaxPeerReplyBytes) {
-        refuseArrival(id, link, arrival.bodyLength);
+    readArrival(delivery, arriving.reading);
+    std::optional<AmqpMessage> message;
+    if (arriving.reading.state() == MessageArrival::State::Reading && !pn_delivery_partial(delivery))
+        message = arriving.reading.messageOf();
+    if (arriving.reading.state() != MessageArrival::State::Reading) {
+        refuseArrival(id, link);
         return;
     }
-    if (arrival.received > kMaxReplyMessageBytes) {
-        refuseArrival(id, link, arrival.told ? arrival.bodyLength : arrival.received);
-        return;
-    }
-    if (pn_delivery_partial(delivery))
-        return;
-    AmqpMessage message;
-    try {
-        message = messageOf(arrival);
-    } catch (const std::exception& e) {
-        arrivals_.erase(id);
-        pn_delivery_update(delivery, PN_REJECTED);
-        pn_delivery_settle(delivery);
-        tell(QStringLiteral("Dropped a reply that could not be read: %1").arg(QString::fromLocal8Bit(e.what())));
-        giveCredit(link);
-        return;
-    }
+    if (!message)
+        return; // more frames to come
     arrivals_.erase(id);
     pn_link_advance(link);
-    took(id, link, delivery, message);
+    took(id, link, delivery, *message);
 }
 
-void AmqpClient::readArrival(pn_link_t* link, Arrival& arrival)
+void AmqpClient::readArrival(pn_delivery_t* delivery, MessageArrival& reading)
 {
+    pn_link_t* link = pn_delivery_link(delivery);
     for (;;) {
-        const size_t pending = pn_delivery_pending(arrival.delivery);
-        if (pending == 0 || arrival.received > kMaxReplyMessageBytes
-            || (arrival.told && arrival.bodyLength > kMaxPeerReplyBytes))
+        size_t room = 0;
+        char* into = reading.room(pn_delivery_pending(delivery), room);
+        if (into == nullptr)
             return;
-        QByteArray* into = &arrival.head;
-        size_t room = pending;
-        if (arrival.told) {
-            const size_t left = arrival.bodyLength - size_t(arrival.body.size());
-            into = left > 0 ? &arrival.body : &arrival.tail;
-            room = left > 0 ? std::min(pending, left) : pending;
-        }
-        const qsizetype at = into->size();
-        into->resize(at + qsizetype(room));
-        const ssize_t read = pn_link_recv(link, into->data() + at, room);
-        into->resize(at + qsizetype(std::max<ssize_t>(read, 0)));
+        const ssize_t read = pn_link_recv(link, into, room);
+        reading.took(size_t(std::max<ssize_t>(read, 0)));
         if (read <= 0)
             return;
-        arrival.received += size_t(read);
-        if (!arrival.told && arrival.plain)
-            tellHead(arrival);
     }
 }
 
-void AmqpClient::tellHead(Arrival& arrival)
+void AmqpClient::refuseArrival(int id, pn_link_t* link)
 {
-    const BodyPlace place = placeOfBody(arrival.head);
-    if (place.kind == BodyPlace::NeedMore)
-        return;
-    if (place.kind == BodyPlace::NotPlain) {
-        arrival.plain = false; // read whole and decoded at its end
-        return;
-    }
-    arrival.told = true;
-    arrival.bodyLength = place.length;
-    if (arrival.bodyLength > kMaxPeerReplyBytes)
-        return;
-    // The body's room, made once; the bytes that came with the head move
-    // into it, and those past it (a footer) to the tail.
-    arrival.body.reserve(qsizetype(arrival.bodyLength));
-    const qsizetype past = arrival.head.size() - place.dataAt;
-    const qsizetype inBody = std::min(past, qsizetype(arrival.bodyLength));
-    arrival.body.append(arrival.head.constData() + place.dataAt, inBody);
-    arrival.tail.append(arrival.head.constData() + place.dataAt + inBody, past - inBody);
-    arrival.head.truncate(place.dataAt);
-}
-
-AmqpMessage AmqpClient::messageOf(Arrival& arrival)
-{
-    AmqpMessage message;
-    if (arrival.told && arrival.tail.isEmpty()) {
-        takeHeaders(leadingSections(arrival.head), message);
-        message.body = std::move(arrival.body);
-        return message;
-    }
-    // Any other shape (a footer, a body of another kind): decoded whole.
-    const QByteArray whole = arrival.head + arrival.body + arrival.tail;
-    proton::message decoded;
-    decoded.decode(std::vector<char>(whole.begin(), whole.end()));
-    takeHeaders(decoded, message);
-    message.body = bodyBytes(decoded);
-    return message;
-}
-
-void AmqpClient::refuseArrival(int id, pn_link_t* link, size_t length)
-{
-    const Arrival arrival = std::move(arrivals_[id]);
+    const Arriving arriving = std::move(arrivals_[id]);
     arrivals_.erase(id);
-    QByteArray correlation;
-    try {
-        correlation = idBytes(leadingSections(arrival.head).correlation_id());
-    } catch (const std::exception&) {
-        // No correlation to be read: it answers no request.
-    }
+    const MessageArrival& reading = arriving.reading;
+    const bool tooLarge = reading.state() == MessageArrival::State::TooLarge;
     // Rejected, so that the sender does not offer it again, and settled:
     // its bytes held so far are let go, and those still to come are passed
     // over.
-    pn_delivery_update(arrival.delivery, PN_REJECTED);
-    pn_delivery_settle(arrival.delivery);
+    pn_delivery_update(arriving.delivery, PN_REJECTED);
+    pn_delivery_settle(arriving.delivery);
     {
+        // A reply whose correlation cannot be read may be the one waited
+        // for: the get is told, rather than left to wait in vain.
+        const std::optional<QByteArray> correlation = reading.correlationId();
         std::lock_guard lock(mutex_);
-        if (get_.active && get_.link == id && (get_.match.isEmpty() || correlation == get_.match)) {
-            get_.total = length;
-            get_.reason = MQRC_TRUNCATED_MSG_FAILED;
+        if (get_.active && get_.link == id
+            && (get_.match.isEmpty() || !correlation || *correlation == get_.match)) {
+            get_.total = reading.toldLength();
+            get_.reason = tooLarge ? MQRC_TRUNCATED_MSG_FAILED : MQRC_FORMAT_ERROR;
             get_.active = false;
+            why_ = reading.why();
             changed_.notify_all();
             return;
         }
     }
-    tell(QStringLiteral("Dropped a reply of %1 bytes, larger than any reply is").arg(qulonglong(length)));
+    tell(tooLarge ? QStringLiteral("Dropped a reply of %1 bytes, larger than any reply is")
+                        .arg(qulonglong(reading.toldLength()))
+                  : QStringLiteral("Dropped a reply that could not be read: %1").arg(reading.why()));
     giveCredit(link);
 }
 
 void AmqpClient::took(int id, pn_link_t* link, pn_delivery_t* delivery, const AmqpMessage& message)
 {
+    const quint64 token = ++nextToken_;
+    kept_[token] = Kept {id, delivery};
     bool kept = false;
+    std::optional<quint64> dropped;
     {
         std::lock_guard lock(mutex_);
         if (get_.active && get_.link == id) {
-            kept = offer(message, size_t(message.body.size()));
+            kept = offer(message, token);
         } else {
-            // The get has given up: the next one looks at it first.
-            held_ = Held {id, message};
+            // The get has given up: the next one looks at it first, and at
+            // no older one.
+            if (const auto older = held_.find(id); older != held_.end())
+                dropped = older->second.token;
+            held_[id] = Held {message, token};
             kept = true;
         }
     }
-    if (kept) {
-        heldDelivery_ = delivery;
-        return;
+    if (dropped) {
+        settle(*dropped);
+        tell(QStringLiteral("Dropped a reply to an earlier request"));
     }
-    pn_delivery_update(delivery, PN_ACCEPTED);
-    pn_delivery_settle(delivery);
+    if (kept)
+        return;
+    settle(token);
     tell(QStringLiteral("Dropped a reply to an earlier request"));
     giveCredit(link);
 }
@@ -1000,15 +810,18 @@ void AmqpClient::connectionDown(int reasonBeforeOpen, const QString& why)
     changed_.notify_all();
 }
 
-void AmqpClient::linkEnded(int link, int reason, const QString& why)
+void AmqpClient::linkEnded(int link, int refused, const QString& why)
 {
     std::lock_guard lock(mutex_);
-    if (const auto status = links_.find(link); status != links_.end()) {
-        if (status->second.reason < 0)
-            status->second.reason = status->second.open ? MQRC_CONNECTION_BROKEN : reason;
-        if (putReason_ < 0)
-            putReason_ = MQRC_CONNECTION_BROKEN;
-    }
+    const auto status = links_.find(link);
+    if (status == links_.end())
+        return;
+    // An open link the server ends is broken; one it has not opened, refused.
+    const int reason = status->second.open ? MQRC_CONNECTION_BROKEN : refused;
+    if (status->second.reason < 0)
+        status->second.reason = reason;
+    if (putLink_ == link && putReason_ < 0)
+        putReason_ = reason;
     if (get_.active && get_.link == link) {
         get_.active = false;
         get_.reason = reason;
@@ -1059,29 +872,66 @@ void AmqpClient::linkOpened(pn_link_t* link)
     changed_.notify_all();
 }
 
-void AmqpClient::linkClosed(pn_link_t* link)
+void AmqpClient::linkClosed(pn_link_t* link, bool closed)
 {
     const int id = linkOf(link);
     pn_condition_t* error = pn_link_remote_condition(link);
-    if (pn_condition_is_set(error))
-        linkEnded(id, named(error, kNotFound) ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN, describe(error));
-    linkEnded(id, MQRC_UNKNOWN_OBJECT_NAME, {});
-    arrivals_.erase(id);
-    pn_link_close(link);
+    const bool told = pn_condition_is_set(error);
+    // A refusal that names no reason is a node not there.
+    linkEnded(id, told && !named(error, kNotFound) ? MQRC_CONNECTION_BROKEN : MQRC_UNKNOWN_OBJECT_NAME,
+        told         ? describe(error)
+            : closed ? QStringLiteral("the server closed the link")
+                     : QStringLiteral("the server detached the link"));
+    forgetLink(id);
+    if ((pn_link_state(link) & PN_LOCAL_ACTIVE) == 0)
+        return; // let go of here first
+    if (closed)
+        pn_link_close(link);
+    else
+        pn_link_detach(link);
 }
 
-void AmqpClient::failLinks(pn_condition_t* error)
+void AmqpClient::sessionEnded(pn_session_t* session)
 {
-    if (!pn_condition_is_set(error))
-        return;
-    const int reason = named(error, kNotFound) ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN;
+    pn_condition_t* error = pn_session_remote_condition(session);
+    const bool told = pn_condition_is_set(error);
+    failLinks(told && named(error, kNotFound) ? MQRC_UNKNOWN_OBJECT_NAME : MQRC_CONNECTION_BROKEN,
+        told ? describe(error) : QStringLiteral("the server ended the session"));
+    pn_session_close(session);
+    // The next link begins a new session.
+    if (session == session_)
+        session_ = nullptr;
+}
+
+void AmqpClient::failLinks(int refused, const QString& why)
+{
     std::vector<int> links;
     for (const auto& [id, sender] : senders_)
         links.push_back(id);
     for (const auto& [id, receiver] : receivers_)
         links.push_back(id);
-    for (const int link : links)
-        linkEnded(link, reason, describe(error));
+    for (const int link : links) {
+        linkEnded(link, refused, why);
+        forgetLink(link);
+    }
+}
+
+void AmqpClient::forgetLink(int link)
+{
+    pn_link_t* ended = nullptr;
+    if (const auto s = senders_.find(link); s != senders_.end()) {
+        ended = s->second;
+        senders_.erase(s);
+    }
+    if (const auto r = receivers_.find(link); r != receivers_.end()) {
+        ended = r->second;
+        receivers_.erase(r);
+    }
+    replyNodes_.erase(link);
+    arrivals_.erase(link);
+    std::erase_if(kept_, [link](const auto& kept) { return kept.second.link == link; });
+    if (pendingPut_ != nullptr && ended != nullptr && pn_delivery_link(pendingPut_) == ended)
+        pendingPut_ = nullptr;
 }
 
 } // namespace kb::mq

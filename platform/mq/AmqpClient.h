@@ -8,7 +8,7 @@
 // the wait has run out, and gives a message-queue reason code (MqTypes.h).
 // Proton's objects are touched only on that thread.
 
-#include "platform/PeerLimits.h"
+#include "platform/mq/AmqpMessage.h"
 #include "platform/mq/MqTypes.h"
 
 #include <QByteArray>
@@ -35,21 +35,6 @@ inline constexpr const char* kNotFound = "amqp:not-found";
 // The connection property naming the queue manager the client asks for; a
 // server may check it, a broker ignores it.
 inline constexpr const char* kQueueManagerProperty = "keelbook:queue-manager";
-// Message properties carrying the format and the configured reply-to queue
-// manager and queue (the AMQP reply-to names the connection's reply node).
-inline constexpr const char* kFormatProperty = "mq-format";
-inline constexpr const char* kReplyToQueueManagerProperty = "mq-reply-to-qmgr";
-inline constexpr const char* kReplyToQueueProperty = "mq-reply-to-q";
-
-// The largest message a receiver link takes, announced as its
-// max-message-size when it attaches: the largest reply body the system
-// takes from a peer (PeerLimits.h) and room for the message's header and
-// properties. A reply whose body is longer than the largest reply, as the
-// first bytes of the message tell, or which grows past this while it
-// arrives, is refused then.
-inline constexpr size_t kReplyEnvelopeBytes = 64 * 1024;
-inline constexpr size_t kMaxReplyMessageBytes = kMaxPeerReplyBytes + kReplyEnvelopeBytes;
-
 struct AmqpEndpoint {
     // "amqps://address:port" or "amqp://address:port", each address one the
     // caller has checked, tried in turn until one takes the connection.
@@ -72,15 +57,6 @@ struct AmqpEndpoint {
     std::function<void(const QString&)> notice;
 };
 
-struct AmqpMessage {
-    QByteArray body;
-    QByteArray messageId;
-    QByteArray correlationId;
-    QString replyTo;
-    QString replyToQueueManager;
-    QString format;
-};
-
 class AmqpClient {
 public:
     AmqpClient();
@@ -91,7 +67,10 @@ public:
     // Opens the connection; 0, 2058 (no such queue manager) or 2059.
     int open(const AmqpEndpoint& endpoint);
     // Attaches a sender link to put to a queue. Its number goes to `link`.
-    // 0, 2085, 2009...
+    // 0, 2085, 2009... A link the server detaches or closes, or whose
+    // session it ends, fails the call waiting on it at once, with 2009 and
+    // the server's words; the link is then let go, and the next attach is a
+    // new link, on a new session when the server ended the last.
     int attach(const QString& address, int& link);
     // Attaches the receiver of this connection's own reply node: the queue
     // `base` followed by a suffix no other connection uses, which the server
@@ -108,10 +87,12 @@ public:
     // A message that answers another request is settled and dropped (told to
     // the endpoint's notice). A message longer than `capacity` is kept back
     // for the next call: 2080 with its length in `total`. A message whose
-    // body is longer than any reply (kMaxPeerReplyBytes), as its first bytes
-    // tell, or which grows past kMaxReplyMessageBytes, is refused as it
-    // arrives, never held whole: 2080 with its body's length in `total`,
-    // and the link goes on to the next message.
+    // body is longer than any reply (kMaxPeerReplyBytes), or which declares
+    // more than kMaxReplyMessageBytes, is refused as it arrives, never held
+    // whole: 2080 with the length it declares in `total`. One that cannot be
+    // read as a reply (AmqpMessage.h) is refused too: 2110, with its body's
+    // declared length in `total` and why() saying why. The link goes on to
+    // the next message.
     int receive(int link, const QByteArray& match, size_t capacity, int waitMs, AmqpMessage& message,
         size_t& total);
     // Closes the connection and ends the engine's thread.
@@ -134,27 +115,25 @@ private:
         size_t capacity = 0;
         int reason = -1; // -1 pending
         AmqpMessage message;
+        quint64 token = 0; // the delivery of the message taken
         size_t total = 0;
     };
     // A message delivered and not yet settled: one a get has given up on, or
-    // one too long for the buffer; the next get looks at it first.
+    // one too long for the buffer; the next get of its link looks at it
+    // first.
     struct Held {
-        int link = 0;
         AmqpMessage message;
+        quint64 token = 0;
     };
-    // A message arriving on a receiver link, read frame by frame as it comes:
-    // its first bytes until they tell where the body begins and how long it
-    // is, then the body (room made for it once), then what follows it.
-    struct Arrival {
+    // A message arriving on a receiver link, read frame by frame as it comes.
+    struct Arriving {
         pn_delivery_t* delivery = nullptr;
-        QByteArray head;
-        QByteArray body;
-        QByteArray tail;
-        bool told = false; // the head told the body's place and length
-        bool plain = true; // the body may still be one text or binary section
-        qsizetype sectionsEnd = 0; // where the body's section begins in the head
-        size_t bodyLength = 0;
-        size_t received = 0;
+        MessageArrival reading;
+    };
+    // A delivery taken and not yet settled, known by its token.
+    struct Kept {
+        int link = 0;
+        pn_delivery_t* delivery = nullptr;
     };
 
     // The engine's thread: connects, then handles the engine's events until
@@ -171,26 +150,27 @@ private:
     void connectionClosed(pn_connection_t* connection);
     void transportClosed(pn_transport_t* transport);
     void linkOpened(pn_link_t* link);
-    void linkClosed(pn_link_t* link);
+    // The server detached the link, or closed it (`closed`).
+    void linkClosed(pn_link_t* link, bool closed);
+    void sessionEnded(pn_session_t* session);
     void delivered(pn_delivery_t* delivery);
     // A put's delivery the server has settled or answered.
     void putAnswered(pn_delivery_t* delivery);
     // A frame of a message on a receiver link.
     void arrived(pn_delivery_t* delivery);
     // Reads what has come of the arriving message into its parts.
-    void readArrival(pn_link_t* link, Arrival& arrival);
-    // Looks at the head once more bytes have come: where the body begins and
-    // how long it is.
-    static void tellHead(Arrival& arrival);
-    // Refuses the arriving message of link `id` as larger than any reply.
-    void refuseArrival(int id, pn_link_t* link, size_t length);
-    // The whole message, once its last frame has come.
-    static AmqpMessage messageOf(Arrival& arrival);
+    void readArrival(pn_delivery_t* delivery, MessageArrival& reading);
+    // Refuses the arriving message of link `id`: larger than any reply, or
+    // not one that can be read.
+    void refuseArrival(int id, pn_link_t* link);
     // A message taken whole: to the waiting get, kept back, or dropped.
     void took(int id, pn_link_t* link, pn_delivery_t* delivery, const AmqpMessage& message);
-    // A server that refuses a link by ending its session or connection (as
-    // some brokers do) fails every link with its reason.
-    void failLinks(pn_condition_t* error);
+    // A server that ends a session or the connection fails every link, one
+    // not yet open with `refused` (a broker may refuse a link so), and lets
+    // them go.
+    void failLinks(int refused, const QString& why);
+    // Forgets a link the server has ended, and what arrived on it.
+    void forgetLink(int link);
     void runJobs();
 
     // Runs work on the engine's thread; false when the connection is down.
@@ -203,16 +183,20 @@ private:
     // The reason a call on a connection that is not open fails with.
     int downReason() const;
     void connectionDown(int reasonBeforeOpen, const QString& why);
-    void linkEnded(int link, int reason, const QString& why);
+    // The server ended a link: a call waiting on it fails, with 2009 when
+    // it was open, else with `refused`.
+    void linkEnded(int link, int refused, const QString& why);
     int attachLink(const QString& address, bool sender, int& link);
     int linkOf(pn_link_t* link) const;
     pn_session_t* session();
     void endLoop();
-    // With the lock held: whether the message ends the waiting get (taken,
-    // or kept back as too long), else it is to be dropped.
-    bool offer(const AmqpMessage& message, size_t length);
-    // Settles the held delivery (engine's thread).
-    void settleHeld();
+    // With the lock held: whether the message (its delivery's token) ends
+    // the waiting get, taken or kept back as too long, else it is to be
+    // dropped.
+    bool offer(const AmqpMessage& message, quint64 token);
+    // Accepts and settles the delivery of a token (engine's thread), unless
+    // its link has gone since.
+    void settle(quint64 token);
     // Gives a receiver link credit for one message.
     static void giveCredit(pn_link_t* receiver);
     void tell(const QString& text) const;
@@ -234,9 +218,10 @@ private:
     std::vector<std::function<void()>> jobs_;
     std::map<int, LinkStatus> links_;
     int nextLink_ = 1;
+    int putLink_ = 0; // the link of the put waited for
     int putReason_ = -1;
     GetState get_;
-    std::optional<Held> held_;
+    std::map<int, Held> held_; // by link
     QString replyAddress_;
 
     // Engine's thread only.
@@ -248,10 +233,11 @@ private:
     std::map<int, pn_link_t*> senders_;
     std::map<int, pn_link_t*> receivers_;
     std::map<int, std::string> replyNodes_; // link -> the node address asked for
-    std::map<int, Arrival> arrivals_;
+    std::map<int, Arriving> arrivals_;
     pn_delivery_t* pendingPut_ = nullptr;
-    pn_delivery_t* heldDelivery_ = nullptr;
+    std::map<quint64, Kept> kept_;
     quint64 nextTag_ = 0;
+    quint64 nextToken_ = 0;
 };
 
 } // namespace kb::mq

@@ -30,6 +30,7 @@ constexpr int MQRC_Q_MGR_NAME_ERROR = 2058; // the server has no queue manager o
 constexpr int MQRC_Q_MGR_NOT_AVAILABLE = 2059; // no connection: refused, silent, or not trusted
 constexpr int MQRC_TRUNCATED_MSG_FAILED = 2080; // the message is longer than the buffer; it stays queued
 constexpr int MQRC_UNKNOWN_OBJECT_NAME = 2085; // the server has no queue of that name
+constexpr int MQRC_FORMAT_ERROR = 2110; // the message cannot be read as a reply; it is not kept
 constexpr int MQRC_CONNECTION_QUIESCING = 2202; // the connection is being ended by its owner
 constexpr int MQRC_HOST_NOT_AVAILABLE = 2538; // the host name does not resolve
 
@@ -80,7 +81,8 @@ public:
     size_t bufferSize() const { return bufferSize_; }
 
     // After a get: the bytes placed in the buffer, and the message's whole
-    // length (larger than the buffer when the get failed with 2080).
+    // length (larger than the buffer when the get failed with 2080; the
+    // length it declares when it failed with 2110).
     size_t dataLength() const { return dataLength_; }
     size_t totalMessageLength() const { return totalLength_; }
     void setLengths(size_t data, size_t total)

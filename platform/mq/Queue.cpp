@@ -97,7 +97,7 @@ bool Queue::get(Message& message, const GetMessageOptions& options)
     AmqpMessage in;
     size_t total = 0;
     const int reason = manager_->client()->receive(inputLink_, match, message.bufferSize(), wait, in, total);
-    if (reason == MQRC_TRUNCATED_MSG_FAILED)
+    if (reason == MQRC_TRUNCATED_MSG_FAILED || reason == MQRC_FORMAT_ERROR)
         message.setLengths(0, total);
     if (reason != MQRC_NONE)
         return done(reason);

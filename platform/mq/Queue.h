@@ -8,7 +8,8 @@
 // queue manager travel as properties). A put waits until the server has taken
 // the message; a get with a wait takes the first message that matches,
 // dropping replies to earlier requests, and a message longer than the buffer
-// is kept back for the next get (2080, with its length). Reason codes in
+// is kept back for the next get (2080, with its length); one that is no
+// reply is refused (2110, with the length it declares). Reason codes in
 // MqTypes.h.
 
 #include "platform/mq/MqTypes.h"

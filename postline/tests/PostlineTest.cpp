@@ -103,6 +103,35 @@ TEST_F(PostlineTest, AReplyLargerThanAnyRealOneIsRefusedAndTold)
     EXPECT_FALSE(texts.contains(QStringLiteral("MQ thread Get - ReasonCode 2080 - expanding buffer")));
 }
 
+TEST_F(PostlineTest, AReplyOfDataSectionsIsJoinedAndOneThatIsNoReplyIsRefusedAndTold)
+{
+    // Every reply, the verification's too, is sent as the switch says.
+    const struct {
+        const char* body;
+        int32_t link; // the link status
+        const char* told; // what the log tells of a refusal
+    } cases[] = {{"sections", 1, nullptr}, {"list", -4, "the body is a list, not bytes or text"},
+        {"int", -4, "the body is a number, not bytes or text"}};
+    for (const auto& c : cases) {
+        start({QStringLiteral("--body"), QString::fromLatin1(c.body)});
+        x.SetLogging(1);
+        EXPECT_EQ(connect(), c.link) << c.body;
+        if (c.told == nullptr) {
+            ASSERT_EQ(send(rightsRequest(kbtest::HqSim::kPassword)), 1);
+            EXPECT_EQ(reply(), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+            EXPECT_EQ(x.Disconnect(), 1);
+        } else {
+            EXPECT_EQ(w.reason, 2110) << c.body;
+            const QStringList texts
+                = logTexts().filter(QStringLiteral("refused as unreadable: ") + QLatin1String(c.told));
+            EXPECT_EQ(texts.size(), 1) << logTexts().join(u'\n').toStdString();
+        }
+        unload();
+        hq->stop();
+        QFile::remove(dataFolder() + QStringLiteral("postlinedll.log"));
+    }
+}
+
 TEST_F(PostlineTest, WaitIsClampedAndNoReplyEndsTheLink)
 {
     // At the fixture's scale a wait of 60 s lasts 1.2 s and one of 600 s

@@ -3,6 +3,7 @@
 #include "platform/mq/AmqpClient.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <proton/delivery.h>
 #include <proton/link.h>
 #include <proton/connection_options.hpp>
@@ -32,6 +33,8 @@ const char* const kEstablishmentFailed = "amqp:connection-establishment-failed";
 // up to a few pieces ahead of what the connection has sent.
 constexpr size_t kPaddingPiece = 256 * 1024;
 constexpr size_t kPaddingAhead = 4 * kPaddingPiece;
+// The bytes of each data section of a reply sent in sections.
+constexpr size_t kSectionBytes = 7;
 
 const std::string& blanks()
 {
@@ -50,31 +53,57 @@ public:
     pn_link_t* get() const { return pn_object(); }
 };
 
+// The message's sections before its body. An empty binary body ends the
+// message's encoding as a section of its own (an amqp-value or a data
+// section, named in `code`) of no bytes, which is left out.
+std::vector<char> sectionsBeforeBody(const proton::message& message, char& code)
+{
+    proton::message sections = message;
+    sections.body(proton::binary());
+    std::vector<char> head;
+    sections.encode(head);
+    const auto ends = [&head](char named) {
+        const char empty[] = {0x00, 0x53, named, char(0xa0), 0x00};
+        return head.size() >= sizeof empty && std::equal(empty, empty + sizeof empty, head.end() - sizeof empty);
+    };
+    code = ends(0x77) ? 0x77 : 0x75;
+    if (!ends(code))
+        throw std::runtime_error("a reply's sections do not end in its body");
+    head.resize(head.size() - 5);
+    return head;
+}
+
 // The first bytes of a padded reply: the message's sections before its
 // body, then its body section as one binary of the text's and the blanks'
 // length, and the text. The blanks follow.
 std::vector<char> paddedHead(const Reply& reply)
 {
     const proton::binary text = proton::get<proton::binary>(reply.message.body());
-    proton::message sections = reply.message;
-    sections.body(proton::binary());
-    std::vector<char> head;
-    sections.encode(head);
-    // An empty binary ends the encoding: its section (an amqp-value or a
-    // data section) of no bytes, which gives way to the whole body's.
-    const auto ends = [&head](char code) {
-        const char empty[] = {0x00, 0x53, code, char(0xa0), 0x00};
-        return head.size() >= sizeof empty && std::equal(empty, empty + sizeof empty, head.end() - sizeof empty);
-    };
-    const char code = ends(0x77) ? 0x77 : 0x75;
-    if (!ends(code))
-        throw std::runtime_error("a padded reply's sections do not end in its body");
-    head.resize(head.size() - 5);
+    char code = 0;
+    std::vector<char> head = sectionsBeforeBody(reply.message, code);
     char section[8] = {0x00, 0x53, code, char(0xb0)};
     qToBigEndian<quint32>(quint32(text.size() + reply.padding), section + 4);
     head.insert(head.end(), section, section + sizeof section);
     head.insert(head.end(), text.begin(), text.end());
     return head;
+}
+
+// A reply whose text is cut into data sections of a few bytes each, as a
+// standard peer may send a body.
+std::vector<char> inSections(const Reply& reply)
+{
+    const proton::binary text = proton::get<proton::binary>(reply.message.body());
+    char code = 0;
+    std::vector<char> bytes = sectionsBeforeBody(reply.message, code);
+    size_t at = 0;
+    do {
+        const size_t piece = std::min(kSectionBytes, text.size() - at);
+        const char section[] = {0x00, 0x53, 0x75, char(0xa0), char(piece)};
+        bytes.insert(bytes.end(), section, section + sizeof section);
+        bytes.insert(bytes.end(), text.begin() + qsizetype(at), text.begin() + qsizetype(at + piece));
+        at += piece;
+    } while (at < text.size());
+    return bytes;
 }
 
 // Refuses a connection the AMQP way: open, saying a close follows, then close.
@@ -192,7 +221,9 @@ void AmqpServer::on_transport_close(proton::transport& transport)
             gone.push_back(id);
     for (const int id : gone)
         dropSubscriber(id);
-    sessions_.erase(connection);
+    // Said so that a test knows the server has seen a client go.
+    if (sessions_.erase(connection) > 0)
+        say(QStringLiteral("connection closed"));
 }
 
 void AmqpServer::on_receiver_open(proton::receiver& receiver)
@@ -361,22 +392,38 @@ void AmqpServer::deliverTo(int id)
         startStream(id);
         return;
     }
-    subscriber.sender.send(subscriber.flying->message);
+    if (subscriber.flying->inSections)
+        sendRaw(id, inSections(*subscriber.flying));
+    else
+        subscriber.sender.send(subscriber.flying->message);
     if (subscriber.flying->delayMs > 0)
         say(QStringLiteral("late reply sent"));
+}
+
+pn_delivery_t* AmqpServer::newDelivery(int id)
+{
+    pn_link_t* link = RawSender(subscribers_[id].sender).get();
+    // A tag of another length than the C++ sender's, so that none is the same.
+    char tag[12] = {'r', 'a', 'w', ':'};
+    qToBigEndian<quint64>(++nextTag_, tag + 4);
+    return pn_delivery(link, pn_dtag(tag, sizeof tag));
+}
+
+void AmqpServer::sendRaw(int id, const std::vector<char>& bytes)
+{
+    pn_delivery_t* delivery = newDelivery(id);
+    pn_link_t* link = pn_delivery_link(delivery);
+    pn_link_send(link, bytes.data(), bytes.size());
+    pn_link_advance(link);
 }
 
 void AmqpServer::startStream(int id)
 {
     Subscriber& subscriber = subscribers_[id];
     const std::vector<char> head = paddedHead(*subscriber.flying);
-    pn_link_t* link = RawSender(subscriber.sender).get();
-    // A tag of another length than the C++ sender's, so that none is the same.
-    char tag[12] = {'p', 'a', 'd', ':'};
-    qToBigEndian<quint64>(++nextTag_, tag + 4);
-    subscriber.streaming = pn_delivery(link, pn_dtag(tag, sizeof tag));
+    subscriber.streaming = newDelivery(id);
     subscriber.blanksLeft = subscriber.flying->padding;
-    pn_link_send(link, head.data(), head.size());
+    pn_link_send(pn_delivery_link(subscriber.streaming), head.data(), head.size());
     pump(id);
 }
 
@@ -398,8 +445,13 @@ void AmqpServer::pump(int id)
         return;
     }
     // Looked at again on the connection's own queue, where what is given is
-    // sent.
-    subscriber.queue->schedule(proton::duration(1), [this, id] { pump(id); });
+    // sent, while the connection lasts: a timer of that queue would outlive
+    // it, and fire on a queue that is gone.
+    container_->schedule(proton::duration(1), [this, id] {
+        const auto still = subscribers_.find(id);
+        if (still != subscribers_.end() && still->second.streaming != nullptr)
+            still->second.queue->add([this, id] { pump(id); });
+    });
 }
 
 int AmqpServer::subscriberOf(const proton::sender& sender) const

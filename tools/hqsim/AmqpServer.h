@@ -10,7 +10,9 @@
 // correlation id. A message a client releases goes back to the head of its
 // node. Requests on a refused connection get no answer. A padded reply is
 // sent a piece at a time, its blanks made as the connection takes them, and
-// given up (aborted) once the client has settled it.
+// given up (aborted) once the client has settled it; a reply to be sent in
+// sections goes as data sections of a few bytes each. Whatever a client
+// does, the server outlives it.
 
 #include "tools/hqsim/Replies.h"
 
@@ -30,6 +32,7 @@
 #include <proton/source.hpp>
 #include <proton/types.h>
 #include <thread>
+#include <vector>
 
 namespace proton {
 class container;
@@ -101,6 +104,10 @@ private:
     void dropSubscriber(int id);
     void enqueue(const std::string& node, const Queued& message);
     void deliverTo(int subscriber);
+    // A delivery of the subscriber's link for a reply sent byte by byte.
+    pn_delivery_t* newDelivery(int subscriber);
+    // Sends a reply's bytes as they stand.
+    void sendRaw(int subscriber, const std::vector<char>& bytes);
     // Sends the subscriber's padded reply: its text now, its blanks by pump().
     void startStream(int subscriber);
     // Gives the padded reply's delivery more blanks while the connection has

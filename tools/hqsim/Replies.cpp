@@ -5,7 +5,9 @@
 
 #include <QRandomGenerator>
 #include <cstdio>
+#include <list>
 #include <proton/binary.hpp>
+#include <proton/codec/list.hpp>
 #include <proton/message_id.hpp>
 
 namespace hqsim {
@@ -58,6 +60,12 @@ std::optional<Reply> Replies::answer(const proton::message& request, Session& se
     reply.message.correlation_id(request.id());
     reply.message.body(proton::binary(answer.reply.begin(), answer.reply.end()));
     reply.padding = size_t(answer.padding);
+    if (options_.body == QLatin1String("list"))
+        reply.message.body(
+            proton::value(std::list<proton::value> {proton::value(answer.reply.toStdString())}));
+    else if (options_.body == QLatin1String("int"))
+        reply.message.body(int32_t(answer.reply.size()));
+    reply.inSections = options_.body == QLatin1String("sections");
     reply.message.content_type("text/plain");
     reply.message.properties().put(kb::mq::kFormatProperty, kb::mq::MQFMT_STRING.toStdString());
     if (!answer.verification && lateNow())

@@ -6,6 +6,7 @@
 //   hqsim --folder DIR --ini MQnames.ini --cert FILE --key FILE [--plain]
 //         [--amqp-port N] [--http-port N] [--refuse] [--silent] [--wrong]
 //         [--late MS [--late-count N]] [--pad BYTES] [--rights-length BYTES]
+//         [--body list|int|sections]
 //   hqsim --folder DIR --ini MQnames.ini --broker URL [--ca FILE]
 //         [--user NAME [--password-file FILE]] [...]
 //   hqsim --export DATABASE FOLDER [--changes] [--hqref FILE]
@@ -14,9 +15,10 @@
 // MQnames.ini given; the AMQP port from its ConnectionName and the HTTP port
 // from the installation's HQSite unless given. Port 0 takes a free port. The
 // ports in use are printed as "hqsim: AMQP port N" and "hqsim: HTTP port N";
-// a late reply as "late reply sent" once it is sent, and the credit a
-// client gives a node of the queue manager (a get waiting on it) as
-// "credit for N on NODE".
+// a late reply as "late reply sent" once it is sent, the credit a client
+// gives a node of the queue manager (a get waiting on it) as "credit for N
+// on NODE", and each connection it took as "connection opened" and, once
+// the client has gone, "connection closed".
 // With --broker hqsim runs no queue manager of its own: it answers the
 // requests that reach the put queue of the broker at URL (amqp:// or
 // amqps://, the broker's certificate checked against --ca), and its AMQP
@@ -211,6 +213,12 @@ int serve(const QCommandLineParser& args)
     server.replies.silent = set("silent");
     server.replies.lateMs = value("late").toInt();
     server.replies.lateCount = set("late-count") ? value("late-count").toInt() : -1;
+    server.replies.body = value("body");
+    if (set("body") && !hqsim::kReplyBodies.contains(server.replies.body))
+        return fail(
+            QStringLiteral("--body is one of %1").arg(hqsim::kReplyBodies.join(QStringLiteral(", "))));
+    if (set("body") && exchange.padTo > 0)
+        return fail(QStringLiteral("--body and --pad do not go together"));
     if (server.queueManager.isEmpty() || server.putQueue.isEmpty())
         return fail(QStringLiteral("%1 names no queue manager or put queue").arg(ini));
     const kb::mq::HostPort address = kb::mq::parseConnectionName(
@@ -301,6 +309,10 @@ int main(int argc, char** argv)
         {QStringLiteral("late"), QStringLiteral("Answer requests this many ms late."), QStringLiteral("MS")},
         {QStringLiteral("late-count"), QStringLiteral("Answer only the first N requests late."), QStringLiteral("N")},
         {QStringLiteral("pad"), QStringLiteral("Pad replies with blanks to this many bytes."), QStringLiteral("BYTES")},
+        {QStringLiteral("body"),
+            QStringLiteral("Send each reply's body as a list holding its text, its length as an int, "
+                           "or its text in several data sections (through a broker: whole)."),
+            QStringLiteral("list|int|sections")},
         {QStringLiteral("rights-length"), QStringLiteral("Cut the user-rights reply to this many bytes."),
             QStringLiteral("BYTES")},
     });

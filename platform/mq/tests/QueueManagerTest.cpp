@@ -3,6 +3,9 @@
 // message identifier on each connection's own reply node, a late reply
 // dropped, a reply longer than the buffer, one longer than any reply refused
 // as it arrives, and waits that end without the link waking while it idles.
+// Against a raw peer: replies that are no reply refused as unreadable, a
+// link or session the peer lets go of while a call waits, and replies kept
+// back on one link of two.
 
 #include "platform/PeerLimits.h"
 #include "platform/mq/AmqpClient.h"
@@ -11,6 +14,7 @@
 #include "platform/mq/QueueManager.h"
 #include "testsupport/HqSim.h"
 #include "testsupport/KbTest.h"
+#include "testsupport/mq/RawPeer.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -18,11 +22,16 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <proton/binary.hpp>
+#include <proton/message.hpp>
+#include <proton/message_id.hpp>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -115,8 +124,20 @@ protected:
         return GetMessageOptions {MQGMO_WAIT + MQGMO_FAIL_IF_QUIESCING, MQMO_MATCH_MSG_ID, ms};
     }
 
+    // A raw peer in place of the simulator, in the clear on loopback.
+    void startPeer()
+    {
+        peer_ = std::make_unique<kbtest::RawPeer>();
+        ASSERT_GT(peer_->start(), 0);
+        channel_ = std::make_unique<Channel>(connectionName(QStringLiteral("127.0.0.1"), peer_->port()),
+            MQXPT_TCP, QStringLiteral("KEELBOOK.SVRCONN"));
+        channel_->setPlain(true);
+        channel_->setAnswerTimeout(30000);
+    }
+
     QTemporaryDir root_;
     std::unique_ptr<kbtest::HqSim> hq_;
+    std::unique_ptr<kbtest::RawPeer> peer_;
     std::unique_ptr<Channel> channel_;
     QueueManager manager_;
     Queue put_, get_;
@@ -153,6 +174,29 @@ long contextSwitches()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_nvcsw;
+}
+
+// The sections a reply to `requestId` begins with: its header and its
+// properties, the correlation id the request's message id.
+QByteArray sectionsBeforeBody(const QByteArray& requestId)
+{
+    proton::message reply;
+    reply.correlation_id(proton::binary(requestId.begin(), requestId.end()));
+    std::vector<char> bytes;
+    reply.encode(bytes);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+// A section of the descriptor `code` whose value is of the type `type` and
+// declares `length` bytes after its four-byte size, followed by `bytes`.
+QByteArray section(char code, char type, quint32 length, const QByteArray& bytes)
+{
+    QByteArray lead("\x00\x53", 2);
+    lead += code;
+    lead += type;
+    char size[4];
+    qToBigEndian(length, size);
+    return lead + QByteArray(size, 4) + bytes;
 }
 
 TEST(ConnectionName, HostAndPort)
@@ -536,6 +580,187 @@ TEST_F(QueueManagerTest, CancelEndsAWaitingGetAndTheBrokenLinkIsReported)
     Message lost = request(rightsRequest(kbtest::HqSim::kPassword));
     EXPECT_FALSE(put2.put(lost));
     EXPECT_EQ(put2.reasonCode(), MQRC_CONNECTION_BROKEN);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueueManagerTest, ABodyOfDataSectionsIsJoinedAndABodyOfAnotherKindIsRefusedAtOnce)
+{
+    // The simulator sends the text of each reply as it is asked: in data
+    // sections of a few bytes each, as a list holding it, as its length.
+    const struct {
+        const char* body;
+        const char* refusal; // the words of a refusal; none when taken
+    } cases[] = {{"sections", nullptr}, {"list", "the body is a list"}, {"int", "the body is a number"}};
+    for (const auto& c : cases) {
+        startServer({QStringLiteral("--plain"), QStringLiteral("--body"), QString::fromLatin1(c.body)});
+        channel_->setPlain(true);
+        openLink();
+        Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+        ASSERT_TRUE(put_.put(sent)) << c.body;
+        char buffer[64];
+        Message reply = replyOf(sent, buffer, sizeof buffer);
+        QElapsedTimer clock;
+        clock.start();
+        const bool taken = get_.get(reply, waitFor(60000));
+        if (c.refusal == nullptr) {
+            ASSERT_TRUE(taken) << c.body << ": " << get_.reasonCode();
+            EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("RIGHTSDL=1 UPLOADS=0"));
+        } else {
+            EXPECT_FALSE(taken) << c.body << ": " << reply.dataLength() << " bytes taken";
+            EXPECT_EQ(get_.reasonCode(), MQRC_FORMAT_ERROR) << c.body;
+            EXPECT_TRUE(manager_.failureText().startsWith(QLatin1String(c.refusal)))
+                << manager_.failureText().toStdString();
+            EXPECT_LT(clock.elapsed(), 10000) << c.body;
+        }
+        put_.close();
+        get_.close();
+        manager_.disconnect();
+        hq_->stop();
+    }
+}
+
+TEST_F(QueueManagerTest, AReplyCutShortOrWithNoBodyIsRefusedAsUnreadableAndTheLinkGoesOn)
+{
+    startPeer();
+    openLink();
+    const struct {
+        const char* what;
+        std::function<QByteArray(const QByteArray&)> reply;
+        const char* refusal;
+        size_t told; // the length the refusal tells
+    } cases[] = {
+        {"a data section that declares more than the reply holds",
+            [](const QByteArray& id) {
+                return sectionsBeforeBody(id) + section(0x75, char(0xb0), 100, "0123456789");
+            },
+            "the reply ends 90 bytes short", 100},
+        {"a properties section that runs past the reply",
+            [](const QByteArray& id) {
+                // Its size, after the list's type byte, made larger than all
+                // that follows it.
+                QByteArray head = sectionsBeforeBody(id);
+                const qsizetype properties = head.indexOf(QByteArray("\x00\x53\x73", 3));
+                if (quint8(head[properties + 3]) == 0xc0)
+                    head[properties + 4] = char(0xff);
+                return head + section(0x75, char(0xb0), 4, "PONG");
+            },
+            "the reply ends", 0},
+        {"a list larger than any reply",
+            [](const QByteArray& id) {
+                return sectionsBeforeBody(id)
+                    + section(0x77, char(0xd0), 40000000, QByteArray("\0\0\0\x01\x40", 5));
+            },
+            "the body is a list", 40000000},
+        {"no body", [](const QByteArray& id) { return sectionsBeforeBody(id); }, "the reply has no body", 0},
+    };
+    std::vector<char> buffer(64);
+    for (const auto& c : cases) {
+        peer_->replyWith(c.reply);
+        Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+        ASSERT_TRUE(put_.put(sent)) << c.what;
+        Message reply = replyOf(sent, buffer.data(), buffer.size());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(get_.get(reply, waitFor(30000)))
+            << c.what << ": " << reply.dataLength() << " bytes taken";
+        EXPECT_EQ(get_.reasonCode(), MQRC_FORMAT_ERROR) << c.what;
+        EXPECT_LT(clock.elapsed(), 10000) << c.what;
+        EXPECT_TRUE(manager_.failureText().startsWith(QLatin1String(c.refusal)))
+            << c.what << ": " << manager_.failureText().toStdString();
+        if (c.told > 0) {
+            EXPECT_EQ(reply.totalMessageLength(), c.told) << c.what;
+        }
+    }
+    // Each was refused, and the next reply comes on the same link.
+    peer_->replyWith({});
+    Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+    ASSERT_TRUE(put_.put(sent));
+    Message reply = replyOf(sent, buffer.data(), buffer.size());
+    ASSERT_TRUE(get_.get(reply, waitFor(30000))) << get_.reasonCode();
+    EXPECT_EQ(QByteArray(buffer.data(), qsizetype(reply.dataLength())), QByteArray("PONG"));
+    EXPECT_EQ(peer_->outcomes().count(QStringLiteral("rejected")), qsizetype(std::size(cases)));
+}
+
+TEST_F(QueueManagerTest, ALinkOrSessionThePeerLetsGoFailsTheCallWaitingOnItAndTheNextLinkWorks)
+{
+    using Ending = kbtest::RawPeer::Ending;
+    startPeer();
+    openLink();
+    std::vector<char> buffer(64);
+    for (const Ending ending : {Ending::DetachLink, Ending::EndSession}) {
+        for (const bool putting : {true, false}) {
+            const std::string what = std::string(ending == Ending::DetachLink ? "detach" : "session end")
+                + (putting ? " while a put waits" : " while a get waits");
+            QElapsedTimer clock;
+            clock.start();
+            if (putting) {
+                peer_->endAtNextPut(ending);
+                Message lost = request(rightsRequest(kbtest::HqSim::kPassword));
+                EXPECT_FALSE(put_.put(lost)) << what;
+                EXPECT_EQ(put_.reasonCode(), MQRC_CONNECTION_BROKEN) << what;
+            } else {
+                peer_->endAtNextCredit(ending);
+                Message reply;
+                reply.useFullBuffer(buffer.data(), buffer.size());
+                reply.messageId = "none";
+                EXPECT_FALSE(get_.get(reply, waitFor(60000))) << what;
+                EXPECT_EQ(get_.reasonCode(), MQRC_CONNECTION_BROKEN) << what;
+            }
+            // At once, well within the put's 30 s and the get's 60 s.
+            EXPECT_LT(clock.elapsed(), 10000) << what;
+            EXPECT_TRUE(manager_.failureText().contains(QLatin1String(kbtest::RawPeer::kCondition)))
+                << what << ": " << manager_.failureText().toStdString();
+
+            // The queues opened again are new links, on a new session
+            // where the last one ended, and they work.
+            put_.close();
+            get_.close();
+            openQueue(put_, manager_, kPutQueue, MQOO_OUTPUT);
+            openQueue(get_, manager_, kReplyQueue, MQOO_INPUT_SHARED);
+            Message sent = request(rightsRequest(kbtest::HqSim::kPassword));
+            ASSERT_TRUE(put_.put(sent)) << what << ": " << put_.reasonCode();
+            Message reply = replyOf(sent, buffer.data(), buffer.size());
+            ASSERT_TRUE(get_.get(reply, waitFor(30000))) << what << ": " << get_.reasonCode();
+            EXPECT_EQ(QByteArray(buffer.data(), qsizetype(reply.dataLength())), QByteArray("PONG")) << what;
+        }
+    }
+}
+
+TEST_F(QueueManagerTest, AReplyKeptBackOnOneLinkHoldsNoOtherBackAndEachIsSettledWhenTaken)
+{
+    // Two reply links on one connection; the peer sends each reply on a
+    // link that has credit.
+    startPeer();
+    openLink();
+    Queue other;
+    openQueue(other, manager_, kReplyQueue, MQOO_INPUT_SHARED);
+    Message first = request(rightsRequest(kbtest::HqSim::kPassword));
+    ASSERT_TRUE(put_.put(first));
+    char small[2];
+    Message reply = replyOf(first, small, sizeof small);
+    EXPECT_FALSE(get_.get(reply, waitFor(30000)));
+    ASSERT_EQ(get_.reasonCode(), MQRC_TRUNCATED_MSG_FAILED);
+
+    // The first link keeps its reply back; the second gives credit and
+    // takes its own.
+    Message second = request(rightsRequest(kbtest::HqSim::kUpdaterPassword));
+    ASSERT_TRUE(put_.put(second));
+    char buffer[64];
+    reply = replyOf(second, buffer, sizeof buffer);
+    ASSERT_TRUE(other.get(reply, waitFor(20000))) << other.reasonCode();
+    EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("PONG"));
+    reply = replyOf(first, buffer, sizeof buffer);
+    ASSERT_TRUE(get_.get(reply, waitFor(20000))) << get_.reasonCode();
+    EXPECT_EQ(QByteArray(buffer, qsizetype(reply.dataLength())), QByteArray("PONG"));
+
+    // Each reply is accepted once, when it was taken.
+    const QDeadlineTimer deadline(20000);
+    while (peer_->outcomes().size() < 2 && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ(peer_->outcomes(), QStringList({QStringLiteral("accepted"), QStringLiteral("accepted")}));
 }
 
 } // namespace
