@@ -65,6 +65,16 @@ protected:
         start();
     }
 
+    // The program started on a new database from the template, which tells
+    // that it is empty.
+    void startNew()
+    {
+        ASSERT_TRUE(window().Form_Load());
+        Boxes boxes;
+        boxes.expect(QStringLiteral("This Keelbook database is empty"));
+        window().Form_Activate();
+    }
+
     // The program started on a district database, whose squadron filter
     // lists the reference file's squadrons of district 4.
     void startDistrict()
@@ -249,12 +259,7 @@ TEST_F(ActivationTest, DatabaseWithoutMembersDisablesMemberCommands)
 
 TEST_F(ActivationTest, StartMenuSetsUpADistrictDatabase)
 {
-    ASSERT_TRUE(window().Form_Load());
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("This Keelbook database is empty"));
-        window().Form_Activate();
-    }
+    startNew();
     window().mnuStart_Click();
     EXPECT_FALSE(window().Frame1->isHidden());
     ASSERT_GE(window().Combo1->count(), 2);
@@ -305,12 +310,7 @@ TEST_F(ActivationTest, AUnitCodeThatCannotNameAFileIsRefused)
                   nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(ref);
-    ASSERT_TRUE(window().Form_Load());
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("This Keelbook database is empty"));
-        window().Form_Activate();
-    }
+    startNew();
     const QString primary = gPrimaryDBPath;
     const QString remembered = GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"));
     window().mnuStart_Click();
@@ -352,12 +352,7 @@ TEST_F(ActivationTest, AUnitCodeThatCannotNameAFileIsRefused)
 // primary, remembered as before.
 TEST_F(ActivationTest, ANewDatabaseWhoseFileIsAnotherKeelbooksIsToldAndStops)
 {
-    ASSERT_TRUE(window().Form_Load());
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("This Keelbook database is empty"));
-        window().Form_Activate();
-    }
+    startNew();
     const QString primary = gPrimaryDBPath;
     const QString remembered = GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"));
     struct Case {
@@ -399,12 +394,7 @@ TEST_F(ActivationTest, ANewDatabaseWhoseFileIsAnotherKeelbooksIsToldAndStops)
 
 TEST_F(ActivationTest, NationalSetUpKeepsAnEarlierDatabaseUnderABackupName)
 {
-    ASSERT_TRUE(window().Form_Load());
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("This Keelbook database is empty"));
-        window().Form_Activate();
-    }
+    startNew();
     const QString earlier = makeUnitDatabase(
         QStringLiteral("dbd60.mdb"), QStringLiteral("MM Only"), QStringLiteral("D60"), 9960, 60, 4);
     window().mnuStart_Click();
