@@ -7,6 +7,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/ui/MsgBox.h"
+#include "shell/Mainsub.h"
 #include "testsupport/DatabaseHolder.h"
 #include "testsupport/OtherProgram.h"
 #include "testsupport/StepStops.h"
@@ -19,10 +20,8 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace kb;
 using namespace shelltest;
@@ -203,11 +202,11 @@ TEST_F(SecondStartTest, AStartOnAnotherKeelbooksPrimaryIsToldAndChangesNothing)
 // A second Keelbook in another session of the user's, started at every step
 // of the first's start (its load, the settling of its leftovers, the repair
 // check, the set-up, the compaction), while the first runs beside the
-// historian's add-in, and
-// at every step of the first's exit (a discard): each time it says that the
-// database is in use in another Keelbook and leaves every file of the data
-// folder and every setting as it found them. Once the first has exited, the
-// second starts on the database as its own; killed, it leaves no claim.
+// historian's add-in, and at every step of the first's exit (a discard):
+// each time it says that the database is in use in another Keelbook and
+// leaves every file of the data folder and every setting as it found them.
+// Once the first has exited, the second starts on the database as its own;
+// killed, it leaves no claim.
 TEST_F(SecondStartTest, ASecondSessionIsToldTheDatabaseIsInUseAndChangesNothing)
 {
     const QString db = makeUnitDatabase(
