@@ -7,6 +7,7 @@
 #include "core/GridCommon.h"
 #include "core/HelpSupport.h"
 #include "core/MainServices.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/WebShell.h"
@@ -387,7 +388,9 @@ void ChangeDB::cmdOpen_Click()
     }
     const QString full = gDataFolder + name;
     const QString companion = ResolveFileName(gDataFolder + baseName(name) + QStringLiteral(".bak"));
-    if (!checkDBPW(full)) {
+    const bool newPrimary = gFormResult == QStringLiteral("P") && RealPrimary(name);
+    // Another Keelbook's primary is not opened, not even for the check.
+    if ((newPrimary && InAnotherKeelbook(full)) || !checkDBPW(full)) {
         setHourglass(false);
         hide();
         return;
@@ -411,7 +414,12 @@ void ChangeDB::cmdOpen_Click()
         }
     };
     if (mode == QStringLiteral("P")) {
-        if (RealPrimary(name)) {
+        if (newPrimary) {
+            if (!ClaimPrimaryDatabase(full)) {
+                hide();
+                finishAction();
+                return;
+            }
             step([] {
                 bool cancelled = false;
                 SaveCurrentChanges(cancelled, false);

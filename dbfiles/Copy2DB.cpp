@@ -7,6 +7,7 @@
 #include "core/HelpSupport.h"
 #include "core/MainGlobals.h"
 #include "core/MemberRecord.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "core/TextHelpers.h"
@@ -321,7 +322,9 @@ void Copy2DB::SquadIdent(const QString& fileName)
 
 void Copy2DB::cmdCopy_Click()
 {
-    if (targetPath_.isEmpty())
+    // Another Keelbook's primary takes no rows from here: its backup, renewed
+    // with them, would no longer be its own roll-back point.
+    if (targetPath_.isEmpty() || InAnotherKeelbook(ResolveFileName(targetPath_)))
         return;
     setHourglass(true);
     jet::DatabasePtr target;

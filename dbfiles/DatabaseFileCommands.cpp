@@ -7,6 +7,7 @@
 #include "core/DatabaseFiles.h"
 #include "core/ExchangeServices.h"
 #include "core/MainServices.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "dbfiles/ChangeDB.h"
@@ -172,7 +173,7 @@ void mnuFileStartNew_Click(KV_Main& main)
     }
     const QString database = ResolveFileName(gDataFolder + QStringLiteral("newdb.mdb"));
     const QString backup = ResolveFileName(gDataFolder + QStringLiteral("newdb.bak"));
-    if (FileHeldOpen(database))
+    if (FileHeldOpen(database) || !ClaimPrimaryDatabase(database))
         return;
     try {
         for (const QString& old : {database, backup})
@@ -184,6 +185,8 @@ void mnuFileStartNew_Click(KV_Main& main)
         if (!ReplaceByCopy(gTemplatePath, gCurDBPath))
             throw Error(75, QStringLiteral("Path/File access error"), gCurDBPath);
     } catch (const Error&) {
+        // The claim stays with the primary, which a failed removal kept.
+        ClaimPrimaryDatabase(gPrimaryDBPath);
         GeneralError(QStringLiteral("Start a New Database"));
         return;
     }

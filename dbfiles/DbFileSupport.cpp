@@ -3,6 +3,7 @@
 
 #include "core/DBcommon.h"
 #include "core/DatabaseFiles.h"
+#include "core/PrimaryClaim.h"
 #include "platform/Error.h"
 #include "platform/shell/FileLookup.h"
 #include "platform/ui/MsgBox.h"
@@ -29,6 +30,8 @@ bool SameDataFile(const QString& a, const QString& b)
 
 bool FileHeldOpen(const QString& path)
 {
+    if (InAnotherKeelbook(path))
+        return true;
     CloseDBObjects();
     // Only another process: this program's own grids and recordsets keep
     // connections of their own, which the commands here do not mind.

@@ -23,9 +23,9 @@ jet::DatabasePtr OpenOtherDatabase(const QString& path);
 bool SameDataFile(const QString& a, const QString& b);
 
 // True, after telling the user, when another program of the system holds
-// the file open, so that it must not be deleted, renamed or overwritten.
-// Closes the program's own shared objects first, so that only other
-// programs count.
+// the file open, or another Keelbook has it as its primary, so that it must
+// not be deleted, renamed or overwritten. Closes the program's own shared
+// objects first, so that only other programs count.
 bool FileHeldOpen(const QString& path);
 
 } // namespace kb

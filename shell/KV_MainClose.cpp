@@ -4,6 +4,7 @@
 #include "core/DatabaseFiles.h"
 #include "core/HelpSupport.h"
 #include "core/MainServices.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "hqexchange/ExchangeState.h"
@@ -129,11 +130,17 @@ void KV_Main::Form_Unload()
         skipErrors([] { gDB->Close(); });
     if (gRefDB)
         skipErrors([] { gRefDB->Close(); });
-    for (const QString& name : {QStringLiteral("newdb.mdb"), QStringLiteral("newdb.bak")}) {
-        const QString path = gDataFolder + name;
-        if (!gDataFolder.isEmpty() && QFile::exists(path) && !jet::DatabaseInUse(path))
-            QFile::remove(path);
+    if (!gDataFolder.isEmpty()) {
+        UnlessInAnotherKeelbook(gDataFolder + QStringLiteral("newdb.mdb"), [] {
+            for (const QString& name : {QStringLiteral("newdb.mdb"), QStringLiteral("newdb.bak")}) {
+                const QString path = gDataFolder + name;
+                if (QFile::exists(path) && !jet::DatabaseInUse(path))
+                    QFile::remove(path);
+            }
+        });
     }
+    // Given up once the exit's own work on the files is done.
+    ReleasePrimaryClaim();
     Unloaded = true;
     programUnload_ = true;
     hide();

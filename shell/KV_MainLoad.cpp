@@ -2,6 +2,7 @@
 
 #include "core/DBcommon.h"
 #include "core/DatabaseFiles.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "core/ScratchField.h"
 #include "core/SharedHelpers.h"
@@ -122,12 +123,18 @@ bool KV_Main::Form_Load()
     Frame1->hide();
     Frame2->hide();
     SetMenu(false);
-    SaveSetting(gAppName, Startup, QStringLiteral("Path"), ProgramFolder());
     // A page that handed a password to the browser, left by a stopped run.
     RemoveLeftoverPages();
 
     for (;;) {
         Assign_Values();
+        // The primary is this Keelbook's before anything is written: a
+        // Keelbook that has it in another session is left alone.
+        if (!ClaimPrimaryDatabase(gPrimaryDBPath, true)) {
+            Form_Unload();
+            return false;
+        }
+        SaveSetting(gAppName, Startup, QStringLiteral("Path"), ProgramFolder());
         // What a killed run left is settled first, unless another Keelbook
         // holds the database and may still be using it.
         if (!jet::DatabaseInUse(gCurDBPath))
@@ -143,6 +150,10 @@ bool KV_Main::Form_Load()
         } else {
             const QStringList found = FindFiles(gDataFolder, QStringLiteral("DB*.mdb"));
             if (!found.isEmpty() && gDataFolder + found.first() != RefusedDB) {
+                if (!ClaimPrimaryDatabase(gDataFolder + found.first(), true)) {
+                    Form_Unload();
+                    return false;
+                }
                 SaveSetting(gAppName, Startup, QStringLiteral("PrimaryDB"), found.first());
                 gPrimaryDBPath = gDataFolder + found.first();
                 gCurDBPath = gPrimaryDBPath;
@@ -176,6 +187,10 @@ bool KV_Main::Form_Load()
         if (!QFileInfo::exists(gDataFolder)) {
             QDir().mkpath(QFileInfo(QDir::cleanPath(gDataFolder)).absolutePath());
             QDir().mkdir(gDataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        if (!ClaimPrimaryDatabase(gDataFolder + QStringLiteral("newdb.mdb"), true)) {
+            Form_Unload();
+            return false;
         }
         gPrimaryDBPath = gDataFolder + QStringLiteral("newdb.mdb");
         gBackupDBPath = gDataFolder + QStringLiteral("newdb.bak");

@@ -3,6 +3,7 @@
 #include "core/ColorTable.h"
 #include "core/DBcommon.h"
 #include "core/MeritMarkGlobals.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "platform/Error.h"
 #include "platform/settings/Settings.h"
@@ -83,8 +84,12 @@ void KV_Main::Assign_Values()
     });
     gDataFolder = gDataPath.endsWith(u'/') ? gDataPath + QStringLiteral("Keelbookv3/")
                                            : gDataPath + QStringLiteral("/Keelbookv3/");
-    removeIfPresent(gDataFolder + QStringLiteral("newdb.mdb"));
-    removeIfPresent(gDataFolder + QStringLiteral("newdb.bak"));
+    // A template copy left by an earlier run, unless it is another
+    // Keelbook's primary now.
+    UnlessInAnotherKeelbook(gDataFolder + QStringLiteral("newdb.mdb"), [] {
+        removeIfPresent(gDataFolder + QStringLiteral("newdb.mdb"));
+        removeIfPresent(gDataFolder + QStringLiteral("newdb.bak"));
+    });
 
     skipErrors([&] {
         gCompPath = readStartup(QStringLiteral("CompPath"));

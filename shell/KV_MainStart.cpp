@@ -4,6 +4,7 @@
 #include "core/DatabaseFiles.h"
 #include "core/GridCommon.h"
 #include "core/MainGlobals.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "core/SharedHelpers.h"
 #include "platform/Error.h"
@@ -161,12 +162,14 @@ void KV_Main::Combo1_Click()
 void KV_Main::setupNationalDatabase()
 {
     try {
+        const QString target = gDataFolder + QStringLiteral("dbd60.mdb");
+        if (!ClaimPrimaryDatabase(target))
+            return;
         gUnitName = QStringLiteral("MM Only");
         gUnitKind = QStringLiteral("D60");
         gSquadNo = 9960;
         gDistrict = 60;
         gUnitKey = UnitKey(gUnitKind);
-        const QString target = gDataFolder + QStringLiteral("dbd60.mdb");
         if (QFile::exists(target)) {
             const QString name = MakeBackupName(QString());
             const QString kept = gDataFolder + name;
@@ -191,6 +194,7 @@ void KV_Main::setupNationalDatabase()
         gUnitKind = QStringLiteral("   ");
         SetupDatabase();
     } catch (const Error&) {
+        ClaimPrimaryDatabase(gPrimaryDBPath);
         GeneralError(QStringLiteral("Keelbook Main, Combo1"));
         if (gDB)
             skipErrors([] { gDB->Close(); });
@@ -229,13 +233,15 @@ void KV_Main::Combo2_Click()
         gSquadNo = number(gSquadRS->Fields(QStringLiteral("Squad_No")).Value());
         gDistrict = number(gSquadRS->Fields(QStringLiteral("Squad_District")).Value());
     }
+    const QString file = QStringLiteral("DB") + code + QStringLiteral(".mdb");
+    const QString target = gDataFolder + file;
+    if (!ClaimPrimaryDatabase(target))
+        return;
     gUnitKind = code.leftJustified(3, u' ', true);
     gCourseFileName = QStringLiteral("SQUAD") + code;
     gRosterFileName = QStringLiteral("NEW") + code;
     gUnitKey = UnitKey(gUnitKind);
-    const QString file = QStringLiteral("DB") + code + QStringLiteral(".mdb");
     gDBSection = QStringLiteral("DB") + code;
-    const QString target = gDataFolder + file;
     const QString backup = gDataFolder + QStringLiteral("DB") + code + QStringLiteral(".bak");
     try {
         if (QFile::exists(target)) {
@@ -262,6 +268,7 @@ void KV_Main::Combo2_Click()
         gUnitKind = QStringLiteral("   ");
         SetupDatabase();
     } catch (const Error&) {
+        ClaimPrimaryDatabase(gPrimaryDBPath);
         GeneralError(QStringLiteral("Keelbook Main, Combo2"));
         closeSquadList();
     }

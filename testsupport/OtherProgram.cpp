@@ -1,4 +1,5 @@
-// The child process that holds a database's lock for a test.
+// The child process that holds a database's lock, or a program's claim on
+// it, for a test.
 #include "testsupport/OtherProgram.h"
 
 #include "platform/jet/DaoRecovery.h"
@@ -13,8 +14,18 @@
 namespace kbtest {
 
 OtherProgramHolds::OtherProgramHolds(const QString& databasePath)
+    : OtherProgramHolds(jet::LockFilePath(databasePath), false)
 {
-    const QByteArray lock = QFile::encodeName(jet::LockFilePath(databasePath));
+}
+
+OtherProgramClaims::OtherProgramClaims(const QString& databasePath, const QString& program)
+    : OtherProgramHolds(jet::ProgramClaimPath(databasePath, program), true)
+{
+}
+
+OtherProgramHolds::OtherProgramHolds(const QString& lockPath, bool exclusive)
+{
+    const QByteArray lock = QFile::encodeName(lockPath);
     int ready[2];
     int release[2];
     if (pipe(ready) != 0 || pipe(release) != 0) {
@@ -27,7 +38,7 @@ OtherProgramHolds::OtherProgramHolds(const QString& databasePath)
         ::close(ready[0]);
         ::close(release[1]);
         const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
-        const char held = fd >= 0 && flock(fd, LOCK_SH) == 0 ? 1 : 0;
+        const char held = fd >= 0 && flock(fd, exclusive ? LOCK_EX | LOCK_NB : LOCK_SH) == 0 ? 1 : 0;
         (void)!::write(ready[1], &held, 1);
         char done;
         (void)!::read(release[0], &done, 1);

@@ -5,12 +5,16 @@
 #include "core/DBcommon.h"
 #include "core/ExchangeServices.h"
 #include "core/MainGlobals.h"
+#include "core/PrimaryClaim.h"
 #include "dbfiles/ChangeDB.h"
+#include "dbfiles/Copy2DB.h"
 #include "dbfiles/DatabaseFileCommands.h"
 #include "dbfiles/DbFileSupport.h"
 #include "dbfiles/SaveAs.h"
 #include "core/ProgramPaths.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/DaoRecovery.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "testsupport/OtherProgram.h"
 #include "testsupport/ui/DialogScript.h"
@@ -170,6 +174,74 @@ TEST_F(FileCommandsTest, OnlyAnotherProcessCountsAsHoldingAFileOpen)
     }
     EXPECT_FALSE(FileHeldOpen(primary));
     mine->Close();
+}
+
+// The started Keelbook's claim follows its primary: Select Primary Database
+// takes it to the chosen file and gives the old primary up. A database that
+// another Keelbook has as its primary is neither taken as this one's, nor
+// made anew by Start a New Database, nor written by Copy Tagged Records:
+// each says that it is in use in another Keelbook and leaves the files, the
+// paths and the remembered primary as they were.
+TEST_F(FileCommandsTest, TheClaimFollowsThePrimaryAndLeavesAnotherKeelbooksAlone)
+{
+    const QString theirs = makeUnitDatabase(
+        QStringLiteral("DBHLT.mdb"), QStringLiteral("Harbor Light"), QStringLiteral("HLT"), 413, 4, 1);
+    const QString newdb = dataFolder() + QStringLiteral("newdb.mdb");
+    ASSERT_TRUE(QFile::copy(templatePath(), newdb));
+    exec(primary, QStringLiteral("UPDATE Members SET Tag = True"));
+    EXPECT_TRUE(jet::ProgramClaimed(primary, PrimaryClaimName));
+    const auto choose = [](const QString& name) {
+        return [name](QWidget* form) {
+            auto* chooser = static_cast<ChangeDB*>(form);
+            chooser->List1->setCurrentItem(chooser->List1->findItems(name, Qt::MatchExactly).value(0));
+            chooser->cmdOpen_Click();
+        };
+    };
+    const auto inUse = [](const QString& path) {
+        return QStringLiteral("The database ") + path + QStringLiteral(" is in use in another Keelbook.");
+    };
+    {
+        const kbtest::OtherProgramClaims other(theirs, PrimaryClaimName);
+        const kbtest::OtherProgramClaims fresh(newdb, PrimaryClaimName);
+        const QStringList before = dataFiles();
+        {
+            kbtest::DialogScript script;
+            script.modal(QStringLiteral("ChangeDB"), choose(QStringLiteral("DBHLT.mdb")))
+                .msgBox(inUse(theirs))
+                .msgBox(QStringLiteral("postline.dll file not found"));
+            mnuFileSelectDB_Click(window());
+        }
+        EXPECT_EQ(gPrimaryDBPath, primary);
+        EXPECT_EQ(gCurDBPath, primary);
+        EXPECT_EQ(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB")),
+            QStringLiteral("DBGWS.mdb"));
+        {
+            kbtest::DialogScript script;
+            script.msgBox(inUse(newdb));
+            mnuFileStartNew_Click(window());
+        }
+        EXPECT_EQ(gPrimaryDBPath, primary);
+        {
+            Copy2DB form;
+            kbtest::DialogScript script;
+            script.msgBox(inUse(theirs));
+            form.List1->setCurrentItem(form.List1->findItems(QStringLiteral("DBHLT.mdb"), Qt::MatchExactly).value(0));
+            form.cmdCopy_Click();
+        }
+        EXPECT_EQ(rows(theirs, QStringLiteral("SELECT Count(*) FROM Members")), QStringList {QStringLiteral("1")});
+        EXPECT_EQ(rows(newdb, QStringLiteral("SELECT Count(*) FROM HomeSquad")), QStringList {QStringLiteral("0")});
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_TRUE(jet::ProgramClaimed(primary, PrimaryClaimName));
+    }
+    {
+        kbtest::DialogScript script;
+        script.modal(QStringLiteral("ChangeDB"), choose(QStringLiteral("DBHLT.mdb")))
+            .msgBox(QStringLiteral("postline.dll file not found"));
+        mnuFileSelectDB_Click(window());
+    }
+    EXPECT_EQ(gPrimaryDBPath, theirs);
+    EXPECT_TRUE(jet::ProgramClaimed(theirs, PrimaryClaimName));
+    EXPECT_FALSE(jet::ProgramClaimed(primary, PrimaryClaimName));
 }
 
 TEST_F(FileCommandsTest, StartNewTwiceBeginsAgainFromTheTemplate)

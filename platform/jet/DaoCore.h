@@ -108,6 +108,9 @@ public:
     ~LockFile() { release(); }
     // Raises "file already in use" when another open conflicts.
     void acquire(const QString& databasePath, bool exclusive);
+    // The same on the lock file `lockPath`, which is the file of another
+    // kind of hold on the database than its opens.
+    void acquireAt(const QString& lockPath, const QString& databasePath, bool exclusive);
     void release();
 
 private:

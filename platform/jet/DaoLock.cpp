@@ -49,8 +49,13 @@ bool lockWithGrace(int fd, int operation)
 // so two opens never lock different files.
 void LockFile::acquire(const QString& databasePath, bool exclusive)
 {
+    acquireAt(LockFilePath(databasePath), databasePath, exclusive);
+}
+
+void LockFile::acquireAt(const QString& lockPath, const QString& databasePath, bool exclusive)
+{
     release();
-    path_ = LockFilePath(databasePath);
+    path_ = lockPath;
     const QByteArray native = QFile::encodeName(path_);
     for (;;) {
         // Empty, but its name tells who works on which file: the user's
@@ -111,9 +116,12 @@ FileClaim::FileClaim(const QString& path, bool exclusive)
 
 FileClaim::~FileClaim() = default;
 
-bool DatabaseInUse(const QString& path)
+namespace {
+
+// Whether a holder locks the lock file: it cannot be locked alone.
+bool lockHeld(const QString& lockPath)
 {
-    const int fd = ::open(QFile::encodeName(LockFilePath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -121,6 +129,33 @@ bool DatabaseInUse(const QString& path)
         flock(fd, LOCK_UN);
     ::close(fd);
     return held;
+}
+
+} // namespace
+
+bool DatabaseInUse(const QString& path)
+{
+    return lockHeld(LockFilePath(path));
+}
+
+QString ProgramClaimPath(const QString& databasePath, const QString& program)
+{
+    const QString ldb = QStringLiteral(".ldb");
+    return LockFilePath(databasePath).chopped(ldb.size()) + QLatin1Char('.') + program + ldb;
+}
+
+ProgramClaim::ProgramClaim(const QString& databasePath, const QString& program)
+    : path_(QFileInfo(databasePath).absoluteFilePath())
+    , lock_(std::make_unique<detail::LockFile>())
+{
+    lock_->acquireAt(ProgramClaimPath(path_, program), path_, true);
+}
+
+ProgramClaim::~ProgramClaim() = default;
+
+bool ProgramClaimed(const QString& databasePath, const QString& program)
+{
+    return lockHeld(ProgramClaimPath(databasePath, program));
 }
 
 bool DeleteUnusedLockFile(const QString& path)

@@ -76,6 +76,37 @@ private:
     std::unique_ptr<detail::LockFile> lock_;
 };
 
+// The lock file of a program's claim on a database (ProgramClaim): the
+// lock file's name with the program's before ".ldb" ("DBGWS.Keelbook.ldb"
+// for "DBGWS.mdb" claimed by Keelbook), never that of an open.
+QString ProgramClaimPath(const QString& databasePath, const QString& program);
+
+// A claim that one program holds on a database for as long as it works
+// with it, apart from the lock of the file's opens: it shuts out only the
+// same program's claim on the file ("file already in use", 3045), in
+// another process or in this one, so every program of the system opens
+// and claims the file beside it. The kernel drops it with the process: a
+// program that was killed leaves no claim behind. A folder that takes no
+// lock file gives no claim.
+class ProgramClaim {
+public:
+    ProgramClaim(const QString& databasePath, const QString& program);
+    ~ProgramClaim();
+    ProgramClaim(const ProgramClaim&) = delete;
+    ProgramClaim& operator=(const ProgramClaim&) = delete;
+
+    // The claimed file, as an absolute path.
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<detail::LockFile> lock_;
+};
+
+// Whether a claim of `program` is held on the database, in any process,
+// this one's own included.
+bool ProgramClaimed(const QString& databasePath, const QString& program);
+
 // CompactDatabase of the claimed file under the caller's claim: an
 // exclusive claim stands in for the lock of the compaction's own open, so
 // the caller holds the file alone from before the copy is begun until it

@@ -4,16 +4,19 @@
 #include "core/GridCommon.h"
 #include "core/MainGlobals.h"
 #include "core/MeritMarkGlobals.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "dbfiles/ChangeDB.h"
 #include "dbfiles/DatabaseFileCommands.h"
 #include "hqexchange/ExchangeState.h"
 #include "platform/jet/Dao.h"
+#include "platform/jet/DaoRecovery.h"
 #include "platform/jet/JetSql.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MsgBox.h"
 #include "shell/Mainsub.h"
 #include "shell/tests/FolderEvents.h"
+#include "testsupport/OtherProgram.h"
 #include "testsupport/StepStops.h"
 
 #include <QAction>
@@ -60,6 +63,16 @@ protected:
             boxes.expect(QStringLiteral("Error updating database"));
         boxes.expect(QStringLiteral("postline.dll file not found"));
         start();
+    }
+
+    // The program started on a new database from the template, which tells
+    // that it is empty.
+    void startNew()
+    {
+        ASSERT_TRUE(window().Form_Load());
+        Boxes boxes;
+        boxes.expect(QStringLiteral("This Keelbook database is empty"));
+        window().Form_Activate();
     }
 
     // The program started on a district database, whose squadron filter
@@ -246,12 +259,7 @@ TEST_F(ActivationTest, DatabaseWithoutMembersDisablesMemberCommands)
 
 TEST_F(ActivationTest, StartMenuSetsUpADistrictDatabase)
 {
-    ASSERT_TRUE(window().Form_Load());
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("This Keelbook database is empty"));
-        window().Form_Activate();
-    }
+    startNew();
     window().mnuStart_Click();
     EXPECT_FALSE(window().Frame1->isHidden());
     ASSERT_GE(window().Combo1->count(), 2);
@@ -302,12 +310,7 @@ TEST_F(ActivationTest, AUnitCodeThatCannotNameAFileIsRefused)
                   nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(ref);
-    ASSERT_TRUE(window().Form_Load());
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("This Keelbook database is empty"));
-        window().Form_Activate();
-    }
+    startNew();
     const QString primary = gPrimaryDBPath;
     const QString remembered = GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"));
     window().mnuStart_Click();
@@ -342,14 +345,56 @@ TEST_F(ActivationTest, AUnitCodeThatCannotNameAFileIsRefused)
     EXPECT_EQ(gUnitName, QStringLiteral("Tern Harbor"));
 }
 
+// Setting up a new database, for a squadron or the national committees,
+// whose file another Keelbook has as its primary: the set-up says that the
+// database is in use and stops; that file keeps its name and content, no
+// earlier version is kept aside, and the new database stays this Keelbook's
+// primary, remembered as before.
+TEST_F(ActivationTest, ANewDatabaseWhoseFileIsAnotherKeelbooksIsToldAndStops)
+{
+    startNew();
+    const QString primary = gPrimaryDBPath;
+    const QString remembered = GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB"));
+    struct Case {
+        const char* unit;
+        const char* file;
+        int district; // the Start menu's district, or -1 for the national committees
+    };
+    for (const Case& c : {Case {"Tern Harbor", "DBTNH.mdb", 4}, Case {"National Committees", "dbd60.mdb", -1}}) {
+        SCOPED_TRACE(c.unit);
+        const QString theirs = makeUnitDatabase(
+            QString::fromLatin1(c.file), QString::fromLatin1(c.unit), QStringLiteral("TNH"), 418, 4, 2);
+        const kbtest::OtherProgramClaims other(theirs, PrimaryClaimName);
+        const QStringList before = QDir(dataFolder()).entryList(QDir::Files, QDir::Name);
+        window().mnuStart_Click();
+        Boxes boxes;
+        if (c.district < 0) {
+            window().Combo1->setCurrentIndex(0);
+            boxes.expect(QStringLiteral("You have selected National Committees"), vbYes)
+                .expect(QStringLiteral("The database ") + theirs + QStringLiteral(" is in use in another Keelbook."));
+            window().Combo1_Click();
+        } else {
+            window().Combo1->setCurrentIndex(window().Combo1->findText(QStringLiteral(" 4")));
+            boxes.expect(QStringLiteral("You have selected District 4"), vbYes)
+                .expect(QStringLiteral("You have selected ") + QString::fromLatin1(c.unit), vbYes)
+                .expect(QStringLiteral("The database ") + theirs + QStringLiteral(" is in use in another Keelbook."));
+            window().Combo1_Click();
+            window().Combo2->setCurrentIndex(window().Combo2->findText(QString::fromLatin1(c.unit)));
+            window().Combo2_Click();
+        }
+        EXPECT_EQ(boxes.seen.size(), c.district < 0 ? 2 : 3);
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files, QDir::Name), before);
+        EXPECT_EQ(scalar(theirs, QStringLiteral("SELECT Count(*) FROM Members")).toInt(), 2);
+        EXPECT_EQ(gPrimaryDBPath, primary);
+        EXPECT_TRUE(jet::ProgramClaimed(primary, PrimaryClaimName));
+        EXPECT_EQ(GetSetting(gAppName, QStringLiteral("Startup"), QStringLiteral("PrimaryDB")), remembered);
+        EXPECT_EQ(gUnitKind.trimmed(), QString());
+    }
+}
+
 TEST_F(ActivationTest, NationalSetUpKeepsAnEarlierDatabaseUnderABackupName)
 {
-    ASSERT_TRUE(window().Form_Load());
-    {
-        Boxes boxes;
-        boxes.expect(QStringLiteral("This Keelbook database is empty"));
-        window().Form_Activate();
-    }
+    startNew();
     const QString earlier = makeUnitDatabase(
         QStringLiteral("dbd60.mdb"), QStringLiteral("MM Only"), QStringLiteral("D60"), 9960, 60, 4);
     window().mnuStart_Click();

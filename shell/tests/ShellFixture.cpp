@@ -3,6 +3,7 @@
 #include "core/DBcommon.h"
 #include "core/MainGlobals.h"
 #include "core/MeritMarkGlobals.h"
+#include "core/PrimaryClaim.h"
 #include "core/ProgramPaths.h"
 #include "members/MemberFlags.h"
 #include "platform/jet/Dao.h"
@@ -86,6 +87,7 @@ void ShellTest::SetUp()
 void ShellTest::TearDown()
 {
     main_.reset();
+    ReleasePrimaryClaim();
     CloseDBObjects();
     if (gRefDB) {
         gRefDB->Close();

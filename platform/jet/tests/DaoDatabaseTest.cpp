@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -211,6 +212,67 @@ TEST_F(DaoDatabase, AClaimHoldsTheFileAsAnOpenDoesThroughAnOwnerOnlyLock)
     }
     EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
     EXPECT_FALSE(QFileInfo::exists(path("unit.ldb")));
+}
+
+// A program's claim shuts out the same program's claim, in another process
+// or in this one, and nothing else: opens, exclusive ones too, file claims
+// and other programs' claims go on beside it. Ended, it leaves no lock file.
+TEST_F(DaoDatabase, AProgramClaimShutsOutOnlyTheSameProgramsClaim)
+{
+    makeDatabase()->Close();
+    const QString keelbook = QStringLiteral("Keelbook");
+    EXPECT_EQ(jet::ProgramClaimPath(dbPath(), keelbook), path("unit.Keelbook.ldb"));
+    const auto claimInChild = [&] {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(int(errorOf([&] { const jet::ProgramClaim again(dbPath(), keelbook); }) % 256));
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WEXITSTATUS(status) == 3045 % 256 ? 3045 : WEXITSTATUS(status);
+    };
+    {
+        const jet::ProgramClaim claim(dbPath(), keelbook);
+        EXPECT_EQ(claim.path(), dbPath());
+        EXPECT_TRUE(jet::ProgramClaimed(dbPath(), keelbook));
+        EXPECT_EQ(claimInChild(), 3045);
+        EXPECT_EQ(errorOf([&] { const jet::ProgramClaim again(dbPath(), keelbook); }), 3045);
+        EXPECT_FALSE(jet::DatabaseInUse(dbPath()));
+        EXPECT_EQ(openInChild(true), 0);
+        EXPECT_EQ(openInChild(false), 0);
+        EXPECT_EQ(errorOf([&] { const jet::FileClaim alone(dbPath(), true); }), 0);
+        EXPECT_EQ(errorOf([&] { const jet::ProgramClaim other(dbPath(), QStringLiteral("Tabulo")); }), 0);
+    }
+    EXPECT_FALSE(jet::ProgramClaimed(dbPath(), keelbook));
+    EXPECT_FALSE(QFileInfo::exists(path("unit.Keelbook.ldb")));
+    EXPECT_EQ(claimInChild(), 0);
+}
+
+// A program that was killed holding its claim leaves none behind: the
+// kernel drops the lock with the process, and the next claim is taken.
+TEST_F(DaoDatabase, AKilledProgramLeavesNoClaimBehind)
+{
+    makeDatabase()->Close();
+    const QString keelbook = QStringLiteral("Keelbook");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        const jet::ProgramClaim claim(dbPath(), keelbook);
+        (void)!::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    EXPECT_TRUE(jet::ProgramClaimed(dbPath(), keelbook));
+    EXPECT_EQ(errorOf([&] { const jet::ProgramClaim again(dbPath(), keelbook); }), 3045);
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(jet::ProgramClaimed(dbPath(), keelbook));
+    EXPECT_EQ(errorOf([&] { const jet::ProgramClaim again(dbPath(), keelbook); }), 0);
 }
 
 // A database and its backup share a base name, never a lock: an open of
