@@ -1,0 +1,322 @@
+// A report's texts inside their boxes and the page, reached as a user
+// reaches them over a logbook whose texts are as long as its fields hold: a
+// memo placed by New Report > Design a Report > >> > Finish, and a section
+// trailer's sum wider than its box. The preview is looked at as a picture;
+// the paper is read back from its PDF: each text whole or cut with the mark,
+// none past the printable area.
+#include "platform/jet/Dao.h"
+#include "platform/print/DrawingBox.h"
+#include "platform/print/TextFit.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/SpreadGrid.h"
+#include "tabulo/app/MainFrame.h"
+#include "tabulo/designer/CAreaCaptionWnd.h"
+#include "tabulo/designer/CFieldSelectionDlg.h"
+#include "tabulo/designer/CNewObjectDlg.h"
+#include "tabulo/designer/CNewReportDlg.h"
+#include "tabulo/designer/CObjectPropertiesDlg.h"
+#include "tabulo/designer/tests/DesignerFixture.h"
+#include "tabulo/print/CReportPreviewDlg.h"
+#include "testsupport/print/PaperCheck.h"
+#include "testsupport/print/PdfTools.h"
+#include "testsupport/ui/DialogScript.h"
+
+#include <QListWidget>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+
+using namespace tabulo;
+
+namespace {
+
+// `seed`, then the words of a passage as far as `length` characters, not
+// ending in a blank.
+QString filled(const QString& seed, int length)
+{
+    static const QStringList words = {QStringLiteral("anchored"), QStringLiteral("off"),
+        QStringLiteral("Eelgrass"), QStringLiteral("Point"), QStringLiteral("at"), QStringLiteral("dusk;"),
+        QStringLiteral("wind"), QStringLiteral("backing"), QStringLiteral("south-west"), QStringLiteral("and"),
+        QStringLiteral("freshening"), QStringLiteral("overnight,"), QStringLiteral("second"), QStringLiteral("reef"),
+        QStringLiteral("taken"), QStringLiteral("in"), QStringLiteral("before"), QStringLiteral("the"),
+        QStringLiteral("squall"), QStringLiteral("crossed"), QStringLiteral("Tolly"), QStringLiteral("Bar.")};
+    QString text = seed;
+    for (int i = 0; text.size() < length; ++i)
+        text += u' ' + words[i % words.size()];
+    return text.left(length).trimmed();
+}
+
+struct Entry {
+    QString Skipper, Vessel;
+    double Dues;
+    QString Notes;
+};
+
+// Twelve passages of two vessels, six each: skippers and vessels of 50
+// characters, dues whose sum is wider than any one of them, and notes: the
+// first of 3,000 characters, the others of 300.
+const std::vector<Entry>& logbook()
+{
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> made;
+        for (int i = 1; i <= 12; ++i)
+            made.push_back({filled(QStringLiteral("Skipper %1 Harbourmaster").arg(i, 2, 10, QLatin1Char('0')), 50),
+                filled(i <= 6 ? QStringLiteral("Albatross") : QStringLiteral("Bluewater"), 50), 99999.99,
+                filled(QStringLiteral("Passage %1").arg(i), i == 1 ? 3000 : 300)});
+        return made;
+    }();
+    return entries;
+}
+
+// Dots of a picture in `area` darker than mid grey.
+int darkDots(const QImage& picture, const QRect& area)
+{
+    int dark = 0;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 128;
+    return dark;
+}
+
+// The sheet a preview draws, in the picture's dots.
+QRect sheetOf(const CReportPreviewDlg& preview)
+{
+    return {preview.SheetMarginX - preview.ScrollX, preview.SheetMarginY - preview.ScrollY, preview.SheetWidth,
+        preview.SheetHeight};
+}
+
+// Tabulo started by hand on a squadron database that holds a logbook: every
+// table is a source.
+class ReportTexts : public designertest::DesignerTest {
+protected:
+    void SetUp() override
+    {
+        DesignerTest::SetUp();
+        const jet::DatabasePtr db = open();
+        db->Execute(QStringLiteral("CREATE TABLE Logbook (Skipper TEXT(50), Vessel TEXT(50), Dues DOUBLE, Notes MEMO)"),
+            jet::dbFailOnError);
+        const jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("Logbook"), jet::dbOpenTable);
+        for (const Entry& e : logbook()) {
+            rs->AddNew();
+            rs->Fields(0) = e.Skipper;
+            rs->Fields(1) = e.Vessel;
+            rs->Fields(2) = e.Dues;
+            rs->Fields(3) = e.Notes;
+            rs->Update();
+        }
+        rs->Close();
+        db->Close();
+        start({dbPath, QStringLiteral("CURE")});
+        theApp().MainFrame()->resize(1000, 700);
+        theApp().MainFrame()->show();
+        workspace().PreviewLines = false;
+    }
+    void TearDown() override
+    {
+        kb::programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+        kb::programPrinter().setPageOrientation(QPageLayout::Portrait);
+        DesignerTest::TearDown();
+    }
+    void trigger(int command) const
+    {
+        QAction* action = workspace().Action(command);
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+    }
+    // The New Report dialog choosing the report kind `kind` on the logbook.
+    static std::function<void(QWidget*)> logbookAs(int kind)
+    {
+        return [kind](QWidget* form) {
+            static_cast<CNewReportDlg*>(form)->KindList->setCurrentRow(kind);
+            designertest::startOn(QStringLiteral("Logbook"))(form);
+        };
+    }
+    // New Report > Design a Report on the logbook > ">>" > Finish.
+    void newDesignedReport(kbtest::DialogScript& script)
+    {
+        script.modal(QStringLiteral("New Report"), logbookAs(0));
+        script.modal(QStringLiteral("Tabulo Field Selection"), [](QWidget* form) {
+            auto* dialog = static_cast<CFieldSelectionDlg*>(form);
+            dialog->AddAllButton->click();
+            dialog->FinishButton->click();
+        });
+        workspace().OnCommand(ID_FILE_NEW_REPORT);
+        ASSERT_TRUE(workspace().ReportOpen);
+    }
+    // New Object on the caption bar `barKey`: the data element `name`.
+    void newField(kbtest::DialogScript& script, int barKey, const QString& name)
+    {
+        script.modal(QStringLiteral("CNewObjectDlg"), [name](QWidget* form) {
+            auto* dialog = static_cast<CNewObjectDlg*>(form);
+            const auto found = dialog->DataElements->findItems(name, Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+            dialog->DataElements->setCurrentItem(found.front());
+            dialog->OnDataElement();
+            dialog->OnOK();
+        });
+        workspace().CaptionBar(barKey)->OnCommand(ID_AREA_NEW_OBJECT);
+    }
+    // A section on the vessel, from the Detail bar's Insert Section: its
+    // header shows the vessel as the break field (New Object, then
+    // Properties' "Break Field" "Yes - Show"), its trailer sums the dues
+    // (New Object). The trailer's sum.
+    CReportObject& vesselSection(kbtest::DialogScript& script)
+    {
+        workspace().CaptionBar(AreaDetail - 1)->OnCommand(ID_AREA_INSERT_SECTION);
+        EXPECT_TRUE(report().GetArea(AreaFirstSectionHeader) && report().GetArea(AreaFirstSectionTrailer));
+        newField(script, AreaFirstSectionHeader - 1, QStringLiteral("Vessel"));
+        script.modal(QStringLiteral("CObjectPropertiesDlg"), [](QWidget* form) {
+            auto& sheet = *static_cast<CObjectPropertiesDlg*>(form);
+            EXPECT_EQ(sheet.Grid->TextAt(1, 17), QStringLiteral("Break Field"));
+            sheet.Grid->userSelectEntry(2, 17, 1);
+            sheet.OnOK();
+        });
+        area(AreaFirstSectionHeader).OnCommand(ID_OBJECT_PROPERTIES);
+        const CReportObject& vessel = *report().GetArea(AreaFirstSectionHeader)->Objects.front();
+        EXPECT_TRUE(vessel.HasFlag(FF_BreakField) && vessel.HasFlag(FF_ShowBreakField));
+        newField(script, AreaFirstSectionTrailer - 1, QStringLiteral("Dues"));
+        CReportObject& sum = *report().GetArea(AreaFirstSectionTrailer)->Objects.back();
+        EXPECT_TRUE(sum.HasFlag(FF_TotalSum));
+        return sum;
+    }
+    // File > Print > Preview, the printer set up with `paper`: `look` sees
+    // the preview shown, then it is printed (to the PDF printer in place).
+    void previewAndPrint(kbtest::DialogScript& script, const QPageSize& paper,
+        const std::function<void(CReportPreviewDlg&, const QImage&)>& look)
+    {
+        workspace().FreePrintSetup();
+        script.modal(QStringLiteral("Print Preview"), [&](QWidget* form) {
+            auto& preview = *static_cast<CReportPreviewDlg*>(form);
+            script.printSetup(QStringLiteral("Print Setup"), kb::vbPRORPortrait, paper);
+            preview.resize(1000, 800);
+            const QImage shown = preview.PicPage->grab().toImage();
+            look(preview, shown);
+            script.printer(QStringLiteral("Print"));
+            preview.Print();
+        });
+        trigger(ID_FILE_PRINT_PREVIEW);
+        workspace().FreePrintSetup();
+    }
+    // The texts a report prints of the logbook: skipper, vessel and notes
+    // of every passage.
+    static QStringList logbookTexts()
+    {
+        QStringList texts;
+        for (const Entry& e : logbook())
+            texts << e.Skipper << e.Vessel << e.Notes;
+        return texts;
+    }
+    // Every page of the PDF kept as a picture.
+    void keepPages(const QString& pdf, const kbtest::PdfWords& read, const QString& name)
+    {
+        for (int page = 1; page <= read.Pages; ++page)
+            kbtest::keepShot(kbtest::pdfPage(pdf, page, 70, path(name)), QStringLiteral("%1-%2").arg(name).arg(page));
+    }
+};
+
+const kbtest::FoundText* found(const kbtest::PaperFaults& faults, const QString& text)
+{
+    for (const kbtest::FoundText& t : faults.Texts)
+        if (t.Text == text.simplified())
+            return &t;
+    return nullptr;
+}
+
+// The memo: its box runs past the page. The preview draws nothing
+// between the printable area's right edge and the sheet's, and the paper
+// shows the memo's beginning cut with the mark inside the printable area.
+TEST_F(ReportTexts, AMemoPlacedByFinishIsCutWithTheMarkAtThePagesEdge)
+{
+    const QString pdf = path(QStringLiteral("memo.pdf"));
+    kbtest::PdfPrinter printer(pdf);
+    kbtest::DialogScript script;
+    newDesignedReport(script);
+    const CReportObject& notes = *report().GetArea(AreaDetail)->Objects.back();
+    ASSERT_EQ(notes.FieldName, QStringLiteral("Notes"));
+    previewAndPrint(script, QPageSize(QPageSize::Letter), [&](CReportPreviewDlg& preview, const QImage& shown) {
+        kbtest::grabShot(preview, QStringLiteral("tabulo-memo-preview"));
+        const QRect sheet = sheetOf(preview);
+        const int edge = sheet.left() + preview.PhysicalOffsetX + preview.PrintableWidth;
+        // The memo's row: its beginning is shown, nothing right of the edge.
+        EXPECT_GT(darkDots(shown, QRect(sheet.left(), sheet.top(), edge - sheet.left(), sheet.height())), 0);
+        EXPECT_EQ(darkDots(shown, QRect(edge + 1, sheet.top() + 1, sheet.right() - edge - 2, sheet.height() - 2)), 0);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+
+    const kbtest::PdfWords read = kbtest::readWords(pdf);
+    ASSERT_GT(read.Pages, 0);
+    keepPages(pdf, read, QStringLiteral("tabulo-memo-paper"));
+    const kbtest::PaperFaults faults = kbtest::checkPaper(read, logbookTexts(), kbtest::printableArea(read.Sheet));
+    EXPECT_EQ(faults.Missing, QStringList());
+    EXPECT_EQ(faults.CutUnmarked, QStringList());
+    EXPECT_EQ(faults.PastEdge, QStringList());
+    const kbtest::FoundText* memo = found(faults, logbook().front().Notes);
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->Kind, kbtest::Found::Marked);
+}
+
+// The sum: a section trailer's total of the dues in a box narrowed
+// by its handle, as a user sizes it for one passage's dues, is cut with the
+// mark inside its box, in the preview and on paper, where it ran out left of
+// it.
+TEST_F(ReportTexts, ATrailersSumWiderThanItsBoxIsCutInsideIt)
+{
+    const QString pdf = path(QStringLiteral("sums.pdf"));
+    kbtest::PdfPrinter printer(pdf);
+    kbtest::DialogScript script;
+    newDesignedReport(script);
+    const CReportObject& sum = vesselSection(script);
+    CAreaDesignWnd& trailer = area(AreaFirstSectionTrailer);
+    const ObjRect placed = sum.Rect;
+    const int middle = placed.top + placed.height() / 2;
+    QTest::mouseClick(&trailer, Qt::LeftButton, {}, QPoint(placed.left + 5, middle));
+    ASSERT_TRUE(sum.Selected);
+    const QPoint handle(placed.right - 2, middle + 2);
+    trailer.OnLeftDown(handle, {});
+    trailer.OnMouseMove({placed.left + 40, handle.y()}, true, {});
+    trailer.OnLeftUp({placed.left + 40, handle.y()}, {});
+    ASSERT_EQ(sum.Rect.width(), 40);
+    double boxLeft = 0, boxRight = 0; // points, from the sheet's left edge
+    previewAndPrint(script, QPageSize(QPageSize::Letter), [&](CReportPreviewDlg& preview, const QImage& shown) {
+        kbtest::grabShot(preview, QStringLiteral("tabulo-trailer-sum-preview"));
+        // Every object of the report starts at the sum's left edge or right
+        // of it: nothing is drawn between the sheet's edge and that.
+        const QRect sheet = sheetOf(preview);
+        const int left = preview.OriginX - preview.ScrollX + sum.Rect.left;
+        EXPECT_EQ(darkDots(shown, QRect(sheet.left() + 1, sheet.top() + 1, left - sheet.left() - 1, sheet.height() - 2)),
+            0);
+        // Printed later with the printer's measures: the box on paper.
+        QObject::connect(&preview, &QDialog::finished, [&] {
+            const double dpi = preview.RatioX * preview.ScrollUnitX;
+            const auto points = [&](int x) {
+                return (preview.PhysicalOffsetX + std::trunc(x * preview.RatioX) + preview.OriginX) * 72 / dpi;
+            };
+            boxLeft = points(sum.Rect.left);
+            boxRight = points(sum.Rect.right);
+        });
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    ASSERT_GT(boxRight, boxLeft);
+
+    const kbtest::PdfWords read = kbtest::readWords(pdf);
+    keepPages(pdf, read, QStringLiteral("tabulo-trailer-sum-paper"));
+    const QString total = QStringLiteral("599999.94");
+    const kbtest::PaperFaults faults
+        = kbtest::checkPaper(read, {total, total}, kbtest::printableArea(read.Sheet), kbtest::Standing::Apart);
+    EXPECT_EQ(faults.PastEdge, QStringList());
+    EXPECT_EQ(faults.notWholeNorMarked(), QStringList());
+    for (const kbtest::FoundText& t : faults.Texts) {
+        EXPECT_EQ(t.Kind, kbtest::Found::Marked);
+        for (int w = std::max(0, t.First); w <= t.Last; ++w) {
+            const kbtest::PdfWord& word = read.Words[size_t(w)];
+            EXPECT_GE(word.Left, boxLeft - 0.1) << word.Text.toStdString();
+            EXPECT_LE(word.Right, boxRight + 0.1) << word.Text.toStdString();
+        }
+    }
+}
+
+} // namespace
