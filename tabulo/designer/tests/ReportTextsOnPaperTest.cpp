@@ -1,9 +1,11 @@
 // A report's texts inside their boxes and the page, reached as a user
 // reaches them over a logbook whose texts are as long as its fields hold: a
-// memo placed by New Report > Design a Report > >> > Finish, and a section
-// trailer's sum wider than its box. The preview is looked at as a picture;
-// the paper is read back from its PDF: each text whole or cut with the mark,
-// none past the printable area.
+// memo placed by New Report > Design a Report > >> > Finish, a section
+// trailer's sum wider than its box, and every kind of report Tabulo prints
+// (designed with sections, automatic tabular and columnar, labels) on A4 and
+// Letter. The preview is looked at as a picture; the paper is read back from
+// its PDF: each text whole or cut with the mark, none past the printable
+// area.
 #include "platform/jet/Dao.h"
 #include "platform/print/DrawingBox.h"
 #include "platform/print/TextFit.h"
@@ -16,6 +18,11 @@
 #include "tabulo/designer/CNewReportDlg.h"
 #include "tabulo/designer/CObjectPropertiesDlg.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
+#include "tabulo/labels/CLabelDesignDlg.h"
+#include "tabulo/labels/CLabelPreviewDlg.h"
+#include "tabulo/labels/CLabelTypeDlg.h"
+#include "tabulo/print/AutoReportDlg.h"
+#include "tabulo/print/CPageOverflowDlg.h"
 #include "tabulo/print/CReportPreviewDlg.h"
 #include "testsupport/print/PaperCheck.h"
 #include "testsupport/print/PdfTools.h"
@@ -25,6 +32,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <cmath>
@@ -318,5 +326,163 @@ TEST_F(ReportTexts, ATrailersSumWiderThanItsBoxIsCutInsideIt)
         }
     }
 }
+
+// Every kind of report Tabulo prints, on a paper.
+enum class Kind { Designed, Tabular, Columnar, Labels };
+
+struct KindRow {
+    const char* Name;
+    Kind What;
+};
+
+const KindRow Kinds[] = {{"Designed", Kind::Designed}, {"Tabular", Kind::Tabular}, {"Columnar", Kind::Columnar},
+    {"Labels", Kind::Labels}};
+
+struct Paper {
+    QPageSize::PageSizeId Id;
+    const char* Name;
+};
+
+const Paper Papers[] = {{QPageSize::A4, "A4"}, {QPageSize::Letter, "Letter"}};
+
+void PrintTo(const KindRow& kind, std::ostream* os)
+{
+    *os << kind.Name;
+}
+
+void PrintTo(const Paper& paper, std::ostream* os)
+{
+    *os << paper.Name;
+}
+
+class EveryKindOnPaper : public ReportTexts, public ::testing::WithParamInterface<std::tuple<KindRow, Paper>> {
+protected:
+    // The designed report of ">>" with a section on the vessel, a heading
+    // wider than the page and page numbers in the footer.
+    QStringList printDesigned(kbtest::DialogScript& script, const QPageSize& paper)
+    {
+        newDesignedReport(script);
+        vesselSection(script);
+        const QString heading = filled(QStringLiteral("The logbook of the squadron's training vessels:"), 160);
+        report().GetArea(AreaPageHeader)->Height = 0.3;
+        place(AreaPageHeader, {5, 2, 1000, 20}, KindConstantText, heading + u'\n');
+        report().GetArea(AreaPageFooter)->Height = 0.3;
+        CReportObject& page = place(AreaPageFooter, {5, 2, 200, 20}, KindPagination, QStringLiteral("Page 1 of nnnn "));
+        page.FormatKey = 1092;
+        previewAndPrint(script, paper, [](CReportPreviewDlg& preview, const QImage&) {
+            kbtest::grabShot(preview, QStringLiteral("tabulo-kinds-designed-preview"));
+        });
+        return logbookTexts() << heading;
+    }
+    // An automatic report of ">>": the properties dialog cancelled, the
+    // printer set up with `paper`, a tabular report's overflow wrapped.
+    QStringList printAutomatic(kbtest::DialogScript& script, const QPageSize& paper, bool tabular)
+    {
+        const QString preview = tabular ? QStringLiteral("CAutoTabularDlg") : QStringLiteral("CAutoColumnarDlg");
+        script.modal(QStringLiteral("New Report"), logbookAs(tabular ? 2 : 1));
+        script.modal(QStringLiteral("Tabulo Field Selection"), [&](QWidget* form) {
+            auto* dialog = static_cast<CFieldSelectionDlg*>(form);
+            dialog->AddAllButton->click();
+            script.modal(preview, [&](QWidget* shown) {
+                auto& report = *static_cast<AutoReportDlg*>(shown);
+                script.cancel(QStringLiteral("Autotab Report Properties"));
+                script.printSetup(QStringLiteral("Print Setup"), kb::vbPRORPortrait, paper);
+                if (tabular)
+                    script.modal(QStringLiteral("CPageOverflowDlg"), [](QWidget* overflow) {
+                        auto& choice = *static_cast<CPageOverflowDlg*>(overflow);
+                        choice.WrapPortrait->click();
+                        choice.OKButton->click();
+                    });
+                report.resize(1000, 800);
+                report.PicPage->grab();
+                kbtest::grabShot(report, QStringLiteral("tabulo-kinds-") + preview);
+                script.printer(QStringLiteral("Print"));
+                report.Print();
+            });
+            dialog->FinishButton->click();
+            dialog->CancelButton->click();
+        });
+        workspace().FreePrintSetup();
+        workspace().OnCommand(ID_FILE_NEW_REPORT);
+        return logbookTexts();
+    }
+    // A label report: skipper and vessel on the first line, the notes on the
+    // second, on the wizard's stock.
+    QStringList printLabels(kbtest::DialogScript& script, const QPageSize& paper)
+    {
+        script.modal(QStringLiteral("New Report"), logbookAs(3));
+        script.modal(QStringLiteral("Label Wizard Label And Font Selection"),
+            [](QWidget* form) { static_cast<CLabelTypeDlg*>(form)->NextButton->click(); });
+        script.modal(QStringLiteral("Label  Wizard Design Dialog"), [&](QWidget* form) {
+            auto* design = static_cast<CLabelDesignDlg*>(form);
+            const char* const pieces[] = {"Skipper", "Vessel", nullptr, "Notes"};
+            for (const char* name : pieces) {
+                if (!name) {
+                    design->NewlineButton->click();
+                    continue;
+                }
+                design->AvailableFields->setCurrentItem(
+                    design->AvailableFields->findItems(QString::fromLatin1(name), Qt::MatchExactly).value(0));
+                design->AddButton->click();
+            }
+            script.modal(QStringLiteral("Label Wizard Print Preview"), [&](QWidget* shown) {
+                auto& labels = *static_cast<CLabelPreviewDlg*>(shown);
+                script.printSetup(QStringLiteral("Print Setup"), kb::vbPRORPortrait, paper);
+                labels.resize(1000, 800);
+                labels.PicPage->grab();
+                kbtest::grabShot(labels, QStringLiteral("tabulo-kinds-labels-preview"));
+                script.printer(QStringLiteral("Print"));
+                labels.Print();
+                labels.Back();
+            });
+            design->FinishButton->click();
+            design->CancelButton->click();
+        });
+        workspace().FreePrintSetup();
+        workspace().OnCommand(ID_FILE_NEW_REPORT);
+        QStringList lines;
+        for (const Entry& e : logbook())
+            lines << e.Skipper + u' ' + e.Vessel << e.Notes;
+        return lines;
+    }
+};
+
+std::string kindName(const ::testing::TestParamInfo<std::tuple<KindRow, Paper>>& info)
+{
+    return std::string(std::get<0>(info.param).Name) + "On" + std::get<1>(info.param).Name;
+}
+
+TEST_P(EveryKindOnPaper, EachTextWholeOrMarkedInsideThePrintableArea)
+{
+    const auto& [kind, paper] = GetParam();
+    const QString name = QString::fromLatin1(kindName({GetParam(), 0}).c_str());
+    const QString pdf = path(name + QStringLiteral(".pdf"));
+    kbtest::PdfPrinter printer(pdf);
+    kbtest::DialogScript script;
+    QStringList texts;
+    switch (kind.What) {
+    case Kind::Designed: texts = printDesigned(script, QPageSize(paper.Id)); break;
+    case Kind::Tabular: texts = printAutomatic(script, QPageSize(paper.Id), true); break;
+    case Kind::Columnar: texts = printAutomatic(script, QPageSize(paper.Id), false); break;
+    case Kind::Labels: texts = printLabels(script, QPageSize(paper.Id)); break;
+    }
+    EXPECT_EQ(script.pending(), 0u);
+    const kbtest::PdfWords read = kbtest::readWords(pdf);
+    ASSERT_GT(read.Pages, 0) << "nothing printed";
+    keepPages(pdf, read, QStringLiteral("tabulo-kinds-") + name);
+    const QSizeF sheet = QPageSize(paper.Id).size(QPageSize::Point);
+    EXPECT_NEAR(read.Sheet.width(), sheet.width(), 1);
+    EXPECT_NEAR(read.Sheet.height(), sheet.height(), 1);
+    const kbtest::PaperFaults faults = kbtest::checkPaper(read, texts, kbtest::printableArea(read.Sheet));
+    EXPECT_EQ(faults.Missing, QStringList());
+    EXPECT_EQ(faults.CutUnmarked, QStringList());
+    EXPECT_EQ(faults.Small, QStringList());
+    EXPECT_EQ(faults.PastEdge, QStringList());
+    // The long notes are cut, as nowhere they fit.
+    EXPECT_GT(faults.Cut, 0) << kbtest::summary(faults).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryKindOnPaper, ::testing::Combine(::testing::ValuesIn(Kinds), ::testing::ValuesIn(Papers)), kindName);
 
 } // namespace
