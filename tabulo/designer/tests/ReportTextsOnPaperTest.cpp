@@ -14,7 +14,6 @@
 #include "tabulo/app/MainFrame.h"
 #include "tabulo/designer/CAreaCaptionWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
-#include "tabulo/designer/CNewObjectDlg.h"
 #include "tabulo/designer/CNewReportDlg.h"
 #include "tabulo/designer/CObjectPropertiesDlg.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
@@ -47,10 +46,11 @@ QString filled(const QString& seed, int length)
 {
     static const QStringList words = {QStringLiteral("anchored"), QStringLiteral("off"),
         QStringLiteral("Eelgrass"), QStringLiteral("Point"), QStringLiteral("at"), QStringLiteral("dusk;"),
-        QStringLiteral("wind"), QStringLiteral("backing"), QStringLiteral("south-west"), QStringLiteral("and"),
-        QStringLiteral("freshening"), QStringLiteral("overnight,"), QStringLiteral("second"), QStringLiteral("reef"),
-        QStringLiteral("taken"), QStringLiteral("in"), QStringLiteral("before"), QStringLiteral("the"),
-        QStringLiteral("squall"), QStringLiteral("crossed"), QStringLiteral("Tolly"), QStringLiteral("Bar.")};
+        QStringLiteral("wind"), QStringLiteral("backing"), QStringLiteral("south-west"),
+        QStringLiteral("and"), QStringLiteral("freshening"), QStringLiteral("overnight,"),
+        QStringLiteral("second"), QStringLiteral("reef"), QStringLiteral("taken"), QStringLiteral("in"),
+        QStringLiteral("before"), QStringLiteral("the"), QStringLiteral("squall"), QStringLiteral("crossed"),
+        QStringLiteral("Tolly"), QStringLiteral("Bar.")};
     QString text = seed;
     for (int i = 0; text.size() < length; ++i)
         text += u' ' + words[i % words.size()];
@@ -71,9 +71,10 @@ const std::vector<Entry>& logbook()
     static const std::vector<Entry> entries = [] {
         std::vector<Entry> made;
         for (int i = 1; i <= 12; ++i)
-            made.push_back({filled(QStringLiteral("Skipper %1 Harbourmaster").arg(i, 2, 10, QLatin1Char('0')), 50),
-                filled(i <= 6 ? QStringLiteral("Albatross") : QStringLiteral("Bluewater"), 50), 99999.99,
-                filled(QStringLiteral("Passage %1").arg(i), i == 1 ? 3000 : 300)});
+            made.push_back(
+                {filled(QStringLiteral("Skipper %1 Harbourmaster").arg(i, 2, 10, QLatin1Char('0')), 50),
+                    filled(i <= 6 ? QStringLiteral("Albatross") : QStringLiteral("Bluewater"), 50), 99999.99,
+                    filled(QStringLiteral("Passage %1").arg(i), i == 1 ? 3000 : 300)});
         return made;
     }();
     return entries;
@@ -93,8 +94,8 @@ int darkDots(const QImage& picture, const QRect& area)
 // The sheet a preview draws, in the picture's dots.
 QRect sheetOf(const CReportPreviewDlg& preview)
 {
-    return {preview.SheetMarginX - preview.ScrollX, preview.SheetMarginY - preview.ScrollY, preview.SheetWidth,
-        preview.SheetHeight};
+    return {preview.SheetMarginX - preview.ScrollX, preview.SheetMarginY - preview.ScrollY,
+        preview.SheetWidth, preview.SheetHeight};
 }
 
 // Tabulo started by hand on a squadron database that holds a logbook: every
@@ -105,7 +106,8 @@ protected:
     {
         DesignerTest::SetUp();
         const jet::DatabasePtr db = open();
-        db->Execute(QStringLiteral("CREATE TABLE Logbook (Skipper TEXT(50), Vessel TEXT(50), Dues DOUBLE, Notes MEMO)"),
+        db->Execute(QStringLiteral(
+                        "CREATE TABLE Logbook (Skipper TEXT(50), Vessel TEXT(50), Dues DOUBLE, Notes MEMO)"),
             jet::dbFailOnError);
         const jet::RecordsetPtr rs = db->OpenRecordset(QStringLiteral("Logbook"), jet::dbOpenTable);
         for (const Entry& e : logbook()) {
@@ -129,12 +131,6 @@ protected:
         kb::programPrinter().setPageOrientation(QPageLayout::Portrait);
         DesignerTest::TearDown();
     }
-    void trigger(int command) const
-    {
-        QAction* action = workspace().Action(command);
-        ASSERT_TRUE(action->isEnabled()) << command;
-        action->trigger();
-    }
     // The New Report dialog choosing the report kind `kind` on the logbook.
     static std::function<void(QWidget*)> logbookAs(int kind)
     {
@@ -154,19 +150,6 @@ protected:
         });
         workspace().OnCommand(ID_FILE_NEW_REPORT);
         ASSERT_TRUE(workspace().ReportOpen);
-    }
-    // New Object on the caption bar `barKey`: the data element `name`.
-    void newField(kbtest::DialogScript& script, int barKey, const QString& name)
-    {
-        script.modal(QStringLiteral("CNewObjectDlg"), [name](QWidget* form) {
-            auto* dialog = static_cast<CNewObjectDlg*>(form);
-            const auto found = dialog->DataElements->findItems(name, Qt::MatchExactly);
-            ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-            dialog->DataElements->setCurrentItem(found.front());
-            dialog->OnDataElement();
-            dialog->OnOK();
-        });
-        workspace().CaptionBar(barKey)->OnCommand(ID_AREA_NEW_OBJECT);
     }
     // A section on the vessel, from the Detail bar's Insert Section: its
     // header shows the vessel as the break field (New Object, then
@@ -218,11 +201,12 @@ protected:
             texts << e.Skipper << e.Vessel << e.Notes;
         return texts;
     }
-    // Every page of the PDF kept as a picture.
+    // Every page of the PDF kept as a picture, where pictures are kept.
     void keepPages(const QString& pdf, const kbtest::PdfWords& read, const QString& name)
     {
-        for (int page = 1; page <= read.Pages; ++page)
-            kbtest::keepShot(kbtest::pdfPage(pdf, page, 70, path(name)), QStringLiteral("%1-%2").arg(name).arg(page));
+        for (int page = 1; page <= read.Pages && qEnvironmentVariableIsSet("KB_SHOT_DIR"); ++page)
+            kbtest::keepShot(
+                kbtest::pdfPage(pdf, page, 70, path(name)), QStringLiteral("%1-%2").arg(name).arg(page));
     }
 };
 
@@ -245,20 +229,25 @@ TEST_F(ReportTexts, AMemoPlacedByFinishIsCutWithTheMarkAtThePagesEdge)
     newDesignedReport(script);
     const CReportObject& notes = *report().GetArea(AreaDetail)->Objects.back();
     ASSERT_EQ(notes.FieldName, QStringLiteral("Notes"));
-    previewAndPrint(script, QPageSize(QPageSize::Letter), [&](CReportPreviewDlg& preview, const QImage& shown) {
-        kbtest::grabShot(preview, QStringLiteral("tabulo-memo-preview"));
-        const QRect sheet = sheetOf(preview);
-        const int edge = sheet.left() + preview.PhysicalOffsetX + preview.PrintableWidth;
-        // The memo's row: its beginning is shown, nothing right of the edge.
-        EXPECT_GT(darkDots(shown, QRect(sheet.left(), sheet.top(), edge - sheet.left(), sheet.height())), 0);
-        EXPECT_EQ(darkDots(shown, QRect(edge + 1, sheet.top() + 1, sheet.right() - edge - 2, sheet.height() - 2)), 0);
-    });
+    previewAndPrint(
+        script, QPageSize(QPageSize::Letter), [&](CReportPreviewDlg& preview, const QImage& shown) {
+            kbtest::grabShot(preview, QStringLiteral("tabulo-memo-preview"));
+            const QRect sheet = sheetOf(preview);
+            const int edge = sheet.left() + preview.PhysicalOffsetX + preview.PrintableWidth;
+            // The memo's row: its beginning is shown, nothing right of the edge.
+            EXPECT_GT(
+                darkDots(shown, QRect(sheet.left(), sheet.top(), edge - sheet.left(), sheet.height())), 0);
+            EXPECT_EQ(darkDots(shown,
+                          QRect(edge + 1, sheet.top() + 1, sheet.right() - edge - 2, sheet.height() - 2)),
+                0);
+        });
     EXPECT_EQ(script.pending(), 0u);
 
     const kbtest::PdfWords read = kbtest::readWords(pdf);
     ASSERT_GT(read.Pages, 0);
     keepPages(pdf, read, QStringLiteral("tabulo-memo-paper"));
-    const kbtest::PaperFaults faults = kbtest::checkPaper(read, logbookTexts(), kbtest::printableArea(read.Sheet));
+    const kbtest::PaperFaults faults
+        = kbtest::checkPaper(read, logbookTexts(), kbtest::printableArea(read.Sheet));
     EXPECT_EQ(faults.Missing, QStringList());
     EXPECT_EQ(faults.CutUnmarked, QStringList());
     EXPECT_EQ(faults.PastEdge, QStringList());
@@ -289,32 +278,36 @@ TEST_F(ReportTexts, ATrailersSumWiderThanItsBoxIsCutInsideIt)
     trailer.OnLeftUp({placed.left + 40, handle.y()}, {});
     ASSERT_EQ(sum.Rect.width(), 40);
     double boxLeft = 0, boxRight = 0; // points, from the sheet's left edge
-    previewAndPrint(script, QPageSize(QPageSize::Letter), [&](CReportPreviewDlg& preview, const QImage& shown) {
-        kbtest::grabShot(preview, QStringLiteral("tabulo-trailer-sum-preview"));
-        // Every object of the report starts at the sum's left edge or right
-        // of it: nothing is drawn between the sheet's edge and that.
-        const QRect sheet = sheetOf(preview);
-        const int left = preview.OriginX - preview.ScrollX + sum.Rect.left;
-        EXPECT_EQ(darkDots(shown, QRect(sheet.left() + 1, sheet.top() + 1, left - sheet.left() - 1, sheet.height() - 2)),
-            0);
-        // Printed later with the printer's measures: the box on paper.
-        QObject::connect(&preview, &QDialog::finished, [&] {
-            const double dpi = preview.RatioX * preview.ScrollUnitX;
-            const auto points = [&](int x) {
-                return (preview.PhysicalOffsetX + std::trunc(x * preview.RatioX) + preview.OriginX) * 72 / dpi;
-            };
-            boxLeft = points(sum.Rect.left);
-            boxRight = points(sum.Rect.right);
+    previewAndPrint(
+        script, QPageSize(QPageSize::Letter), [&](CReportPreviewDlg& preview, const QImage& shown) {
+            kbtest::grabShot(preview, QStringLiteral("tabulo-trailer-sum-preview"));
+            // Every object of the report starts at the sum's left edge or right
+            // of it: nothing is drawn between the sheet's edge and that.
+            const QRect sheet = sheetOf(preview);
+            const int left = preview.OriginX - preview.ScrollX + sum.Rect.left;
+            EXPECT_EQ(
+                darkDots(shown,
+                    QRect(sheet.left() + 1, sheet.top() + 1, left - sheet.left() - 1, sheet.height() - 2)),
+                0);
+            // Printed later with the printer's measures: the box on paper.
+            QObject::connect(&preview, &QDialog::finished, [&] {
+                const double dpi = preview.RatioX * preview.ScrollUnitX;
+                const auto points = [&](int x) {
+                    return (preview.PhysicalOffsetX + std::trunc(x * preview.RatioX) + preview.OriginX) * 72
+                        / dpi;
+                };
+                boxLeft = points(sum.Rect.left);
+                boxRight = points(sum.Rect.right);
+            });
         });
-    });
     EXPECT_EQ(script.pending(), 0u);
     ASSERT_GT(boxRight, boxLeft);
 
     const kbtest::PdfWords read = kbtest::readWords(pdf);
     keepPages(pdf, read, QStringLiteral("tabulo-trailer-sum-paper"));
     const QString total = QStringLiteral("599999.94");
-    const kbtest::PaperFaults faults
-        = kbtest::checkPaper(read, {total, total}, kbtest::printableArea(read.Sheet), kbtest::Standing::Apart);
+    const kbtest::PaperFaults faults = kbtest::checkPaper(
+        read, {total, total}, kbtest::printableArea(read.Sheet), kbtest::Standing::Apart);
     EXPECT_EQ(faults.PastEdge, QStringList());
     EXPECT_EQ(faults.notWholeNorMarked(), QStringList());
     for (const kbtest::FoundText& t : faults.Texts) {
@@ -335,27 +328,18 @@ struct KindRow {
     Kind What;
 };
 
-const KindRow Kinds[] = {{"Designed", Kind::Designed}, {"Tabular", Kind::Tabular}, {"Columnar", Kind::Columnar},
-    {"Labels", Kind::Labels}};
+const KindRow Kinds[] = {{"Designed", Kind::Designed}, {"Tabular", Kind::Tabular},
+    {"Columnar", Kind::Columnar}, {"Labels", Kind::Labels}};
 
-struct Paper {
-    QPageSize::PageSizeId Id;
-    const char* Name;
-};
-
-const Paper Papers[] = {{QPageSize::A4, "A4"}, {QPageSize::Letter, "Letter"}};
+using kbtest::Paper;
 
 void PrintTo(const KindRow& kind, std::ostream* os)
 {
     *os << kind.Name;
 }
 
-void PrintTo(const Paper& paper, std::ostream* os)
-{
-    *os << paper.Name;
-}
-
-class EveryKindOnPaper : public ReportTexts, public ::testing::WithParamInterface<std::tuple<KindRow, Paper>> {
+class EveryKindOnPaper : public ReportTexts,
+                         public ::testing::WithParamInterface<std::tuple<KindRow, Paper>> {
 protected:
     // The designed report of ">>" with a section on the vessel, a heading
     // wider than the page and page numbers in the footer.
@@ -363,11 +347,13 @@ protected:
     {
         newDesignedReport(script);
         vesselSection(script);
-        const QString heading = filled(QStringLiteral("The logbook of the squadron's training vessels:"), 160);
+        const QString heading
+            = filled(QStringLiteral("The logbook of the squadron's training vessels:"), 160);
         report().GetArea(AreaPageHeader)->Height = 0.3;
         place(AreaPageHeader, {5, 2, 1000, 20}, KindConstantText, heading + u'\n');
         report().GetArea(AreaPageFooter)->Height = 0.3;
-        CReportObject& page = place(AreaPageFooter, {5, 2, 200, 20}, KindPagination, QStringLiteral("Page 1 of nnnn "));
+        CReportObject& page
+            = place(AreaPageFooter, {5, 2, 200, 20}, KindPagination, QStringLiteral("Page 1 of nnnn "));
         page.FormatKey = 1092;
         previewAndPrint(script, paper, [](CReportPreviewDlg& preview, const QImage&) {
             kbtest::grabShot(preview, QStringLiteral("tabulo-kinds-designed-preview"));
@@ -378,7 +364,8 @@ protected:
     // printer set up with `paper`, a tabular report's overflow wrapped.
     QStringList printAutomatic(kbtest::DialogScript& script, const QPageSize& paper, bool tabular)
     {
-        const QString preview = tabular ? QStringLiteral("CAutoTabularDlg") : QStringLiteral("CAutoColumnarDlg");
+        const QString preview
+            = tabular ? QStringLiteral("CAutoTabularDlg") : QStringLiteral("CAutoColumnarDlg");
         script.modal(QStringLiteral("New Report"), logbookAs(tabular ? 2 : 1));
         script.modal(QStringLiteral("Tabulo Field Selection"), [&](QWidget* form) {
             auto* dialog = static_cast<CFieldSelectionDlg*>(form);
@@ -461,28 +448,30 @@ TEST_P(EveryKindOnPaper, EachTextWholeOrMarkedInsideThePrintableArea)
     kbtest::DialogScript script;
     QStringList texts;
     switch (kind.What) {
-    case Kind::Designed: texts = printDesigned(script, QPageSize(paper.Id)); break;
-    case Kind::Tabular: texts = printAutomatic(script, QPageSize(paper.Id), true); break;
-    case Kind::Columnar: texts = printAutomatic(script, QPageSize(paper.Id), false); break;
-    case Kind::Labels: texts = printLabels(script, QPageSize(paper.Id)); break;
+    case Kind::Designed:
+        texts = printDesigned(script, QPageSize(paper.Id));
+        break;
+    case Kind::Tabular:
+        texts = printAutomatic(script, QPageSize(paper.Id), true);
+        break;
+    case Kind::Columnar:
+        texts = printAutomatic(script, QPageSize(paper.Id), false);
+        break;
+    case Kind::Labels:
+        texts = printLabels(script, QPageSize(paper.Id));
+        break;
     }
     EXPECT_EQ(script.pending(), 0u);
     const kbtest::PdfWords read = kbtest::readWords(pdf);
     ASSERT_GT(read.Pages, 0) << "nothing printed";
     keepPages(pdf, read, QStringLiteral("tabulo-kinds-") + name);
-    const QSizeF sheet = QPageSize(paper.Id).size(QPageSize::Point);
-    EXPECT_NEAR(read.Sheet.width(), sheet.width(), 1);
-    EXPECT_NEAR(read.Sheet.height(), sheet.height(), 1);
-    const kbtest::PaperFaults faults = kbtest::checkPaper(read, texts, kbtest::printableArea(read.Sheet));
-    EXPECT_EQ(faults.Missing, QStringList());
-    EXPECT_EQ(faults.CutUnmarked, QStringList());
-    EXPECT_EQ(faults.Small, QStringList());
-    EXPECT_EQ(faults.PastEdge, QStringList());
+    const kbtest::PaperFaults faults
+        = kbtest::expectWholeOrMarked(read, texts, QPageSize(paper.Id).size(QPageSize::Point));
     // The long notes are cut, as nowhere they fit.
     EXPECT_GT(faults.Cut, 0) << kbtest::summary(faults).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, EveryKindOnPaper, ::testing::Combine(::testing::ValuesIn(Kinds), ::testing::ValuesIn(Papers)), kindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryKindOnPaper,
+    ::testing::Combine(::testing::ValuesIn(Kinds), ::testing::ValuesIn(kbtest::Papers)), kindName);
 
 } // namespace
