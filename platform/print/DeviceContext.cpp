@@ -2,6 +2,7 @@
 // font, pen and brush, aligned and fitted text, shapes and documents.
 #include "platform/print/DeviceContext.h"
 
+#include "platform/print/TextFit.h"
 #include "platform/ui/Colors.h"
 
 #include <QFontDatabase>
@@ -360,6 +361,14 @@ int DeviceContext::DrawText(const QString& text, LogRect& rect, int format)
         lines << single;
     } else {
         lines = layoutLines(text, f, box.width(), extra, breakExtra, format & DT_WORDBREAK);
+    }
+    if (format & DT_END_ELLIPSIS) {
+        // A rectangle made as wide as GetTextExtent measures its text holds
+        // it whole: the extent is rounded to a whole logical unit.
+        const double room = box.width() + std::abs(scaleX()) / 2;
+        const auto width = [&](const QString& part) { return f.width(part, extra, breakExtra); };
+        for (QString& line : lines)
+            CutToRoom(line, room, width, 0, CutMark);
     }
     const double blockHeight = lines.size() * lineHeight;
     const double heightLogical = blockHeight / std::abs(scaleY());

@@ -67,6 +67,9 @@ enum DrawTextFlags : int {
     DT_NOCLIP = 0x100,
     DT_CALCRECT = 0x400,
     DT_NOPREFIX = 0x800,
+    // A line wider than the rectangle is cut to it, ending in the mark
+    // (TextFit's CutMark), as every printed text that does not fit is.
+    DT_END_ELLIPSIS = 0x8000,
 };
 
 enum PenStyles : int { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5, PS_INSIDEFRAME = 6 };
@@ -211,10 +214,11 @@ public:
     void TextOut(int x, int y, const QString& text);
     // Text in a rectangle: one line (DT_SINGLELINE, placed top, centre or
     // bottom) or lines broken at line ends and, with DT_WORDBREAK, between
-    // words to fit the width; each line left, centred or right; clipped to
-    // the rectangle unless DT_NOCLIP. DT_CALCRECT draws nothing and sets the
-    // rectangle's right (one line) or bottom to the text's. Returns the
-    // text's height, logical units.
+    // words to fit the width; each line left, centred or right, and with
+    // DT_END_ELLIPSIS cut with the mark where wider than the rectangle;
+    // clipped to the rectangle unless DT_NOCLIP. DT_CALCRECT draws nothing
+    // and sets the rectangle's right (one line) or bottom to the text's.
+    // Returns the text's height, logical units.
     int DrawText(const QString& text, LogRect& rect, int format);
 
     // --- shapes, with the pen (outline) and brush (inside); a rectangle's

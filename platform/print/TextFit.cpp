@@ -10,13 +10,20 @@ namespace kb {
 
 bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep, const QString& mark)
 {
-    if (measure.TextWidth(text) <= room)
+    return CutToRoom(
+        text, room, [&](const QString& part) { return measure.TextWidth(part); }, keep, mark);
+}
+
+bool CutToRoom(QString& text, double room, const std::function<double(const QString&)>& width, qsizetype keep,
+    const QString& mark)
+{
+    if (width(text) <= room)
         return false;
     // Blanks at the end are not part of what is read.
     QString trimmed = text;
     while (trimmed.endsWith(QLatin1Char(' ')))
         trimmed.chop(1);
-    if (measure.TextWidth(trimmed) <= room) {
+    if (width(trimmed) <= room) {
         text = trimmed;
         return false;
     }
@@ -30,13 +37,13 @@ bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep
                 part.chop(1);
             return part + tail;
         };
-        if (measure.TextWidth(candidate(0)) > room)
+        if (width(candidate(0)) > room)
             return QString();
         qsizetype fits = 0;
         qsizetype wider = head.size();
         while (wider - fits > 1) {
             const qsizetype middle = (fits + wider) / 2;
-            if (measure.TextWidth(candidate(middle)) <= room)
+            if (width(candidate(middle)) <= room)
                 fits = middle;
             else
                 wider = middle;

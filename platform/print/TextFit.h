@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
 
 namespace kb {
@@ -30,6 +31,11 @@ constexpr double ColumnGap = 0.1;
 // standing where it was cut; with no room even for them, the text keeps its
 // longest beginning that fits, then the mark. True when the text was cut.
 bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep = 0, const QString& mark = {});
+// The same cut where the text is measured by `width` (in the room's scale),
+// for a surface whose font is not the PrintSurface's own (a device
+// context's).
+bool CutToRoom(QString& text, double room, const std::function<double(const QString&)>& width,
+    qsizetype keep = 0, const QString& mark = {});
 // The largest size, in quarter points from `measure`'s own down to
 // `smallest`, at which `text` fits `room`; `smallest` when none does. The
 // surface keeps its size.

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace tabulo {
@@ -183,6 +184,8 @@ void CLabelPreviewDlg::OnPaint()
         const double dotsY = double(printer.GetDeviceCaps(kb::LOGPIXELSY)) / dpy;
         const int offsetX = trunc(printer.GetDeviceCaps(kb::PHYSICALOFFSETX) / dotsX);
         const int offsetY = trunc(printer.GetDeviceCaps(kb::PHYSICALOFFSETY) / dotsY);
+        const int pageRight = trunc(
+            (printer.GetDeviceCaps(kb::PHYSICALOFFSETX) + printer.GetDeviceCaps(kb::HORZRES)) / dotsX);
         const int width = trunc(Stock->LabelWidth * dpx);
         const int height = trunc(Stock->LabelHeight * dpy);
         const int columnGap = trunc(Stock->HorizontalSpacing * dpx);
@@ -211,7 +214,8 @@ void CLabelPreviewDlg::OnPaint()
         if (moveToPage(CurrentPage)) {
             int x = x0, y = y0;
             for (int j = 0; j < Stock->LabelsPerPage;) {
-                if (DrawLabel(dc, x, y, width, height, lineHeight, false) < 0)
+                const int right = std::min(x - (x0 - trunc(Stock->LeftMargin * dpx)) + width, pageRight);
+                if (DrawLabel(dc, x, y, width, height, lineHeight, right, false) < 0)
                     break;
                 ++j;
                 if (j % down != 0) {

@@ -57,7 +57,12 @@ public:
     // One label at (x, y) of a label place `width` x `height` (screen pixels,
     // or thousandths of an inch downward from the printable corner on the
     // printer), lines `lineHeight` apart; -1 at the end of the recordset.
-    int DrawLabel(kb::DeviceContext& dc, int x, int y, int width, int height, int lineHeight, bool onPrinter);
+    // Its lines stay left of `right` (the label's right edge on the sheet,
+    // or the page's where that comes first) and above the place's bottom: a
+    // line too wide is cut with the mark, and the last line that fits ends
+    // in the mark when lines are left below it.
+    int DrawLabel(kb::DeviceContext& dc, int x, int y, int width, int height, int lineHeight, int right,
+        bool onPrinter);
     // How far in from the label's left edge the bar code of `text` stands.
     int BarCodeOffset(const QString& text, int labelWidth, bool onPrinter, kb::DeviceContext& dc) const;
     // The bar code of `text` from the rectangle's left edge up from its

@@ -6,6 +6,7 @@
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/DrawingBox.h"
+#include "platform/print/TextFit.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/labels/BarCode.h"
 #include "tabulo/labels/CLabelPreviewDlg.h"
@@ -14,6 +15,7 @@
 #include "tabulo/report/FormatValue.h"
 #include "tabulo/workspace/Workspace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tabulo {
@@ -123,7 +125,7 @@ bool CLabelPreviewDlg::NextLabelLine(QString& line)
 }
 
 int CLabelPreviewDlg::DrawLabel(
-    kb::DeviceContext& dc, int x, int y, int width, int height, int lineHeight, bool onPrinter)
+    kb::DeviceContext& dc, int x, int y, int width, int height, int lineHeight, int right, bool onPrinter)
 {
     int widest = 0;
     const int lines = ComposeLabel(dc, widest);
@@ -149,8 +151,13 @@ int CLabelPreviewDlg::DrawLabel(
             DrawPostalBarCode(code, dc, {x + left, sign * y, x + width, sign * baseline}, onPrinter);
         } else {
             const int lineTop = y + top + k * lineHeight;
-            kb::LogRect box {x + left, sign * lineTop, x + left + width, sign * (lineTop + lineHeight)};
-            dc.DrawText(line, box, kb::DT_LEFT | kb::DT_SINGLELINE | kb::DT_NOPREFIX);
+            const bool last = top + (k + 2) * lineHeight > height;
+            if (last && !LabelText.trimmed().isEmpty())
+                line += kb::CutMark;
+            kb::LogRect box {x + left, sign * lineTop, right, sign * (lineTop + lineHeight)};
+            dc.DrawText(line, box, kb::DT_LEFT | kb::DT_SINGLELINE | kb::DT_NOPREFIX | kb::DT_END_ELLIPSIS);
+            if (last)
+                break;
         }
         ++k;
     }
@@ -219,11 +226,15 @@ bool CLabelPreviewDlg::PrintLabels(kb::DeviceContext& dc, int firstPage, int las
     const kb::LogFont font = LabelFont(*Report, kb::MulDiv(Report->FontSizePoints, 1000, 72), widthDots * 1000 / dpiX);
     const int width = trunc(Stock->LabelWidth * 1000);
     const int height = trunc(Stock->LabelHeight * 1000);
-    const int x0 = std::max(0, trunc(Stock->LeftMargin * 1000) - offsetX) + trunc(Report->PageHorizontalOffset * 1000);
+    // The labels themselves start where the stock has them; their text
+    // starts inside the printable area and by the offset further right.
+    const int placeLeft = trunc(Stock->LeftMargin * 1000) - offsetX;
+    const int x0 = std::max(0, placeLeft) + trunc(Report->PageHorizontalOffset * 1000);
     const int y0 = std::max(0, trunc(Stock->TopMargin * 1000) - offsetY);
     const int rowStep = height + trunc(Stock->VerticalSpacing * 1000);
     const int columnStep = width + trunc(Stock->HorizontalSpacing * 1000);
     const int down = Stock->LabelsDown();
+    const int pageRight = dc.GetDeviceCaps(kb::HORZRES) * 1000 / dpiX;
     dc.SelectFont(font);
     const kb::TextMetric metric = dc.GetTextMetrics();
     const int lineHeight = metric.Height + metric.ExternalLeading;
@@ -249,7 +260,8 @@ bool CLabelPreviewDlg::PrintLabels(kb::DeviceContext& dc, int firstPage, int las
             dc.SetTextColor(long(Report->FontColor));
             dc.SetBkMode(kb::TRANSPARENT);
             dc.SelectFont(font);
-            if (DrawLabel(dc, x, y, width, height, lineHeight, true) < 0)
+            const int right = std::min(x - (x0 - placeLeft) + width, pageRight);
+            if (DrawLabel(dc, x, y, width, height, lineHeight, right, true) < 0)
                 break;
             if (++j == Stock->LabelsPerPage) {
                 dc.EndPage();

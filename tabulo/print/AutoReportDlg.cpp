@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace tabulo {
 
@@ -195,32 +196,51 @@ int AutoReportDlg::EvenMargin(int dpiX) const
     return ReportPrinter().target().duplex() == kb::DMDUP_SIMPLEX ? dpiX : 0;
 }
 
+int AutoReportDlg::BandRight(kb::DeviceContext& dc, int x0, int pageWidth)
+{
+    return x0 + pageWidth - dc.GetDeviceCaps(kb::LOGPIXELSX);
+}
+
+void AutoReportDlg::DrawCell(
+    kb::DeviceContext& dc, const QString& text, kb::LogRect box, int right, int align)
+{
+    box.Right = std::min(box.Right, right);
+    if (box.Right > box.Left)
+        dc.DrawText(text, box, align | kb::DT_SINGLELINE | kb::DT_NOPREFIX | kb::DT_END_ELLIPSIS);
+}
+
 void AutoReportDlg::DrawTitleBand(kb::DeviceContext& dc, int x0, int top, int pageWidth)
 {
     const int dpiX = dc.GetDeviceCaps(kb::LOGPIXELSX);
     const int half = dc.GetDeviceCaps(kb::LOGPIXELSY) / 2;
+    const int right = BandRight(dc, x0, pageWidth);
     kb::LogBrush grey;
     grey.Color = Grey;
-    dc.FillRect({x0, top, x0 + pageWidth - dpiX, top + half}, grey);
+    dc.FillRect({x0, top, right, top + half}, grey);
     dc.SelectFont(MakeFont(dc, 28, 700));
     dc.SetTextColor(0xFFFFFF);
     dc.SetBkMode(kb::TRANSPARENT);
-    dc.TextOut(x0 + dpiX / 8, top + half / 2 - dc.GetTextMetrics().Height / 2, Title);
+    const int height = dc.GetTextMetrics().Height;
+    const int y = top + half / 2 - height / 2;
+    DrawCell(dc, Title, {x0 + dpiX / 8, y, right - dpiX / 8, y + height}, right, kb::DT_LEFT);
     dc.SetTextColor(0x000000);
 }
 
 void AutoReportDlg::DrawFooter(kb::DeviceContext& dc, int x0, int footerY, int pageWidth, int h, int page)
 {
     const int dpiX = dc.GetDeviceCaps(kb::LOGPIXELSX);
+    const int right = BandRight(dc, x0, pageWidth);
     kb::LogBrush grey;
     grey.Color = Grey;
-    dc.FillRect({x0, footerY, x0 + pageWidth - dpiX, footerY + 2 * h}, grey);
+    dc.FillRect({x0, footerY, right, footerY + 2 * h}, grey);
     dc.SelectFont(MakeFont(dc, FontSize, 700));
     dc.SetTextColor(0x000000);
     dc.SetBkMode(kb::TRANSPARENT);
-    dc.TextOut(x0 + dpiX / 8, footerY + h / 2, DateText);
+    const int y = footerY + h / 2;
     const QString number = QStringLiteral("Page %1").arg(page);
-    dc.TextOut(x0 + pageWidth - dpiX - dpiX / 8 - dc.GetTextExtent(number).width(), footerY + h / 2, number);
+    const int numberLeft = right - dpiX / 8 - dc.GetTextExtent(number).width();
+    DrawCell(dc, DateText, {x0 + dpiX / 8, y, numberLeft - dpiX / 8, y + h}, right, kb::DT_LEFT);
+    DrawCell(dc, number, {x0 + dpiX / 8, y, right - dpiX / 8, y + h}, right, kb::DT_RIGHT);
 }
 
 AutoReportDlg::ScreenPage AutoReportDlg::DrawScreenSheet(kb::DeviceContext& screen)

@@ -20,6 +20,7 @@ namespace kb {
 class DeviceContext;
 class DrawingBox;
 struct LogFont;
+struct LogRect;
 } // namespace kb
 
 namespace tabulo {
@@ -84,6 +85,13 @@ public:
     // Odd-page and even-page margins in dots of dpiX.
     int OddMargin(int dpiX) const;
     int EvenMargin(int dpiX) const;
+    // The band's right end on a page of `pageWidth` from `x0`: every text of
+    // the page stays left of it.
+    static int BandRight(kb::DeviceContext& dc, int x0, int pageWidth);
+    // A text on one line in `box` (aligned by `align`), its room ending at
+    // `right` where the box reaches further: a text wider than its room is
+    // cut with the mark.
+    static void DrawCell(kb::DeviceContext& dc, const QString& text, kb::LogRect box, int right, int align);
     void DrawTitleBand(kb::DeviceContext& dc, int x0, int top, int pageWidth);
     void DrawFooter(kb::DeviceContext& dc, int x0, int footerY, int pageWidth, int lineHeight, int page);
     // Starts a print job named after the title; false (after telling so)

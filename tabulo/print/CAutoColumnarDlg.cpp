@@ -10,6 +10,8 @@
 #include "tabulo/report/FormatValue.h"
 #include "tabulo/workspace/Workspace.h"
 
+#include <algorithm>
+
 namespace tabulo {
 
 CAutoColumnarDlg::CAutoColumnarDlg(
@@ -51,6 +53,12 @@ void CAutoColumnarDlg::Measure(kb::DeviceContext& dc)
     Gap = dc.GetDeviceCaps(kb::LOGPIXELSX) / 8;
     BlockWidth = Gap + LabelWidth + ValueWidth;
     Rewind();
+}
+
+void CAutoColumnarDlg::FitValuesToPage(int printableWidth)
+{
+    ValueWidth = std::max(0, std::min(ValueWidth, printableWidth - LabelWidth));
+    BlockWidth = Gap + LabelWidth + ValueWidth;
 }
 
 void CAutoColumnarDlg::CountLines(kb::DeviceContext& printer, bool preview)
@@ -117,20 +125,22 @@ bool CAutoColumnarDlg::Layout(kb::DeviceContext& screen)
     ScaleY = double(printer.GetDeviceCaps(kb::LOGPIXELSY)) / screenDpiY_;
     ColumnCount = std::clamp(ColumnCount, 1, 4);
     Measure(screen);
+    const int dpiX = printer.GetDeviceCaps(kb::LOGPIXELSX);
+    FitValuesToPage(int((printer.GetDeviceCaps(kb::HORZRES) - OddMargin(dpiX) - EvenMargin(dpiX)) / ScaleX));
     if (!fitAcross(printer))
         return false;
     CountLines(printer, true);
     // The pages as they will be placed, so that a record longer than the
     // lines left is counted on the page its last lines go to.
     PageCount = 0;
-    while (PlacePage(nullptr, 0, 0, 0))
+    while (PlacePage(nullptr, 0, 0, 0, 0))
         ++PageCount;
     PageCount = std::max(1, PageCount);
     Rewind();
     return true;
 }
 
-bool CAutoColumnarDlg::PlacePage(kb::DeviceContext* dc, int x0, int top, int h)
+bool CAutoColumnarDlg::PlacePage(kb::DeviceContext* dc, int x0, int top, int h, int right)
 {
     if (PendingLabels.isEmpty() && (RecordCount == 0 || Recordset->EOF_()))
         return false;
@@ -158,14 +168,13 @@ bool CAutoColumnarDlg::PlacePage(kb::DeviceContext* dc, int x0, int top, int h)
         while (!PendingLabels.isEmpty()) {
             if (dc) {
                 const int y = top + half + line * h + h / 2;
-                kb::LogRect label {x0 + offset, y, x0 + offset + LabelWidth, y + h};
-                kb::LogRect value {x0 + offset + LabelWidth, y, x0 + offset + LabelWidth + ValueWidth, y + h};
-                const int format = kb::DT_LEFT | kb::DT_SINGLELINE | kb::DT_NOPREFIX | kb::DT_NOCLIP;
+                const int left = x0 + offset + LabelWidth;
                 dc->SelectFont(MakeFont(*dc, FontSize, 700));
-                dc->DrawText(PendingLabels.front(), label, format);
+                DrawCell(*dc, PendingLabels.front(), {x0 + offset, y, left, y + h}, right, kb::DT_LEFT);
                 dc->SelectFont(MakeFont(*dc, FontSize, 400));
                 if (!PendingValues.front().isEmpty())
-                    dc->DrawText(PendingValues.front(), value, format);
+                    DrawCell(
+                        *dc, PendingValues.front(), {left, y, left + ValueWidth, y + h}, right, kb::DT_LEFT);
             }
             PendingLabels.removeFirst();
             PendingValues.removeFirst();
@@ -192,9 +201,9 @@ void CAutoColumnarDlg::DrawPreviewPage(kb::DeviceContext& screen)
     const ScreenPage sheet = DrawScreenSheet(screen);
     Rewind();
     for (int page = 1; page < CurrentPage; ++page)
-        PlacePage(nullptr, 0, 0, 0);
+        PlacePage(nullptr, 0, 0, 0, 0);
     DrawTitleBand(screen, sheet.X0, sheet.Top, sheet.Width);
-    PlacePage(&screen, sheet.X0, sheet.Top, sheet.LineHeight);
+    PlacePage(&screen, sheet.X0, sheet.Top, sheet.LineHeight, BandRight(screen, sheet.X0, sheet.Width));
     DrawFooter(screen, sheet.X0, sheet.FooterY, sheet.Width, sheet.LineHeight, CurrentPage);
 }
 
@@ -204,13 +213,14 @@ void CAutoColumnarDlg::PrintPages(kb::DeviceContext& dc, int firstPage, int last
     const double screenScale = ScaleX;
     ScaleX = 1;
     Measure(dc);
+    FitValuesToPage(dc.GetDeviceCaps(kb::HORZRES) - OddMargin(dpiX) - EvenMargin(dpiX));
     CountLines(dc, false);
     const int h = BodyLineHeight(dc);
     const int pageWidth = dc.GetDeviceCaps(kb::HORZRES);
     const int footerY = dc.GetDeviceCaps(kb::VERTRES) - 2 * h;
     Rewind();
     for (int page = 1; page < firstPage; ++page)
-        PlacePage(nullptr, 0, 0, 0);
+        PlacePage(nullptr, 0, 0, 0, 0);
     if (StartJob(dc)) {
         // Pages go on while a record or the rest of one is left, so that a
         // record split at the end still prints whole.
@@ -219,7 +229,7 @@ void CAutoColumnarDlg::PrintPages(kb::DeviceContext& dc, int firstPage, int last
             const int x0 = page % 2 == 1 ? OddMargin(dpiX) : EvenMargin(dpiX);
             dc.StartPage();
             DrawTitleBand(dc, x0, 0, pageWidth);
-            PlacePage(&dc, x0, 0, h);
+            PlacePage(&dc, x0, 0, h, BandRight(dc, x0, pageWidth));
             DrawFooter(dc, x0, footerY, pageWidth, h, page);
             dc.EndPage();
         }

@@ -37,9 +37,14 @@ public:
     // Lines per page for a printable height; `preview` keeps the room the
     // preview leaves.
     void CountLines(kb::DeviceContext& printer, bool preview);
+    // A value column wider than the page leaves for it narrows to the
+    // page, so that one block fits across `printableWidth`: a longer value
+    // is cut with the mark.
+    void FitValuesToPage(int printableWidth);
     // Places one page from the current record on (drawing it when dc is
-    // given); false when no record was left to place.
-    bool PlacePage(kb::DeviceContext* dc, int x0, int top, int h);
+    // given, every text left of `right`); false when no record was left to
+    // place.
+    bool PlacePage(kb::DeviceContext* dc, int x0, int top, int h, int right);
     // Back to the first record with nothing pending.
     void Rewind();
 

@@ -146,7 +146,29 @@ QString CAutoTabularDlg::TotalText(int i) const
     return text;
 }
 
-int CAutoTabularDlg::drawRow(kb::DeviceContext& dc, int line, int x0, int y0, int h, bool totalsRow)
+QString CAutoTabularDlg::caption(int i) const
+{
+    const int index = Fields[i]->FieldIndex;
+    return Recordset && index < Recordset->Fields().Count() ? Recordset->Fields(index).Name()
+                                                            : Fields[i]->FieldName;
+}
+
+int CAutoTabularDlg::drawCaptions(kb::DeviceContext& dc, int x0, int top, int h, int right)
+{
+    dc.SelectFont(MakeFont(dc, FontSize, 700));
+    dc.SetBkMode(kb::TRANSPARENT);
+    int line = 1;
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        if (BandStart[i])
+            ++line;
+        const int y = top + (line - 1) * h;
+        DrawCell(dc, caption(int(i)), {x0 + X[i], y, x0 + X[i] + Width[i], y + h}, right, kb::DT_LEFT);
+    }
+    return line;
+}
+
+int CAutoTabularDlg::drawRow(
+    kb::DeviceContext& dc, int line, int x0, int y0, int h, int right, bool totalsRow)
 {
     for (size_t i = 0; i < Fields.size(); ++i) {
         if (BandStart[i])
@@ -162,9 +184,8 @@ int CAutoTabularDlg::drawRow(kb::DeviceContext& dc, int line, int x0, int y0, in
         if (text.isEmpty())
             continue;
         const int y = y0 + line * h + h / 2;
-        kb::LogRect cell {x0 + X[i], y, x0 + X[i] + Width[i], y + h};
         const int align = type == jet::dbText && !totalsRow ? kb::DT_LEFT : kb::DT_RIGHT;
-        dc.DrawText(text, cell, align | kb::DT_SINGLELINE | kb::DT_NOPREFIX | kb::DT_NOCLIP);
+        DrawCell(dc, text, {x0 + X[i], y, x0 + X[i] + Width[i], y + h}, right, align);
     }
     return line;
 }
@@ -174,24 +195,15 @@ int CAutoTabularDlg::DrawPage(
 {
     const int dpiX = dc.GetDeviceCaps(kb::LOGPIXELSX);
     const int half = dc.GetDeviceCaps(kb::LOGPIXELSY) / 2;
+    const int right = BandRight(dc, x0, pageWidth);
     DrawTitleBand(dc, x0, top, pageWidth);
-    dc.SelectFont(MakeFont(dc, FontSize, 700));
-    dc.SetBkMode(kb::TRANSPARENT);
-    int line = 1;
-    for (size_t i = 0; i < Fields.size(); ++i) {
-        if (BandStart[i])
-            ++line;
-        const int index = Fields[i]->FieldIndex;
-        const QString caption = Recordset && index < Recordset->Fields().Count() ? Recordset->Fields(index).Name()
-                                                                                   : Fields[i]->FieldName;
-        dc.TextOut(x0 + X[i], top + half + (line - 1) * h, caption);
-    }
+    int line = drawCaptions(dc, x0, top + half, h, right);
     kb::LogBrush grey;
     grey.Color = 0xC8C8C8;
-    dc.FillRect({x0, top + half + line * h, x0 + pageWidth - dpiX, top + half + line * h + dpiX / 24}, grey);
+    dc.FillRect({x0, top + half + line * h, right, top + half + line * h + dpiX / 24}, grey);
     dc.SelectFont(MakeFont(dc, FontSize, 400));
     for (int row = 0; row < RecordsPerPage && Recordset && RecordCount > 0 && !Recordset->EOF_(); ++row) {
-        line = drawRow(dc, line, x0, top + half, h, false) + 1;
+        line = drawRow(dc, line, x0, top + half, h, right, false) + 1;
         if (LinesPerRecord > 1)
             ++line;
         Recordset->MoveNext();
@@ -200,7 +212,7 @@ int CAutoTabularDlg::DrawPage(
     const bool ended = RecordCount == 0 || Recordset->EOF_();
     if (ended && TotalNumericColumns && line < LinesPerPage - 1) {
         dc.SelectFont(MakeFont(dc, FontSize, 700));
-        drawRow(dc, line, x0, top + half, h, true);
+        drawRow(dc, line, x0, top + half, h, right, true);
         totals = true;
     }
     DrawFooter(dc, x0, footerY, pageWidth, h, page);
@@ -244,15 +256,9 @@ void CAutoTabularDlg::PrintPages(kb::DeviceContext& dc, int firstPage, int lastP
         dc.StartPage();
         const int x0 = margin(page);
         DrawTitleBand(dc, x0, 0, pageWidth);
-        dc.SelectFont(MakeFont(dc, FontSize, 700));
-        int line = 1;
         const int half = dc.GetDeviceCaps(kb::LOGPIXELSY) / 2;
-        for (size_t i = 0; i < Fields.size(); ++i) {
-            if (BandStart[i])
-                ++line;
-            dc.TextOut(x0 + X[i], half + (line - 1) * h, Fields[i]->FieldName);
-        }
-        drawRow(dc, line, x0, half, h, true);
+        const int right = BandRight(dc, x0, pageWidth);
+        drawRow(dc, drawCaptions(dc, x0, half, h, right), x0, half, h, right, true);
         DrawFooter(dc, x0, footerY, pageWidth, h, page);
         dc.EndPage();
     }

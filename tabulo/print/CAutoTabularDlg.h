@@ -41,7 +41,12 @@ public:
     QString TotalText(int i) const;
 
 private:
-    int drawRow(kb::DeviceContext& dc, int line, int x0, int y0, int h, bool totalsRow);
+    // The caption of column i: the field's name as the recordset gives it.
+    QString caption(int i) const;
+    int drawRow(kb::DeviceContext& dc, int line, int x0, int y0, int h, int right, bool totalsRow);
+    // The captions' lines from `top`, each column's in its own room; the
+    // line the last caption stands on.
+    int drawCaptions(kb::DeviceContext& dc, int x0, int top, int h, int right);
     bool numericPrinted_ = false;
 };
 

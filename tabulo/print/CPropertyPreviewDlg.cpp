@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace tabulo {
@@ -141,6 +142,8 @@ RenderContext CPropertyPreviewDlg::context()
     ctx.ScrollY = ScrollY;
     ctx.PageLeft = PageLeft;
     ctx.PrintableWidth = UsableWidth;
+    // Texts are cut back to the usable width, and to the sheet drawn.
+    ctx.PageRight = std::min(PageLeft + UsableWidth, SheetMarginX + SheetWidth);
     ctx.Recordset = RecordCount > 0 ? Recordset : nullptr;
     ctx.Report = &Report;
     ctx.PropertyPreview = true;

@@ -11,6 +11,7 @@
 
 #include <QMenuBar>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace tabulo {
 
@@ -194,6 +195,13 @@ RenderContext CReportPreviewDlg::context(int originX)
     ctx.ScrollY = Printing ? 0 : ScrollY;
     ctx.PageLeft = PageLeft;
     ctx.PrintableWidth = PrintableWidth;
+    // The printer draws from its printable area's corner, the screen from
+    // the sheet's border. The left page of a booklet's sheet side ends at
+    // the fold.
+    ctx.PageRight = Printing ? PrintableWidth : SheetMarginX + PrintableRight;
+    const int fold = (Printing ? -PhysicalOffsetX : SheetMarginX) + SheetWidth / 2;
+    if (Report && Report->Booklet() && originX < fold)
+        ctx.PageRight = std::min(ctx.PageRight, fold);
     ctx.Recordset = Recordset;
     ctx.CurrentPage = DrawnPage;
     ctx.CoverPages = CoverPages;

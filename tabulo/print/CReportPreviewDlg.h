@@ -106,6 +106,9 @@ public:
     int PrintableHeight = 0;
     int PhysicalOffsetX = 0;
     int PhysicalOffsetY = 0;
+    // The printable area's right edge on the screen, from the sheet's left
+    // edge: nothing is drawn past it (on the printer, past PrintableWidth).
+    int PrintableRight = 0;
     int OriginX = 0;
     int OriginY = 0;
     int PageLeft = 0;

@@ -5,6 +5,7 @@
 #include "platform/jet/Dao.h"
 #include "platform/print/DeviceContext.h"
 #include "platform/print/PageImageTarget.h"
+#include "platform/print/TextFit.h"
 #include "platform/ui/MsgBox.h"
 #include "tabulo/print/FontDiagnostic.h"
 #include "tabulo/print/TextFormats.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tabulo {
 
@@ -248,8 +250,14 @@ void ObjectRenderer::DrawDatabaseImage(const CReportObject& o, int areaTop, int 
     const ObjRect r = MapRect(o.Rect, areaTop, areaLeft);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        dc_.TextOut(r.left, r.top, QStringLiteral("Unable to load image file:"));
-        dc_.TextOut(r.left, r.top + dc_.GetTextExtent(path).height(), path);
+        // Two lines in the picture's place, a path too long for it cut.
+        const int line = dc_.GetTextExtent(path).height();
+        const int right = std::min(r.right, pageRight());
+        const int flags = kb::DT_SINGLELINE | kb::DT_NOPREFIX | kb::DT_END_ELLIPSIS;
+        kb::LogRect first {r.left, r.top, right, r.top + line};
+        dc_.DrawText(QStringLiteral("Unable to load image file:"), first, flags);
+        kb::LogRect second {r.left, r.top + line, right, r.top + 2 * line};
+        dc_.DrawText(path, second, flags);
         return;
     }
     QImageReader reader(&file);
@@ -427,17 +435,20 @@ void ObjectRenderer::DrawTextObject(CReportObject& o, int areaTop, int areaLeft)
         dc_.RestoreDC(-1);
         return;
     }
-    if (ctx_.PropertyPreview && ctx_.PrintableWidth > 0)
-        r.right = std::min(r.right, ctx_.PageLeft + ctx_.PrintableWidth - ctx_.OriginX - areaLeft);
     const int dx = ctx_.OriginX + areaLeft - (ctx_.Printing ? 0 : ctx_.ScrollX);
     const int dy = ctx_.OriginY + areaTop - (ctx_.Printing ? 0 : ctx_.ScrollY);
-    r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    r = {r.left + dx, r.top + dy, std::min(r.right + dx, pageRight()), r.bottom + dy};
+    if (r.right <= r.left) {
+        dc_.RestoreDC(-1);
+        return;
+    }
 
     dc_.SetTextCharacterExtra(ctx_.Printing ? trunc(o.CharSpacing * ctx_.RatioX) : o.CharSpacing);
     const bool head = o.IsGroupHead();
     const int kind = head ? ChainHeadKind : o.Kind;
     const bool numeric = o.IsNumericField() && !head;
-    int flags = kb::DT_SINGLELINE | kb::DT_NOPREFIX;
+    // A text wider than its box (or the page) is cut there with the mark.
+    int flags = kb::DT_SINGLELINE | kb::DT_NOPREFIX | kb::DT_END_ELLIPSIS;
     if (numeric) {
         switch (o.NumberAlignment()) {
         case AlignLeft: flags |= kb::DT_LEFT; break;
@@ -490,10 +501,10 @@ void ObjectRenderer::DrawTextObject(CReportObject& o, int areaTop, int areaLeft)
         drawMultiLine(o, text, r, flags, lineHeight);
     } else {
         if (numeric) {
-            if (const int shift = DecimalAlignWidth(dc_, o, text); shift > 0) {
-                r.left -= shift;
+            // The digits line up that much further left; the text stays
+            // inside its box.
+            if (const int shift = DecimalAlignWidth(dc_, o, text); shift > 0)
                 r.right -= shift;
-            }
         } else if (o.Kind == KindField && o.IsTextField() && o.TextFormat() != TF_Normal) {
             ApplyTextFormat(o, text);
         } else if (o.Kind == KindField && o.IsDateField()) {
@@ -509,7 +520,15 @@ void ObjectRenderer::DrawTextObject(CReportObject& o, int areaTop, int areaLeft)
         while (!text.isEmpty() && text.back().isSpace())
             text.chop(1);
         if (!text.isEmpty()) {
+            // A box is as wide as its text measured in whole screen pixels:
+            // on the printer the text keeps the half pixel rounded away, on
+            // the side it is not aligned to.
+            const int slack = ctx_.Printing ? trunc(ctx_.RatioX / 2) : 0;
             kb::LogRect box{r.left, top, r.right, r.bottom};
+            if (flags & kb::DT_RIGHT)
+                box.Left -= slack;
+            else
+                box.Right = std::min(r.right + slack, pageRight());
             dc_.DrawText(text, box, flags);
         }
     }
@@ -534,6 +553,8 @@ void ObjectRenderer::drawMultiLine(const CReportObject& o, QString text, const O
             y = r.top + (r.bottom - r.top - block) / 2;
     }
     const bool justified = o.HorizontalAlignment == AlignJustified;
+    // Whole lines only (the first clipped where the box is lower than a
+    // line); the last line shown ends in the mark when text is left below.
     while (!text.isEmpty() && y < r.bottom) {
         qsizetype end = 0;
         while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
@@ -543,8 +564,13 @@ void ObjectRenderer::drawMultiLine(const CReportObject& o, QString text, const O
         text.remove(0, std::min(end + 1, text.size()));
         if (line.isEmpty())
             line = QStringLiteral(" ");
+        const int next = y + lineHeight + leading;
+        const bool last = next + lineHeight > r.bottom;
+        const bool cut = last && !text.trimmed().isEmpty();
+        if (cut)
+            line += kb::CutMark;
         const int width = dc_.GetTextExtent(line).width();
-        if (!justified || paragraphEnd) {
+        if (!justified || paragraphEnd || cut) {
             const bool fits = y + lineHeight <= r.bottom && r.left + width <= r.right;
             if (fits) {
                 if (o.HorizontalAlignment == AlignRight) {
@@ -574,8 +600,17 @@ void ObjectRenderer::drawMultiLine(const CReportObject& o, QString text, const O
             dc_.TextOut(r.left, y, line);
             dc_.SetTextJustification(0, 0);
         }
-        y += lineHeight + leading;
+        if (last)
+            break;
+        y = next;
     }
+}
+
+int ObjectRenderer::pageRight() const
+{
+    if (ctx_.PageRight <= 0)
+        return std::numeric_limits<int>::max();
+    return ctx_.PageRight - (ctx_.Printing ? 0 : ctx_.ScrollX);
 }
 
 } // namespace tabulo

@@ -32,6 +32,10 @@ struct RenderContext {
     int ScrollY = 0;
     int PageLeft = 0;
     int PrintableWidth = 0;
+    // The page's right edge on the target, before scrolling: no text is
+    // drawn past it, a text reaching it is cut there with the mark. 0: the
+    // target is no page (the designer's area windows).
+    int PageRight = 0;
     jet::Recordset* Recordset = nullptr;
     int CurrentPage = 1;
     int CoverPages = 0;
@@ -43,8 +47,8 @@ struct RenderContext {
     bool FontDiagnosticOn = false;
     // The property sheet's live preview: values come from the record (never
     // from a remembered value text), totals keep adding up, page numbers show
-    // as typed, a database picture only as its background, texts are cut at
-    // the page's right edge, and each text object learns its font's width.
+    // as typed, a database picture only as its background, and each text
+    // object learns its font's width.
     bool PropertyPreview = false;
 };
 
@@ -77,6 +81,9 @@ private:
     QString paginationText(const CReportObject& object) const;
     void selectObjectFont(const CReportObject& object);
     void drawMultiLine(const CReportObject& object, QString text, const ObjRect& rect, int flags, int lineHeight);
+    // The right edge of what may be drawn on the target: the page's,
+    // scrolled as the page is.
+    int pageRight() const;
 
     kb::DeviceContext& dc_;
     RenderContext& ctx_;

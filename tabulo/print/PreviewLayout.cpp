@@ -149,6 +149,7 @@ bool CReportPreviewDlg::ComputeLayout(kb::DeviceContext& dc)
     PhysicalOffsetX = trunc(printer.Printable.x() / RatioX);
     PhysicalOffsetY = trunc(printer.Printable.y() / RatioY);
     PrintableWidth = trunc(printer.Printable.width() / RatioX);
+    PrintableRight = PhysicalOffsetX + PrintableWidth;
     PrintableHeight = trunc(printer.Printable.height() / RatioY);
     SheetMarginX = screenDpiX_ / 2;
     SheetMarginY = screenDpiY_ / 2;

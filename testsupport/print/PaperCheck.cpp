@@ -5,6 +5,7 @@
 #include "platform/print/TextFit.h"
 
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -197,6 +198,25 @@ QRectF printableArea(const QSizeF& sheet)
     const kb::PrinterMargins m = kb::GetPrinterMargins();
     return QRectF(QPointF(m.Left * 72, m.Top * 72),
         QPointF(sheet.width() - m.Right * 72, sheet.height() - m.Bottom * 72));
+}
+
+PaperFaults expectWholeOrMarked(const PdfWords& read, const QStringList& texts, const QSizeF& sheet)
+{
+    EXPECT_NEAR(read.Sheet.width(), sheet.width(), 1);
+    EXPECT_NEAR(read.Sheet.height(), sheet.height(), 1);
+    const PaperFaults faults = checkPaper(read, texts, printableArea(read.Sheet));
+    EXPECT_EQ(faults.Missing, QStringList());
+    EXPECT_EQ(faults.CutUnmarked, QStringList());
+    EXPECT_EQ(faults.Small, QStringList());
+    EXPECT_EQ(faults.PastEdge, QStringList());
+    return faults;
+}
+
+const Paper Papers[2] = {{QPageSize::A4, "A4"}, {QPageSize::Letter, "Letter"}};
+
+void PrintTo(const Paper& paper, std::ostream* os)
+{
+    *os << paper.Name;
 }
 
 QString summary(const PaperFaults& faults)

@@ -8,9 +8,11 @@
 
 #include "testsupport/print/PdfTools.h"
 
+#include <QPageSize>
 #include <QRectF>
 #include <QStringList>
 
+#include <ostream>
 #include <vector>
 
 namespace kbtest {
@@ -99,6 +101,21 @@ PaperFaults checkPaper(const PdfWords& read, const QStringList& texts, const QRe
 // The program printer's printable area on a sheet of `sheet` points, in
 // points from its top-left corner.
 QRectF printableArea(const QSizeF& sheet);
+
+// What every report's paper must show, as a test's expectations: the sheet
+// of `sheet` points, and each of `texts` whole or cut with the mark, none
+// missing, no word under the smallest size nor past the printable area.
+// The faults found.
+PaperFaults expectWholeOrMarked(const PdfWords& read, const QStringList& texts, const QSizeF& sheet);
+
+// A paper every printed report is tried on, named for a test's rows.
+struct Paper {
+    QPageSize::PageSizeId Id;
+    const char* Name;
+};
+// A4 and Letter.
+extern const Paper Papers[2];
+void PrintTo(const Paper& paper, std::ostream* os);
 
 // A line of the counts, for a failure's message.
 QString summary(const PaperFaults& faults);

@@ -2,6 +2,7 @@
 // text, shapes by pen and brush, and documents, on a recording and on a page
 // image.
 #include "platform/print/DeviceContext.h"
+#include "platform/print/TextFit.h"
 #include "platform/print/tests/TestSurfaces.h"
 #include "platform/ui/Colors.h"
 #include "testsupport/KbTest.h"
@@ -238,6 +239,47 @@ TEST(DeviceContext, DrawTextCutsOnlyTheInkOutsideItsRectangle)
     }
     EXPECT_GT(darkColumns(clipped, 0, 100), 0);
     EXPECT_EQ(clipped.image->image(), unclipped.image->image());
+}
+
+// A line wider than its rectangle is cut to it with the mark, wherever it is
+// aligned; one that fits, and every line without DT_END_ELLIPSIS, stays
+// whole.
+TEST(DeviceContext, EndEllipsisCutsALineWiderThanItsRectangleWithTheMark)
+{
+    RecordedDc page;
+    LogFont font;
+    font.Height = -MulDiv(10, 600, 72);
+    page.dc.SelectFont(font);
+    const QString wide = QStringLiteral("Harbourmaster Jane of the Eelgrass Point Squadron");
+    const int room = page.dc.GetTextExtent(wide).width() / 2;
+    for (const int align : {DT_LEFT, DT_CENTER, DT_RIGHT}) {
+        LogRect box {1000, 1000, 1000 + room, 1200};
+        page.dc.DrawText(wide, box, align | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        const RecordedOp cut = page.lastText();
+        EXPECT_TRUE(cut.Text.endsWith(CutMark)) << align;
+        EXPECT_TRUE(wide.startsWith(cut.Text.chopped(1).trimmed())) << cut.Text.toStdString();
+        EXPECT_GE(cut.Box.left(), 1000 - 1e-6) << align;
+        EXPECT_LE(cut.Box.right(), 1000 + room + 1e-6) << align;
+    }
+    LogRect box {1000, 1000, 1000 + room, 1200};
+    page.dc.DrawText(QStringLiteral("Jane"), box, DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_EQ(page.lastText().Text, QStringLiteral("Jane"));
+    // A rectangle as wide as its text's extent holds it whole, whatever the
+    // extent's rounding, on the screen's scale too.
+    SurfaceRecording* screenRecording = new SurfaceRecording(letterPage(96, 0.25));
+    PrintSurface screenSurface {std::unique_ptr<SurfaceTarget>(screenRecording)};
+    DeviceContext screen(screenSurface);
+    screen.SelectFont(LogFont {});
+    for (const QString& text : {wide, QStringLiteral("Eelgrass Point"), QStringLiteral("1,234.50")}) {
+        for (DeviceContext* dc : {&page.dc, &screen}) {
+            LogRect exact {10, 10, 10 + dc->GetTextExtent(text).width(), 30};
+            dc->DrawText(text, exact, DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS);
+        }
+        EXPECT_EQ(page.lastText().Text, text);
+        EXPECT_EQ(screenRecording->texts().back().Text, text);
+    }
+    page.dc.DrawText(wide, box, DT_SINGLELINE);
+    EXPECT_EQ(page.lastText().Text, wide);
 }
 
 TEST(DeviceContext, ShapesFollowPenAndBrush)

@@ -2,10 +2,13 @@
 #include "tabulo/designer/tests/DesignerFixture.h"
 
 #include "tabulo/app/MainFrame.h"
+#include "tabulo/designer/CAreaCaptionWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
+#include "tabulo/designer/CNewObjectDlg.h"
 #include "tabulo/designer/CNewReportDlg.h"
 #include "testsupport/ui/DialogScript.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QPushButton>
 #include <optional>
@@ -78,6 +81,26 @@ CReportObject& DesignerTest::place(int type, const ObjRect& rect, int kind, cons
     report().AddObject(type, std::move(object));
     area(type).update();
     return placed;
+}
+
+void DesignerTest::trigger(int command) const
+{
+    QAction* action = workspace().Action(command);
+    ASSERT_TRUE(action->isEnabled()) << command;
+    action->trigger();
+}
+
+void DesignerTest::newField(kbtest::DialogScript& script, int barKey, const QString& name) const
+{
+    script.modal(QStringLiteral("CNewObjectDlg"), [name](QWidget* form) {
+        auto* dialog = static_cast<CNewObjectDlg*>(form);
+        const auto found = dialog->DataElements->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        dialog->DataElements->setCurrentItem(found.front());
+        dialog->OnDataElement();
+        dialog->OnOK();
+    });
+    workspace().CaptionBar(barKey)->OnCommand(ID_AREA_NEW_OBJECT);
 }
 
 } // namespace designertest

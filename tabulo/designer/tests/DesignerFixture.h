@@ -38,6 +38,11 @@ protected:
     // A field object placed in an area at a rectangle.
     tabulo::CReportObject& place(int type, const tabulo::ObjRect& rect, int kind = tabulo::KindConstantText,
         const QString& text = QStringLiteral("Text"));
+    // A menu command run as the menu bar runs it; it must be enabled.
+    void trigger(int command) const;
+    // New Object on the caption bar `barKey`: the data element `name`, the
+    // dialog answered by `script`.
+    void newField(kbtest::DialogScript& script, int barKey, const QString& name) const;
 };
 
 } // namespace designertest

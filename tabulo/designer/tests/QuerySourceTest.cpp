@@ -7,10 +7,8 @@
 #include "platform/ui/MsgBox.h"
 #include "tabulo/app/QueryInfoDlg.h"
 #include "tabulo/app/SelectQueryDlg.h"
-#include "tabulo/designer/CAreaCaptionWnd.h"
 #include "tabulo/designer/CFieldSelectionDlg.h"
 #include "tabulo/designer/CFieldSubstitutionDlg.h"
-#include "tabulo/designer/CNewObjectDlg.h"
 #include "tabulo/designer/CNewReportDlg.h"
 #include "tabulo/designer/tests/DesignerFixture.h"
 #include "tabulo/print/CReportPreviewDlg.h"
@@ -77,12 +75,6 @@ protected:
         db.CreateQueryDef(QStringLiteral("Skippers"), QStringLiteral("SELECT Last, First, Cert FROM Members"));
         db.CreateQueryDef(QStringLiteral("Surnames"), QStringLiteral("SELECT Last FROM Members"));
     }
-    void trigger(int command) const
-    {
-        QAction* action = workspace().Action(command);
-        ASSERT_TRUE(action->isEnabled()) << command;
-        action->trigger();
-    }
     // Change Report Data Source to `name`; a field it lacks is removed.
     void changeSource(kbtest::DialogScript& script, const QString& name, bool lacksFirst)
     {
@@ -139,15 +131,7 @@ protected:
     // File > Print > Preview printed; what the paper's first page shows.
     QStringList placeAndPrint(kbtest::DialogScript& script, const QString& name)
     {
-        script.modal(QStringLiteral("CNewObjectDlg"), [name](QWidget* form) {
-            auto* dialog = static_cast<CNewObjectDlg*>(form);
-            const auto found = dialog->DataElements->findItems(name, Qt::MatchExactly);
-            ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-            dialog->DataElements->setCurrentItem(found.front());
-            dialog->OnDataElement();
-            dialog->OnOK();
-        });
-        workspace().CaptionBar(6)->OnCommand(ID_AREA_NEW_OBJECT);
+        newField(script, AreaDetail - 1, name);
         kb::PrinterRecorder recorder;
         workspace().FreePrintSetup();
         script.modal(QStringLiteral("Print Preview"), [&](QWidget* form) {

@@ -7,6 +7,7 @@
 #include "platform/print/DrawingBox.h"
 #include "platform/print/PageImageTarget.h"
 #include "platform/print/SurfaceRecording.h"
+#include "platform/print/TextFit.h"
 #include "tabulo/app/TabuloApp.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/labels/BarCode.h"
@@ -298,6 +299,53 @@ TEST_F(LabelSheet, TheOffsetMovesTheTextNotThePlaces)
 
     print(sheet);
     EXPECT_NEAR(inchesX(find(QStringLiteral("Member 001"))->Box.left() - left), 0.25, 0.002);
+}
+
+// A label in a font too large for its place keeps its lines inside it, on
+// the screen and on paper: a line too wide is cut with the mark, and the
+// last line that fits ends in the mark where lines are left below it.
+TEST_F(LabelSheet, ALabelKeepsItsLinesInsideItsPlaceTheLastShownMarked)
+{
+    field(1, Name);
+    field(2, Street);
+    field(3, City);
+    field(4, State);
+    field(5, Zip);
+    report.SetFontSize(18);
+    add({"Harbourmaster Jane Eelgrass Pt", "12 Anchorage Lane", "Annapolis", "MD", "21401-1234"});
+    CLabelPreviewDlg& sheet = open();
+    kbtest::grabShot(sheet, QStringLiteral("tabulo-label-too-tall"));
+    // Below the first place, in the empty place under it, and right of it,
+    // in the gap before the next column's: nothing.
+    const QImage shown = sheet.PicPage->image();
+    const int left = 48 + int(0.19 * 96);
+    const int right = left + int(2.63 * 96);
+    const int top = 48 + int(0.5 * 96);
+    const auto dark = [&](int x0, int y0, int x1, int y1) {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += qGray(shown.pixel(x, y)) < 128;
+        return found;
+    };
+    EXPECT_EQ(dark(left + 3, top + 96 + 2, right - 3, top + 96 + 60), 0);
+    EXPECT_EQ(dark(right + 1, top + 3, right + int(0.12 * 96) - 1, top + 93), 0);
+
+    // On paper the place starts 0.19 inch into the sheet, left of the
+    // printable area's corner a quarter inch in, where its text starts.
+    print(sheet);
+    QStringList lines;
+    for (const auto& op : recorder->recording().texts(1)) {
+        lines << op.Text;
+        EXPECT_GE(inchesX(op.Box.left()), -0.001) << op.Text.toStdString();
+        EXPECT_LE(inchesX(op.Box.right()), 0.19 - 0.25 + 2.63 + 0.001) << op.Text.toStdString();
+        EXPECT_LE(inchesY(op.Box.bottom()), 0.25 + 1 + 0.001) << op.Text.toStdString();
+    }
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(kb::CutMark));
+    EXPECT_TRUE(QStringLiteral("Harbourmaster Jane Eelgrass Pt").startsWith(lines[0].chopped(1)));
+    EXPECT_EQ(lines[1], QStringLiteral("12 Anchorage Lane"));
+    EXPECT_EQ(lines[2], QStringLiteral("Annapolis") + kb::CutMark);
 }
 
 TEST_F(LabelSheet, TheOffsetBoxTakesDigitsAndOnePointUpToOneAndAHalf)

@@ -9,19 +9,21 @@
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrinterTarget.h"
 #include "platform/print/SurfaceRecording.h"
+#include "platform/print/TextFit.h"
+#include "platform/ui/MsgBox.h"
 #include "tabulo/print/ObjectRenderer.h"
 #include "tabulo/print/TextFormats.h"
-#include "tabulo/report/FormatValue.h"
 #include "tabulo/report/CReport.h"
+#include "tabulo/report/FormatValue.h"
 #include "testsupport/KbTest.h"
 #include "testsupport/print/PdfTools.h"
-#include "platform/ui/MsgBox.h"
 #include "testsupport/ui/DialogScript.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <functional>
 
 using namespace tabulo;
 
@@ -84,9 +86,10 @@ protected:
         TempHomeTest::TearDown();
     }
 
-    // Draws one object on a recording of a 96-dpi picture and returns what
-    // was drawn.
-    std::vector<kb::RecordedOp> draw(CReportObject& o, bool printing = false)
+    // Draws one object on a recording of a 96-dpi picture (or a 600-dpi
+    // printer), on a page whose right edge is `pageRight` target dots when
+    // given, and returns what was drawn.
+    std::vector<kb::RecordedOp> draw(CReportObject& o, bool printing = false, int pageRight = 0)
     {
         kb::PageGeometry page = kb::letterPage(printing ? 600 : 96, 0);
         auto* recording = new kb::SurfaceRecording(page, printing);
@@ -96,6 +99,7 @@ protected:
         ctx.Printing = printing;
         ctx.RatioX = ctx.RatioY = printing ? 600.0 / 96 : 1;
         ctx.PrintableWidth = page.Printable.width();
+        ctx.PageRight = pageRight;
         ObjectRenderer(dc, ctx).DrawObject(o, 0, 0);
         return {recording->ops().begin(), recording->ops().end()};
     }
@@ -368,6 +372,106 @@ TEST_F(ObjectRender, DecimalPointsLineUpAndJustifiedParagraphsEndLeft)
     EXPECT_NEAR(lines[0].Box.right(), 200, 1.5);
     EXPECT_EQ(lines[1].Box.left(), 0);
     EXPECT_LT(lines[1].Box.right(), 190);
+}
+
+// Every text stays inside its box and the page, on the screen and on the
+// printer: one wider than its room is cut there with the mark, whatever its
+// kind and alignment; a box lower than its lines shows the lines that fit,
+// the last ending in the mark.
+TEST_F(ObjectRender, EveryTextStaysInsideItsBoxAndThePageMarkedWhereCut)
+{
+    rs->Edit();
+    rs->Fields(0) = QStringLiteral("Harbourmaster Jane of Eelgrass");
+    rs->Fields(1) = -1234567.5;
+    rs->Update();
+    rs->MoveFirst();
+    kb::PrintSurface probe(std::make_unique<kb::PageImageTarget>(QSize(10, 10), 96, 96, Qt::white));
+    kb::DeviceContext dc(probe);
+    kb::LogFont font;
+    font.Height = -13;
+    dc.SelectFont(font);
+    const int line = dc.GetTextExtent(QStringLiteral("A")).height();
+    const auto name = [](int align) {
+        auto o = std::make_unique<CReportObject>(KindField, QStringLiteral("Name"));
+        o->FieldType = 10;
+        o->HorizontalAlignment = align;
+        return o;
+    };
+    const auto constant = [](const char* text, int align = AlignLeft) {
+        auto o = std::make_unique<CReportObject>(KindConstantText, QString::fromLatin1(text));
+        o->HorizontalAlignment = align;
+        return o;
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<CReportObject>()> make;
+        ObjRect rect;
+        int pageRight; // screen pixels; 0: none
+        bool cut;
+    } cases[] = {
+        {"a text field", [&] { return name(AlignLeft); }, {10, 0, 90, 20}, 0, true},
+        {"a centred text field", [&] { return name(AlignCenter); }, {10, 0, 90, 20}, 0, true},
+        {"a text field aligned right", [&] { return name(AlignRight); }, {10, 0, 90, 20}, 0, true},
+        {"a number on its point",
+            [] {
+                auto o = numberObject(7, 2, NF_Standard, SF_Parentheses);
+                o->SetNumberAlignment(AlignDecimal);
+                o->FieldIndex = 1;
+                return o;
+            },
+            {10, 0, 50, 20}, 0, true},
+        {"a total",
+            [] {
+                auto o = numberObject(7, 2, NF_Currency, SF_MinusPrefix);
+                o->SetNumberAlignment(AlignRight);
+                o->SetFlag(FF_TotalSum);
+                o->Accumulator = 123456789.25;
+                return o;
+            },
+            {10, 0, 60, 20}, 0, true},
+        {"a text field past the page", [&] { return name(AlignLeft); }, {10, 0, 600, 20}, 150, true},
+        {"lines below the box", [&] { return constant("Tides\nCurrents\nCharts\n"); },
+            {10, 0, 200, 2 * line + line / 2}, 0, true},
+        {"a line wider than the box", [&] { return constant("Boating safety classes start in May\n"); },
+            {10, 0, 80, 3 * line}, 0, true},
+        {"a justified paragraph below its box",
+            [&] { return constant("Boating safety\rclasses start\rin May\n", AlignJustified); },
+            {10, 0, 200, line + line / 2}, 0, true},
+        {"a picture's missing file",
+            [] {
+                auto o = std::make_unique<CReportObject>(KindDatabaseImage, QStringLiteral("Photo"));
+                o->FieldIndex = 5;
+                return o;
+            },
+            {10, 0, 100, 96}, 0, true},
+        {"a text that fits", [&] { return name(AlignRight); }, {10, 0, 500, 20}, 600, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool printing : {false, true}) {
+            const double scale = printing ? 600.0 / 96 : 1;
+            auto o = c.make();
+            o->Rect = c.rect;
+            const auto ops = draw(*o, printing, int(c.pageRight * scale));
+            const QStringList drawn = texts(ops);
+            ASSERT_FALSE(drawn.isEmpty()) << c.what;
+            // The half screen pixel a printed box keeps, and the tools'.
+            const double slack = printing ? 4 : 0.6;
+            const double right = c.pageRight > 0 ? std::min(c.rect.right, c.pageRight) : c.rect.right;
+            for (const auto& op : ops) {
+                if (op.What != kb::Drawn::Text)
+                    continue;
+                const std::string where
+                    = std::string(c.what) + (printing ? " printed: " : ": ") + op.Text.toStdString();
+                EXPECT_GE(op.Box.left(), c.rect.left * scale - slack) << where;
+                EXPECT_LE(op.Box.right(), right * scale + slack) << where;
+                EXPECT_LE(op.Box.bottom(), c.rect.bottom * scale + slack) << where;
+            }
+            EXPECT_EQ(drawn.join(QLatin1Char('|')).contains(kb::CutMark), c.cut)
+                << c.what << ": " << drawn.join(u'|').toStdString();
+            if (c.cut && c.rect.height() < 3 * line)
+                EXPECT_TRUE(drawn.back().endsWith(kb::CutMark)) << c.what;
+        }
+    }
 }
 
 TEST_F(ObjectRender, LinkedRunsJoinTheirMembers)

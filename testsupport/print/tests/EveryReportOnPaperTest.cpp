@@ -41,21 +41,11 @@ const Report Reports[] = {
     {"K539Pages", addins::printK539, true},
 };
 
-struct Paper {
-    QPageSize::PageSizeId Id;
-    const char* Name;
-};
-
-const Paper Papers[] = {{QPageSize::A4, "A4"}, {QPageSize::Letter, "Letter"}};
+using kbtest::Paper;
 
 void PrintTo(const Report& report, std::ostream* os)
 {
     *os << report.Name;
-}
-
-void PrintTo(const Paper& paper, std::ostream* os)
-{
-    *os << paper.Name;
 }
 
 class EveryReportOnPaperTest : public kbtest::TempHomeTest,
@@ -87,17 +77,11 @@ TEST_P(EveryReportOnPaperTest, EachTextWholeOrMarkedAtSixPointsOrMoreInsideThePr
     for (int page = 1; page <= read.Pages && qEnvironmentVariableIsSet("KB_SHOT_DIR"); ++page)
         kbtest::keepShot(
             kbtest::pdfPage(pdf, page, 70, path(name)), QStringLiteral("paper-%1-%2").arg(name).arg(page));
-    const QSizeF sheet = QPageSize(report.Letter ? QPageSize::Letter : paper.Id).size(QPageSize::Point);
-    EXPECT_NEAR(read.Sheet.width(), sheet.width(), 1);
-    EXPECT_NEAR(read.Sheet.height(), sheet.height(), 1);
-    const kbtest::PaperFaults faults = kbtest::checkPaper(read, texts, kbtest::printableArea(read.Sheet));
-    EXPECT_EQ(faults.Missing, QStringList());
-    EXPECT_EQ(faults.CutUnmarked, QStringList());
-    EXPECT_EQ(faults.Small, QStringList());
-    EXPECT_EQ(faults.PastEdge, QStringList());
+    kbtest::expectWholeOrMarked(
+        read, texts, QPageSize(report.Letter ? QPageSize::Letter : paper.Id).size(QPageSize::Point));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, EveryReportOnPaperTest,
-    ::testing::Combine(::testing::ValuesIn(Reports), ::testing::ValuesIn(Papers)), rowName);
+    ::testing::Combine(::testing::ValuesIn(Reports), ::testing::ValuesIn(kbtest::Papers)), rowName);
 
 } // namespace
