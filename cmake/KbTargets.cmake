@@ -31,7 +31,11 @@ target_precompile_headers(kb_pch PUBLIC ${KB_PCH_HEADERS})
 # reads each test folder's own build folder, a macro the header cannot share.
 add_library(kb_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(kb_test_pch PUBLIC kb_qt GTest::gtest GTest::gmock)
-target_compile_options(kb_test_pch PUBLIC -O0)
+# A unity build includes each test file into its unit, so GCC takes a
+# fixture in a file's anonymous namespace for a header's and warns of the
+# tests derived from it (-Wsubobject-linkage), which it does not for a file
+# compiled on its own.
+target_compile_options(kb_test_pch PUBLIC -O0 -Wno-subobject-linkage)
 target_precompile_headers(kb_test_pch PUBLIC ${KB_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
 function(kb_use_pch target)

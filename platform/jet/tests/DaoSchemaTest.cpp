@@ -292,8 +292,8 @@ TEST_F(DaoSchema, TableWhoseColumnsLackTheirSizeCheckIsCheckedByTriggers)
     db->Execute(QStringLiteral("INSERT INTO Fresh VALUES (1, 'abc')"));
     EXPECT_EQ(sizeTriggers(dbPath()), (QMap<QString, int> {{"Old", 2}}));
 
-    for (const QString table : {QStringLiteral("Old"), QStringLiteral("Fresh")}) {
-        for (const QString sql : {QStringLiteral("INSERT INTO %1 (T) VALUES ('abcdef')"),
+    for (const QString& table : {QStringLiteral("Old"), QStringLiteral("Fresh")}) {
+        for (const QString& sql : {QStringLiteral("INSERT INTO %1 (T) VALUES ('abcdef')"),
                  QStringLiteral("UPDATE %1 SET T = T & 'def'")})
             EXPECT_EQ(errorOf([&] { db->Execute(sql.arg(table)); }), 3163) << qPrintable(sql.arg(table));
         const auto rs = db->OpenRecordset(table);

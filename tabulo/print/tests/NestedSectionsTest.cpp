@@ -382,7 +382,7 @@ TEST_F(NestedSections, EveryTotalCountsItsWholeGroupAndEveryHeaderPrintsOnce)
         int levels;
         std::set<int> forced;
         int columns;
-        QString shot;
+        QString shot = {};
     };
     std::vector<Case> cases;
     // 40 members in squadrons of 2 to 12, a flotilla header that starts a

@@ -468,8 +468,9 @@ TEST_F(ObjectRender, EveryTextStaysInsideItsBoxAndThePageMarkedWhereCut)
             }
             EXPECT_EQ(drawn.join(QLatin1Char('|')).contains(kb::CutMark), c.cut)
                 << c.what << ": " << drawn.join(u'|').toStdString();
-            if (c.cut && c.rect.height() < 3 * line)
+            if (c.cut && c.rect.height() < 3 * line) {
                 EXPECT_TRUE(drawn.back().endsWith(kb::CutMark)) << c.what;
+            }
         }
     }
 }
