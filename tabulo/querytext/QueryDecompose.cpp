@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 #include "platform/jet/JetSqlLexer.h"
+#include "tabulo/querytext/ClauseReader.h"
 
 #include <QRegularExpression>
 #include <map>
@@ -368,38 +369,6 @@ QString FieldOfTerm(const QString& text)
     return reference;
 }
 
-QString NextGroup(QString& text)
-{
-    // Quoted text is one piece: a parenthesis in a value («'a(b'») is
-    // neither counted nor taken as the group's start.
-    QuoteScan quotes;
-    qsizetype open = -1;
-    int opened = 0, closed = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (quotes.quoted(text.at(i)))
-            continue;
-        if (text.at(i) == u'(') {
-            if (open < 0)
-                open = i;
-            ++opened;
-        } else if (text.at(i) == u')') {
-            ++closed;
-        }
-        if (open >= 0 && opened == closed) {
-            const QString group = text.mid(open + 1, i - open - 1);
-            text.remove(0, i + 1);
-            return group;
-        }
-    }
-    QString group = text;
-    trimLeft(group);
-    for (const char* joiner : {"AND ", "OR "})
-        if (group.startsWith(QLatin1String(joiner)))
-            group.remove(0, qsizetype(qstrlen(joiner)));
-    text.clear();
-    return group;
-}
-
 int FindQueryColumn(const QueryColumns& columns, QString& reference)
 {
     narrowCallReference(reference);
@@ -497,20 +466,6 @@ bool AttachGroupByItem(QueryColumns& columns, QString reference, const QString& 
         }
     }
     return false;
-}
-
-QString RemoveJoinCondition(const QString& where)
-{
-    static const QString condition = QStringLiteral("Members.Mem_ID = UserFields.Mem_ID");
-    const qsizetype at = where.indexOf(condition);
-    if (at < 0)
-        return where;
-    QString rest = where;
-    rest.remove(at, condition.size());
-    trimLeft(rest);
-    if (rest.startsWith(QLatin1String("AND ")))
-        rest.remove(0, 4);
-    return u'(' + rest + u')';
 }
 
 namespace {
@@ -702,9 +657,9 @@ int ConvertMemberJoin(QString& from, const QStringList& tables, const DecomposeH
 // A term lands in row 6 + group: the column's criteria are padded to the
 // group first; a second term of a column in one group takes a hidden
 // column of its own, so no term changes its group.
-void PlaceTerm(QueryColumns& columns, const QString& term, int group)
+void PlaceTerm(QueryColumns& columns, const CriteriaTerm& term, int group)
 {
-    QString reference = FieldOfTerm(term);
+    QString reference = term.reference;
     int found = FindQueryColumn(columns, reference);
     if (found >= 0 && entryCount(columns[size_t(found)].criteria) > group) {
         reference = columns[size_t(found)].fieldRef;
@@ -715,7 +670,7 @@ void PlaceTerm(QueryColumns& columns, const QString& term, int group)
         found = int(columns.size()) - 1;
     }
     QString& criteria = columns[size_t(found)].criteria;
-    criteria += QString(group - entryCount(criteria), u';') + term + u';';
+    criteria += QString(group - entryCount(criteria), u';') + term.sql + u';';
 }
 
 } // namespace
@@ -800,20 +755,16 @@ DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const 
         columns.push_back(column);
     }
 
-    QString where = clauseTexts[ClauseWhere];
-    if (result.converted)
-        where = RemoveJoinCondition(where);
-    for (int group = 0; !where.isEmpty(); ++group) {
-        QString terms = NextGroup(where);
-        while (!terms.isEmpty()) {
-            const QString term = NextGroup(terms);
-            if (term.trimmed().isEmpty())
-                continue;
-            if (group >= kCriteriaRows)
-                return fail(QStringLiteral("Unable to parse query"));
-            PlaceTerm(columns, term, group);
-        }
+    // The criteria grid holds the WHERE clause as it stands or not at all:
+    // a condition left out or read otherwise would select other rows.
+    const CriteriaRows criteria = ReadCriteriaRows(clauseTexts[ClauseWhere], result.converted);
+    if (!criteria.cannotShow.isEmpty()) {
+        result.cannotShow = criteria.cannotShow;
+        return fail({});
     }
+    for (size_t group = 0; group < criteria.rows.size(); ++group)
+        for (const CriteriaTerm& term : criteria.rows[group])
+            PlaceTerm(columns, term, int(group));
 
     QString order = clauseTexts[ClauseOrderBy];
     while (!order.isEmpty()) {

@@ -48,11 +48,9 @@ void NextSelectItem(QString& list, QString& reference, QString& text);
 // False for an item without a balanced "(...)": the list is then consumed.
 bool NextAggregateItem(QString& list, QString& text, int& totalsIndex);
 QString FieldOfTerm(const QString& text);
-QString NextGroup(QString& text);
 int FindQueryColumn(const QueryColumns& columns, QString& reference);
 void NextOrderItem(QString& list, QString& reference, QString& text, int& code);
 bool AttachGroupByItem(QueryColumns& columns, QString reference, const QString& text);
-QString RemoveJoinCondition(const QString& where);
 
 // The tables a FROM clause joins, in the order it names them (the order of
 // the data source list the text was built from), or what the designer

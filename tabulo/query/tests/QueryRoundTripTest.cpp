@@ -5,7 +5,6 @@
 
 #include "platform/ui/SpreadGrid.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/MainFrame.h"
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/query/DataViewDlg.h"
@@ -13,8 +12,6 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -469,48 +466,6 @@ TEST_F(QueryRoundTrip, QueriesTheDesignerCannotShowStayAsSaved)
     EXPECT_FALSE(workspace().HasUserTable(QStringLiteral("Made"))) << "the make-table query was not run";
 }
 
-// The item of Tabulo's menu bar at this path of captions ("&File", "&Open",
-// "&Query"), enabled as the menu shows it.
-QAction* menuItem(const QStringList& path)
-{
-    QList<QAction*> actions = theApp().MainFrame()->menuBar()->actions();
-    QAction* found = nullptr;
-    for (const QString& caption : path) {
-        found = nullptr;
-        for (QAction* action : std::as_const(actions))
-            if (action->text().section(u'\t', 0, 0) == caption)
-                found = action;
-        if (!found)
-            return nullptr;
-        if (QMenu* menu = found->menu()) {
-            emit menu->aboutToShow();
-            actions = menu->actions();
-        }
-    }
-    return found && found->isEnabled() ? found : nullptr;
-}
-
-void runMenu(const QStringList& path)
-{
-    QAction* item = menuItem(path);
-    ASSERT_TRUE(item) << path.join(u'>').toStdString();
-    item->trigger();
-}
-
-// The data view's rows, as the query's rows are written by rows().
-QStringList viewRows(const CDataViewDlg& view)
-{
-    QStringList found;
-    for (int r = 2; r <= int(view.RecordCount) + 1; ++r) {
-        QStringList values;
-        for (int c = 1; c <= view.Grid->MaxCols(); ++c)
-            values << view.Grid->TextAt(c, r);
-        found << values.join(u'|');
-    }
-    found.sort();
-    return found;
-}
-
 // As a new user meets it, through the menu bar: a query joining the
 // member table to the committees with a condition in its join is
 // imported, opened, looked at (its SQL and its rows), saved under another
@@ -580,7 +535,7 @@ TEST_F(QueryRoundTrip, AnImportedJoinOpensSavesAndReopensWithItsRows)
             script.modal(QStringLiteral("CDataViewDlg"), [&](QWidget* form) {
                 auto* view = static_cast<CDataViewDlg*>(form);
                 EXPECT_EQ(view->windowTitle(), QStringLiteral("Data View: (%1 rows)").arg(c.rows.size()));
-                EXPECT_EQ(viewRows(*view), c.rows);
+                EXPECT_EQ(sorted(viewRows(*view)), c.rows);
             });
             dlg.DataViewButton->click();
         };

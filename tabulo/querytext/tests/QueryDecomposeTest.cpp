@@ -58,12 +58,6 @@ TEST(QueryDecompose, ScannersReadTheirItems)
     EXPECT_EQ(FieldOfTerm("Year([Sail (m)]) > 1"), "Sail (m)");
     EXPECT_EQ(FieldOfTerm("Rank = 'P'"), "Rank");
     EXPECT_EQ(FieldOfTerm("UserFields.[Dinner Choice] = 'Fish'"), "UserFields.Dinner Choice");
-    QString where = "((a) AND (b)) OR ((c))";
-    QString group = NextGroup(where);
-    EXPECT_EQ(group, "(a) AND (b)");
-    EXPECT_EQ(NextGroup(group), "a");
-    EXPECT_EQ(NextGroup(group), "b");
-    EXPECT_EQ(NextGroup(where), "(c)");
 
     const struct {
         const char* list;
@@ -119,11 +113,13 @@ TEST(QueryDecompose, TextsItCannotReadEndWithTheirMessage)
         EXPECT_FALSE(q.read) << c.text;
         EXPECT_EQ(q.error, c.message) << c.text;
     }
-    // Unbalanced parentheses and quotes are read to their end.
+    // Unbalanced parentheses and quotes are read to their end, and what
+    // cannot be read is said.
     for (const char* text : {"SELECT [A\r\nFROM T\r\nWHERE ((([A] = 'x)\r\nORDER BY (((",
              "SELECT 'a,b\r\nFROM T\r\nWHERE (([A] = \"x)) OR ((", "SELECT [A]\r\nFROM T\r\nWHERE )))((("}) {
         const DecomposedQuery q = read(QString::fromLatin1(text));
-        EXPECT_TRUE(q.read) << text;
+        EXPECT_FALSE(q.read) << text;
+        EXPECT_TRUE(q.cannotShow.startsWith(QLatin1String("it cannot read its WHERE clause"))) << text;
     }
 }
 
@@ -261,13 +257,6 @@ TEST(QueryDecompose, EveryTermKeepsItsOrGroup)
 // ends a criteria entry nor opens or closes a group.
 TEST(QueryDecompose, QuotedValuesStayWholeInTheirTerms)
 {
-    QString where = "(([Note] = ')x(') AND ([N] = \"a)\")) OR (([Note] = 'it''s (b'))";
-    QString group = NextGroup(where);
-    EXPECT_EQ(group, "([Note] = ')x(') AND ([N] = \"a)\")");
-    EXPECT_EQ(NextGroup(group), "[Note] = ')x('");
-    EXPECT_EQ(NextGroup(group), "[N] = \"a)\"");
-    EXPECT_EQ(NextGroup(where), "([Note] = 'it''s (b')");
-
     DecomposedQuery q = read("SELECT [Note],[N]\r\nFROM T\r\n"
                              "WHERE (([Note] = 'a;b')) OR (([N] = 2)) OR (([Note] = ';(c'))");
     ASSERT_TRUE(q.read);
