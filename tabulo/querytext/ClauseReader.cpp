@@ -40,17 +40,64 @@ struct Condition {
     Refusal refusal = Holds; // what the grid cannot hold of a test
 };
 
-// Reads a condition as the engine does: OR binds loosest, then AND, then
-// NOT, then the test; the AND of a Between is the Between's.
-class ConditionReader {
-public:
-    explicit ConditionReader(const QString& text)
+// The tokens of a clause's text and a cursor over them.
+class TokenReader {
+protected:
+    explicit TokenReader(const QString& text)
+        : text_(text)
     {
         try {
             tokens_ = jet::sql::tokenize(text, 0, QString());
         } catch (const kb::Error&) {
             failed_ = true;
         }
+    }
+
+    const Token& peek(size_t ahead = 0) const { return tokens_[std::min(at_ + ahead, tokens_.size() - 1)]; }
+
+    // The text of tokens [first, last).
+    QString slice(size_t first, size_t last) const
+    {
+        return text_.mid(tokens_[first].pos, tokens_[last - 1].end - tokens_[first].pos);
+    }
+
+    // Whether a column starts at the cursor: a name that is no word of the
+    // engine's, no value and no function, or a bracketed name.
+    bool atColumn() const
+    {
+        const Token& t = peek();
+        if (t.kind == Tok::Bracketed)
+            return !t.text.trimmed().isEmpty();
+        return t.kind == Tok::Name && !jet::sql::isReservedWord(t.text) && !isConstantWord(t)
+            && !peek(1).isSymbol("(");
+    }
+
+    // The column at the cursor, which then stands on its last token:
+    // «T.F», «[T].[F]», «T![F]» and «[T.F]» name the column «T.F».
+    QString column()
+    {
+        QStringList parts {peek().text};
+        while ((peek(1).isSymbol(".") || peek(1).isSymbol("!"))
+            && (peek(2).kind == Tok::Name || peek(2).kind == Tok::Bracketed)) {
+            at_ += 2;
+            parts << peek().text;
+        }
+        return parts.join(u'.');
+    }
+
+    const QString& text_;
+    std::vector<Token> tokens_ {Token {}};
+    size_t at_ = 0;
+    bool failed_ = false;
+};
+
+// Reads a condition as the engine does: OR binds loosest, then AND, then
+// NOT, then the test; the AND of a Between is the Between's.
+class ConditionReader : TokenReader {
+public:
+    explicit ConditionReader(const QString& text)
+        : TokenReader(text)
+    {
     }
 
     // False when the text is no condition the engine reads.
@@ -63,8 +110,6 @@ public:
     }
 
 private:
-    const Token& peek(size_t ahead = 0) const { return tokens_[std::min(at_ + ahead, tokens_.size() - 1)]; }
-
     static Condition joined(Condition::Kind kind, std::vector<Condition>&& parts)
     {
         if (parts.size() == 1)
@@ -194,34 +239,132 @@ private:
             refusal = Negated;
         else if (t.isWord("XOR") || t.isWord("EQV") || t.isWord("IMP"))
             failed_ = true; // words the engine keeps but does not run
-        else if (isColumn(t))
+        else if (atColumn())
             c.columns << column();
         c.refusal = std::max(c.refusal, refusal);
     }
+};
 
-    bool isColumn(const Token& t) const
+// Reads the items of a field list, a GROUP BY or an ORDER BY: expressions
+// apart at the commas outside parentheses, each with its alias or its
+// direction.
+class ItemReader : TokenReader {
+public:
+    ItemReader(const QString& text, ItemList list)
+        : TokenReader(text)
+        , list_(list)
     {
-        if (t.kind == Tok::Bracketed)
-            return !t.text.trimmed().isEmpty();
-        return t.kind == Tok::Name && !jet::sql::isReservedWord(t.text) && !isConstantWord(t)
-            && !peek(1).isSymbol("(");
     }
 
-    // «T.F», «[T].[F]», «T![F]» and «[T.F]» name the column «T.F».
-    QString column()
+    ClauseItems Read()
     {
-        QStringList parts {peek().text};
-        while ((peek(1).isSymbol(".") || peek(1).isSymbol("!"))
-            && (peek(2).kind == Tok::Name || peek(2).kind == Tok::Bracketed)) {
-            at_ += 2;
-            parts << peek().text;
+        ClauseItems result;
+        if (!failed_ && peek().kind == Tok::End)
+            return result;
+        if (!failed_ && list_ == ItemList::Fields) {
+            if (peek().isWord("DISTINCT"))
+                result.cannotShow = QStringLiteral("its field list asks for rows that differ with DISTINCT");
+            else if (peek().isWord("TOP"))
+                result.cannotShow = QStringLiteral("its field list keeps only its first rows with TOP");
+            else if (peek().isWord("ALL"))
+                ++at_;
         }
-        return parts.join(u'.');
+        bool subquery = false;
+        while (!failed_ && result.cannotShow.isEmpty()) {
+            const size_t start = at_;
+            int depth = 0;
+            for (; peek().kind != Tok::End && !(depth == 0 && peek().isSymbol(",")); ++at_) {
+                if (peek().isSymbol("("))
+                    ++depth;
+                else if (peek().isSymbol(")") && --depth < 0)
+                    break;
+                subquery = subquery || peek().isWord("SELECT");
+            }
+            if (at_ == start || depth != 0) {
+                failed_ = true;
+                break;
+            }
+            result.items.push_back(item(start, at_));
+            if (peek().kind == Tok::End)
+                break;
+            ++at_;
+        }
+        static const char* const names[] = {"field list", "GROUP BY", "ORDER BY"};
+        const QString name = QLatin1String(names[int(list_)]);
+        if (failed_)
+            result.cannotShow = QStringLiteral("it cannot read its %1, \"%2\"").arg(name, text_.trimmed());
+        else if (subquery)
+            result.cannotShow = QStringLiteral("its %1 holds a query written inside it").arg(name);
+        if (!result.cannotShow.isEmpty())
+            result.items.clear();
+        return result;
     }
 
-    std::vector<Token> tokens_ {Token {}};
-    size_t at_ = 0;
-    bool failed_ = false;
+private:
+    ClauseItem item(size_t start, size_t end)
+    {
+        ClauseItem it;
+        it.text = slice(start, end);
+        size_t bodyEnd = end;
+        if (list_ == ItemList::Fields && end - start >= 3 && tokens_[end - 2].isWord("AS")) {
+            it.alias = slice(end - 1, end);
+            bodyEnd = end - 2;
+        } else if (list_ == ItemList::OrderBy && end - start >= 2
+            && (tokens_[end - 1].isWord("ASC") || tokens_[end - 1].isWord("DESC"))) {
+            it.descending = tokens_[end - 1].isWord("DESC");
+            bodyEnd = end - 1;
+        }
+        it.body = slice(start, bodyEnd);
+        const Token& first = tokens_[start];
+        if (bodyEnd - start == 1 && first.isSymbol("*"))
+            it.star = true;
+        else if (bodyEnd - start == 3 && tokens_[start + 2].isSymbol("*")
+            && (tokens_[start + 1].isSymbol(".") || tokens_[start + 1].isSymbol("!"))) {
+            it.star = true;
+            it.column = first.text;
+        }
+        if (it.star)
+            return it;
+        for (int total = TotalSum; total <= TotalLast; ++total)
+            if (first.kind == Tok::Name && first.text.compare(AggregateName(total), Qt::CaseInsensitive) == 0
+                && tokens_[start + 1].isSymbol("(") && closing(start + 1) == bodyEnd - 1
+                && bodyEnd - start > 3) {
+                it.totalsIndex = total;
+                it.argument = slice(start + 2, bodyEnd - 1);
+                it.argumentColumn = columnOf(start + 2, bodyEnd - 1);
+            }
+        it.column = columnOf(start, bodyEnd);
+        for (at_ = start; at_ < bodyEnd && it.firstColumn.isEmpty(); ++at_)
+            if (atColumn())
+                it.firstColumn = column();
+        at_ = end;
+        return it;
+    }
+
+    // The ")" that closes the "(" at `open`.
+    size_t closing(size_t open) const
+    {
+        int depth = 0;
+        for (size_t i = open; i < tokens_.size(); ++i) {
+            if (tokens_[i].isSymbol("("))
+                ++depth;
+            else if (tokens_[i].isSymbol(")") && --depth == 0)
+                return i;
+        }
+        return tokens_.size();
+    }
+
+    // The column that tokens [first, last) are, or "".
+    QString columnOf(size_t first, size_t last)
+    {
+        at_ = first;
+        if (first >= last || !atColumn())
+            return {};
+        const QString named = column();
+        return at_ + 1 == last ? named : QString();
+    }
+
+    ItemList list_;
 };
 
 // The parts of a condition joined by `kind`, however its parentheses
@@ -236,15 +379,17 @@ void collect(const Condition& c, Condition::Kind kind, std::vector<const Conditi
         collect(part, kind, found);
 }
 
-// Two references to one column: alike but for case, or one the other's
-// field named without its table.
-bool sameColumn(const QString& a, const QString& b)
+} // namespace
+
+bool SameColumn(const QString& a, const QString& b)
 {
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
     const QString shorter = a.size() < b.size() ? a : b, longer = a.size() < b.size() ? b : a;
     return !shorter.contains(u'.') && longer.endsWith(u'.' + shorter, Qt::CaseInsensitive);
 }
+
+namespace {
 
 // The strongest refusal and the columns of a cell's tests.
 void gather(const Condition& c, Refusal& refusal, QStringList& columns)
@@ -255,7 +400,7 @@ void gather(const Condition& c, Refusal& refusal, QStringList& columns)
         refusal = std::max(refusal, c.refusal);
         for (const QString& column : c.columns)
             if (std::none_of(
-                    columns.begin(), columns.end(), [&](const QString& k) { return sameColumn(k, column); }))
+                    columns.begin(), columns.end(), [&](const QString& k) { return SameColumn(k, column); }))
                 columns << column;
     }
     for (const Condition& part : c.parts)
@@ -381,6 +526,17 @@ CriteriaRows ReadCriteriaRows(const QString& where, bool dropMemberJoin)
         result.rows.push_back(terms);
     }
     return result;
+}
+
+ClauseItems ReadClauseItems(const QString& text, ItemList list)
+{
+    return ItemReader(text, list).Read();
+}
+
+QString ColumnNamed(const QString& text)
+{
+    const ClauseItems read = ReadClauseItems(text, ItemList::GroupBy);
+    return read.items.size() == 1 ? read.items.front().column : QString();
 }
 
 } // namespace tabulo

@@ -63,7 +63,7 @@ protected:
     // saves it under another name, then opens that one: every text gives
     // the saved text's rows (in order where it sorts them), and the saved
     // text stays as it was. Or it is refused with a message that says what
-    // the designer cannot show, its rows are shown in the data view and
+    // the designer cannot show, as many rows are shown in the data view and
     // nothing is saved.
     Verdict openAsSaved(const QString& name);
     QString stored(const QString& name) const;

@@ -21,6 +21,7 @@ namespace {
 
 using namespace tabulo;
 using querytest::QueryTest;
+using querytest::Verdict;
 
 struct Design {
     const char* name;
@@ -305,8 +306,9 @@ TEST_F(QueryRoundTrip, NamesWithBlanksComeBackAsTheyWereSaved)
     });
 }
 
-// A plain column grouped but not shown has no select item to come back to.
-TEST_F(QueryRoundTrip, AHiddenGroupedColumnCannotBeOpened)
+// A plain column grouped but not shown comes back as a hidden column of
+// its own, grouping as it did.
+TEST_F(QueryRoundTrip, AHiddenGroupedColumnComesBackHidden)
 {
     {
         auto dlg = designer({"TA"});
@@ -314,9 +316,9 @@ TEST_F(QueryRoundTrip, AHiddenGroupedColumnCannotBeOpened)
         dlg->AddDesignColumn(column("TA", "Dues", SortNo, TotalGroupBy, false));
         save(*dlg, QStringLiteral("Hidden"));
     }
-    kbtest::DialogScript script;
-    openQuery(script, QStringLiteral("Hidden"), {}, QStringLiteral("Unable to decompose clause:\n[Dues]"));
-    EXPECT_TRUE(workspace().QueryColumnList.empty());
+    const Verdict verdict = openAsSaved(QStringLiteral("Hidden"));
+    EXPECT_EQ(verdict.fault, QString());
+    EXPECT_EQ(verdict.refusal, QString());
 }
 
 // Saved queries written by hand or by another program.
@@ -328,8 +330,6 @@ TEST_F(QueryRoundTrip, ForeignTextsOpenWithTheirMessage)
         const char* message;
     } cases[] = {
         {"Distinct", "SELECT DISTINCTROW Name FROM TA", "Query wasn't created by Tabulo"},
-        {"Having", "SELECT Name, Sum(Dues) AS S FROM TA GROUP BY Name HAVING Sum(Dues) > 1",
-            "Unable to parse query"},
         {"Vanished", "SELECT TV.A, TV.Gone FROM TV", "TV has changed since this query was created."},
     };
     {

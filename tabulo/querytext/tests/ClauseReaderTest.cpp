@@ -107,4 +107,34 @@ TEST(ClauseReader, TheMemberJoinIsLeftOutAndRowsEndAtTheGrids)
         "!its WHERE clause has 95 groups joined by OR, more than the criteria grid's 94 rows");
 }
 
+// The items of a list apart at the commas outside parentheses and quotes,
+// each with its alias, direction, column and total.
+TEST(ClauseReader, ListsGiveTheirItems)
+{
+    const auto items = [](const char* text, ItemList list) {
+        QStringList found;
+        const ClauseItems read = ReadClauseItems(QString::fromLatin1(text), list);
+        for (const ClauseItem& i : read.items)
+            found << QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8")
+                         .arg(i.body, i.alias, i.column, i.firstColumn)
+                         .arg(i.totalsIndex)
+                         .arg(i.argumentColumn)
+                         .arg(i.star ? "*" : "")
+                         .arg(i.descending ? "desc" : "");
+        return (read.cannotShow.isEmpty() ? found.join(QStringLiteral(" , ")) : u'!' + read.cannotShow)
+            .toStdString();
+    };
+    EXPECT_EQ(
+        items("[T].[F] AS [Out 1], count(*), IIf(A = 'x, y', B, C), Sum(T.[Dues]) AS S, First(Left(N, 1))",
+            ItemList::Fields),
+        "[T].[F]/[Out 1]/T.F/T.F/0/// , count(*)////6/// , IIf(A = 'x, y', B, C)///A/0/// , "
+        "Sum(T.[Dues])/S//T.Dues/2/T.Dues// , First(Left(N, 1))///N/9///");
+    EXPECT_EQ(items("ALL T.*", ItemList::Fields), "T.*//T//0//*/");
+    EXPECT_EQ(items("A DESC, 2 asc, Len(B)DESC, [C]", ItemList::OrderBy),
+        "A//A/A/0///desc , 2////0/// , Len(B)///B/0///desc , [C]//C/C/0///");
+    EXPECT_EQ(items("A, (B", ItemList::GroupBy), "!it cannot read its GROUP BY, \"A, (B\"");
+    EXPECT_EQ(ColumnNamed("[Crew List].[Sail No]"), "Crew List.Sail No");
+    EXPECT_EQ(ColumnNamed("Len([A])"), "");
+}
+
 } // namespace
