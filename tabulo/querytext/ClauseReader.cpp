@@ -110,8 +110,17 @@ public:
     }
 
 private:
-    static Condition joined(Condition::Kind kind, std::vector<Condition>&& parts)
+    // Parts read by `part` and joined by the word of `kind`: one part alone
+    // is itself.
+    Condition joined(Condition::Kind kind, Condition (ConditionReader::*part)())
     {
+        const char* word = kind == Condition::Or ? "OR" : "AND";
+        std::vector<Condition> parts;
+        parts.push_back((this->*part)());
+        while (!failed_ && peek().isWord(word)) {
+            ++at_;
+            parts.push_back((this->*part)());
+        }
         if (parts.size() == 1)
             return std::move(parts.front());
         Condition c;
@@ -122,27 +131,8 @@ private:
         return c;
     }
 
-    Condition either()
-    {
-        std::vector<Condition> parts;
-        parts.push_back(both());
-        while (!failed_ && peek().isWord("OR")) {
-            ++at_;
-            parts.push_back(both());
-        }
-        return joined(Condition::Or, std::move(parts));
-    }
-
-    Condition both()
-    {
-        std::vector<Condition> parts;
-        parts.push_back(negated());
-        while (!failed_ && peek().isWord("AND")) {
-            ++at_;
-            parts.push_back(negated());
-        }
-        return joined(Condition::And, std::move(parts));
-    }
+    Condition either() { return joined(Condition::Or, &ConditionReader::both); }
+    Condition both() { return joined(Condition::And, &ConditionReader::negated); }
 
     Condition negated()
     {

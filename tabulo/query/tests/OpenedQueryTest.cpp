@@ -7,10 +7,8 @@
 
 #include "platform/ui/MsgBox.h"
 #include "tabulo/query/DataViewDlg.h"
-#include "tabulo/query/SaveAsDlg.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <iostream>
@@ -133,19 +131,8 @@ TEST_F(QueryTest, ImportedWhereClausesOpenAsThemselvesFromTheMenus)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
-        const QString file = dataFolder() + name + QStringLiteral(".tbq");
-        {
-            QFile tbq(file);
-            ASSERT_TRUE(tbq.open(QIODevice::WriteOnly));
-            tbq.write(c.sql);
-        }
+        const QString imported = importQuery(name, c.sql);
         kbtest::DialogScript script;
-        script.file(QStringLiteral("Import Query - Identify external file."), {file});
-        script.modal(QStringLiteral("Save query as ..."),
-            [](QWidget* form) { static_cast<CSaveAsDlg*>(form)->OnOK(); });
-        script.msgBox(name + QStringLiteral(" successfully imported"));
-        runMenu({"&File", "&Import", "&Query"});
-        const QString imported = stored(name);
 
         const auto lookAtRows = [&](QWidget* form) {
             auto* view = static_cast<CDataViewDlg*>(form);

@@ -10,6 +10,7 @@
 #include "tabulo/report/FormatValue.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -244,6 +245,23 @@ QStringList QueryTest::viewRows(const CDataViewDlg& view)
         found << values.join(u'|');
     }
     return found;
+}
+
+QString QueryTest::importQuery(const QString& name, const QByteArray& sql)
+{
+    const QString file = dataFolder() + name + QStringLiteral(".tbq");
+    {
+        QFile tbq(file);
+        EXPECT_TRUE(tbq.open(QIODevice::WriteOnly));
+        tbq.write(sql);
+    }
+    kbtest::DialogScript script;
+    script.file(QStringLiteral("Import Query - Identify external file."), {file});
+    script.modal(
+        QStringLiteral("Save query as ..."), [](QWidget* form) { static_cast<CSaveAsDlg*>(form)->OnOK(); });
+    script.msgBox(name + QStringLiteral(" successfully imported"));
+    runMenu({"&File", "&Import", "&Query"});
+    return stored(name);
 }
 
 QString QueryTest::stored(const QString& name) const

@@ -66,6 +66,9 @@ protected:
     // the designer cannot show, as many rows are shown in the data view and
     // nothing is saved.
     Verdict openAsSaved(const QString& name);
+    // Imports a query file holding `sql` as the saved query `name` with
+    // File > Import > Query, as a user does; the text stored.
+    QString importQuery(const QString& name, const QByteArray& sql);
     QString stored(const QString& name) const;
     QStringList rows(const QString& sql) const;
     // Runs the item of Tabulo's menu bar at this path of captions ("&File",

@@ -10,7 +10,6 @@
 #include "tabulo/query/DataViewDlg.h"
 #include "tabulo/query/SaveAsDlg.h"
 
-#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -517,18 +516,8 @@ TEST_F(QueryRoundTrip, AnImportedJoinOpensSavesAndReopensWithItsRows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name), again = name + QStringLiteral(" again");
-        const QString file = dataFolder() + name + QStringLiteral(".tbq");
-        {
-            QFile tbq(file);
-            ASSERT_TRUE(tbq.open(QIODevice::WriteOnly));
-            tbq.write(c.sql);
-        }
+        const QString imported = importQuery(name, c.sql);
         kbtest::DialogScript script;
-        script.file(QStringLiteral("Import Query - Identify external file."), {file});
-        script.modal(QStringLiteral("Save query as ..."), [](QWidget* form) { static_cast<CSaveAsDlg*>(form)->OnOK(); });
-        script.msgBox(name + QStringLiteral(" successfully imported"));
-        runMenu({"&File", "&Import", "&Query"});
-        const QString imported = stored(name);
 
         // Opened, looked at and saved under another name.
         const auto lookAtRows = [&](CQueryDesignerDlg& dlg) {
