@@ -134,7 +134,22 @@ private:
     Condition either() { return joined(Condition::Or, &ConditionReader::both); }
     Condition both() { return joined(Condition::And, &ConditionReader::negated); }
 
+    // As deep as the engine reads a condition and no deeper: it runs no
+    // text nested further, and a reading nested without end would use up
+    // the stack.
     Condition negated()
+    {
+        if (nesting_ >= kMaxNesting) {
+            failed_ = true;
+            return {};
+        }
+        ++nesting_;
+        Condition c = negatedOrGroup();
+        --nesting_;
+        return c;
+    }
+
+    Condition negatedOrGroup()
     {
         if (peek().isWord("NOT")) {
             Condition c;
@@ -233,6 +248,9 @@ private:
             c.columns << column();
         c.refusal = std::max(c.refusal, refusal);
     }
+
+    static constexpr int kMaxNesting = 200;
+    int nesting_ = 0;
 };
 
 // Reads the items of a field list, a GROUP BY or an ORDER BY: expressions

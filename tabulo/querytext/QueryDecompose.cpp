@@ -306,12 +306,17 @@ private:
     {
         const Token& t = peek();
         if (t.isSymbol("(")) {
+            // As deep as the engine reads a join and no deeper, so that a
+            // text nested without end does not use up the stack.
+            if (++nesting_ > kMaxNesting)
+                return cannotRead();
             ++at_;
             if (peek().isWord("SELECT"))
                 return subquery();
             join();
             if (!failed())
                 stepOver(peek().isSymbol(")"));
+            --nesting_;
             return;
         }
         if (t.isWord("SELECT"))
@@ -358,9 +363,11 @@ private:
 
     void subquery() { result_.cannotShow = QStringLiteral("its FROM clause holds a query written inside it"); }
 
+    static constexpr int kMaxNesting = 200;
     QString from_;
     std::vector<Token> tokens_ {Token {}};
     size_t at_ = 0;
+    int nesting_ = 0;
     FromTables result_;
 };
 

@@ -112,6 +112,17 @@ TEST(QueryDecompose, TextsItCannotReadEndWithTheirMessage)
         EXPECT_FALSE(q.read) << text;
         EXPECT_TRUE(q.cannotShow.startsWith(QLatin1String("it cannot read its "))) << text;
     }
+    // Parentheses nested past what the engine reads are refused as it
+    // refuses them, whatever their depth.
+    for (const int depth : {300, 100000}) {
+        const QString open(depth, u'('), close(depth, u')');
+        const DecomposedQuery from = read("SELECT [A]\r\nFROM " + open + "T" + close);
+        EXPECT_TRUE(from.cannotShow.startsWith(QLatin1String("it cannot read its FROM clause"))) << depth;
+        const DecomposedQuery where = read("SELECT [A]\r\nFROM T\r\nWHERE " + open + "[A] = 1" + close);
+        EXPECT_TRUE(where.cannotShow.startsWith(QLatin1String("it cannot read its WHERE clause"))) << depth;
+    }
+    const QString open(150, u'('), close(150, u')');
+    EXPECT_TRUE(read("SELECT [A]\r\nFROM " + open + "T" + close + "\r\nWHERE " + open + "[A] = 1" + close).read);
     // A line break inside a quoted value is the value's, not a clause's end.
     const DecomposedQuery q = read("SELECT [A]\r\nFROM T\r\nWHERE [A] = 'two\r\nlines'\r\nORDER BY [A];\r\n");
     ASSERT_TRUE(q.read) << q.error.toStdString() << q.cannotShow.toStdString();
