@@ -10,6 +10,7 @@
 #include "tabulo/query/DataViewDlg.h"
 #include "tabulo/query/SaveAsDlg.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
