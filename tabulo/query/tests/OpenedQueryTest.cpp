@@ -457,7 +457,7 @@ TEST_F(QueryTest, GeneratedQueriesOpenAsThemselvesOrAreRefusedAsSaved)
     startWithQueries({});
     // The workspace opens the database anew where it must: it is asked for
     // each time.
-    const auto queries = [this]() -> jet::QueryDefCollection& { return workspace().Database->QueryDefs(); };
+    const auto saved = [this]() -> jet::QueryDefCollection& { return workspace().Database->QueryDefs(); };
     QueryGrammar grammar(88);
     int shown = 0, refused = 0, unrun = 0;
     QStringList faults;
@@ -470,7 +470,7 @@ TEST_F(QueryTest, GeneratedQueriesOpenAsThemselvesOrAreRefusedAsSaved)
             rows(stored(name));
         } catch (const std::exception&) {
             ++unrun;
-            queries().Delete(name);
+            saved().Delete(name);
             continue;
         }
         const Verdict verdict = openAsSaved(name);
@@ -480,9 +480,9 @@ TEST_F(QueryTest, GeneratedQueriesOpenAsThemselvesOrAreRefusedAsSaved)
             ++shown;
         else
             ++refused;
-        queries().Delete(name);
+        saved().Delete(name);
         if (!stored(name + QStringLiteral("Again")).isEmpty())
-            queries().Delete(name + QStringLiteral("Again"));
+            saved().Delete(name + QStringLiteral("Again"));
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
     // Most queries the engine runs, and most of those the designer shows.

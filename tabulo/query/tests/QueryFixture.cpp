@@ -162,7 +162,7 @@ void QueryTest::openQuery(kbtest::DialogScript& script, const QString& name,
     workspace().OnCommand(ID_FILE_OPEN_QUERY);
 }
 
-Opening QueryTest::openAsUser(const QString& name, const QString& again)
+QueryTest::Opening QueryTest::openAsUser(const QString& name, const QString& again)
 {
     Opening opening;
     kb::setDialogHandler([&](const kb::DialogRequest& request) {
@@ -307,7 +307,7 @@ QString QueryTest::sameRows(const QString& saved, const QStringList& expected, c
                       .arg(sql, found.join(QStringLiteral("; ")), expected.join(QStringLiteral("; ")));
 }
 
-Verdict QueryTest::openAsSaved(const QString& name)
+QueryTest::Verdict QueryTest::openAsSaved(const QString& name)
 {
     const QString saved = stored(name);
     QStringList expected;

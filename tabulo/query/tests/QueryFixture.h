@@ -5,6 +5,7 @@
 // steps of saving a design and opening a saved query.
 
 #include "tabulo/app/tests/TabuloFixture.h"
+#include "tabulo/query/DataViewDlg.h"
 #include "tabulo/query/QueryDesignerDlg.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -12,28 +13,24 @@
 #include <utility>
 #include <vector>
 
-namespace tabulo {
-class CDataViewDlg;
-}
-
 namespace querytest {
-
-// What File > Open > Query made of a saved query.
-struct Opening {
-    QStringList messages; // every box shown, in order
-    QString shown; // the text Show SQL showed; "" when the designer did not open
-    QStringList viewRows; // the rows the data view showed, when it was shown
-};
-
-// A saved query opened: "" or what went wrong, and what the designer said
-// it cannot show ("" when it showed the query).
-struct Verdict {
-    QString fault;
-    QString refusal;
-};
 
 class QueryTest : public tabulotest::TabuloTest {
 protected:
+    // What File > Open > Query made of a saved query.
+    struct Opening {
+        QStringList messages; // every box shown, in order
+        QString shown; // the text Show SQL showed; "" when the designer did not open
+        QStringList viewRows; // the rows the data view showed, when it was shown
+    };
+
+    // A saved query opened: "" or what went wrong, and what the designer
+    // said it cannot show ("" when it showed the query).
+    struct Verdict {
+        QString fault;
+        QString refusal;
+    };
+
     void SetUp() override;
 
     // Tabulo started on the database, with these tables as data sources.

@@ -21,7 +21,6 @@ namespace {
 
 using namespace tabulo;
 using querytest::QueryTest;
-using querytest::Verdict;
 
 struct Design {
     const char* name;
