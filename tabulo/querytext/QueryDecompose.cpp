@@ -3,16 +3,13 @@
 
 #include "platform/Error.h"
 #include "platform/jet/JetSqlLexer.h"
+#include "tabulo/querytext/ClauseReader.h"
 
-#include <QRegularExpression>
 #include <map>
 
 namespace tabulo {
 
 namespace {
-
-const char* const kAggregateCalls[]
-    = {"Sum(", "Avg(", "Min(", "Max(", "Count(", "StDev(", "Var(", "First(", "Last("};
 
 void trimLeft(QString& text, const QString& characters = QStringLiteral(" "))
 {
@@ -26,41 +23,6 @@ void trimRightSpace(QString& text)
 {
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
-}
-
-// The end of the first item of a list: a ',' outside parentheses and
-// quotes, or the list's length.
-qsizetype itemEnd(const QString& list, bool honourQuotes)
-{
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QChar c = list.at(i);
-        if (honourQuotes && (c == u'"' || c == u'\'')) {
-            if (quote.isNull())
-                quote = c;
-            else if (quote == c)
-                quote = QChar();
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (c == u',' && depth <= 0) {
-            const bool edge = i == 0 || i == list.size() - 1;
-            const bool quotedComma = !honourQuotes && i > 0 && list.mid(i - 1, 3) == QLatin1String("','");
-            if ((quote.isNull() || edge) && !quotedComma)
-                return i;
-        }
-    }
-    return list.size();
-}
-
-QString cutItem(QString& list, bool honourQuotes)
-{
-    const qsizetype end = itemEnd(list, honourQuotes);
-    const QString item = list.left(end);
-    list.remove(0, end + 1);
-    return item;
 }
 
 bool allDigits(const QString& text)
@@ -82,28 +44,6 @@ void narrowCallReference(QString& reference)
     const qsizetype close = reference.indexOf(u']', open + 2);
     if (close >= open + 3)
         reference = reference.mid(open + 2, close - open - 2);
-}
-
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-// A column as the engine lets a text name it, «T.F», «[T].[F]», «T.[F]»,
-// «[T.F]», «F» or «[F]», as the one name the lookups take («T.F», «F»);
-// "" for any other text. The table stays with its field: without it a
-// field of the second table would be looked for in the first.
-QString plainColumnName(const QString& text)
-{
-    static const QRegularExpression form(QStringLiteral(
-        R"re(^\s*(\[[^\[\]]+\]|[^\s\[\].,()'"]+)(?:\.(\[[^\[\]]+\]|[^\s\[\].,()'"]+))?\s*$)re"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return {};
-    const auto part = [](const QString& name) {
-        return name.startsWith(u'[') ? name.mid(1, name.size() - 2) : name;
-    };
-    return m.captured(2).isEmpty() ? part(m.captured(1)) : part(m.captured(1)) + u'.' + part(m.captured(2));
 }
 
 // Whether a scan stands in quoted text ('...' or "..."): a quote of the
@@ -190,6 +130,28 @@ int sourceIndexOf(const std::vector<QuerySource>& sources, const QString& name)
     return -1;
 }
 
+// The line break that ends the first clause: the first one between two of
+// the engine's tokens, for a quoted value may hold one. A text the engine
+// cannot split into tokens ends at its first line break.
+qsizetype clauseLineEnd(const QString& text)
+{
+    const QLatin1String lineEnd("\r\n");
+    std::vector<jet::sql::Token> tokens;
+    try {
+        tokens = jet::sql::tokenize(text, 0, QString());
+    } catch (const kb::Error&) {
+        return text.indexOf(lineEnd);
+    }
+    qsizetype from = 0;
+    for (const jet::sql::Token& t : tokens) {
+        const qsizetype at = text.indexOf(lineEnd, from);
+        if (at < 0 || at < t.pos)
+            return at;
+        from = t.end;
+    }
+    return -1;
+}
+
 } // namespace
 
 QString NextClause(QString& text, bool makeTable)
@@ -204,7 +166,7 @@ QString NextClause(QString& text, bool makeTable)
             return clause;
         }
     }
-    const qsizetype lineEnd = text.indexOf(QLatin1String("\r\n"));
+    const qsizetype lineEnd = clauseLineEnd(text);
     QString clause;
     if (lineEnd < 0) {
         clause = text;
@@ -220,7 +182,8 @@ int ClassifyClause(QString& clause)
 {
     static const std::pair<const char*, int> keywords[] = {{"SELECT DISTINCTROW ", ClauseForeign},
         {"SELECT ", ClauseSelect}, {"FROM ", ClauseFrom}, {"WHERE ", ClauseWhere},
-        {"ORDER BY ", ClauseOrderBy}, {"GROUP BY ", ClauseGroupBy}, {"INTO ", ClauseInto}};
+        {"ORDER BY ", ClauseOrderBy}, {"GROUP BY ", ClauseGroupBy}, {"HAVING ", ClauseHaving},
+        {"INTO ", ClauseInto}};
     const QString upper = clause.toUpper();
     for (const auto& [keyword, code] : keywords) {
         const QLatin1String word(keyword);
@@ -232,172 +195,6 @@ int ClassifyClause(QString& clause)
         }
     }
     return ClauseUnknown;
-}
-
-void SplitAggregates(QString& list, QString& aggregates)
-{
-    qsizetype first = -1;
-    for (const char* call : kAggregateCalls) {
-        const qsizetype at = list.indexOf(QLatin1String(call));
-        if (at >= 0 && (first < 0 || at < first))
-            first = at;
-    }
-    aggregates.clear();
-    if (first < 0)
-        return;
-    const qsizetype comma = first > 0 ? list.lastIndexOf(u',', first - 1) : -1;
-    if (comma < 0) {
-        aggregates = list;
-        list.clear();
-    } else {
-        aggregates = list.mid(comma + 1);
-        list.truncate(comma);
-    }
-}
-
-void NextSelectItem(QString& list, QString& reference, QString& text)
-{
-    trimLeft(list);
-    const QString item = cutItem(list, true);
-    text.clear();
-    if (item.contains(u'(')) {
-        text = item;
-        const qsizetype bracket = item.indexOf(u'[');
-        reference = item.mid((bracket >= 0 ? bracket : item.indexOf(u'(')) + 1);
-    } else {
-        reference = item;
-        const qsizetype as = item.indexOf(QLatin1String(" AS "), 1);
-        if (as >= 0)
-            text = item;
-        if (const QString plain = plainColumnName(as >= 0 ? item.left(as) : item); !plain.isEmpty()) {
-            reference = plain;
-            return;
-        }
-        static const QRegularExpression leadingNumber(QStringLiteral("^(\\d+) "));
-        if (const auto m = leadingNumber.match(item); m.hasMatch())
-            reference = m.captured(1);
-    }
-    trimLeft(reference, QStringLiteral(" ["));
-    const qsizetype bracket = reference.indexOf(u']');
-    const qsizetype comma = reference.indexOf(u',');
-    if (bracket >= 0 || comma >= 0) {
-        qsizetype end = bracket < 0 ? comma : comma < 0 ? bracket : std::min(bracket, comma);
-        if (reference.mid(end + 1, 2) == QLatin1String(".[")) {
-            reference.remove(0, end + 3);
-            end = reference.indexOf(u']');
-        }
-        if (end >= 0)
-            reference.truncate(end);
-    } else {
-        const qsizetype close = reference.indexOf(u')', 1);
-        const qsizetype as = close >= 0 ? reference.indexOf(QLatin1String(" AS "), close) : -1;
-        if (as >= 0)
-            reference = reference.mid(as + 4);
-    }
-    trimRightSpace(reference);
-}
-
-bool NextAggregateItem(QString& list, QString& text, int& totalsIndex)
-{
-    trimLeft(list, QStringLiteral(", "));
-    totalsIndex = 0;
-    text.clear();
-    if (list.isEmpty())
-        return true;
-    const qsizetype open = list.indexOf(u'(');
-    qsizetype close = -1;
-    if (open >= 0) {
-        int depth = 0;
-        for (qsizetype i = open; i < list.size() && close < 0; ++i) {
-            if (list.at(i) == u'(')
-                ++depth;
-            else if (list.at(i) == u')' && --depth == 0)
-                close = i;
-        }
-    }
-    if (close < 0) {
-        // Not an aggregate call: the item is read and the query refused.
-        text = cutItem(list, false);
-        return false;
-    }
-    text = list.left(close + 1);
-    list.remove(0, close + 1);
-    for (size_t i = 0; i < std::size(kAggregateCalls); ++i) {
-        const QLatin1String call(kAggregateCalls[i]);
-        const qsizetype at = text.indexOf(call);
-        if (at < 0)
-            continue;
-        totalsIndex = int(i) + TotalSum;
-        text.remove(0, at + call.size());
-        text.chop(1);
-        break;
-    }
-    trimLeft(list);
-    const qsizetype comma = list.indexOf(u',');
-    text += u' ' + list.left(comma < 0 ? list.size() : comma);
-    list.remove(0, comma < 0 ? list.size() : comma + 1);
-    return true;
-}
-
-QString FieldOfTerm(const QString& text)
-{
-    // A blank, ')' or ',' inside brackets is part of the name
-    // («[Crew List.Last] = 'A'» refers to «Crew List.Last»).
-    const qsizetype open = text.indexOf(u'[');
-    QString reference = text.mid(open + 1);
-    bool bracketed = open >= 0;
-    qsizetype end = 0;
-    for (; end < reference.size(); ++end) {
-        const QChar c = reference.at(end);
-        if (c == u'[' || c == u']')
-            bracketed = c == u'[';
-        else if (!bracketed && (c == u')' || c == u',' || c == u' '))
-            break;
-    }
-    reference.truncate(end);
-    reference.remove(u'[');
-    reference.remove(u']');
-    // «UserFields.[Dinner Choice]»: the table written before the bracket.
-    qsizetype word = open - 1;
-    if (word > 0 && text.at(word) == u'.') {
-        while (word > 0 && isNameChar(text.at(word - 1)))
-            --word;
-        if (word < open - 1)
-            reference = text.mid(word, open - word) + reference;
-    }
-    return reference;
-}
-
-QString NextGroup(QString& text)
-{
-    // Quoted text is one piece: a parenthesis in a value («'a(b'») is
-    // neither counted nor taken as the group's start.
-    QuoteScan quotes;
-    qsizetype open = -1;
-    int opened = 0, closed = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (quotes.quoted(text.at(i)))
-            continue;
-        if (text.at(i) == u'(') {
-            if (open < 0)
-                open = i;
-            ++opened;
-        } else if (text.at(i) == u')') {
-            ++closed;
-        }
-        if (open >= 0 && opened == closed) {
-            const QString group = text.mid(open + 1, i - open - 1);
-            text.remove(0, i + 1);
-            return group;
-        }
-    }
-    QString group = text;
-    trimLeft(group);
-    for (const char* joiner : {"AND ", "OR "})
-        if (group.startsWith(QLatin1String(joiner)))
-            group.remove(0, qsizetype(qstrlen(joiner)));
-    text.clear();
-    return group;
 }
 
 int FindQueryColumn(const QueryColumns& columns, QString& reference)
@@ -417,100 +214,6 @@ int FindQueryColumn(const QueryColumns& columns, QString& reference)
             reference = reference.mid(dot + 1);
     }
     return found;
-}
-
-void NextOrderItem(QString& list, QString& reference, QString& text, int& code)
-{
-    const QString item = cutItem(list, false);
-    text.clear();
-    if (item.contains(u'(')) {
-        code = 3;
-        text = item;
-        reference = item.mid(item.indexOf(u'(') + 1);
-    } else {
-        reference = item;
-        trimRightSpace(reference);
-        trimLeft(list);
-        if (item.indexOf(QLatin1String(" ASC"), 1) >= 0) {
-            code = 1;
-            if (reference.endsWith(QLatin1String(" ASC")))
-                reference.chop(4);
-        } else if (reference.endsWith(QLatin1String(" DESC"))) {
-            code = 2;
-            reference.chop(5);
-        } else {
-            code = 1;
-        }
-        if (const QString plain = plainColumnName(reference); !plain.isEmpty()) {
-            reference = plain;
-            return;
-        }
-    }
-    trimLeft(reference);
-    const qsizetype open = reference.indexOf(u'[');
-    const qsizetype close = open >= 0 ? reference.indexOf(u']', open + 2) : -1;
-    if (close >= 0) {
-        reference = reference.mid(open + 1, close - open - 1);
-        return;
-    }
-    qsizetype end = reference.size();
-    for (QChar c : QStringLiteral("], ")) {
-        const qsizetype at = reference.indexOf(c);
-        if (at >= 0 && at < end)
-            end = at;
-    }
-    reference.truncate(end);
-}
-
-bool AttachGroupByItem(QueryColumns& columns, QString reference, const QString& text)
-{
-    const int first = FindQueryColumn(columns, reference);
-    CQueryColumn added = newColumn(reference, 0);
-    added.calcText = text;
-    added.totalsIndex = TotalGroupBy;
-    if (first >= 0) {
-        if (columns[size_t(first)].calcText.startsWith(text)) {
-            if (columns[size_t(first)].totalsIndex == TotalNone)
-                columns[size_t(first)].totalsIndex = TotalGroupBy;
-            else
-                columns.push_back(added);
-            return true;
-        }
-        for (size_t j = size_t(first) + 1; j < columns.size() && columns[j].fieldRef == reference; ++j) {
-            if (columns[j].calcText.startsWith(text)) {
-                columns[j].totalsIndex = TotalGroupBy;
-                return true;
-            }
-        }
-        if (columns[size_t(first)].totalsIndex == TotalNone)
-            columns.insert(columns.begin() + first, added);
-        else
-            columns.push_back(added);
-        return true;
-    }
-    if (reference.contains(u')')) {
-        for (CQueryColumn& column : columns) {
-            if (column.calcText.startsWith(text)) {
-                column.totalsIndex = TotalGroupBy;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-QString RemoveJoinCondition(const QString& where)
-{
-    static const QString condition = QStringLiteral("Members.Mem_ID = UserFields.Mem_ID");
-    const qsizetype at = where.indexOf(condition);
-    if (at < 0)
-        return where;
-    QString rest = where;
-    rest.remove(at, condition.size());
-    trimLeft(rest);
-    if (rest.startsWith(QLatin1String("AND ")))
-        rest.remove(0, 4);
-    return u'(' + rest + u')';
 }
 
 namespace {
@@ -603,12 +306,17 @@ private:
     {
         const Token& t = peek();
         if (t.isSymbol("(")) {
+            // As deep as the engine reads a join and no deeper, so that a
+            // text nested without end does not use up the stack.
+            if (++nesting_ > kMaxNesting)
+                return cannotRead();
             ++at_;
             if (peek().isWord("SELECT"))
                 return subquery();
             join();
             if (!failed())
                 stepOver(peek().isSymbol(")"));
+            --nesting_;
             return;
         }
         if (t.isWord("SELECT"))
@@ -655,9 +363,11 @@ private:
 
     void subquery() { result_.cannotShow = QStringLiteral("its FROM clause holds a query written inside it"); }
 
+    static constexpr int kMaxNesting = 200;
     QString from_;
     std::vector<Token> tokens_ {Token {}};
     size_t at_ = 0;
+    int nesting_ = 0;
     FromTables result_;
 };
 
@@ -702,9 +412,9 @@ int ConvertMemberJoin(QString& from, const QStringList& tables, const DecomposeH
 // A term lands in row 6 + group: the column's criteria are padded to the
 // group first; a second term of a column in one group takes a hidden
 // column of its own, so no term changes its group.
-void PlaceTerm(QueryColumns& columns, const QString& term, int group)
+void PlaceTerm(QueryColumns& columns, const CriteriaTerm& term, int group)
 {
-    QString reference = FieldOfTerm(term);
+    QString reference = term.reference;
     int found = FindQueryColumn(columns, reference);
     if (found >= 0 && entryCount(columns[size_t(found)].criteria) > group) {
         reference = columns[size_t(found)].fieldRef;
@@ -715,7 +425,184 @@ void PlaceTerm(QueryColumns& columns, const QString& term, int group)
         found = int(columns.size()) - 1;
     }
     QString& criteria = columns[size_t(found)].criteria;
-    criteria += QString(group - entryCount(criteria), u';') + term + u';';
+    criteria += QString(group - entryCount(criteria), u';') + term.sql + u';';
+}
+
+// A calculated column's expression without its alias; "" for a plain one.
+QString bodyOf(const CQueryColumn& column)
+{
+    QString body;
+    if (!column.calcText.isEmpty())
+        SplitAlias(column.calcText, body);
+    return body;
+}
+
+// The column a query column shows, with an alias or without, «T.F» or
+// «F»; "" for an expression or a total.
+QString columnItIs(const CQueryColumn& column)
+{
+    if (column.totalsIndex >= TotalSum)
+        return {};
+    return column.calcText.isEmpty() ? column.fieldRef : ColumnNamed(bodyOf(column));
+}
+
+// The field list's items as shown design columns in their order. The
+// designer writes totals after the other fields, so a field after a total
+// cannot keep its place.
+QString PlaceFields(QueryColumns& columns, const std::vector<ClauseItem>& items)
+{
+    bool totalSeen = false;
+    for (const ClauseItem& item : items) {
+        CQueryColumn column = newColumn({}, 1);
+        if (item.totalsIndex >= TotalSum) {
+            totalSeen = true;
+            column.totalsIndex = item.totalsIndex;
+            if (item.alias.isEmpty() && !item.argumentColumn.isEmpty()) {
+                column.fieldRef = item.argumentColumn;
+            } else {
+                column.calcText
+                    = item.alias.isEmpty() ? item.argument : item.argument + QStringLiteral(" AS ") + item.alias;
+                column.fieldRef = item.firstColumn.isEmpty() ? item.argument : item.firstColumn;
+            }
+        } else if (totalSeen) {
+            return QStringLiteral("its field list names %1 after a total, and the designer writes totals last")
+                .arg(item.text);
+        } else {
+            column.fieldRef = !item.column.isEmpty() ? item.column
+                : !item.firstColumn.isEmpty()        ? item.firstColumn
+                                                     : item.body;
+            if (item.column.isEmpty() || !item.alias.isEmpty())
+                column.calcText = item.text;
+        }
+        columns.push_back(column);
+    }
+    return {};
+}
+
+// The field an ORDER BY key names by its position or its alias: its index
+// in the field list, -1 for none, -2 for a position past the list's end.
+int fieldOfKey(const ClauseItem& key, const std::vector<ClauseItem>& fields)
+{
+    if (allDigits(key.body)) {
+        const int position = key.body.toInt();
+        return position >= 1 && size_t(position) <= fields.size() ? position - 1 : -2;
+    }
+    if (key.column.isEmpty() || key.column.contains(u'.'))
+        return -1;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (bareName(fields[i].alias).compare(key.column, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+// A hidden column sorting as `key` does, the field list's item `field`
+// (-1: none) standing for it.
+QString HiddenSort(QueryColumns& columns, const ClauseItem& key, const std::vector<ClauseItem>& fields, int field)
+{
+    const ClauseItem& sorted = field >= 0 ? fields[size_t(field)] : key;
+    CQueryColumn hidden = newColumn({}, 0);
+    const QString plain = field >= 0 ? columnItIs(columns[size_t(field)]) : key.column;
+    if (!plain.isEmpty()) {
+        hidden.fieldRef = plain;
+        hidden.sortCode = key.descending ? 2 : 1;
+    } else if (sorted.totalsIndex >= TotalSum) {
+        return QStringLiteral("its ORDER BY sorts by the total %1 in an order the designer's columns cannot keep")
+            .arg(sorted.text);
+    } else if (sorted.firstColumn.isEmpty()) {
+        return QStringLiteral("its ORDER BY sorts by %1, which names no field").arg(sorted.body);
+    } else {
+        hidden.fieldRef = sorted.firstColumn;
+        hidden.sortCode = 3;
+        hidden.sortText = field >= 0 ? sorted.body + (key.descending ? QStringLiteral(" DESC") : QString()) : key.text;
+    }
+    columns.push_back(hidden);
+    return {};
+}
+
+// The ORDER BY keys as sorted design columns: a field by its name, its
+// position or its alias sorts ascending or descending, an expression is
+// the sort built on a column of the field it names first. The designer
+// writes its sorts in the order of its columns, so a key before the last
+// one sorted, or one sorting a column again, takes a hidden column at the
+// end.
+QString PlaceOrderKeys(QueryColumns& columns, const std::vector<ClauseItem>& fields, const QString& order)
+{
+    const ClauseItems keys = ReadClauseItems(order, ItemList::OrderBy);
+    if (!keys.cannotShow.isEmpty())
+        return keys.cannotShow;
+    int last = -1;
+    for (const ClauseItem& key : keys.items) {
+        const int field = fieldOfKey(key, fields);
+        if (field == -2)
+            return QStringLiteral("its ORDER BY sorts by field %1 of a list of %2").arg(key.body).arg(fields.size());
+        const bool built = field < 0 && key.column.isEmpty();
+        const auto sorts = [&](const CQueryColumn& c) {
+            if (c.sortCode != 0)
+                return false;
+            return built ? !key.firstColumn.isEmpty() && SameColumn(c.fieldRef, key.firstColumn)
+                         : SameColumn(columnItIs(c), key.column);
+        };
+        int found = field;
+        for (size_t j = size_t(last + 1); found < 0 && j < columns.size(); ++j)
+            if (sorts(columns[j]))
+                found = int(j);
+        if (found > last && columns[size_t(found)].sortCode == 0) {
+            CQueryColumn& column = columns[size_t(found)];
+            column.sortCode = built ? 3 : key.descending ? 2 : 1;
+            if (built)
+                column.sortText = key.text;
+            last = found;
+            continue;
+        }
+        if (const QString refusal = HiddenSort(columns, key, fields, field); !refusal.isEmpty())
+            return refusal;
+        last = int(columns.size()) - 1;
+    }
+    return {};
+}
+
+// The GROUP BY keys as grouped design columns: a column of the list that
+// is the key, or a hidden one of its own.
+QString PlaceGroupKeys(QueryColumns& columns, const QString& groupBy)
+{
+    const ClauseItems keys = ReadClauseItems(groupBy, ItemList::GroupBy);
+    if (!keys.cannotShow.isEmpty())
+        return keys.cannotShow;
+    for (const ClauseItem& key : keys.items) {
+        const auto isKey = [&](const CQueryColumn& c) {
+            if (c.totalsIndex != TotalNone)
+                return false;
+            return key.column.isEmpty() ? !c.calcText.isEmpty() && bodyOf(c) == key.body
+                                        : SameColumn(columnItIs(c), key.column);
+        };
+        const auto found = std::find_if(columns.begin(), columns.end(), isKey);
+        if (found != columns.end()) {
+            found->totalsIndex = TotalGroupBy;
+            continue;
+        }
+        if (key.column.isEmpty() && key.firstColumn.isEmpty())
+            return QStringLiteral("its GROUP BY groups by %1, which names no field").arg(key.body);
+        CQueryColumn hidden = newColumn(key.column.isEmpty() ? key.firstColumn : key.column, 0);
+        if (key.column.isEmpty())
+            hidden.calcText = key.body;
+        hidden.totalsIndex = TotalGroupBy;
+        columns.push_back(hidden);
+    }
+    return {};
+}
+
+// The field list of a query that names every field with «*» or «T.*»:
+// the names of its result fields (T's when it names T).
+std::vector<ClauseItem> StarFields(const QString& table, const QString& names)
+{
+    std::vector<ClauseItem> fields;
+    for (const QString& name : names.split(u',')) {
+        ClauseItem field;
+        field.text = field.body = name;
+        field.column = field.firstColumn = table.isEmpty() ? name : table + u'.' + name;
+        fields.push_back(field);
+    }
+    return fields;
 }
 
 } // namespace
@@ -727,6 +614,10 @@ DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const 
         result.columns.clear();
         result.error = message;
         return result;
+    };
+    const auto refuse = [&](const QString& reason) {
+        result.cannotShow = reason;
+        return fail({});
     };
     QString text = storedText;
     trimRightSpace(text);
@@ -741,12 +632,12 @@ DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const 
             return fail(QStringLiteral("Unable to parse query"));
         if (code == ClauseForeign)
             return fail(QStringLiteral("Query wasn't created by Tabulo"));
+        if (code == ClauseHaving)
+            return refuse(QStringLiteral("it tests its totals in a HAVING clause, which the designer has no place for"));
         if (code == ClauseFrom) {
             FromTables from = ReadFromTables(clause);
-            if (!from.cannotShow.isEmpty()) {
-                result.cannotShow = from.cannotShow;
-                return fail({});
-            }
+            if (!from.cannotShow.isEmpty())
+                return refuse(from.cannotShow);
             const int converted = ConvertMemberJoin(clause, from.tables, hooks);
             if (converted < 0)
                 return fail({});
@@ -769,89 +660,33 @@ DecomposedQuery DecomposeQuery(const QString& storedText, bool makeTable, const 
     result.into = bareName(clauseTexts[ClauseInto]);
     QueryColumns& columns = result.columns;
 
-    QString plain = clauseTexts[ClauseSelect], aggregates;
-    SplitAggregates(plain, aggregates);
-    if (plain.startsWith(u'*') || plain.indexOf(QLatin1String(".*"), 1) >= 0) {
-        plain = hooks.expandStar ? hooks.expandStar() : QString();
-        if (plain.isEmpty())
+    ClauseItems fields = ReadClauseItems(clauseTexts[ClauseSelect], ItemList::Fields);
+    if (!fields.cannotShow.isEmpty())
+        return refuse(fields.cannotShow);
+    if (std::any_of(fields.items.begin(), fields.items.end(), [](const ClauseItem& f) { return f.star; })) {
+        if (fields.items.size() > 1)
+            return refuse(QStringLiteral("its field list names all fields with * beside other fields"));
+        const QString names = hooks.expandStar ? hooks.expandStar() : QString();
+        if (names.isEmpty())
             return fail(QStringLiteral("Unable to decompose query"));
+        fields.items = StarFields(fields.items.front().column, names);
     }
-    while (!plain.isEmpty()) {
-        QString reference, calc;
-        NextSelectItem(plain, reference, calc);
-        if (reference.isEmpty())
-            continue;
-        CQueryColumn column = newColumn(reference, 1);
-        column.calcText = calc;
-        columns.push_back(column);
-    }
-    while (!aggregates.isEmpty()) {
-        QString item;
-        int totals = 0;
-        if (!NextAggregateItem(aggregates, item, totals))
-            return fail(QStringLiteral("Unable to parse query"));
-        if (item.isEmpty())
-            continue;
-        const bool calculated = item.contains(u'(') || item.indexOf(QLatin1String(" AS "), 3) >= 0;
-        CQueryColumn column = newColumn(calculated ? FieldOfTerm(item) : item, 1);
-        column.totalsIndex = totals;
-        if (calculated)
-            column.calcText = item;
-        columns.push_back(column);
-    }
+    if (const QString refusal = PlaceFields(columns, fields.items); !refusal.isEmpty())
+        return refuse(refusal);
 
-    QString where = clauseTexts[ClauseWhere];
-    if (result.converted)
-        where = RemoveJoinCondition(where);
-    for (int group = 0; !where.isEmpty(); ++group) {
-        QString terms = NextGroup(where);
-        while (!terms.isEmpty()) {
-            const QString term = NextGroup(terms);
-            if (term.trimmed().isEmpty())
-                continue;
-            if (group >= kCriteriaRows)
-                return fail(QStringLiteral("Unable to parse query"));
-            PlaceTerm(columns, term, group);
-        }
-    }
+    // The criteria grid holds the WHERE clause as it stands or not at all:
+    // a condition left out or read otherwise would select other rows.
+    const CriteriaRows criteria = ReadCriteriaRows(clauseTexts[ClauseWhere], result.converted);
+    if (!criteria.cannotShow.isEmpty())
+        return refuse(criteria.cannotShow);
+    for (size_t group = 0; group < criteria.rows.size(); ++group)
+        for (const CriteriaTerm& term : criteria.rows[group])
+            PlaceTerm(columns, term, int(group));
 
-    QString order = clauseTexts[ClauseOrderBy];
-    while (!order.isEmpty()) {
-        QString reference, item;
-        int code = 0;
-        NextOrderItem(order, reference, item, code);
-        int found = FindQueryColumn(columns, reference);
-        if (found < 0) {
-            bool ok = false;
-            const long position = allDigits(reference) ? reference.toLong(&ok) : 0;
-            if (ok && position >= 1 && size_t(position) <= columns.size()) {
-                found = int(position) - 1;
-                item = reference;
-            } else {
-                columns.push_back(newColumn(reference, 0));
-                found = int(columns.size()) - 1;
-            }
-        }
-        CQueryColumn& column = columns[size_t(found)];
-        if (column.sortText.isEmpty())
-            column.sortText = item;
-        else
-            column.sortText += (item.startsWith(u'+') || item.startsWith(u'&') ? QStringLiteral(" ")
-                                                                               : QStringLiteral(","))
-                + item;
-        column.sortCode = code;
-    }
-
-    QString groupBy = clauseTexts[ClauseGroupBy];
-    while (!groupBy.isEmpty()) {
-        const QString unread = groupBy;
-        QString reference, item;
-        int code = 0;
-        NextOrderItem(groupBy, reference, item, code);
-        trimLeft(item);
-        if (!AttachGroupByItem(columns, reference, item))
-            return fail(QStringLiteral("Unable to decompose clause:\n") + unread);
-    }
+    if (const QString refusal = PlaceOrderKeys(columns, fields.items, clauseTexts[ClauseOrderBy]); !refusal.isEmpty())
+        return refuse(refusal);
+    if (const QString refusal = PlaceGroupKeys(columns, clauseTexts[ClauseGroupBy]); !refusal.isEmpty())
+        return refuse(refusal);
     result.read = true;
     return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-// Reading a saved query's text back into design columns: the clause and
-// item scanners, the query columns they make, and the step that places each
-// column on a field of the data sources. A text scanner keyed on the shape
-// that Tabulo's own text takes once the database has stored it; any other
-// text ends with a message, never a loop or a read past its end.
+// Reading a saved query's text back into design columns: its clauses, one
+// a line as the database stores them, each read on the engine's tokens
+// (ClauseReader.h); the query columns they make; and the step that places
+// each column on a field of the data sources. A query opens as itself or
+// not at all: what the designer cannot show it says, and any other text
+// ends with a message, never a loop or a read past its end.
 
 #include "tabulo/querytext/QuerySql.h"
 
@@ -39,20 +40,12 @@ enum ClauseCode {
     ClauseForeign = 16,
     ClauseGroupBy = 32,
     ClauseInto = 64,
+    ClauseHaving = 128,
 };
 
 QString NextClause(QString& text, bool makeTable);
 int ClassifyClause(QString& clause);
-void SplitAggregates(QString& list, QString& aggregates);
-void NextSelectItem(QString& list, QString& reference, QString& text);
-// False for an item without a balanced "(...)": the list is then consumed.
-bool NextAggregateItem(QString& list, QString& text, int& totalsIndex);
-QString FieldOfTerm(const QString& text);
-QString NextGroup(QString& text);
 int FindQueryColumn(const QueryColumns& columns, QString& reference);
-void NextOrderItem(QString& list, QString& reference, QString& text, int& code);
-bool AttachGroupByItem(QueryColumns& columns, QString reference, const QString& text);
-QString RemoveJoinCondition(const QString& where);
 
 // The tables a FROM clause joins, in the order it names them (the order of
 // the data source list the text was built from), or what the designer

@@ -15,13 +15,6 @@ const QString kProperFormMarker = QString(30, u' ') + QStringLiteral("{{SQL Prop
 
 namespace {
 
-const char* const kAggregateNames[] = {"Sum", "Avg", "Min", "Max", "Count", "StDev", "Var", "First", "Last"};
-
-QString aggregateName(int totalsIndex)
-{
-    return QString::fromLatin1(kAggregateNames[totalsIndex - TotalSum]);
-}
-
 void chopTrailing(QString& text, QChar c)
 {
     while (text.endsWith(c))
@@ -54,6 +47,12 @@ QString whereText(const std::vector<DesignColumn>& columns)
 }
 
 } // namespace
+
+QString AggregateName(int totalsIndex)
+{
+    static const char* const names[] = {"Sum", "Avg", "Min", "Max", "Count", "StDev", "Var", "First", "Last"};
+    return QString::fromLatin1(names[totalsIndex - TotalSum]);
+}
 
 bool IsComplexAlias(const QString& text)
 {
@@ -354,7 +353,7 @@ bool BuildQueryText(const std::vector<DesignColumn>& columns, const QueryTextInp
             groupList += groupList.isEmpty() ? QStringLiteral("GROUP BY ") : QStringLiteral(",");
             groupList += calculated ? body : plainItem;
         } else if (entry.totalsIndex >= TotalSum && entry.totalsIndex <= TotalLast) {
-            const QString function = aggregateName(entry.totalsIndex);
+            const QString function = AggregateName(entry.totalsIndex);
             if (!aggregateList.isEmpty())
                 aggregateList += u',';
             QString alias = entry.alias;

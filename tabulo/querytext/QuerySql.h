@@ -91,6 +91,8 @@ struct QueryTextInput {
     QString from;
 };
 
+// The total a Total row's index 2 to 10 names: "Sum" ... "Last".
+QString AggregateName(int totalsIndex);
 // The alias of a calculated-column text ("" for none) and its body.
 QString SplitAlias(const QString& text, QString& body);
 // An alias text that is an expression rather than a name.

@@ -5,16 +5,13 @@
 
 #include "platform/ui/SpreadGrid.h"
 #include "platform/ui/MsgBox.h"
-#include "tabulo/app/MainFrame.h"
 #include "tabulo/app/SelectQueryDlg.h"
 #include "tabulo/app/WorkspaceWnd.h"
 #include "tabulo/query/DataViewDlg.h"
 #include "tabulo/query/SaveAsDlg.h"
 
-#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -300,8 +297,9 @@ TEST_F(QueryRoundTrip, NamesWithBlanksComeBackAsTheyWereSaved)
     });
 }
 
-// A plain column grouped but not shown has no select item to come back to.
-TEST_F(QueryRoundTrip, AHiddenGroupedColumnCannotBeOpened)
+// A plain column grouped but not shown comes back as a hidden column of
+// its own, grouping as it did.
+TEST_F(QueryRoundTrip, AHiddenGroupedColumnComesBackHidden)
 {
     {
         auto dlg = designer({"TA"});
@@ -309,9 +307,9 @@ TEST_F(QueryRoundTrip, AHiddenGroupedColumnCannotBeOpened)
         dlg->AddDesignColumn(column("TA", "Dues", SortNo, TotalGroupBy, false));
         save(*dlg, QStringLiteral("Hidden"));
     }
-    kbtest::DialogScript script;
-    openQuery(script, QStringLiteral("Hidden"), {}, QStringLiteral("Unable to decompose clause:\n[Dues]"));
-    EXPECT_TRUE(workspace().QueryColumnList.empty());
+    const Verdict verdict = openAsSaved(QStringLiteral("Hidden"));
+    EXPECT_EQ(verdict.fault, QString());
+    EXPECT_EQ(verdict.refusal, QString());
 }
 
 // Saved queries written by hand or by another program.
@@ -323,8 +321,6 @@ TEST_F(QueryRoundTrip, ForeignTextsOpenWithTheirMessage)
         const char* message;
     } cases[] = {
         {"Distinct", "SELECT DISTINCTROW Name FROM TA", "Query wasn't created by Tabulo"},
-        {"Having", "SELECT Name, Sum(Dues) AS S FROM TA GROUP BY Name HAVING Sum(Dues) > 1",
-            "Unable to parse query"},
         {"Vanished", "SELECT TV.A, TV.Gone FROM TV", "TV has changed since this query was created."},
     };
     {
@@ -461,48 +457,6 @@ TEST_F(QueryRoundTrip, QueriesTheDesignerCannotShowStayAsSaved)
     EXPECT_FALSE(workspace().HasUserTable(QStringLiteral("Made"))) << "the make-table query was not run";
 }
 
-// The item of Tabulo's menu bar at this path of captions ("&File", "&Open",
-// "&Query"), enabled as the menu shows it.
-QAction* menuItem(const QStringList& path)
-{
-    QList<QAction*> actions = theApp().MainFrame()->menuBar()->actions();
-    QAction* found = nullptr;
-    for (const QString& caption : path) {
-        found = nullptr;
-        for (QAction* action : std::as_const(actions))
-            if (action->text().section(u'\t', 0, 0) == caption)
-                found = action;
-        if (!found)
-            return nullptr;
-        if (QMenu* menu = found->menu()) {
-            emit menu->aboutToShow();
-            actions = menu->actions();
-        }
-    }
-    return found && found->isEnabled() ? found : nullptr;
-}
-
-void runMenu(const QStringList& path)
-{
-    QAction* item = menuItem(path);
-    ASSERT_TRUE(item) << path.join(u'>').toStdString();
-    item->trigger();
-}
-
-// The data view's rows, as the query's rows are written by rows().
-QStringList viewRows(const CDataViewDlg& view)
-{
-    QStringList found;
-    for (int r = 2; r <= int(view.RecordCount) + 1; ++r) {
-        QStringList values;
-        for (int c = 1; c <= view.Grid->MaxCols(); ++c)
-            values << view.Grid->TextAt(c, r);
-        found << values.join(u'|');
-    }
-    found.sort();
-    return found;
-}
-
 // As a new user meets it, through the menu bar: a query joining the
 // member table to the committees with a condition in its join is
 // imported, opened, looked at (its SQL and its rows), saved under another
@@ -554,25 +508,15 @@ TEST_F(QueryRoundTrip, AnImportedJoinOpensSavesAndReopensWithItsRows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name), again = name + QStringLiteral(" again");
-        const QString file = dataFolder() + name + QStringLiteral(".tbq");
-        {
-            QFile tbq(file);
-            ASSERT_TRUE(tbq.open(QIODevice::WriteOnly));
-            tbq.write(c.sql);
-        }
+        const QString imported = importQuery(name, c.sql);
         kbtest::DialogScript script;
-        script.file(QStringLiteral("Import Query - Identify external file."), {file});
-        script.modal(QStringLiteral("Save query as ..."), [](QWidget* form) { static_cast<CSaveAsDlg*>(form)->OnOK(); });
-        script.msgBox(name + QStringLiteral(" successfully imported"));
-        runMenu({"&File", "&Import", "&Query"});
-        const QString imported = stored(name);
 
         // Opened, looked at and saved under another name.
         const auto lookAtRows = [&](CQueryDesignerDlg& dlg) {
             script.modal(QStringLiteral("CDataViewDlg"), [&](QWidget* form) {
                 auto* view = static_cast<CDataViewDlg*>(form);
                 EXPECT_EQ(view->windowTitle(), QStringLiteral("Data View: (%1 rows)").arg(c.rows.size()));
-                EXPECT_EQ(viewRows(*view), c.rows);
+                EXPECT_EQ(sorted(viewRows(*view)), c.rows);
             });
             dlg.DataViewButton->click();
         };

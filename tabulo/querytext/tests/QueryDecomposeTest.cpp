@@ -14,78 +14,52 @@ DecomposedQuery read(const QString& text, bool makeTable = false)
     return DecomposeQuery(text, makeTable, {});
 }
 
-TEST(QueryDecompose, ScannersReadTheirItems)
+// Each item of the field list is a shown column: a column keeps its table
+// however the text brackets it; an alias or an expression makes a
+// calculated column, placed on the first column it names; a total is its
+// argument, calculated when it is more than a column or has an alias.
+TEST(QueryDecompose, FieldListItemsBecomeColumns)
 {
     const struct {
         const char* item;
         const char* reference;
-        const char* text;
-    } selectItems[] = {
-        // A column keeps its table, however the text brackets it.
-        {"[Members].[Cert]", "Members.Cert", ""},
-        {"Members.Cert", "Members.Cert", ""},
-        {"UserFields.[Dinner Choice]", "UserFields.Dinner Choice", ""},
-        {"[TA].[Name] AS N", "TA.Name", "[TA].[Name] AS N"},
-        {"Year([DOB]) AS BirthYear", "DOB", "Year([DOB]) AS BirthYear"},
-        {"Year(DOB) AS BirthYear", "BirthYear", "Year(DOB) AS BirthYear"},
-        {"[Members.Cert]", "Members.Cert", ""},
+        const char* calc;
+        int totals;
+    } items[] = {
+        {"[Members].[Cert]", "Members.Cert", "", 0},
+        {"Members.Cert", "Members.Cert", "", 0},
+        {"UserFields.[Dinner Choice]", "UserFields.Dinner Choice", "", 0},
+        {"[Members.Cert]", "Members.Cert", "", 0},
+        {"[TA].[Name] AS N", "TA.Name", "[TA].[Name] AS N", 0},
+        {"Year([DOB]) AS BirthYear", "DOB", "Year([DOB]) AS BirthYear", 0},
+        {"Year(DOB) AS BirthYear", "DOB", "Year(DOB) AS BirthYear", 0},
+        {"[TA.Score] * 2", "TA.Score", "[TA.Score] * 2", 0},
+        {"IIf([A]='x,y',1,2) AS Q", "A", "IIf([A]='x,y',1,2) AS Q", 0},
+        {"1 AS One", "1", "1 AS One", 0},
+        {"Sum([Dues]) AS SumOfDues", "Dues", "[Dues] AS SumOfDues", TotalSum},
+        {"Avg(TA.Dues)", "TA.Dues", "", 3},
+        {"count(TA.Dues * 2)", "TA.Dues", "TA.Dues * 2", 6},
+        {"Count(*) AS N", "*", "* AS N", 6},
     };
-    for (const auto& c : selectItems) {
-        QString list = QString::fromLatin1(c.item) + QStringLiteral(", [Next]"), reference, text;
-        NextSelectItem(list, reference, text);
-        EXPECT_EQ(reference, c.reference) << c.item;
-        EXPECT_EQ(text, c.text) << c.item;
-        EXPECT_EQ(list, " [Next]") << c.item;
+    for (const auto& c : items) {
+        const DecomposedQuery q = read(QStringLiteral("SELECT %1, [Next]\r\nFROM T").arg(QLatin1String(c.item)));
+        if (c.totals >= TotalSum) {
+            EXPECT_FALSE(q.read) << c.item << ": a field after a total";
+            continue;
+        }
+        ASSERT_TRUE(q.read) << c.item << q.cannotShow.toStdString();
+        ASSERT_EQ(q.columns.size(), 2u) << c.item;
+        EXPECT_EQ(q.columns[0].fieldRef.toStdString(), c.reference) << c.item;
+        EXPECT_EQ(q.columns[0].calcText.toStdString(), c.calc) << c.item;
+        EXPECT_EQ(q.columns[1].fieldRef, "Next") << c.item;
     }
-    QString quoted = "IIf([A]='x,y',1,2) AS Q,[B]", reference, text;
-    NextSelectItem(quoted, reference, text);
-    EXPECT_EQ(text, "IIf([A]='x,y',1,2) AS Q");
-
-    QString aggregates = "Sum([Dues]) AS SumOfDues, Avg([Age]) AS AvgOfAge";
-    int totals = 0;
-    ASSERT_TRUE(NextAggregateItem(aggregates, text, totals));
-    EXPECT_EQ(text, "[Dues] AS SumOfDues");
-    EXPECT_EQ(totals, TotalSum);
-    ASSERT_TRUE(NextAggregateItem(aggregates, text, totals));
-    EXPECT_EQ(text, "[Age] AS AvgOfAge");
-    EXPECT_EQ(totals, 3);
-    EXPECT_TRUE(aggregates.isEmpty());
-
-    EXPECT_EQ(FieldOfTerm("[Members.Rank] = 'P'"), "Members.Rank");
-    // A blank, comma or parenthesis inside brackets belongs to the name.
-    EXPECT_EQ(FieldOfTerm("[Crew List.Last] = 'A'"), "Crew List.Last");
-    EXPECT_EQ(FieldOfTerm("[Members].[Rank] = 'P'"), "Members.Rank");
-    EXPECT_EQ(FieldOfTerm("Year([Sail (m)]) > 1"), "Sail (m)");
-    EXPECT_EQ(FieldOfTerm("Rank = 'P'"), "Rank");
-    EXPECT_EQ(FieldOfTerm("UserFields.[Dinner Choice] = 'Fish'"), "UserFields.Dinner Choice");
-    QString where = "((a) AND (b)) OR ((c))";
-    QString group = NextGroup(where);
-    EXPECT_EQ(group, "(a) AND (b)");
-    EXPECT_EQ(NextGroup(group), "a");
-    EXPECT_EQ(NextGroup(group), "b");
-    EXPECT_EQ(NextGroup(where), "(c)");
-
-    const struct {
-        const char* list;
-        const char* reference;
-        const char* text;
-        int code;
-    } orderItems[] = {
-        {"Members.Cert DESC", "Members.Cert", "", 2},
-        {"[Members.Cert] DESC", "Members.Cert", "", 2},
-        {"[A] ASC", "A", "", 1},
-        {"[TA].[Name] DESC", "TA.Name", "", 2},
-        {"2", "2", "", 1},
-        {"Year([DOB])DESC", "DOB", "Year([DOB])DESC", 3},
-    };
-    for (const auto& c : orderItems) {
-        QString list = QString::fromLatin1(c.list) + QStringLiteral(",[Z]");
-        int code = 0;
-        NextOrderItem(list, reference, text, code);
-        EXPECT_EQ(reference, c.reference) << c.list;
-        EXPECT_EQ(text, c.text) << c.list;
-        EXPECT_EQ(code, c.code) << c.list;
-        EXPECT_EQ(list, "[Z]") << c.list;
+    for (const auto& c : items) {
+        const DecomposedQuery q = read(QStringLiteral("SELECT [Rank], %1\r\nFROM T").arg(QLatin1String(c.item)));
+        ASSERT_TRUE(q.read) << c.item << q.cannotShow.toStdString();
+        ASSERT_EQ(q.columns.size(), 2u) << c.item;
+        EXPECT_EQ(q.columns[1].fieldRef.toStdString(), c.reference) << c.item;
+        EXPECT_EQ(q.columns[1].calcText.toStdString(), c.calc) << c.item;
+        EXPECT_EQ(q.columns[1].totalsIndex, c.totals) << c.item;
     }
     const DecomposedQuery q = read("SELECT Cert, Last\r\nFROM [EnhancedMembers]");
     ASSERT_TRUE(q.read);
@@ -99,32 +73,61 @@ TEST(QueryDecompose, TextsItCannotReadEndWithTheirMessage)
 {
     const struct {
         const char* text;
-        const char* message;
+        const char* message; // "" for what the designer cannot show
+        const char* cannotShow;
     } cases[] = {
-        {"SELECT DISTINCTROW Members.*\r\nFROM Members;\r\n", "Query wasn't created by Tabulo"},
-        {"select distinctrow Cert\r\nfrom Members", "Query wasn't created by Tabulo"},
-        {"SELECT Rank, Count(Cert)\r\nFROM Members\r\nGROUP BY Rank\r\nHAVING Count(Cert) > 1;\r\n",
-            "Unable to parse query"},
-        {"SELECT Cert\r\nFROM Members\r\nUNION SELECT 1", "Unable to parse query"},
-        {"SELECT Cert\r\nWHERE ((Cert = 'x'))", "Incomplete query - missing SELECT or FROM"},
-        {"FROM Members", "Incomplete query - missing SELECT or FROM"},
-        {"SELECT [Rank],Sum([Dues]) AS S,[Cert]\r\nFROM T\r\nGROUP BY [Rank]", "Unable to parse query"},
-        {"SELECT Sum(([Dues]) AS S\r\nFROM T", "Unable to parse query"},
-        {"SELECT [Rank]\r\nFROM T\r\nGROUP BY [Rank],[Cert]", "Unable to decompose clause:\n[Cert]"},
-        {"SELECT *\r\nFROM T", "Unable to decompose query"},
-        {"\r\n\r\n", "Incomplete query - missing SELECT or FROM"},
+        {"SELECT DISTINCTROW Members.*\r\nFROM Members;\r\n", "Query wasn't created by Tabulo", ""},
+        {"select distinctrow Cert\r\nfrom Members", "Query wasn't created by Tabulo", ""},
+        {"SELECT Cert\r\nFROM Members\r\nUNION SELECT 1", "Unable to parse query", ""},
+        {"SELECT Cert\r\nWHERE ((Cert = 'x'))", "Incomplete query - missing SELECT or FROM", ""},
+        {"FROM Members", "Incomplete query - missing SELECT or FROM", ""},
+        {"SELECT *\r\nFROM T", "Unable to decompose query", ""},
+        {"\r\n\r\n", "Incomplete query - missing SELECT or FROM", ""},
+        {"SELECT Rank, Count(Cert)\r\nFROM Members\r\nGROUP BY Rank\r\nHAVING Count(Cert) > 1;\r\n", "",
+            "it tests its totals in a HAVING clause, which the designer has no place for"},
+        {"SELECT [Rank],Sum([Dues]) AS S,[Cert]\r\nFROM T\r\nGROUP BY [Rank]", "",
+            "its field list names [Cert] after a total, and the designer writes totals last"},
+        {"SELECT DISTINCT [Rank]\r\nFROM T", "", "its field list asks for rows that differ with DISTINCT"},
+        {"SELECT TOP 5 [Rank]\r\nFROM T", "", "its field list keeps only its first rows with TOP"},
+        {"SELECT *, [Rank]\r\nFROM T", "", "its field list names all fields with * beside other fields"},
+        {"SELECT [A], (SELECT Max(B) FROM U) AS M\r\nFROM T", "", "its field list holds a query written inside it"},
+        {"SELECT [A]\r\nFROM T\r\nORDER BY 7", "", "its ORDER BY sorts by field 7 of a list of 1"},
+        {"SELECT [A]\r\nFROM T\r\nORDER BY Rnd()", "", "its ORDER BY sorts by Rnd(), which names no field"},
+        {"SELECT Count(*) AS N\r\nFROM T\r\nGROUP BY 1", "", "its GROUP BY groups by 1, which names no field"},
+        {"SELECT Sum(([Dues]) AS S\r\nFROM T", "", "it cannot read its field list, \"Sum(([Dues]) AS S\""},
+        {"SELECT [A],\r\nFROM T", "", "it cannot read its field list, \"[A],\""},
+        {"SELECT [A]\r\nFROM T\r\nORDER BY [A] DESC,", "", "it cannot read its ORDER BY, \"[A] DESC,\""},
     };
     for (const auto& c : cases) {
         const DecomposedQuery q = read(QString::fromLatin1(c.text));
         EXPECT_FALSE(q.read) << c.text;
-        EXPECT_EQ(q.error, c.message) << c.text;
+        EXPECT_EQ(q.error.toStdString(), c.message) << c.text;
+        EXPECT_EQ(q.cannotShow.toStdString(), c.cannotShow) << c.text;
     }
-    // Unbalanced parentheses and quotes are read to their end.
+    // Unbalanced parentheses and quotes are read to their end, and what
+    // cannot be read is said.
     for (const char* text : {"SELECT [A\r\nFROM T\r\nWHERE ((([A] = 'x)\r\nORDER BY (((",
              "SELECT 'a,b\r\nFROM T\r\nWHERE (([A] = \"x)) OR ((", "SELECT [A]\r\nFROM T\r\nWHERE )))((("}) {
         const DecomposedQuery q = read(QString::fromLatin1(text));
-        EXPECT_TRUE(q.read) << text;
+        EXPECT_FALSE(q.read) << text;
+        EXPECT_TRUE(q.cannotShow.startsWith(QLatin1String("it cannot read its "))) << text;
     }
+    // Parentheses nested past what the engine reads are refused as it
+    // refuses them, whatever their depth.
+    for (const int depth : {300, 100000}) {
+        const QString open(depth, u'('), close(depth, u')');
+        const DecomposedQuery from = read("SELECT [A]\r\nFROM " + open + "T" + close);
+        EXPECT_TRUE(from.cannotShow.startsWith(QLatin1String("it cannot read its FROM clause"))) << depth;
+        const DecomposedQuery where = read("SELECT [A]\r\nFROM T\r\nWHERE " + open + "[A] = 1" + close);
+        EXPECT_TRUE(where.cannotShow.startsWith(QLatin1String("it cannot read its WHERE clause"))) << depth;
+    }
+    const QString open(150, u'('), close(150, u')');
+    EXPECT_TRUE(read("SELECT [A]\r\nFROM " + open + "T" + close + "\r\nWHERE " + open + "[A] = 1" + close).read);
+    // A line break inside a quoted value is the value's, not a clause's end.
+    const DecomposedQuery q = read("SELECT [A]\r\nFROM T\r\nWHERE [A] = 'two\r\nlines'\r\nORDER BY [A];\r\n");
+    ASSERT_TRUE(q.read) << q.error.toStdString() << q.cannotShow.toStdString();
+    EXPECT_EQ(q.columns[0].criteria, "[A] = 'two\r\nlines';");
+    EXPECT_EQ(q.columns[0].sortCode, 1);
 }
 
 // The tables of a FROM clause in the order it first names them, whatever
@@ -225,16 +228,33 @@ TEST(QueryDecompose, DescendingAfterABlankSortsDescending)
     EXPECT_EQ(q.columns[1].sortCode, 0);
 }
 
-TEST(QueryDecompose, OrderByPositionOrANewHiddenColumn)
+// The designer sorts its columns in their order: a key by position or
+// alias sorts its field, and a key that comes before the last one sorted,
+// or sorts a field again, takes a hidden column of its own at the end.
+TEST(QueryDecompose, OrderByKeysSortTheirColumnsInOrder)
 {
     DecomposedQuery q = read("SELECT [A],[B],[C]\r\nFROM T\r\nORDER BY 2");
     ASSERT_EQ(q.columns.size(), 3u);
     EXPECT_EQ(q.columns[1].sortCode, 1);
-    EXPECT_EQ(q.columns[1].sortText, "2");
-    q = read("SELECT [A],[B],[C]\r\nFROM T\r\nORDER BY 7");
-    ASSERT_EQ(q.columns.size(), 4u);
-    EXPECT_EQ(q.columns[3].fieldRef, "7");
-    EXPECT_EQ(q.columns[3].show, 0);
+    q = read("SELECT [A],[B]\r\nFROM T\r\nORDER BY Len( [B] )DESC");
+    ASSERT_EQ(q.columns.size(), 2u);
+    EXPECT_EQ(q.columns[1].sortCode, 3) << "the sort built on the column of its field";
+    EXPECT_EQ(q.columns[1].sortText, "Len( [B] )DESC");
+    q = read("SELECT A AS X, B, C * 2 AS Y\r\nFROM T\r\nORDER BY X, [B] DESC, 1 DESC, Len(A), 3, C");
+    ASSERT_TRUE(q.read) << q.cannotShow.toStdString();
+    const struct {
+        const char* reference;
+        int show, sort;
+        const char* sortText;
+    } columns[] = {{"A", 1, 1, ""}, {"B", 1, 2, ""}, {"C", 1, 0, ""}, {"A", 0, 2, ""}, {"A", 0, 3, "Len(A)"},
+        {"C", 0, 3, "C * 2"}, {"C", 0, 1, ""}};
+    ASSERT_EQ(q.columns.size(), std::size(columns));
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        EXPECT_EQ(q.columns[i].fieldRef.toStdString(), columns[i].reference) << i;
+        EXPECT_EQ(q.columns[i].show, columns[i].show) << i;
+        EXPECT_EQ(q.columns[i].sortCode, columns[i].sort) << i;
+        EXPECT_EQ(q.columns[i].sortText.toStdString(), columns[i].sortText) << i;
+    }
 }
 
 // Each term comes back in row 6 + its group: a column with no criteria,
@@ -261,13 +281,6 @@ TEST(QueryDecompose, EveryTermKeepsItsOrGroup)
 // ends a criteria entry nor opens or closes a group.
 TEST(QueryDecompose, QuotedValuesStayWholeInTheirTerms)
 {
-    QString where = "(([Note] = ')x(') AND ([N] = \"a)\")) OR (([Note] = 'it''s (b'))";
-    QString group = NextGroup(where);
-    EXPECT_EQ(group, "([Note] = ')x(') AND ([N] = \"a)\")");
-    EXPECT_EQ(NextGroup(group), "[Note] = ')x('");
-    EXPECT_EQ(NextGroup(group), "[N] = \"a)\"");
-    EXPECT_EQ(NextGroup(where), "([Note] = 'it''s (b')");
-
     DecomposedQuery q = read("SELECT [Note],[N]\r\nFROM T\r\n"
                              "WHERE (([Note] = 'a;b')) OR (([N] = 2)) OR (([Note] = ';(c'))");
     ASSERT_TRUE(q.read);
