@@ -80,10 +80,7 @@ const struct {
 
 TEST_F(QueryTest, NamedShapesOpenAsThemselvesOrAreRefusedAsSaved)
 {
-    std::vector<std::pair<QString, QString>> texts;
-    for (const auto& shape : kShapes)
-        texts.emplace_back(QString::fromLatin1(shape.name), QString::fromLatin1(shape.sql));
-    startWithQueries(texts);
+    startWithQueries(queries(kShapes));
     for (const auto& shape : kShapes) {
         SCOPED_TRACE(shape.name);
         const Verdict verdict = openAsSaved(QString::fromLatin1(shape.name));
