@@ -433,10 +433,15 @@ public:
     // The room of a text `x` inches into a column: to the next column, less
     // the gap, or to the printable edge.
     double ColumnRoom(int column, double x) const;
+    // Fits a text into `room` inches as a column's text is, measured on the
+    // printer in its current font; gives its width on paper at `size`, the
+    // size to print it in.
+    double FitInRoom(QString& text, double room, double& size);
     // Prints a text fitted to its room at `size` points on paper (0, or
     // one not below the target's own: the target's font) on the line of the
-    // target's font, as PrintSized does.
-    void PrintFitted(PrintSurface& target, const QString& text, double size);
+    // target's font, within `room` inches on the preview too, as PrintSized
+    // does.
+    void PrintFitted(PrintSurface& target, const QString& text, double size, double room = 0);
     // Where the text of a page may reach on the right, in sheet inches: the
     // printer's printable edge, or on the half sheet its right edge less
     // the printer's right margin.

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
+#include <tuple>
 
 namespace kbtest {
 
@@ -189,7 +191,33 @@ PaperFaults checkPaper(
                     .arg(word.Top)
                     .arg(word.Bottom));
     }
+    faults.Overlapping = overlaps(std::vector<PdfText>(read.Words.begin(), read.Words.end()));
     return faults;
+}
+
+QStringList overlaps(const std::vector<PdfText>& boxes)
+{
+    // Page by page, top to bottom: a box is compared with those below it
+    // that start above its bottom.
+    std::vector<size_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::tie(boxes[a].Page, boxes[a].Top) < std::tie(boxes[b].Page, boxes[b].Top);
+    });
+    QStringList found;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const PdfText& upper = boxes[order[i]];
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            const PdfText& lower = boxes[order[j]];
+            if (lower.Page != upper.Page || lower.Top >= upper.Bottom)
+                break;
+            const double across = std::min(upper.Right, lower.Right) - std::max(upper.Left, lower.Left);
+            const double down = std::min(upper.Bottom, lower.Bottom) - lower.Top;
+            if (across > 0.5 && down > (lower.Bottom - lower.Top) / 2)
+                found << QStringLiteral("%1 over %2 (page %3)").arg(upper.Text, lower.Text).arg(upper.Page);
+        }
+    }
+    return found;
 }
 
 QRectF printableArea(const QSizeF& sheet)
@@ -205,14 +233,15 @@ QString summary(const PaperFaults& faults)
         faults.Texts.begin(), faults.Texts.end(), [](const FoundText& t) { return t.Kind == Found::Whole; });
     return QStringLiteral(
         "%1 whole, %2 cut with the mark, %3 cut without it, %4 run together, %5 missing, %6 words past the "
-        "edge, %7 under 6 points")
+        "edge, %7 under 6 points, %8 over another")
         .arg(whole)
         .arg(faults.Cut)
         .arg(faults.CutUnmarked.size())
         .arg(faults.RunTogether.size())
         .arg(faults.Missing.size())
         .arg(faults.PastEdge.size())
-        .arg(faults.Small.size());
+        .arg(faults.Small.size())
+        .arg(faults.Overlapping.size());
 }
 
 } // namespace kbtest

@@ -1,8 +1,9 @@
 // Every fixed report of Keelbook and of the historians' add-ins, printed on
 // A4 and on Letter from full-length unit databases and read back from the
-// PDF file: each text it prints from the database is on the paper whole or
-// cut with the mark, no word is smaller than 6 points nor past the
-// printable area, and the sheet is the paper the report prints on.
+// PDF file: each text it prints from the database, and its headers, footers
+// and column heads, is on the paper whole or cut with the mark, no word is
+// smaller than 6 points, past the printable area or printed over another,
+// and the sheet is the paper the report prints on.
 #include "platform/print/TextFit.h"
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/KbTest.h"
@@ -73,7 +74,7 @@ std::string rowName(const ::testing::TestParamInfo<std::tuple<Report, Paper>>& i
     return std::string(std::get<0>(info.param).Name) + "On" + std::get<1>(info.param).Name;
 }
 
-TEST_P(EveryReportOnPaperTest, EachTextWholeOrMarkedAtSixPointsOrMoreInsideThePrintableArea)
+TEST_P(EveryReportOnPaperTest, EachTextWholeOrMarkedAtSixPointsOrMoreInsideThePrintableAreaOverNoOther)
 {
     const auto& [report, paper] = GetParam();
     const QString name = QString::fromLatin1(rowName({GetParam(), 0}).c_str());
@@ -95,6 +96,7 @@ TEST_P(EveryReportOnPaperTest, EachTextWholeOrMarkedAtSixPointsOrMoreInsideThePr
     EXPECT_EQ(faults.CutUnmarked, QStringList());
     EXPECT_EQ(faults.Small, QStringList());
     EXPECT_EQ(faults.PastEdge, QStringList());
+    EXPECT_EQ(faults.Overlapping, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, EveryReportOnPaperTest,

@@ -25,6 +25,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSpinBox>
 
 namespace papertest::keelbook {
 
@@ -121,6 +123,33 @@ void choose(PrintRoster& form, int kind)
     form.cmbReport->setCurrentIndex(form.cmbReport->findData(kind));
 }
 
+// The page header and footer of every page, their texts wider than the
+// line: the header bold and larger, the footer beside the date and the
+// page number; ruled.
+void headAndFoot(PrintRoster& form)
+{
+    form.HeaderBox->setText(gUnitName
+        + QStringLiteral(" - Roster of Members, Spouses and Affiliates for the Watch Year 2014-2015 as of the "
+                         "Change of Watch"));
+    form.FooterBox->setText(QStringLiteral(
+        "For the private use of members only: not to be copied, sold or given to any mailing list or commercial "
+        "firm, nor posted on the web"));
+    form.DateBox->setText(QStringLiteral("Tuesday, September 30, 2014"));
+    for (QCheckBox* box : {form.CKHeader, form.ckHeadBold, form.chkHLF, form.chkHeadLine, form.CKFooter,
+             form.CKPageNo, form.CKdate, form.chkFootLine})
+        box->setChecked(true);
+}
+
+// What headAndFoot prints on each of the report's pages.
+QStringList headAndFootTexts(const PrintRoster& form)
+{
+    QStringList texts;
+    for (long page = 1; page <= form.PageCount; ++page)
+        texts << form.HeaderBox->text() << form.FooterBox->text() << form.DateBox->text()
+              << QString::number(form.UpDown1->value() + page - 1);
+    return texts;
+}
+
 // Every page from the first, to the end.
 // `warning`: the text of the box that asks, before printing, whether to
 // print labels that are cut; it is answered Yes.
@@ -163,14 +192,30 @@ QStringList cells(PrintRoster& form)
     return texts;
 }
 
-// A list of every record's cells of `row`, single-spaced, printed.
-QStringList printList(PrintRoster& form, const QString& row, const QString& pdf)
+// A list of every record's cells of `row`, single-spaced, printed with the
+// column heads `heads` (bold, underlined), a note above and below the list,
+// and the page header and footer.
+QStringList printList(PrintRoster& form, const QString& row, const QStringList& heads, const QString& pdf)
 {
     form.ListRow = row;
     form.chkSS->setChecked(true);
-    const QStringList texts = cells(form);
+    for (qsizetype k = 0; k < heads.size(); ++k)
+        form.ColumnHeads[size_t(k)] = heads[k];
+    for (QCheckBox* box : {form.chkColHead, form.chkColH_B, form.chkColH_UL, form.chkListNoteUp, form.chkLNUbold,
+             form.chkLNUbig, form.chkListNoteDn, form.chkLNDbold})
+        box->setChecked(true);
+    form.txtListNoteUp->setText(QStringLiteral(
+        "Members who would rather not be listed, or whose address has changed since the last roster, are asked "
+        "to tell the Secretary before the next printing"));
+    form.txtListNoteDn->setText(QStringLiteral(
+        "Compiled by the Secretary from the national roster; corrections to the Secretary, please, by telephone, "
+        "e-mail or at any monthly meeting"));
+    headAndFoot(form);
+    QStringList texts = cells(form);
     printRoster(form, pdf);
-    return texts;
+    for (long page = 1; page <= form.PageCount; ++page)
+        texts << heads << form.txtListNoteUp->text() << form.txtListNoteDn->text();
+    return texts + headAndFootTexts(form);
 }
 
 } // namespace
@@ -180,10 +225,10 @@ QStringList printRosterTable(const QString& folder, const QString& pdf)
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     form->SampleDir();
-    form->CKPageNo->setChecked(true);
+    headAndFoot(*form);
     const QStringList texts = entries(*form, form->TableRows);
     printRoster(*form, pdf);
-    return texts;
+    return texts + headAndFootTexts(*form);
 }
 
 QStringList printRosterList(const QString& folder, const QString& pdf)
@@ -191,7 +236,11 @@ QStringList printRosterList(const QString& folder, const QString& pdf)
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     choose(*form, KindRosterList);
-    return printList(*form, QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\","), pdf);
+    return printList(*form, QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\","),
+        {QStringLiteral("Member name"), QStringLiteral("Street address and second line"),
+            QStringLiteral("City, state and ZIP code"), QStringLiteral("E-mail address"),
+            QStringLiteral("Home telephone")},
+        pdf);
 }
 
 QStringList printLabels(const QString& folder, const QString& pdf)
@@ -215,6 +264,7 @@ QStringList printOrgTable(const QString& folder, const QString& pdf)
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     form->SampleOrg();
+    headAndFoot(*form);
     QStringList texts;
     for (const OrgPage& page : form->OrgTable)
         for (const auto& column : page)
@@ -222,7 +272,7 @@ QStringList printOrgTable(const QString& folder, const QString& pdf)
                 if (!line.OrgText.trimmed().isEmpty())
                     texts << line.OrgText;
     printRoster(*form, pdf);
-    return texts;
+    return texts + headAndFootTexts(*form);
 }
 
 QStringList printOrgList(const QString& folder, const QString& pdf)
@@ -236,7 +286,11 @@ QStringList printOrgList(const QString& folder, const QString& pdf)
             QStringLiteral("OrgSetup"), [](QWidget* w) { static_cast<OrgSetup*>(w)->cmdClose_Click(); });
         choose(*form, KindOrgList);
     }
-    return printList(*form, QStringLiteral("\"Com_Title\",\"Pos_Title\",\"0\",\"A\",\"S\",\"Email\","), pdf);
+    return printList(*form, QStringLiteral("\"Com_Title\",\"Pos_Title\",\"0\",\"A\",\"S\",\"Email\","),
+        {QStringLiteral("Committee"), QStringLiteral("Position held"), QStringLiteral("Member name"),
+            QStringLiteral("Street address and second line"), QStringLiteral("City, state and ZIP code"),
+            QStringLiteral("E-mail address")},
+        pdf);
 }
 
 QStringList printSquadronK622(const QString& folder, const QString& pdf)
@@ -244,6 +298,7 @@ QStringList printSquadronK622(const QString& folder, const QString& pdf)
     const MainUnit unit(makeDistrict(folder, 60));
     auto form = openRoster();
     choose(*form, KindK622);
+    headAndFoot(*form);
     QStringList texts;
     for (const long squadron : form->SquadNumbers) {
         QString name;
@@ -261,7 +316,7 @@ QStringList printSquadronK622(const QString& folder, const QString& pdf)
         }
     }
     printRoster(*form, pdf);
-    return texts;
+    return texts + headAndFootTexts(*form);
 }
 
 // --- the officer listing

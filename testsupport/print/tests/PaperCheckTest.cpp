@@ -156,4 +156,25 @@ TEST_F(PaperCheckTest, InTheOrderGivenATextPrintedOnlyBeforeIsNotFound)
     EXPECT_EQ(inOrder.Texts[3].Kind, kbtest::Found::Whole);
 }
 
+// A text printed over another of its line is told, as is one whose line
+// runs into the line below; lines printed close under one another and
+// texts side by side are not.
+TEST_F(PaperCheckTest, WordsPrintedOverOthersAreTold)
+{
+    const kbtest::PdfWords read = page({
+        {QStringLiteral("Tuesday, September 30, 2014"), 0.5, 1, 10},
+        {QStringLiteral("For members only"), 2, 1, 10},
+        {QStringLiteral("Page 1"), 6, 1, 10},
+        {QStringLiteral("First line"), 1, 2, 10},
+        {QStringLiteral("Second line"), 1, 2.15, 10},
+        {QStringLiteral("Low"), 4, 3, 10},
+        {QStringLiteral("Half a line lower"), 4.1, 3.07, 10},
+    });
+    const kbtest::PaperFaults faults = kbtest::checkPaper(read, {}, QRectF(18, 18, 612 - 36, 792 - 36));
+    EXPECT_EQ(faults.Overlapping,
+        (QStringList {QStringLiteral("30, over For (page 1)"), QStringLiteral("2014 over For (page 1)"),
+            QStringLiteral("2014 over members (page 1)"), QStringLiteral("Low over Half (page 1)")}));
+    EXPECT_EQ(faults.count(), 4);
+}
+
 } // namespace
