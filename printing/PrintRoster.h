@@ -515,6 +515,9 @@ public:
     // The line of the page table at (page, column, line), the table grown
     // to hold it.
     OrgLine& OrgAt(int page, int column, int line);
+    // Puts the first department's bridge committees, whose titles begin on
+    // page 1, column 1 at `titles`, in the bridge's order.
+    void BridgeOrder(const std::vector<int>& titles, int lines);
 
     // --- squadron officer listing
     void FillJobNameArray();

@@ -259,18 +259,46 @@ QStringList printLabels(const QString& folder, const QString& pdf)
     return texts;
 }
 
+// The sample organization (every department, every committee member), two
+// of its bridge posts given titles of the unit's own: each department,
+// committee and member line, as the database holds them.
 QStringList printOrgTable(const QString& folder, const QString& pdf)
 {
-    const MainUnit unit(makeSquadron(folder, 60));
+    const QString path = makeSquadron(folder, 60);
+    {
+        const jet::DatabasePtr db = jet::OpenDatabase(path, false, false, SystemConnect());
+        db->Execute(QStringLiteral("UPDATE CommDesc SET Com_Title = 'Squadron Commander' WHERE Com_Code = '101'"));
+        db->Execute(QStringLiteral("UPDATE CommDesc SET Com_Title = 'Chief of Staff' WHERE Com_Code = '104'"));
+        db->Close();
+    }
+    const MainUnit unit(path);
     auto form = openRoster();
     form->SampleOrg();
     headAndFoot(*form);
     QStringList texts;
-    for (const OrgPage& page : form->OrgTable)
-        for (const auto& column : page)
-            for (const OrgLine& line : column)
-                if (!line.OrgText.trimmed().isEmpty())
-                    texts << line.OrgText;
+    const jet::DatabasePtr db = jet::OpenDatabase(path, false, true, SystemConnect());
+    QStringList departments;
+    QStringList committees;
+    for (const QVariantList& r : rowsOf(db,
+             QStringLiteral("SELECT CommDept.Dep_Title, CommDesc.Com_Title, MemberCom.Position, Members.Last, "
+                            "Members.First, Members.Grade, Members.%1 FROM ((MemberCom INNER JOIN Members ON "
+                            "Members.Mem_ID = MemberCom.Mem_ID) INNER JOIN CommDesc ON CommDesc.Com_Code = "
+                            "MemberCom.Committee) INNER JOIN CommDept ON CommDept.Dep_Code = MemberCom.Department "
+                            "WHERE MemberCom.SDN = 'S' AND MemberCom.NewOD = False")
+                 .arg(form->RankField))) {
+        const QString department = r[0].toString().trimmed().toUpper();
+        const QString committee = r[1].toString().trimmed();
+        if (!departments.contains(department))
+            departments << department;
+        if (!committees.contains(committee))
+            committees << committee;
+        const int position = r[2].toInt();
+        texts << MemberName(form->Combo3->currentIndex(), r[3].toString().trimmed(), r[4].toString().trimmed(),
+                     r[5].toString().trimmed(), r[6].toString().trimmed())
+                + (position == 4 ? QStringLiteral(", 2ndYr.") : position == 5 ? QStringLiteral(", 3rdYr.") : QString());
+    }
+    db->Close();
+    texts << departments << committees;
     printRoster(*form, pdf);
     return texts + headAndFootTexts(*form);
 }
