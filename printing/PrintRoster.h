@@ -121,11 +121,16 @@ constexpr long LabelFree = 0x80FF80;
 
 // A label's rows as they are printed: each row's text (a street put on two
 // lines holds a line break), its size and whether it was cut; `Cut` when
-// any row was.
+// any row was. With the bar code: where its baseline stands below the
+// first row's top (inches), and whether the label has no room for it.
 struct LabelFit {
     std::array<QString, 8> Rows {}; // 1..7
     std::array<CellFit, 8> Fit {};
     bool Cut = false;
+    double BarBaseline = 0;
+    bool NoRoomForBarCode = false;
+    // What does not fit the label: a row cut, or the bar code left off.
+    bool Short() const { return Cut || NoRoomForBarCode; }
 };
 
 // Before it is shown: gQuerySQL holds the member selection, gFormResult
@@ -551,13 +556,20 @@ public:
     // that still does not fit on two lines where the label has a line to
     // spare; what still does not fit cut with the mark. Measured on the
     // printer, in its page font.
+    // With `barCode` (the label has a ZIP code to print as one) the bar
+    // code stands 1.3 lines and 0.04 in below the last row, or higher where
+    // that is past the label's bottom, clear of the rows and the edge; it
+    // is left off where it cannot be.
     LabelFit FitLabel(const std::array<QString, 8>& rows, const std::array<qsizetype, 8>& keep,
-        const std::array<qsizetype, 8>& breaks, int column);
+        const std::array<qsizetype, 8>& breaks, int column, bool barCode);
+    // The ZIP code of the current label's bar code, as its digits; empty
+    // for none.
+    QString LabelZip();
     // How many lines of text a label takes at the line height `h`: no more
     // than its rows (three before a bar code), nor than reach its bottom.
     int LabelLines(double h) const;
     // How many labels of the sheet shown, and with `toEnd` of every sheet
-    // after it, hold a row that is cut.
+    // after it, hold a row that is cut or have no room for their bar code.
     long CutLabels(bool toEnd);
     // Before labels print: tells how many hold an address that does not
     // fit and asks whether to print them so. False when the user stops.

@@ -32,6 +32,7 @@ const Report Reports[] = {
     {"RosterTable", keelbook::printRosterTable, false},
     {"RosterList", keelbook::printRosterList, false},
     {"Labels", keelbook::printLabels, true},
+    {"LabelsAt14Points", keelbook::printLabelsAt14Points, true},
     {"OrganizationTable", keelbook::printOrgTable, false},
     {"OrganizationList", keelbook::printOrgList, false},
     {"SquadronsK622Page", keelbook::printSquadronK622, false},

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -243,11 +244,22 @@ QStringList printRosterList(const QString& folder, const QString& pdf)
         pdf);
 }
 
-QStringList printLabels(const QString& folder, const QString& pdf)
+namespace {
+
+// Name, street and city-state-zip with the bar code, in `points` chosen in
+// the font dialog as the user chooses it.
+QStringList printLabelsIn(int points, const QString& folder, const QString& pdf)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     choose(*form, KindLabel);
+    if (points != form->PageFontSize) {
+        QFont font(form->PageFontName);
+        font.setPointSize(points);
+        kbtest::DialogScript script;
+        script.font(QStringLiteral("Font"), font);
+        form->cmdFont_Click();
+    }
     form->LabelRows[1] = QStringLiteral("\"1\",");
     form->LabelRows[2] = QStringLiteral("\"A\",");
     form->LabelRows[3] = QStringLiteral("\"S\",");
@@ -257,6 +269,18 @@ QStringList printLabels(const QString& folder, const QString& pdf)
     // user is told, and prints them cut with the mark.
     printRoster(*form, pdf, QStringLiteral("hold an address too long"));
     return texts;
+}
+
+} // namespace
+
+QStringList printLabels(const QString& folder, const QString& pdf)
+{
+    return printLabelsIn(9, folder, pdf);
+}
+
+QStringList printLabelsAt14Points(const QString& folder, const QString& pdf)
+{
+    return printLabelsIn(14, folder, pdf);
 }
 
 // The sample organization (every department, every committee member), two

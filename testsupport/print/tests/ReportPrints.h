@@ -19,6 +19,8 @@ namespace keelbook {
 QStringList printRosterTable(const QString& folder, const QString& pdf);
 QStringList printRosterList(const QString& folder, const QString& pdf);
 QStringList printLabels(const QString& folder, const QString& pdf);
+// In a font of 14 points, with the bar code.
+QStringList printLabelsAt14Points(const QString& folder, const QString& pdf);
 QStringList printOrgTable(const QString& folder, const QString& pdf);
 QStringList printOrgList(const QString& folder, const QString& pdf);
 QStringList printSquadronK622(const QString& folder, const QString& pdf);
