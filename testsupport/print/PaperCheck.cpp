@@ -43,6 +43,7 @@ struct Match {
     Found Kind = Found::None;
     int First = 0;
     int Last = 0; // words
+    qsizetype Kept = 0; // characters of the text printed before the mark
 };
 
 // Whether words `first` to `last` are the whole of one line.
@@ -78,7 +79,7 @@ Match matchAt(const Stream& s, const QString& text, int first, const PdfWords& r
                 return Match {};
         if (standing == Standing::Apart && !ownLine(read, first, last))
             kind = Found::RunTogether;
-        return Match {kind, first, last};
+        return Match {kind, first, last, k};
     };
     if (k == text.size() && s.wordEnd(at))
         return found(Found::Whole, s.wordAt(at - 1));
@@ -91,7 +92,7 @@ Match matchAt(const Stream& s, const QString& text, int first, const PdfWords& r
         }
     }
     if (k >= 3 && s.wordEnd(at))
-        return {Found::Unmarked, first, s.wordAt(at - 1)};
+        return {Found::Unmarked, first, s.wordAt(at - 1), k};
     return {};
 }
 
@@ -134,8 +135,10 @@ PaperFaults checkPaper(
         for (int w = inOrder ? from : 0; w < int(stream.Start.size()); ++w) {
             if (stream.Taken[size_t(w)])
                 continue;
+            // Of two cuts, the one that keeps more of the text: a shorter
+            // one may be another text's, cut where the two read alike.
             const Match m = matchAt(stream, text, w, read, standing);
-            if (m.Kind > best.Kind)
+            if (m.Kind > best.Kind || (m.Kind == best.Kind && m.Kept > best.Kept))
                 best = m;
             if (best.Kind == Found::Whole || (inOrder && best.Kind == Found::Marked))
                 break;

@@ -92,7 +92,8 @@ struct PaperFaults {
 // Finds each of `texts` among the printed words, in the order `order`
 // asks, each on words of its own (a text given twice is found twice),
 // standing as `standing` asks: whole, an e-mail address parted after its
-// "@" too; or a beginning of it, the mark, and an end of it or nothing. A
+// "@" too; or a beginning of it, the mark, and an end of it or nothing (of
+// two such, the longer beginning). A
 // text whose parts stand three or more blanks apart is sought part by
 // part, as they print apart. Every word is measured against the smallest
 // size and `printable` (points from the sheet's top-left corner), and

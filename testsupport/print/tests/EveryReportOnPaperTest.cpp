@@ -1,9 +1,9 @@
-// Every fixed report of Keelbook and of the historians' add-ins, printed on
-// A4 and on Letter from full-length unit databases and read back from the
-// PDF file: each text it prints from the database, and its headers, footers
-// and column heads, is on the paper whole or cut with the mark, no word is
-// smaller than 6 points, past the printable area or printed over another,
-// and the sheet is the paper the report prints on.
+// Every fixed report of Keelbook, of the historians' add-ins and Tabulo's
+// data view, printed on A4 and on Letter from full-length unit databases
+// and read back from the PDF file: each text it prints from the database,
+// and its headers, footers and column heads, is on the paper whole or cut
+// with the mark, no word is smaller than 6 points, past the printable area
+// or printed over another, and the sheet is the paper the report prints on.
 #include "platform/print/TextFit.h"
 #include "platform/ui/PrintDialog.h"
 #include "testsupport/KbTest.h"
@@ -41,6 +41,7 @@ const Report Reports[] = {
     {"MeritMarkReport", keelbook::printMeritMarks, false},
     {"K518Pages", addins::printK518, true},
     {"K539Pages", addins::printK539, true},
+    {"TabuloDataView", papertest::designer::printDataView, false},
 };
 
 struct Paper {

@@ -1,10 +1,10 @@
 #pragma once
 
-// Each fixed report of Keelbook and of the historians' add-ins, printed
-// whole from a full-length unit database made in a folder: every page goes
-// to a PDF file on the paper the program's printer has, and the report's
-// data side tells the texts it prints from the database, each as often as
-// it prints it.
+// Each fixed report of Keelbook and of the historians' add-ins, and
+// Tabulo's data view, printed whole from a full-length unit database made
+// in a folder: every page goes to a PDF file on the paper the program's
+// printer has, and the report's data side tells the texts it prints from
+// the database, each as often as it prints it.
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +31,13 @@ QStringList printDistrictOfficers(const QString& folder, const QString& pdf);
 QStringList printMeritMarks(const QString& folder, const QString& pdf);
 
 } // namespace keelbook
+
+// Tabulo's data view of a members' query, printed.
+namespace designer {
+
+QStringList printDataView(const QString& folder, const QString& pdf);
+
+} // namespace designer
 
 // The historians' add-ins' report pages: K518form's and K539form's.
 namespace addins {
