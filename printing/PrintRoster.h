@@ -121,12 +121,14 @@ constexpr long LabelFree = 0x80FF80;
 
 // A label's rows as they are printed: each row's text (a street put on two
 // lines holds a line break), its size and whether it was cut; `Cut` when
-// any row was. With the bar code: where its baseline stands below the
-// first row's top (inches), and whether the label has no room for it.
+// any row was, in the room its rows have (inches). With the bar code:
+// where its baseline stands below the first row's top (inches), and
+// whether the label has no room for it.
 struct LabelFit {
     std::array<QString, 8> Rows {}; // 1..7
     std::array<CellFit, 8> Fit {};
     bool Cut = false;
+    double Room = 0;
     double BarBaseline = 0;
     bool NoRoomForBarCode = false;
     // What does not fit the label: a row cut, or the bar code left off.

@@ -167,7 +167,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                     // A street put on two lines takes the line below as well.
                     for (const QString& line : text.split(QLatin1Char('\n'))) {
                         target.CurrentX = x;
-                        PrintFitted(target, line, fits[i].Fit[row].Size);
+                        PrintFitted(target, line, fits[i].Fit[row].Size, fits[i].Room);
                     }
                     if (!onPrinter)
                         target.ForeColor = 0;
@@ -283,6 +283,7 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
     int spare = LabelLines(h) - textLines;
     LabelFit fit;
     fit.Rows = rows;
+    fit.Room = room;
     for (int row = 1; row <= last; ++row) {
         QString& text = fit.Rows[row];
         if (text == SkippedRow)

@@ -453,7 +453,7 @@ bool PrintRoster::PrintOrg(PrintSurface& target)
                 hadText = hadText || !text.isEmpty();
                 double fitted = 0;
                 TruncationTest(text, column, allowance, fitted);
-                PrintFitted(target, text, fitted);
+                PrintFitted(target, text, fitted, ColumnRoom(column, allowance));
                 PicPage().ForeColor = 0;
                 y = OrgFirstLine + line * OrgLinePitch;
                 target.CurrentY = y;

@@ -184,7 +184,7 @@ bool PrintRoster::PrintRost(PrintSurface& target)
                         double size = 0;
                         TruncationTest(text, ColumnNo, 0, size, EntryKeep[s][r]);
                         target.CurrentX = tab;
-                        PrintFitted(target, text, size);
+                        PrintFitted(target, text, size, ColumnRoom(ColumnNo, 0));
                         PicPage().ForeColor = 0;
                     }
                     y += paper.distance;
@@ -303,7 +303,8 @@ bool PrintRoster::PrintList(PrintSurface& target)
                     target.ForeColor = 255;
                 target.CurrentX = x - dx;
                 target.CurrentY = y - dy;
-                PrintFitted(target, ListCells[line][k], fit.Size);
+                const double end = columnEnd(k, x);
+                PrintFitted(target, ListCells[line][k], fit.Size, (end > 0 ? end : PrintableRight()) - x);
                 target.ForeColor = 0;
             });
         }

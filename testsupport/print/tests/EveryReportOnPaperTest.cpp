@@ -82,7 +82,8 @@ TEST_P(EveryReportOnPaperTest, EachTextWholeOrMarkedAtSixPointsOrMoreInsideThePr
     const QString name = QString::fromLatin1(rowName({GetParam(), 0}).c_str());
     kb::programPrinter().setPageSize(QPageSize(paper.Id));
     const QString pdf = path(name + QStringLiteral(".pdf"));
-    const QStringList texts = report.Print(dataFolder(), pdf);
+    QStringList onScreen;
+    const QStringList texts = report.Print(dataFolder(), pdf, onScreen);
     ASSERT_FALSE(texts.isEmpty()) << "the report prints nothing of the database";
     const kbtest::PdfWords read = kbtest::readWords(pdf);
     ASSERT_GT(read.Pages, 0) << "nothing printed";
@@ -99,6 +100,9 @@ TEST_P(EveryReportOnPaperTest, EachTextWholeOrMarkedAtSixPointsOrMoreInsideThePr
     EXPECT_EQ(faults.Small, QStringList());
     EXPECT_EQ(faults.PastEdge, QStringList());
     EXPECT_EQ(faults.Overlapping, QStringList());
+    // Its preview too: every page at both scales, no text over another nor
+    // past the page's edge.
+    EXPECT_EQ(onScreen, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, EveryReportOnPaperTest,

@@ -18,6 +18,8 @@
 #include "platform/ui/MsgBox.h"
 #include "printing/PrintRoster.h"
 #include "testsupport/print/PdfTools.h"
+#include "testsupport/print/PreviewCheck.h"
+#include "platform/print/PreviewPane.h"
 #include "testsupport/print/tests/PaperSamples.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/PrintODform.h"
@@ -151,18 +153,25 @@ QStringList headAndFootTexts(const PrintRoster& form)
     return texts;
 }
 
-// Every page from the first, to the end.
+// Every page from the first, to the end; then every page shown on the
+// preview at both scales, what it shows wrong into `onScreen`.
 // `warning`: the text of the box that asks, before printing, whether to
 // print labels that are cut; it is answered Yes.
-void printRoster(PrintRoster& form, const QString& pdf, const QString& warning = {})
+void printRoster(PrintRoster& form, const QString& pdf, QStringList& onScreen, const QString& warning = {})
 {
-    kbtest::DialogScript script;
-    kbtest::PdfPrinter printer(pdf);
-    script.printer(QStringLiteral("Print"));
-    if (!warning.isEmpty())
-        script.msgBox(warning, kb::vbYes);
-    form.cmdP1_Click();
-    form.PrintBut_Click(1);
+    {
+        kbtest::DialogScript script;
+        kbtest::PdfPrinter printer(pdf);
+        script.printer(QStringLiteral("Print"));
+        if (!warning.isEmpty())
+            script.msgBox(warning, kb::vbYes);
+        form.cmdP1_Click();
+        form.PrintBut_Click(1);
+    }
+    kbtest::PreviewRecorder shown(*form.Picture1->PicPage);
+    kbtest::showEveryPage(
+        *form.Picture1, int(form.PageCount), [&] { form.cmdP1_Click(); }, [&] { form.cmdNext_Click(); });
+    onScreen = kbtest::previewFaults(shown);
 }
 
 // The rows of every member's entry as the rows `rows` define them.
@@ -196,7 +205,8 @@ QStringList cells(PrintRoster& form)
 // A list of every record's cells of `row`, single-spaced, printed with the
 // column heads `heads` (bold, underlined), a note above and below the list,
 // and the page header and footer.
-QStringList printList(PrintRoster& form, const QString& row, const QStringList& heads, const QString& pdf)
+QStringList printList(
+    PrintRoster& form, const QString& row, const QStringList& heads, const QString& pdf, QStringList& onScreen)
 {
     form.ListRow = row;
     form.chkSS->setChecked(true);
@@ -213,7 +223,7 @@ QStringList printList(PrintRoster& form, const QString& row, const QStringList& 
         "e-mail or at any monthly meeting"));
     headAndFoot(form);
     QStringList texts = cells(form);
-    printRoster(form, pdf);
+    printRoster(form, pdf, onScreen);
     for (long page = 1; page <= form.PageCount; ++page)
         texts << heads << form.txtListNoteUp->text() << form.txtListNoteDn->text();
     return texts + headAndFootTexts(form);
@@ -221,18 +231,18 @@ QStringList printList(PrintRoster& form, const QString& row, const QStringList& 
 
 } // namespace
 
-QStringList printRosterTable(const QString& folder, const QString& pdf)
+QStringList printRosterTable(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     form->SampleDir();
     headAndFoot(*form);
     const QStringList texts = entries(*form, form->TableRows);
-    printRoster(*form, pdf);
+    printRoster(*form, pdf, onScreen);
     return texts + headAndFootTexts(*form);
 }
 
-QStringList printRosterList(const QString& folder, const QString& pdf)
+QStringList printRosterList(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
@@ -241,14 +251,14 @@ QStringList printRosterList(const QString& folder, const QString& pdf)
         {QStringLiteral("Member name"), QStringLiteral("Street address and second line"),
             QStringLiteral("City, state and ZIP code"), QStringLiteral("E-mail address"),
             QStringLiteral("Home telephone")},
-        pdf);
+        pdf, onScreen);
 }
 
 namespace {
 
 // Name, street and city-state-zip with the bar code, in `points` chosen in
 // the font dialog as the user chooses it.
-QStringList printLabelsIn(int points, const QString& folder, const QString& pdf)
+QStringList printLabelsIn(int points, const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
@@ -267,26 +277,26 @@ QStringList printLabelsIn(int points, const QString& folder, const QString& pdf)
     const QStringList texts = entries(*form, form->LabelRows);
     // A few of the full-length addresses do not fit even on two lines: the
     // user is told, and prints them cut with the mark.
-    printRoster(*form, pdf, QStringLiteral("hold an address too long"));
+    printRoster(*form, pdf, onScreen, QStringLiteral("hold an address too long"));
     return texts;
 }
 
 } // namespace
 
-QStringList printLabels(const QString& folder, const QString& pdf)
+QStringList printLabels(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
-    return printLabelsIn(9, folder, pdf);
+    return printLabelsIn(9, folder, pdf, onScreen);
 }
 
-QStringList printLabelsAt14Points(const QString& folder, const QString& pdf)
+QStringList printLabelsAt14Points(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
-    return printLabelsIn(14, folder, pdf);
+    return printLabelsIn(14, folder, pdf, onScreen);
 }
 
 // The sample organization (every department, every committee member), two
 // of its bridge posts given titles of the unit's own: each department,
 // committee and member line, as the database holds them.
-QStringList printOrgTable(const QString& folder, const QString& pdf)
+QStringList printOrgTable(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const QString path = makeSquadron(folder, 60);
     {
@@ -323,11 +333,11 @@ QStringList printOrgTable(const QString& folder, const QString& pdf)
     }
     db->Close();
     texts << departments << committees;
-    printRoster(*form, pdf);
+    printRoster(*form, pdf, onScreen);
     return texts + headAndFootTexts(*form);
 }
 
-QStringList printOrgList(const QString& folder, const QString& pdf)
+QStringList printOrgList(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
@@ -342,10 +352,10 @@ QStringList printOrgList(const QString& folder, const QString& pdf)
         {QStringLiteral("Committee"), QStringLiteral("Position held"), QStringLiteral("Member name"),
             QStringLiteral("Street address and second line"), QStringLiteral("City, state and ZIP code"),
             QStringLiteral("E-mail address")},
-        pdf);
+        pdf, onScreen);
 }
 
-QStringList printSquadronK622(const QString& folder, const QString& pdf)
+QStringList printSquadronK622(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeDistrict(folder, 60));
     auto form = openRoster();
@@ -367,7 +377,7 @@ QStringList printSquadronK622(const QString& folder, const QString& pdf)
                     + (grade.isEmpty() ? QString() : QStringLiteral(", ") + grade);
         }
     }
-    printRoster(*form, pdf);
+    printRoster(*form, pdf, onScreen);
     return texts + headAndFootTexts(*form);
 }
 
@@ -375,13 +385,28 @@ QStringList printSquadronK622(const QString& folder, const QString& pdf)
 
 namespace {
 
-QStringList printOfficers(const QString& pdf)
+// The current watch's listing: its heading block, column heads, office
+// rows, completion line and the footer of every page.
+QStringList printOfficers(const QString& pdf, QStringList& onScreen)
 {
     gFormResult = QStringLiteral("1");
     auto form = std::make_unique<PrintODform>();
     form->show();
     const int printed = std::min(form->OfficeCount, form->TotalPages * 10 - 1);
-    QStringList texts {gUnitName == QLatin1String("District") ? QString() : gUnitName};
+    const bool district = gUnitName == QLatin1String("District");
+    const QString level = district ? QStringLiteral("District") : QStringLiteral("Squadron");
+    QStringList texts {QStringLiteral("KORVATH"),
+        QStringLiteral("National Headquarters, 1504 Harbor Way, Port Keel, ME 04000"),
+        QStringLiteral("Listing of Current ") + level + QStringLiteral(" Officers and Committee Chairmen."),
+        QStringLiteral("District # ") + QString::number(gDistrict)
+            + (district ? QString() : QStringLiteral("    Squadron ") + gUnitName) + QStringLiteral("    Acct # ")
+            + QString::number(gSquadNo),
+        QStringLiteral("Currently Serving Officers"),
+        district ? QStringLiteral("Position, Name, Cert, Squadron") : QStringLiteral("Position, Name, Cert"),
+        QStringLiteral("Address"), QStringLiteral("Communication")};
+    for (int page = 1; page <= form->TotalPages; ++page)
+        texts << QStringLiteral("Keelbook ") + form->FormNo
+              << QStringLiteral("Page %1 of %2").arg(page).arg(form->TotalPages);
     for (int i = 1; i <= printed; ++i) {
         texts << form->OfficeText[i];
         if (form->HolderName[i].isEmpty())
@@ -392,30 +417,39 @@ QStringList printOfficers(const QString& pdf)
             texts << (*column)[i];
     }
     texts << form->CompletingOfficer + QString(30, u'_');
-    kbtest::DialogScript script;
-    kbtest::PdfPrinter printer(pdf);
-    script.printer(QStringLiteral("Print"));
-    form->cmdPrintall_Click();
+    {
+        kbtest::DialogScript script;
+        kbtest::PdfPrinter printer(pdf);
+        script.printer(QStringLiteral("Print"));
+        form->cmdPrintall_Click();
+    }
+    kbtest::PreviewRecorder shown(*form->Picture1->PicPage);
+    const auto first = [&] {
+        form->CurrentPage = 0;
+        form->cmdNext_Click();
+    };
+    kbtest::showEveryPage(*form->Picture1, form->TotalPages, first, [&] { form->cmdNext_Click(); });
+    onScreen = kbtest::previewFaults(shown);
     return texts;
 }
 
 } // namespace
 
-QStringList printSquadronOfficers(const QString& folder, const QString& pdf)
+QStringList printSquadronOfficers(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
-    return printOfficers(pdf);
+    return printOfficers(pdf, onScreen);
 }
 
-QStringList printDistrictOfficers(const QString& folder, const QString& pdf)
+QStringList printDistrictOfficers(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeDistrict(folder, 60));
-    return printOfficers(pdf);
+    return printOfficers(pdf, onScreen);
 }
 
 // --- the merit-mark report
 
-QStringList printMeritMarks(const QString& folder, const QString& pdf)
+QStringList printMeritMarks(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto w = std::make_unique<MMprint>();
@@ -428,8 +462,21 @@ QStringList printMeritMarks(const QString& folder, const QString& pdf)
                  .arg(gMMOfficerID)))
         texts << o[0].toString().trimmed() + u' ' + o[1].toString().trimmed() + u' '
                 + o[2].toString().trimmed() + QStringLiteral(", ") + o[3].toString().trimmed().left(2);
-    for (int page = 1; page <= w->ListPages + w->DetailPages; ++page)
-        texts << QStringLiteral("From:  ") + gMMOrg;
+    texts << QStringLiteral("Keelbook Merit Mark Status for ") + gMMSubmitDate;
+    // Every page's heading, column heads and footer.
+    const QString heading = QStringLiteral("MERIT MARK RECOMMENDATIONS FOR YEAR  ") + w->ReportYear.trimmed();
+    for (int page = 1; page <= w->ListPages; ++page)
+        texts << heading << QStringLiteral("From:  ") + gMMOrg << QStringLiteral("Cert#")
+              << QStringLiteral("Name (Last, First MI)") << QStringLiteral("MM Status") << QStringLiteral("Squadron")
+              << QStringLiteral("Date:  ") + gMMSubmitDate
+              << QStringLiteral("Page %1 of %2").arg(page).arg(w->ListPages);
+    for (int page = 1; page <= w->DetailPages; ++page)
+        texts << heading << QStringLiteral("From:  ") + gMMOrg << QStringLiteral("Name, Cert#, Squadron")
+              << QStringLiteral("ST") << QStringLiteral("SP") << QStringLiteral("CT")
+              << QStringLiteral("Substantial Service Performed")
+              << QStringLiteral("ST - Class Sessions Taught;  SP - Class Sessions Proctored;  CT - Course Title")
+              << QStringLiteral("Date:  ") + gMMSubmitDate
+              << QStringLiteral("Page %1 of %2").arg(page).arg(w->DetailPages);
     QHash<long, QString> squadrons;
     for (const QVariantList& s :
         rowsOf(gRefDB, QStringLiteral("SELECT Squad_No, Squad_Name FROM AllSquadrons")))
@@ -447,10 +494,16 @@ QStringList printMeritMarks(const QString& folder, const QString& pdf)
         texts << (memo.size() > 40 ? WrapMemo(memo) : QStringList {memo});
     }
     db->Close();
-    kbtest::DialogScript script;
-    kbtest::PdfPrinter printer(pdf);
-    script.printer(QStringLiteral("Print"));
-    w->Button1_Click(6);
+    {
+        kbtest::DialogScript script;
+        kbtest::PdfPrinter printer(pdf);
+        script.printer(QStringLiteral("Print"));
+        w->Button1_Click(6);
+    }
+    kbtest::PreviewRecorder shown(*w->PicPage);
+    kbtest::showEveryPage(*w->Picture2, 1 + w->ListPages + w->DetailPages, [&] { w->Button1_Click(3); },
+        [&] { w->Button1_Click(1); });
+    onScreen = kbtest::previewFaults(shown);
     return texts;
 }
 

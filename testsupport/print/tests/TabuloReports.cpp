@@ -43,7 +43,9 @@ private:
 
 } // namespace
 
-QStringList printDataView(const QString& folder, const QString& pdf)
+// The data view prints its grid and has no preview page: nothing goes to
+// `onScreen`.
+QStringList printDataView(const QString& folder, const QString& pdf, QStringList& /*onScreen*/)
 {
     const TabuloUnit unit(makeSquadron(folder, 60));
     if (!unit.started())
