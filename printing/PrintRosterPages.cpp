@@ -279,8 +279,8 @@ bool PrintRoster::PrintList(PrintSurface& target)
                 cell(k, x);
             }
         };
-        // Where the text of column k may reach: short of the next column
-        // that prints anything, or to the printable edge.
+        // Where the text of column k may reach: short of the row's next
+        // column, or, for its last (0), to the printable edge.
         const int lastItem = int(RowItems(ListRow, 20).size());
         const auto columnEnd = [&](int k, double x) {
             return k < lastItem ? x + widths[size_t(k + 1)] - ColumnGap : 0.0;
