@@ -85,7 +85,7 @@ void fitted(PrintSurface& t, double x, double end, double offset, const QString&
     double size = printed;
     FitToRoom(shown, room, printer, size);
     const double own = t.FontSize;
-    t.FontSize = own * size / printed;
+    t.FontSize = SizeOnTarget(t, shown, own * size / printed, room);
     at(t, x, offset, shown, Stay);
     t.FontSize = own;
     if (how == NewLine)

@@ -121,11 +121,18 @@ constexpr long LabelFree = 0x80FF80;
 
 // A label's rows as they are printed: each row's text (a street put on two
 // lines holds a line break), its size and whether it was cut; `Cut` when
-// any row was.
+// any row was, in the room its rows have (inches). With the bar code:
+// where its baseline stands below the first row's top (inches), and
+// whether the label has no room for it.
 struct LabelFit {
     std::array<QString, 8> Rows {}; // 1..7
     std::array<CellFit, 8> Fit {};
     bool Cut = false;
+    double Room = 0;
+    double BarBaseline = 0;
+    bool NoRoomForBarCode = false;
+    // What does not fit the label: a row cut, or the bar code left off.
+    bool Short() const { return Cut || NoRoomForBarCode; }
 };
 
 // Before it is shown: gQuerySQL holds the member selection, gFormResult
@@ -433,10 +440,15 @@ public:
     // The room of a text `x` inches into a column: to the next column, less
     // the gap, or to the printable edge.
     double ColumnRoom(int column, double x) const;
+    // Fits a text into `room` inches as a column's text is, measured on the
+    // printer in its current font; gives its width on paper at `size`, the
+    // size to print it in.
+    double FitInRoom(QString& text, double room, double& size);
     // Prints a text fitted to its room at `size` points on paper (0, or
     // one not below the target's own: the target's font) on the line of the
-    // target's font, as PrintSized does.
-    void PrintFitted(PrintSurface& target, const QString& text, double size);
+    // target's font, within `room` inches on the preview too, as PrintSized
+    // does.
+    void PrintFitted(PrintSurface& target, const QString& text, double size, double room = 0);
     // Where the text of a page may reach on the right, in sheet inches: the
     // printer's printable edge, or on the half sheet its right edge less
     // the printer's right margin.
@@ -510,6 +522,9 @@ public:
     // The line of the page table at (page, column, line), the table grown
     // to hold it.
     OrgLine& OrgAt(int page, int column, int line);
+    // Puts the first department's bridge committees, whose titles begin on
+    // page 1, column 1 at `titles`, in the bridge's order.
+    void BridgeOrder(const std::vector<int>& titles, int lines);
 
     // --- squadron officer listing
     void FillJobNameArray();
@@ -543,13 +558,20 @@ public:
     // that still does not fit on two lines where the label has a line to
     // spare; what still does not fit cut with the mark. Measured on the
     // printer, in its page font.
+    // With `barCode` (the label has a ZIP code to print as one) the bar
+    // code stands 1.3 lines and 0.04 in below the last row, or higher where
+    // that is past the label's bottom, clear of the rows and the edge; it
+    // is left off where it cannot be.
     LabelFit FitLabel(const std::array<QString, 8>& rows, const std::array<qsizetype, 8>& keep,
-        const std::array<qsizetype, 8>& breaks, int column);
+        const std::array<qsizetype, 8>& breaks, int column, bool barCode);
+    // The ZIP code of the current label's bar code, as its digits; empty
+    // for none.
+    QString LabelZip();
     // How many lines of text a label takes at the line height `h`: no more
     // than its rows (three before a bar code), nor than reach its bottom.
     int LabelLines(double h) const;
     // How many labels of the sheet shown, and with `toEnd` of every sheet
-    // after it, hold a row that is cut.
+    // after it, hold a row that is cut or have no room for their bar code.
     long CutLabels(bool toEnd);
     // Before labels print: tells how many hold an address that does not
     // fit and asks whether to print them so. False when the user stops.

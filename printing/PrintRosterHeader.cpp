@@ -4,6 +4,7 @@
 #include "printing/PrintRoster.h"
 
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -51,16 +52,33 @@ void PrintRoster::PrintHeader(PrintSurface& target)
     const bool onPrinter = PrintTarget == QLatin1String("P");
     const double scale = onPrinter ? 1.0 : PreviewScale();
     target.CurrentY = 0.45 - (onPrinter ? PrintOffsetY : 0);
-    const QString text = HeaderBox->text();
+    QString text = HeaderBox->text();
     if (CKHeadUnder->isChecked())
         target.FontUnderline = true;
     if (ckHeadBold->isChecked())
         target.FontBold = true;
-    if (chkHLF->isChecked())
-        target.FontSize = double(PageFontSize + 2) * scale;
-    const double width = target.TextWidth(text);
-    target.CurrentX = HalfLetter() ? (5.5 - width) / 2 : (target.ScaleWidth() - width) / 2;
-    target.Print(text);
+    const double points = double(chkHLF->isChecked() ? PageFontSize + 2 : PageFontSize);
+    target.FontSize = points * scale;
+    // Measured on the printer in the header's font, as it prints on paper.
+    PrintSurface& printer = Printer();
+    printer.FontUnderline = target.FontUnderline;
+    printer.FontBold = target.FontBold;
+    printer.FontSize = points;
+    // Centred on the sheet (on the half sheet), within what the printer
+    // reaches on either side of the centre.
+    const PrinterMargins margins = GetPrinterMargins();
+    const double centre = HalfLetter() ? 2.75 : (margins.Left + margins.Width + margins.Right) / 2;
+    const double room = 2 * std::min(centre - margins.Left, PrintableRight() - centre);
+    double size = points;
+    const double width = FitInRoom(text, room, size);
+    printer.FontUnderline = false;
+    printer.FontBold = PageFontBold;
+    printer.FontSize = double(PageFontSize);
+    // The half sheet's centre is a place on the sheet: on paper it stands
+    // the printer's margin further left, as every other position does.
+    target.CurrentX = HalfLetter() ? (5.5 - width) / 2 - (onPrinter ? PrintOffsetX : 0)
+                                   : (target.ScaleWidth() - width) / 2;
+    PrintFitted(target, text, size, room);
     target.FontUnderline = false;
     target.FontBold = PageFontBold;
     target.FontSize = double(PageFontSize) * scale;
@@ -75,26 +93,45 @@ void PrintRoster::PrintFooter(PrintSurface& target)
     const double y = (half ? 7.9 : 10.3) - dy;
     // The page number and the date end within the printable edge, on a
     // narrower sheet too.
+    const double left = 0.5;
     const double right = std::min(half ? 5.0 : 8.0, PrintableRight());
-    const QString footer = FooterBox->text();
-    const double footerX = half ? (5.5 - target.TextWidth(footer)) / 2 : (target.ScaleWidth() - target.TextWidth(footer)) / 2;
     const bool swap = chkFlip->isChecked() && CurPage % 2 == 0;
-    if (CKPageNo->isChecked()) {
-        const QString number = QStringLiteral(" ") + QString::number(UpDown1->value() + CurPage - 1);
+    // Each item fitted into its room of the line, measured on the printer
+    // in the page font, so that none prints over another: the page number
+    // and the date at the ends take up to a third of the line each, the
+    // footer text the room they leave about the sheet's centre.
+    double leftEnd = left;
+    double rightStart = right;
+    const auto print = [&](QString text, double x, double room) {
+        double size = 0;
+        const double width = FitInRoom(text, room, size);
         target.CurrentY = y;
-        target.CurrentX = (swap ? 0.5 : right - target.TextWidth(number)) - dx;
-        target.Print(number);
-    }
-    if (CKdate->isChecked()) {
-        const QString date = DateBox->text();
-        target.CurrentY = y;
-        target.CurrentX = (swap ? right - target.TextWidth(date) : 0.5) - dx;
-        target.Print(date);
-    }
+        target.CurrentX = (x < 0 ? right - width : x) - dx;
+        PrintFitted(target, text, size, room);
+        return width;
+    };
+    const auto atEnd = [&](const QString& text, bool atLeft) {
+        const double width = print(text, atLeft ? left : -1, (right - left) / 3);
+        if (atLeft)
+            leftEnd = left + width + ColumnGap;
+        else
+            rightStart = right - width - ColumnGap;
+    };
+    if (CKPageNo->isChecked())
+        atEnd(QStringLiteral(" ") + QString::number(UpDown1->value() + CurPage - 1), swap);
+    if (CKdate->isChecked())
+        atEnd(DateBox->text(), !swap);
     if (CKFooter->isChecked()) {
+        // Centred on the sheet, on paper as on the preview.
+        const PrinterMargins margins = GetPrinterMargins();
+        const double centre = half ? 2.75 : (margins.Left + margins.Width + margins.Right) / 2;
+        const double room = std::max(0.0, 2 * std::min(centre - leftEnd, rightStart - centre));
+        QString footer = FooterBox->text();
+        double size = 0;
+        const double width = FitInRoom(footer, room, size);
         target.CurrentY = y;
-        target.CurrentX = footerX - dx;
-        target.Print(footer);
+        target.CurrentX = centre - width / 2 - dx;
+        PrintFitted(target, footer, size, room);
     }
     if (chkFootLine->isChecked())
         LinesH(false, true, target);

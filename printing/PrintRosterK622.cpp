@@ -83,7 +83,7 @@ void PrintRoster::PrintAt(
         PicPage().ForeColor = 255;
     target.CurrentX = x;
     target.CurrentY = PrintTarget == QLatin1String("S") ? y : y - PrintOffsetY;
-    PrintFitted(target, text, size);
+    PrintFitted(target, text, size, room);
     PicPage().ForeColor = 0;
 }
 
@@ -105,7 +105,7 @@ void PrintRoster::PrintOfficer(
     target.CurrentY = PrintTarget == QLatin1String("S") ? y : y - PrintOffsetY;
     double size = 0;
     TruncationTest(text, column, 0, size);
-    PrintFitted(target, text, size);
+    PrintFitted(target, text, size, ColumnRoom(column, 0));
     PicPage().ForeColor = 0;
 }
 

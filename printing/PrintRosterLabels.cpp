@@ -42,6 +42,9 @@ constexpr double BarPitch = 0.0423;
 constexpr double BarWidth = 0.015;
 constexpr double FullBar = 0.125;
 constexpr double HalfBar = 0.05;
+// The clear space a bar code keeps from the label's edge and the text above
+// it, so that a scanner reads it alone.
+constexpr double BarClearZone = 0.04;
 
 const QString SkippedRow = QStringLiteral("^^!^^");
 
@@ -116,9 +119,8 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                 BarcodeSource.clear();
                 skipErrors([&] { LabelInfo(LabelText[i], LabelKeep[i], LabelBreak[i]); });
                 skipErrors([&] {
-                    QString zip = ZipFromCSZ();
-                    DigitsOnly(zip);
-                    if (zip.toLongLong() != 0)
+                    QString zip = LabelZip();
+                    if (!zip.isEmpty())
                         FillZipMask(zip, i);
                 });
                 skipErrors([&] { MemberSet->MoveNext(); });
@@ -127,7 +129,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
 
         std::array<LabelFit, 30> fits;
         for (int i = 0; i < 30; ++i)
-            fits[i] = FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i % 3);
+            fits[i] = FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i % 3, !BarMask[i].isEmpty());
         if (!onPrinter) {
             // A label holding a cut row is outlined red, over the edges it
             // shares with its neighbours.
@@ -135,7 +137,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                 for (int i = 0; i < 30; ++i) {
                     const double left = LabelLeft + LabelPitchX * (i % 3);
                     const double top = LabelTop + (i / 3);
-                    if (fits[i].Cut == cut)
+                    if (fits[i].Short() == cut)
                         target.Line(left, top, left + LabelWidth, top + LabelHeight, cut ? 255 : LabelOutline, Box);
                 }
             }
@@ -147,12 +149,13 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
         const bool barcode = chkBarcode->checkState() == Qt::Checked;
         for (int i = 0; i < 30; ++i) {
             const double x = xs[i % 3] - dx;
-            target.CurrentY = V + (i / 3) - dy;
+            const double top = V + (i / 3) - dy;
+            target.CurrentY = top;
             for (int row = 1; row <= 6; ++row) {
                 if (barcode && row == 4) {
                     target.CurrentX = x;
-                    target.CurrentY = target.CurrentY + 1.3 * h + 0.04;
-                    if (!BarMask[i].isEmpty())
+                    target.CurrentY = top + fits[i].BarBaseline;
+                    if (!BarMask[i].isEmpty() && !fits[i].NoRoomForBarCode)
                         DrawBarCode(target, i, x, target.CurrentY);
                     break;
                 }
@@ -164,7 +167,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                     // A street put on two lines takes the line below as well.
                     for (const QString& line : text.split(QLatin1Char('\n'))) {
                         target.CurrentX = x;
-                        PrintFitted(target, line, fits[i].Fit[row].Size);
+                        PrintFitted(target, line, fits[i].Fit[row].Size, fits[i].Room);
                     }
                     if (!onPrinter)
                         target.ForeColor = 0;
@@ -246,8 +249,15 @@ bool StreetOnTwoLines(
 
 } // namespace
 
+QString PrintRoster::LabelZip()
+{
+    QString zip = ZipFromCSZ();
+    DigitsOnly(zip);
+    return zip.toLongLong() != 0 ? zip : QString();
+}
+
 LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::array<qsizetype, 8>& keep,
-    const std::array<qsizetype, 8>& breaks, int column)
+    const std::array<qsizetype, 8>& breaks, int column, bool barCode)
 {
     PrintSurface& printer = Printer();
     const double own = printer.FontSize;
@@ -273,6 +283,7 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
     int spare = LabelLines(h) - textLines;
     LabelFit fit;
     fit.Rows = rows;
+    fit.Room = room;
     for (int row = 1; row <= last; ++row) {
         QString& text = fit.Rows[row];
         if (text == SkippedRow)
@@ -294,6 +305,17 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
         }
         fit.Cut = fit.Cut || cell.Cut;
     }
+    if (last == 3) {
+        // The lines the rows take down from the first row's top: a skipped
+        // row none, a street on two lines two.
+        double textEnd = 0;
+        for (int row = 1; row <= 3; ++row)
+            if (fit.Rows[row] != SkippedRow)
+                textEnd += h * (fit.Rows[row].contains(QLatin1Char('\n')) ? 2 : 1);
+        const double bottom = LabelTop + LabelHeight - HS_5->value() / 20.0;
+        fit.BarBaseline = std::min(textEnd + 1.3 * h + 0.04, bottom - BarClearZone);
+        fit.NoRoomForBarCode = barCode && fit.BarBaseline - FullBar < textEnd + BarClearZone;
+    }
     return fit;
 }
 
@@ -309,7 +331,7 @@ long PrintRoster::CutLabels(bool toEnd)
     printer.setScaleMode(vbInches);
     long cut = 0;
     for (int i = 0; i < 30; ++i)
-        cut += FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i % 3).Cut;
+        cut += FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i % 3, !BarMask[i].isEmpty()).Short();
     bool free = false;
     for (int i = 0; i < 30; ++i)
         free = free || LabelAvailable(i);
@@ -324,8 +346,10 @@ long PrintRoster::CutLabels(bool toEnd)
         for (int i = 0; i < 30 && !MemberSet->EOF_(); ++i) {
             if (!LabelAvailable(i))
                 continue;
+            BarcodeSource.clear();
             LabelInfo(rows, keep, breaks);
-            cut += FitLabel(rows, keep, breaks, i % 3).Cut;
+            const bool barCode = chkBarcode->checkState() == Qt::Checked && LabelZip().size() == 9;
+            cut += FitLabel(rows, keep, breaks, i % 3, barCode).Short();
             MemberSet->MoveNext();
         }
     }
@@ -343,7 +367,8 @@ bool PrintRoster::LabelsFitOrGoOn(bool toEnd)
     return MsgBox(count
                    + QStringLiteral(" too long for the label. What does not fit prints cut short, ending in \"")
                    + CutMark
-                   + QStringLiteral("\", and shows red on the preview.\n\nTo print it whole, shorten the address, "
+                   + QStringLiteral("\", or without its bar code, and shows red on the preview.\n\nTo print it "
+                                    "whole, shorten the address, "
                                     "or choose a smaller font, fewer rows or no bar code.\n\nPrint the labels as "
                                     "they are?"),
                vbYesNo | vbExclamation, QStringLiteral("D&D Roster Printer"))

@@ -23,7 +23,7 @@ constexpr double OrgFirstLine = 0.9;
 constexpr double OrgLinePitch = 0.1435;
 
 // The bridge committees of the first department, in the order printed.
-const QStringList BridgeOrder = {QStringLiteral("Comm"), QStringLiteral("Exec"), QStringLiteral("Educ"),
+const QStringList BridgePrefixes = {QStringLiteral("Comm"), QStringLiteral("Exec"), QStringLiteral("Educ"),
     QStringLiteral("Admi"), QStringLiteral("Secr"), QStringLiteral("Trea")};
 
 // Cuts `text` to `part`, a view of it, in the room it has. A text with
@@ -212,6 +212,16 @@ void PrintRoster::MakeOrgArrays()
         }
     };
 
+    // Where the first department's committees begin on page 1, column 1,
+    // for the bridge order below.
+    long firstDepartment = 0;
+    std::vector<int> bridgeLines;
+    const auto committeeAt = [&](const QString& title) {
+        committeeLine(OrgAt(page, column, line), title);
+        if (page == 1 && column == 1 && d == firstDepartment)
+            bridgeLines.push_back(line);
+    };
+
     long previousDepartment = 0;
     long previousCommittee = 0;
     bool first = true;
@@ -263,9 +273,11 @@ void PrintRoster::MakeOrgArrays()
                         readTitles();
                         ahead = ScanOrgForward(page, column, line, c, continued, L);
                         nextAhead = 0;
+                        if (firstDepartment == 0)
+                            firstDepartment = d;
                         department(OrgAt(page, column, line), D);
                         line += 2;
-                        committeeLine(OrgAt(page, column, line), T);
+                        committeeAt(T);
                         line += 1;
                         memberLine(p == 0 || p == 1);
                     }
@@ -283,7 +295,7 @@ void PrintRoster::MakeOrgArrays()
                             continued = false;
                             line += 2;
                         }
-                        committeeLine(OrgAt(page, column, line), T);
+                        committeeAt(T);
                         line += 1;
                         memberLine(p == 0 || p == 1);
                     }
@@ -315,26 +327,52 @@ void PrintRoster::MakeOrgArrays()
     OrgCount = page;
     PageCount = page;
 
-    // The bridge committees of the first department go in the order of
-    // the bridge, not of their titles.
-    if (OrgAt(1, 1, 3).OrgText.isEmpty())
+    BridgeOrder(bridgeLines, L);
+}
+
+// The bridge committees of the first department go in the order of the
+// bridge, not of their titles: each with its members and their marks, into
+// the places the bridge committees hold among the department's committees
+// on page 1, column 1; every other committee keeps its place. `titles` are
+// the lines where the department's committees begin there.
+void PrintRoster::BridgeOrder(const std::vector<int>& titles, int lines)
+{
+    if (titles.empty())
         return;
-    std::array<std::pair<QString, QString>, 6> bridge {};
-    std::array<bool, 6> filled {};
-    for (int l = 3; l <= 18; l += 3) {
-        const int slot = int(BridgeOrder.indexOf(OrgAt(1, 1, l).OrgText.left(4)));
-        if (slot < 0)
-            continue;
-        bridge[size_t(slot)] = {OrgAt(1, 1, l).OrgText, OrgAt(1, 1, l + 1).OrgText};
-        filled[size_t(slot)] = true;
+    // A committee is its title and the member lines under it.
+    std::vector<std::vector<OrgLine>> committees;
+    for (const int title : titles) {
+        int end = title + 1;
+        while (end + 1 <= lines && OrgAt(1, 1, end + 1).OrgMemberLine)
+            ++end;
+        std::vector<OrgLine> block;
+        for (int l = title; l <= end; ++l)
+            block.push_back(OrgAt(1, 1, l));
+        committees.push_back(block);
     }
-    int l = 3;
-    for (size_t s = 0; s < bridge.size(); ++s) {
-        if (!filled[s])
-            continue;
-        OrgAt(1, 1, l).OrgText = bridge[s].first;
-        OrgAt(1, 1, l + 1).OrgText = bridge[s].second;
-        l += 3;
+    // One that runs on to the next column stays where it begins.
+    const int last = titles.back() + int(committees.back().size()) - 1;
+    const auto rank = [&](size_t i) {
+        if (i + 1 == committees.size() && last >= lines)
+            return qsizetype(-1);
+        return BridgePrefixes.indexOf(committees[i].front().OrgText.left(4));
+    };
+    std::vector<size_t> places;
+    for (size_t i = 0; i < committees.size(); ++i)
+        if (rank(i) >= 0)
+            places.push_back(i);
+    std::vector<size_t> order = places;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+    std::vector<std::vector<OrgLine>> ordered = committees;
+    for (size_t k = 0; k < places.size(); ++k)
+        ordered[places[k]] = committees[order[k]];
+    // Written back one under another, a line apart, as they were.
+    int l = titles.front();
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (i > 0)
+            OrgAt(1, 1, l++) = OrgLine {};
+        for (const OrgLine& entry : ordered[i])
+            OrgAt(1, 1, l++) = entry;
     }
 }
 
@@ -415,7 +453,7 @@ bool PrintRoster::PrintOrg(PrintSurface& target)
                 hadText = hadText || !text.isEmpty();
                 double fitted = 0;
                 TruncationTest(text, column, allowance, fitted);
-                PrintFitted(target, text, fitted);
+                PrintFitted(target, text, fitted, ColumnRoom(column, allowance));
                 PicPage().ForeColor = 0;
                 y = OrgFirstLine + line * OrgLinePitch;
                 target.CurrentY = y;

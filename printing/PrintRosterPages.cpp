@@ -184,7 +184,7 @@ bool PrintRoster::PrintRost(PrintSurface& target)
                         double size = 0;
                         TruncationTest(text, ColumnNo, 0, size, EntryKeep[s][r]);
                         target.CurrentX = tab;
-                        PrintFitted(target, text, size);
+                        PrintFitted(target, text, size, ColumnRoom(ColumnNo, 0));
                         PicPage().ForeColor = 0;
                     }
                     y += paper.distance;
@@ -239,17 +239,35 @@ bool PrintRoster::PrintList(PrintSurface& target)
             PrintHeader(target);
         if (chkHeadLine->isChecked())
             LinesH(true, false, target);
-        if (chkListNoteUp->isChecked()) {
-            if (chkLNUbold->isChecked())
-                target.FontBold = true;
-            if (chkLNUbig->isChecked())
-                target.FontSize = double(PageFontSize + 2) * scale;
-            target.CurrentX = tab - dx;
-            target.CurrentY = 0.8 - dy;
-            target.Print(txtListNoteUp->text());
-            target.FontBold = PageFontBold;
+        // A text of its own (a note, a column's head) fitted into the room
+        // from x (sheet inches) to `end`, or to the printable edge, in the
+        // page font made bold, underlined or larger as asked, measured on
+        // the printer as it prints on paper.
+        const auto printNote = [&](const QString& note, double x, double y, double end, bool bold, bool underline,
+                                   bool larger) {
+            const double points = double(larger ? PageFontSize + 2 : PageFontSize);
+            for (PrintSurface* surface : {&target, &Printer()}) {
+                surface->FontBold = bold || PageFontBold;
+                surface->FontUnderline = underline;
+            }
+            target.FontSize = points * scale;
+            Printer().FontSize = points;
+            QString text = note;
+            double size = 0;
+            const double room = (end > 0 ? end : PrintableRight()) - x;
+            FitInRoom(text, room, size);
+            target.CurrentX = x - dx;
+            target.CurrentY = y - dy;
+            PrintFitted(target, text, size, room);
+            for (PrintSurface* surface : {&target, &Printer()}) {
+                surface->FontBold = PageFontBold;
+                surface->FontUnderline = false;
+            }
             target.FontSize = double(PageFontSize) * scale;
-        }
+            Printer().FontSize = double(PageFontSize);
+        };
+        if (chkListNoteUp->isChecked())
+            printNote(txtListNoteUp->text(), tab, 0.8, 0, chkLNUbold->isChecked(), false, chkLNUbig->isChecked());
         std::array<double, 21> widths {};
         ListInfo(target, widths, tab, pitch);
         const auto walk = [&](const std::function<void(int, double)>& cell) {
@@ -261,20 +279,18 @@ bool PrintRoster::PrintList(PrintSurface& target)
                 cell(k, x);
             }
         };
+        // Where the text of column k may reach: short of the row's next
+        // column, or, for its last (0), to the printable edge.
+        const int lastItem = int(RowItems(ListRow, 20).size());
+        const auto columnEnd = [&](int k, double x) {
+            return k < lastItem ? x + widths[size_t(k + 1)] - ColumnGap : 0.0;
+        };
         if (chkColHead->isChecked()) {
-            if (chkColH_B->isChecked())
-                target.FontBold = true;
-            if (chkColH_UL->isChecked())
-                target.FontUnderline = true;
             walk([&](int k, double x) {
-                if (ColumnHeads[k - 1].isEmpty())
-                    return;
-                target.CurrentX = x - dx;
-                target.CurrentY = 1.2 - dy;
-                target.Print(ColumnHeads[k - 1]);
+                if (!ColumnHeads[k - 1].isEmpty())
+                    printNote(ColumnHeads[k - 1], x, 1.2, columnEnd(k, x), chkColH_B->isChecked(),
+                        chkColH_UL->isChecked(), false);
             });
-            target.FontBold = PageFontBold;
-            target.FontUnderline = false;
         }
         double y = 1.2 + pitch / 2;
         for (int line = 1; line <= lines && line <= 60; ++line) {
@@ -287,18 +303,14 @@ bool PrintRoster::PrintList(PrintSurface& target)
                     target.ForeColor = 255;
                 target.CurrentX = x - dx;
                 target.CurrentY = y - dy;
-                PrintFitted(target, ListCells[line][k], fit.Size);
+                const double end = columnEnd(k, x);
+                PrintFitted(target, ListCells[line][k], fit.Size, (end > 0 ? end : PrintableRight()) - x);
                 target.ForeColor = 0;
             });
         }
         if (chkListNoteDn->isChecked()) {
             SetTab1(tab, 0);
-            if (chkLNDbold->isChecked())
-                target.FontBold = true;
-            target.CurrentX = tab - dx;
-            target.CurrentY = (half ? 7.5 : 9.7) - dy;
-            target.Print(txtListNoteDn->text());
-            target.FontBold = PageFontBold;
+            printNote(txtListNoteDn->text(), tab, half ? 7.5 : 9.7, 0, chkLNDbold->isChecked(), false, false);
         }
         PrintFooter(target);
         if (onPrinter && MemberSet->EOF_())

@@ -241,10 +241,21 @@ bool PrintRoster::TruncationTest(QString& text, int column, double x, double& si
     return cut;
 }
 
-void PrintRoster::PrintFitted(PrintSurface& target, const QString& text, double size)
+double PrintRoster::FitInRoom(QString& text, double room, double& size)
+{
+    PrintSurface& printer = Printer();
+    FitToRoom(text, room, printer, size);
+    const double own = printer.FontSize;
+    printer.FontSize = size;
+    const double width = printer.TextWidth(text);
+    printer.FontSize = own;
+    return width;
+}
+
+void PrintRoster::PrintFitted(PrintSurface& target, const QString& text, double size, double room)
 {
     const double scale = PrintTarget == QLatin1String("P") ? 1.0 : PreviewScale();
-    PrintSized(target, text, size * scale);
+    PrintSized(target, text, size * scale, room);
 }
 
 double PrintRoster::PrintableRight() const

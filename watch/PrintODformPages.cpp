@@ -86,7 +86,7 @@ void PrintODform::printInRoom(PrintSurface& target, const QString& text, double 
     double size = kRowPoints;
     FitToRoom(fitted, room, printer, size);
     printer.FontSize = own;
-    PrintSized(target, fitted, TargetFlag == QLatin1String("P") ? size : size * PreviewRatio());
+    PrintSized(target, fitted, TargetFlag == QLatin1String("P") ? size : size * PreviewRatio(), room);
 }
 
 void PrintODform::fontSize(PrintSurface& target, double points)

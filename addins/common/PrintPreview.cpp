@@ -313,6 +313,11 @@ bool PrintPreview::PrintFitted(kb::PrintSurface& target, const QString& txt, dou
         printer.FontBold = B;
         printer.FontSize = F;
         kb::FitToRoom(fitted, end - X, printer, size);
+        // On the page canvas within the room too, at its scale.
+        if (!target.IsPrinter()) {
+            target.FontBold = B;
+            size = kb::SizeOnTarget(target, fitted, size * PreviewScale(), end - X) / PreviewScale();
+        }
     }
     return PrintLine(target, fitted, X, Y, size, false, E, L, B);
 }

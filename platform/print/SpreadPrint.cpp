@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/TextFit.h"
 #include "platform/ui/SpreadGrid.h"
 
 #include <algorithm>
@@ -116,15 +117,25 @@ void PrintSpreadBlock(SpreadGrid& grid, const SpreadPrintJob& job, PrintSurface&
     const double offsetY = geometry.Printable.top() * 1440.0 / geometry.DpiY;
     const double sheetWidth = geometry.Page.width() * 1440.0 / geometry.DpiX;
     const double sheetHeight = geometry.Page.height() * 1440.0 / geometry.DpiY;
-    const double left = job.marginLeft - offsetX;
+    // Margins narrower than the strips the printer cannot reach widen to
+    // them, so that nothing is printed past its edge.
+    const double reachRight
+        = sheetWidth - (geometry.Printable.x() + geometry.Printable.width()) * 1440.0 / geometry.DpiX;
+    const double marginLeft = std::max(double(job.marginLeft), offsetX);
+    const double marginRight = std::max(double(job.marginRight), reachRight);
+    const double left = marginLeft - offsetX;
     const double top = job.marginTop - offsetY;
     const double bottom = sheetHeight - job.marginBottom - offsetY;
-    const double available = sheetWidth - job.marginLeft - job.marginRight;
+    const double available = sheetWidth - marginLeft - marginRight;
     double total = 0;
     for (int c = col1; c <= col2; ++c)
         total += grid.ColWidthTwips(c);
-    // A block wider than the line is drawn smaller, never cut.
+    // A block wider than the line is drawn narrower, its text smaller down
+    // to the smallest printed size; a cell's text still wider than its
+    // column then prints smaller still, down to that size, or cut with the
+    // mark, so that none runs over the next.
     const double scale = total > available && total > 0 ? available / total : 1.0;
+    const double body = std::max(kBodyPoints * scale, SmallestPrintSize);
 
     SpreadHeaderFont headerFont;
     const QString title = parseSpreadHeader(job.header, headerFont);
@@ -142,38 +153,48 @@ void PrintSpreadBlock(SpreadGrid& grid, const SpreadPrintJob& job, PrintSurface&
             page.FontUnderline = headerFont.underline;
             page.FontStrikethru = headerFont.strikeout;
             page.ForeColor = 0;
-            page.CurrentX = left + (available - page.TextWidth(title)) / 2;
+            QString fitted = title;
+            double size = 0;
+            FitToRoom(fitted, available, page, size);
+            const double own = page.FontSize;
+            page.FontSize = size;
+            page.CurrentX = left + (available - page.TextWidth(fitted)) / 2;
+            page.FontSize = own;
             page.CurrentY = y;
-            page.Print(title);
+            PrintSized(page, fitted, size);
             y += page.TextHeight(title) + 180;
         };
         const auto printRow = [&](int row) {
             page.FontName = QStringLiteral("Arial");
-            page.FontSize = kBodyPoints * scale;
+            page.FontSize = body;
             page.FontBold = page.FontItalic = page.FontUnderline = page.FontStrikethru = false;
             const double height = page.TextHeight() + 2 * kCellPad * scale;
             double x = left;
             for (int c = col1; c <= col2; ++c) {
                 const double width = grid.ColWidthTwips(c) * scale;
-                const Cell cell = readCell(grid, c, row);
+                Cell cell = readCell(grid, c, row);
                 if (cell.back != 0xFFFFFF)
                     page.Line(x, y, x + width, y + height, cell.back, BoxFilled);
                 page.Line(x, y, x + width, y + height, 0x808080, Box);
-                const double textWidth = page.TextWidth(cell.text);
                 const double pad = kCellPad * scale;
+                double size = 0;
+                FitToRoom(cell.text, width - 2 * pad, page, size);
+                page.FontSize = size;
+                const double textWidth = page.TextWidth(cell.text);
+                page.FontSize = body;
                 page.CurrentX = cell.align == spreadAlignRight ? x + width - pad - textWidth
                     : cell.align == spreadAlignCenter          ? x + (width - textWidth) / 2
                                                                : x + pad;
                 page.CurrentY = y + pad;
                 page.ForeColor = cell.fore;
-                page.Print(cell.text, Stay);
+                PrintSized(page, cell.text, size);
                 x += width;
             }
             y += height;
         };
         startPage();
         for (int r = row1; r <= row2; ++r) {
-            page.FontSize = kBodyPoints * scale;
+            page.FontSize = body;
             const double height = page.TextHeight() + 2 * kCellPad * scale;
             if (y + height > bottom && r > row1) {
                 page.NewPage();

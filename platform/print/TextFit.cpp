@@ -59,6 +59,9 @@ bool CutToRoom(QString& text, double room, const std::function<double(const QStr
         }
     }
     text = longestFit(text, mark);
+    // No room even for the mark: the mark alone tells that a value is there.
+    if (text.isEmpty())
+        text = mark;
     return true;
 }
 
@@ -90,7 +93,7 @@ bool FitToRoom(QString& text, double room, PrintSurface& measure, double& size, 
     return cut;
 }
 
-void PrintSized(PrintSurface& target, const QString& text, double size)
+void PrintSized(PrintSurface& target, const QString& text, double size, double room)
 {
     const double own = target.FontSize;
     const double x = target.CurrentX;
@@ -99,6 +102,8 @@ void PrintSized(PrintSurface& target, const QString& text, double size)
     const double ascent = target.currentFont().ascent() / target.toDeviceHeight(1);
     if (size > 0 && size < own)
         target.FontSize = size;
+    if (room > 0)
+        target.FontSize = SizeOnTarget(target, text, target.FontSize, room);
     const QStringList parts = text.split(QLatin1Char('\n'));
     if (parts.size() == 2) {
         // Two lines, centred on the line.
@@ -115,6 +120,20 @@ void PrintSized(PrintSurface& target, const QString& text, double size)
     }
     target.FontSize = own;
     target.CurrentY = top + line;
+}
+
+double SizeOnTarget(PrintSurface& target, const QString& text, double size, double room)
+{
+    if (target.IsPrinter() || size <= 0 || room <= 0)
+        return size;
+    const double own = target.FontSize;
+    target.FontSize = size;
+    // A whole dot more or less on a letter of a small screen size is at
+    // most an eighth of its width or so; a text wider than that on the
+    // printer too (a mark in a room narrower than it) is left at its size.
+    const double fitting = SizeToFit(text, room, target, 0.75 * size);
+    target.FontSize = own;
+    return fitting;
 }
 
 QList<LineBreak> LineBreaks(const QString& text)

@@ -29,7 +29,9 @@ constexpr double ColumnGap = 0.1;
 // scale) so that it stops at its room's edge: the last `keep` characters (a
 // state and ZIP code) stay whole and the text before them gives way, `mark`
 // standing where it was cut; with no room even for them, the text keeps its
-// longest beginning that fits, then the mark. True when the text was cut.
+// longest beginning that fits, then the mark; in a room narrower than the
+// mark itself, the mark alone, so that a value is never left out unseen.
+// True when the text was cut.
 bool CutToRoom(QString& text, double room, PrintSurface& measure, qsizetype keep = 0, const QString& mark = {});
 // The same cut where the text is measured by `width` (in the room's scale),
 // for a surface whose font is not the PrintSurface's own (a device
@@ -52,9 +54,18 @@ bool FitToRoom(QString& text, double room, PrintSurface& measure, double& size, 
 // Prints a fitted text from the current position at `size` (in the
 // surface's font sizes; one not below the surface's own prints in its own)
 // on the line of the surface's font: one line on that line's baseline, two
-// lines (parted by a line break) centred on it. Then the surface's size is
-// put back and the position moves down one line of it, as Print does.
-void PrintSized(PrintSurface& target, const QString& text, double size);
+// lines (parted by a line break) centred on it, within `room` (the
+// surface's scale; 0 for no bound) on a picture as SizeOnTarget says. Then
+// the surface's size is put back and the position moves down one line of
+// it, as Print does.
+void PrintSized(PrintSurface& target, const QString& text, double size, double room = 0);
+
+// The size (the surface's font sizes) to draw a text fitted on the printer
+// in on `target` at `size`: on the printer `size`; on a picture (a preview
+// page), whose fonts come in whole dots and so may measure a text wider
+// than the printer did, the largest size up to `size` at which it is no
+// wider than `room`, so that the preview too shows it within its room.
+double SizeOnTarget(PrintSurface& target, const QString& text, double size, double room);
 
 // Where a text may be put on two lines: at a blank, which neither line
 // keeps, or after the "@" of an e-mail address.

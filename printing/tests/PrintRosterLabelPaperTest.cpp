@@ -201,8 +201,15 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
         QPageSize::PageSizeId paper;
         bool barcode;
         int fontSize;
-    } cases[] = {{"a4-barcode", QPageSize::A4, true, 9}, {"letter-barcode", QPageSize::Letter, true, 9},
-        {"letter-no-barcode", QPageSize::Letter, false, 9}, {"letter-barcode-12pt", QPageSize::Letter, true, 12}};
+        // The bar code stands on the label, where it once reached 0.1 in
+        // into the next one at 14 points; at 16 points it has no room there
+        // and is left off, and the user is told of every label.
+        bool barsFit;
+    } cases[] = {{"a4-barcode", QPageSize::A4, true, 9, true}, {"letter-barcode", QPageSize::Letter, true, 9, true},
+        {"letter-no-barcode", QPageSize::Letter, false, 9, true},
+        {"letter-barcode-12pt", QPageSize::Letter, true, 12, true},
+        {"letter-barcode-14pt", QPageSize::Letter, true, 14, true},
+        {"letter-barcode-16pt", QPageSize::Letter, true, 16, false}};
     std::map<std::string, kbtest::PdfWords> read;
     for (const auto& c : cases) {
         const std::string what = c.name;
@@ -268,7 +275,8 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
             EXPECT_EQ(cutStreets, 0) << what;
         }
         if (c.barcode) {
-            // Each label's bar code codes its ZIP code.
+            // Each label's bar code codes its ZIP code, within its label
+            // and clear of its edges.
             const QImage page = pdfPage(pdf, 1, 300, path(QStringLiteral("bars-%1").arg(QLatin1String(c.name))));
             for (int at = 0; at < 30; ++at) {
                 QString zip = members[at][QStringLiteral("Zip")].toString();
@@ -276,9 +284,18 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
                 for (const QChar digit : zip)
                     sum += digit.digitValue();
                 zip += QString::number((10 - sum % 10) % 10);
-                const QRectF region(SheetLeft + Pitch * (at % 3) + 0.1, SheetTop + at / 3 + 0.05, 2.5, 0.9);
-                EXPECT_EQ(kbtest::readBars(page, region, 300), zip) << what << ", label " << at + 1;
+                const double left = SheetLeft + Pitch * (at % 3) + 0.1;
+                const double top = SheetTop + at / 3;
+                if (c.barsFit)
+                    EXPECT_EQ(kbtest::readBars(page, QRectF(left, top + 0.02, 2.5, 0.96), 300), zip)
+                        << what << ", label " << at + 1;
+                else // below the rows, to the label's bottom
+                    EXPECT_EQ(kbtest::readBars(page, QRectF(left, top + 0.88, 2.5, 0.12), 300),
+                        QStringLiteral("no bars"))
+                        << what << ", label " << at + 1;
             }
+            if (!c.barsFit)
+                cutLabels = int(members.size());
         }
         // The user was told how many labels are cut, once.
         if (cutLabels == 0) {

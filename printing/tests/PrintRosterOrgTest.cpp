@@ -171,6 +171,84 @@ TEST_F(OrgTableTest, BridgeOrderChairsSuffixesAndIncludedDepartments)
             "6:Hart, Pat, 2ndYr.", "7:Ives, Pat, 3rdYr."}));
 }
 
+// The bridge's order with bridge posts given titles of the unit's own: the
+// committees whose titles begin with the bridge's prefixes take the
+// bridge's order among the places they hold, each with all its members and
+// their marks; every other committee keeps its place. Every post prints
+// once, on A4 and on Letter, where renamed posts were overwritten and
+// others printed twice.
+TEST_F(OrgTableTest, BridgePostsOfTheUnitsOwnTitlesPrintOnceInTheirPlaces)
+{
+    const std::vector<long> ids = addNumbered(9);
+    const QString name = QStringLiteral("Member%1, Pat");
+    const auto holder = [&](int n) { return name.arg(n, 3, 10, QLatin1Char('0')); };
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> titles; // committee code, title
+        std::vector<std::pair<const char*, int>> offices; // committee, position, one member each in turn
+        bool allMembers;
+        QStringList lines; // of page 1, column 1, after the department
+    } cases[] = {
+        {"two posts renamed", {{"101", "Squadron Commander"}, {"104", "Chief of Staff"}},
+            {{"101", 0}, {"102", 0}, {"103", 0}, {"104", 0}, {"105", 0}, {"106", 0}}, false,
+            {"3:Chief of Staff", "4:" + holder(4), "6:Executive Officer", "7:" + holder(2), "9:Educational Officer",
+                "10:" + holder(3), "12:Secretary", "13:" + holder(5), "15:Squadron Commander", "16:" + holder(1),
+                "18:Treasurer", "19:" + holder(6)}},
+        {"committees of two members", {},
+            {{"101", 1}, {"101", 2}, {"102", 0}, {"103", 0}, {"104", 1}, {"104", 2}, {"105", 0}, {"106", 0}}, true,
+            {"3:Commander", "4:" + holder(1), "5:" + holder(2), "7:Executive Officer", "8:" + holder(3),
+                "10:Educational Officer", "11:" + holder(4), "13:Administrative Officer", "14:" + holder(5),
+                "15:" + holder(6), "17:Secretary", "18:" + holder(7), "20:Treasurer", "21:" + holder(8)}},
+        {"two titles of one prefix", {{"107", "Communications Officer"}},
+            {{"101", 0}, {"102", 0}, {"103", 0}, {"107", 0}, {"104", 0}, {"105", 0}, {"106", 0}}, false,
+            {"3:Commander", "4:" + holder(1), "6:Communications Officer", "7:" + holder(4), "9:Executive Officer",
+                "10:" + holder(2), "12:Educational Officer", "13:" + holder(3), "15:Administrative Officer",
+                "16:" + holder(5), "18:Secretary", "19:" + holder(6), "21:Treasurer", "22:" + holder(7)}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.name;
+        exec(QStringLiteral("DELETE * FROM MemberCom"));
+        // A post of the bridge renamed (101 to 106), or a committee added.
+        for (const auto& [code, title] : c.titles) {
+            if (QLatin1String(code) > QLatin1String("106"))
+                committee(QLatin1String(code), QLatin1String(title));
+            else
+                exec(QStringLiteral("UPDATE CommDesc SET Com_Title = '%1' WHERE Com_Code = '%2'")
+                         .arg(QLatin1String(title), QLatin1String(code)));
+        }
+        for (size_t i = 0; i < c.offices.size(); ++i)
+            office(ids[i], QLatin1String(c.offices[i].first), c.offices[i].second);
+        kbtest::DialogScript script;
+        auto form = openOrg(1, c.allMembers);
+        // Chairs bold: the mark goes with its member.
+        form->ControlsBusy = true;
+        form->chkorg[7]->setChecked(true);
+        form->ControlsBusy = false;
+        form->MakeOrgArrays();
+        QStringList written = lines(*form, 1, 1);
+        ASSERT_FALSE(written.isEmpty()) << what;
+        EXPECT_EQ(written.takeFirst(), QStringLiteral("1:BRIDGE OFFICERS")) << what;
+        EXPECT_EQ(written, c.lines) << what;
+        for (int line = 1; line <= 64; ++line) {
+            const OrgLine& l = form->OrgTable[0][1][size_t(line)];
+            const qsizetype at = c.lines.indexOf(QStringLiteral("%1:%2").arg(line).arg(l.OrgText));
+            if (at < 0 || !l.OrgMemberLine)
+                continue;
+            const int member = l.OrgText.mid(6, 3).toInt();
+            EXPECT_EQ(l.OrgBold, c.offices[size_t(member - 1)].second <= 1) << what << ", line " << line;
+        }
+        QStringList values;
+        for (const QString& l : c.lines)
+            values << l.section(u':', 1);
+        expectEveryValueOnEveryPaper(*form, QStringLiteral("bridge-%1").arg(values.size()), values, 0);
+        form.reset();
+        exec(QStringLiteral("DELETE * FROM MemberCom"));
+        exec(QStringLiteral("UPDATE CommDesc SET Com_Title = 'Commander' WHERE Com_Code = '101'"));
+        exec(QStringLiteral("UPDATE CommDesc SET Com_Title = 'Administrative Officer' WHERE Com_Code = '104'"));
+        exec(QStringLiteral("DELETE * FROM CommDesc WHERE Com_Code = '107'"));
+    }
+}
+
 TEST_F(OrgTableTest, CommitteesRunOnOrMoveWholeWithContinuedHeadings)
 {
     const std::vector<long> big = addNumbered(70, QStringLiteral("Big"));

@@ -307,6 +307,8 @@ TEST_F(PrintRosterTest, HeaderAndFooterLandAtTheirPlacesAndFlip)
     form->CKPageNo->setChecked(true);
     form->CKdate->setChecked(true);
     form->DateBox->setText(QStringLiteral("March 2004"));
+    form->CKFooter->setChecked(true);
+    form->FooterBox->setText(QStringLiteral("2015-16 Watch Year"));
     form->chkFlip->setChecked(true);
     const QString number1 = QStringLiteral(" 1");
     std::vector<PageText> page = previewPage(*form);
@@ -323,11 +325,19 @@ TEST_F(PrintRosterTest, HeaderAndFooterLandAtTheirPlacesAndFlip)
     EXPECT_FALSE(form->PicPage().FontBold);
     EXPECT_NEAR(form->PicPage().FontSize, 9 * form->PreviewScale(), 1e-9);
 
-    // On the printer the header and footer land on the same inches of paper.
-    PrinterRecorder printer;
-    script.printer(QStringLiteral("Print"));
-    form->PrintBut_Click(0);
-    EXPECT_EQ(printedPage(printer.recording(), 1), page);
+    // On the printer the header and footer land on the same inches of paper
+    // (the footer's text centred on the sheet, the half sheet's header on
+    // the half sheet), where the footer's text stood a margin left of the
+    // preview's and the half sheet's header a margin right.
+    for (const bool half : {false, true}) {
+        form->optSize[half ? 1 : 0]->setChecked(true);
+        form->ShowPage1();
+        page = previewPage(*form);
+        PrinterRecorder printer;
+        script.printer(QStringLiteral("Print"));
+        form->PrintBut_Click(0);
+        EXPECT_EQ(printedPage(printer.recording(), 1), page) << (half ? "half-letter" : "letter");
+    }
 }
 
 TEST_F(PrintRosterTest, ListPagesPlaceColumnsAfterTheWidestTextOfTheColumnBefore)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <tuple>
 
 namespace kbtest {
 
@@ -42,6 +44,7 @@ struct Match {
     Found Kind = Found::None;
     int First = 0;
     int Last = 0; // words
+    qsizetype Kept = 0; // characters of the text printed before the mark
 };
 
 // Whether words `first` to `last` are the whole of one line.
@@ -77,7 +80,7 @@ Match matchAt(const Stream& s, const QString& text, int first, const PdfWords& r
                 return Match {};
         if (standing == Standing::Apart && !ownLine(read, first, last))
             kind = Found::RunTogether;
-        return Match {kind, first, last};
+        return Match {kind, first, last, k};
     };
     if (k == text.size() && s.wordEnd(at))
         return found(Found::Whole, s.wordAt(at - 1));
@@ -90,7 +93,7 @@ Match matchAt(const Stream& s, const QString& text, int first, const PdfWords& r
         }
     }
     if (k >= 3 && s.wordEnd(at))
-        return {Found::Unmarked, first, s.wordAt(at - 1)};
+        return {Found::Unmarked, first, s.wordAt(at - 1), k};
     return {};
 }
 
@@ -133,8 +136,10 @@ PaperFaults checkPaper(
         for (int w = inOrder ? from : 0; w < int(stream.Start.size()); ++w) {
             if (stream.Taken[size_t(w)])
                 continue;
+            // Of two cuts, the one that keeps more of the text: a shorter
+            // one may be another text's, cut where the two read alike.
             const Match m = matchAt(stream, text, w, read, standing);
-            if (m.Kind > best.Kind)
+            if (m.Kind > best.Kind || (m.Kind == best.Kind && m.Kept > best.Kept))
                 best = m;
             if (best.Kind == Found::Whole || (inOrder && best.Kind == Found::Marked))
                 break;
@@ -190,7 +195,33 @@ PaperFaults checkPaper(
                     .arg(word.Top)
                     .arg(word.Bottom));
     }
+    faults.Overlapping = overlaps(std::vector<PdfText>(read.Words.begin(), read.Words.end()));
     return faults;
+}
+
+QStringList overlaps(const std::vector<PdfText>& boxes)
+{
+    // Page by page, top to bottom: a box is compared with those below it
+    // that start above its bottom.
+    std::vector<size_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::tie(boxes[a].Page, boxes[a].Top) < std::tie(boxes[b].Page, boxes[b].Top);
+    });
+    QStringList found;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const PdfText& upper = boxes[order[i]];
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            const PdfText& lower = boxes[order[j]];
+            if (lower.Page != upper.Page || lower.Top >= upper.Bottom)
+                break;
+            const double across = std::min(upper.Right, lower.Right) - std::max(upper.Left, lower.Left);
+            const double down = std::min(upper.Bottom, lower.Bottom) - lower.Top;
+            if (across > 0.5 && down > (lower.Bottom - lower.Top) / 2)
+                found << QStringLiteral("%1 over %2 (page %3)").arg(upper.Text, lower.Text).arg(upper.Page);
+        }
+    }
+    return found;
 }
 
 QRectF printableArea(const QSizeF& sheet)
@@ -209,6 +240,7 @@ PaperFaults expectWholeOrMarked(const PdfWords& read, const QStringList& texts, 
     EXPECT_EQ(faults.CutUnmarked, QStringList());
     EXPECT_EQ(faults.Small, QStringList());
     EXPECT_EQ(faults.PastEdge, QStringList());
+    EXPECT_EQ(faults.Overlapping, QStringList());
     return faults;
 }
 
@@ -225,14 +257,15 @@ QString summary(const PaperFaults& faults)
         faults.Texts.begin(), faults.Texts.end(), [](const FoundText& t) { return t.Kind == Found::Whole; });
     return QStringLiteral(
         "%1 whole, %2 cut with the mark, %3 cut without it, %4 run together, %5 missing, %6 words past the "
-        "edge, %7 under 6 points")
+        "edge, %7 under 6 points, %8 over another")
         .arg(whole)
         .arg(faults.Cut)
         .arg(faults.CutUnmarked.size())
         .arg(faults.RunTogether.size())
         .arg(faults.Missing.size())
         .arg(faults.PastEdge.size())
-        .arg(faults.Small.size());
+        .arg(faults.Small.size())
+        .arg(faults.Overlapping.size());
 }
 
 } // namespace kbtest

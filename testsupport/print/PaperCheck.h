@@ -3,8 +3,8 @@
 // What a printed report shows wrong on paper, read back from its PDF file
 // against the texts it prints from the database: a text is on the paper
 // whole, or cut short with the mark; no word is smaller than the smallest
-// size read on paper, nor past the printer's printable area. Every test of
-// printed pages checks its texts here.
+// size read on paper, nor past the printer's printable area, nor printed
+// over another. Every test of printed pages checks its texts here.
 
 #include "testsupport/print/PdfTools.h"
 
@@ -73,6 +73,8 @@ struct PaperFaults {
     QStringList Small;
     // Words that reach past the printable area.
     QStringList PastEdge;
+    // Words printed over another word of their page: "word over word".
+    QStringList Overlapping;
     // Texts printed cut with the mark.
     int Cut = 0;
     // Each text sought, in the order given.
@@ -81,7 +83,8 @@ struct PaperFaults {
     QStringList Unsought;
     int count() const
     {
-        return int(Missing.size() + CutUnmarked.size() + RunTogether.size() + Small.size() + PastEdge.size());
+        return int(Missing.size() + CutUnmarked.size() + RunTogether.size() + Small.size() + PastEdge.size()
+            + Overlapping.size());
     }
     // The texts found neither whole nor cut with the mark as they must
     // stand: missing, cut without the mark, or run together.
@@ -91,12 +94,20 @@ struct PaperFaults {
 // Finds each of `texts` among the printed words, in the order `order`
 // asks, each on words of its own (a text given twice is found twice),
 // standing as `standing` asks: whole, an e-mail address parted after its
-// "@" too; or a beginning of it, the mark, and an end of it or nothing. A
+// "@" too; or a beginning of it, the mark, and an end of it or nothing (of
+// two such, the longer beginning). A
 // text whose parts stand three or more blanks apart is sought part by
 // part, as they print apart. Every word is measured against the smallest
-// size and `printable` (points from the sheet's top-left corner).
+// size and `printable` (points from the sheet's top-left corner), and
+// against the other words of its page (overlaps()).
 PaperFaults checkPaper(const PdfWords& read, const QStringList& texts, const QRectF& printable,
     Standing standing = Standing::InWords, Order order = Order::Any);
+
+// The texts of `boxes` (each with its page) that are drawn over another of
+// their page, as "text over text": across by more than half a point, and
+// down by more than half the lower one's height, so that lines printed close
+// above one another are not taken for one over the other.
+QStringList overlaps(const std::vector<PdfText>& boxes);
 
 // The program printer's printable area on a sheet of `sheet` points, in
 // points from its top-left corner.
@@ -104,7 +115,8 @@ QRectF printableArea(const QSizeF& sheet);
 
 // What every report's paper must show, as a test's expectations: the sheet
 // of `sheet` points, and each of `texts` whole or cut with the mark, none
-// missing, no word under the smallest size nor past the printable area.
+// missing, no word under the smallest size, past the printable area nor over
+// another word.
 // The faults found.
 PaperFaults expectWholeOrMarked(const PdfWords& read, const QStringList& texts, const QSizeF& sheet);
 

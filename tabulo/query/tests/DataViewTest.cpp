@@ -2,12 +2,16 @@
 #include "tabulo/query/tests/QueryFixture.h"
 
 #include "platform/print/SpreadPrint.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/SpreadGrid.h"
 #include "tabulo/query/DataViewDlg.h"
 #include "tabulo/query/SaveAsDlg.h"
+#include "testsupport/print/PaperCheck.h"
 #include "testsupport/print/PdfTools.h"
 
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
 #include <QListWidget>
 
 namespace {
@@ -166,6 +170,42 @@ TEST_F(DataView, TotalsReadAndStandAsTheirColumns)
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
     kbtest::keepShot(
         kbtest::pdfPage(pdf, 1, 72, path(QStringLiteral("totals"))), QStringLiteral("tabulo-dataview-totals-page"));
+}
+
+// A block printed with margins narrower than what the printer cannot reach,
+// as the data view asks for a block a little narrower than its 7.5-inch
+// line, stays within the printable area, on A4 and on Letter; its title and
+// cells whole or cut with the mark, at 6 points or more, over no other.
+TEST_F(DataView, ABlockStaysWithinWhatThePrinterReaches)
+{
+    kb::SpreadGrid grid;
+    grid.setMaxCols(8);
+    grid.setMaxRows(3);
+    QStringList texts {QStringLiteral("Harbor Crew")};
+    for (int c = 1; c <= 8; ++c) {
+        grid.setColWidthTwips(c, 1320);
+        for (int row = 1; row <= 3; ++row) {
+            const QString text = QStringLiteral("Cell %1 of row %2").arg(c).arg(row);
+            grid.setTextAt(c, row, text);
+            texts << text;
+        }
+    }
+    kb::SpreadPrintJob job;
+    job.header = QStringLiteral("/fz\"14\"/fb1Harbor Crew");
+    job.marginLeft = job.marginRight = (10800 - 8 * 1320) / 2;
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+        const QString pdf = path(QStringLiteral("block-%1.pdf").arg(int(paper)));
+        kb::programPrinter().setPageSize(QPageSize(paper));
+        {
+            kbtest::PdfPrinter printer(pdf);
+            kb::PrintSpreadBlock(grid, job);
+        }
+        kb::programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+        const kbtest::PdfWords read = kbtest::readWords(pdf);
+        const kbtest::PaperFaults faults = kbtest::checkPaper(read, texts, kbtest::printableArea(read.Sheet));
+        EXPECT_EQ(faults.count(), 0) << kbtest::summary(faults).toStdString() << " "
+                                     << faults.PastEdge.join(u' ').toStdString();
+    }
 }
 
 TEST(SpreadPrint, HeaderCodesChooseTheFont)

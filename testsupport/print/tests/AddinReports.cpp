@@ -17,7 +17,10 @@
 #include "addins/squadron_history/SquadronPreview.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
+#include "platform/print/DrawingBox.h"
+#include "platform/print/PreviewPane.h"
 #include "testsupport/print/PdfTools.h"
+#include "testsupport/print/PreviewCheck.h"
 #include "testsupport/print/tests/PaperSamples.h"
 #include "testsupport/ui/DialogScript.h"
 
@@ -183,19 +186,33 @@ QStringList sharedTexts(std::initializer_list<std::pair<int, int>> printed, cons
     return texts;
 }
 
-// Print All into `pdf`.
-void printAll(PrintPreview& form, const QString& pdf)
+// Print All into `pdf`; then every page shown on the preview at both
+// scales, what it shows wrong into `onScreen`. Every page's footer joins
+// `texts`.
+void printAll(PrintPreview& form, const QString& pdf, QStringList& texts, QStringList& onScreen)
 {
     form.show();
-    kbtest::DialogScript script;
-    kbtest::PdfPrinter printer(pdf);
-    script.printer(QString());
-    form.cmdPrintAll_Click();
+    {
+        kbtest::DialogScript script;
+        kbtest::PdfPrinter printer(pdf);
+        script.printer(QString());
+        form.cmdPrintAll_Click();
+    }
+    for (int page = 1; page <= form.PageCount; ++page)
+        texts << form.FooterText << QStringLiteral("Page %1 of %2 pages").arg(page).arg(form.PageCount)
+              << Sub_Date;
+    kbtest::PreviewRecorder shown(*form.PicPage());
+    const auto first = [&] {
+        form.CurPage = 0;
+        form.cmdNext_Click();
+    };
+    kbtest::showEveryPage(*form.Picture1, form.PageCount, first, [&] { form.cmdNext_Click(); });
+    onScreen = kbtest::previewFaults(shown);
 }
 
 } // namespace
 
-QStringList printK518(const QString& folder, const QString& pdf)
+QStringList printK518(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     makeSquadron(folder, 30);
     const AddinUnit unit(folder, QStringLiteral("DBGWS.mdb"), false);
@@ -241,11 +258,11 @@ QStringList printK518(const QString& folder, const QString& pdf)
         }
     }
     SquadronPreview form;
-    printAll(form, pdf);
+    printAll(form, pdf, texts, onScreen);
     return texts;
 }
 
-QStringList printK539(const QString& folder, const QString& pdf)
+QStringList printK539(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     makeDistrict(folder, 30);
     const AddinUnit unit(folder, QStringLiteral("DBD4.mdb"), true);
@@ -265,7 +282,7 @@ QStringList printK539(const QString& folder, const QString& pdf)
               << r.ActMem;
     }
     DistrictPreview form;
-    printAll(form, pdf);
+    printAll(form, pdf, texts, onScreen);
     return texts;
 }
 

@@ -18,6 +18,8 @@
 #include "platform/ui/MsgBox.h"
 #include "printing/PrintRoster.h"
 #include "testsupport/print/PdfTools.h"
+#include "testsupport/print/PreviewCheck.h"
+#include "platform/print/PreviewPane.h"
 #include "testsupport/print/tests/PaperSamples.h"
 #include "testsupport/ui/DialogScript.h"
 #include "watch/PrintODform.h"
@@ -25,6 +27,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QLineEdit>
+#include <QSpinBox>
 
 namespace papertest::keelbook {
 
@@ -121,18 +126,52 @@ void choose(PrintRoster& form, int kind)
     form.cmbReport->setCurrentIndex(form.cmbReport->findData(kind));
 }
 
-// Every page from the first, to the end.
+// The page header and footer of every page, their texts wider than the
+// line: the header bold and larger, the footer beside the date and the
+// page number; ruled.
+void headAndFoot(PrintRoster& form)
+{
+    form.HeaderBox->setText(gUnitName
+        + QStringLiteral(" - Roster of Members, Spouses and Affiliates for the Watch Year 2014-2015 as of the "
+                         "Change of Watch"));
+    form.FooterBox->setText(QStringLiteral(
+        "For the private use of members only: not to be copied, sold or given to any mailing list or commercial "
+        "firm, nor posted on the web"));
+    form.DateBox->setText(QStringLiteral("Tuesday, September 30, 2014"));
+    for (QCheckBox* box : {form.CKHeader, form.ckHeadBold, form.chkHLF, form.chkHeadLine, form.CKFooter,
+             form.CKPageNo, form.CKdate, form.chkFootLine})
+        box->setChecked(true);
+}
+
+// What headAndFoot prints on each of the report's pages.
+QStringList headAndFootTexts(const PrintRoster& form)
+{
+    QStringList texts;
+    for (long page = 1; page <= form.PageCount; ++page)
+        texts << form.HeaderBox->text() << form.FooterBox->text() << form.DateBox->text()
+              << QString::number(form.UpDown1->value() + page - 1);
+    return texts;
+}
+
+// Every page from the first, to the end; then every page shown on the
+// preview at both scales, what it shows wrong into `onScreen`.
 // `warning`: the text of the box that asks, before printing, whether to
 // print labels that are cut; it is answered Yes.
-void printRoster(PrintRoster& form, const QString& pdf, const QString& warning = {})
+void printRoster(PrintRoster& form, const QString& pdf, QStringList& onScreen, const QString& warning = {})
 {
-    kbtest::DialogScript script;
-    kbtest::PdfPrinter printer(pdf);
-    script.printer(QStringLiteral("Print"));
-    if (!warning.isEmpty())
-        script.msgBox(warning, kb::vbYes);
-    form.cmdP1_Click();
-    form.PrintBut_Click(1);
+    {
+        kbtest::DialogScript script;
+        kbtest::PdfPrinter printer(pdf);
+        script.printer(QStringLiteral("Print"));
+        if (!warning.isEmpty())
+            script.msgBox(warning, kb::vbYes);
+        form.cmdP1_Click();
+        form.PrintBut_Click(1);
+    }
+    kbtest::PreviewRecorder shown(*form.Picture1->PicPage);
+    kbtest::showEveryPage(
+        *form.Picture1, int(form.PageCount), [&] { form.cmdP1_Click(); }, [&] { form.cmdNext_Click(); });
+    onScreen = kbtest::previewFaults(shown);
 }
 
 // The rows of every member's entry as the rows `rows` define them.
@@ -163,42 +202,74 @@ QStringList cells(PrintRoster& form)
     return texts;
 }
 
-// A list of every record's cells of `row`, single-spaced, printed.
-QStringList printList(PrintRoster& form, const QString& row, const QString& pdf)
+// A list of every record's cells of `row`, single-spaced, printed with the
+// column heads `heads` (bold, underlined), a note above and below the list,
+// and the page header and footer.
+QStringList printList(
+    PrintRoster& form, const QString& row, const QStringList& heads, const QString& pdf, QStringList& onScreen)
 {
     form.ListRow = row;
     form.chkSS->setChecked(true);
-    const QStringList texts = cells(form);
-    printRoster(form, pdf);
-    return texts;
+    for (qsizetype k = 0; k < heads.size(); ++k)
+        form.ColumnHeads[size_t(k)] = heads[k];
+    for (QCheckBox* box : {form.chkColHead, form.chkColH_B, form.chkColH_UL, form.chkListNoteUp, form.chkLNUbold,
+             form.chkLNUbig, form.chkListNoteDn, form.chkLNDbold})
+        box->setChecked(true);
+    form.txtListNoteUp->setText(QStringLiteral(
+        "Members who would rather not be listed, or whose address has changed since the last roster, are asked "
+        "to tell the Secretary before the next printing"));
+    form.txtListNoteDn->setText(QStringLiteral(
+        "Compiled by the Secretary from the national roster; corrections to the Secretary, please, by telephone, "
+        "e-mail or at any monthly meeting"));
+    headAndFoot(form);
+    QStringList texts = cells(form);
+    printRoster(form, pdf, onScreen);
+    for (long page = 1; page <= form.PageCount; ++page)
+        texts << heads << form.txtListNoteUp->text() << form.txtListNoteDn->text();
+    return texts + headAndFootTexts(form);
 }
 
 } // namespace
 
-QStringList printRosterTable(const QString& folder, const QString& pdf)
+QStringList printRosterTable(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     form->SampleDir();
-    form->CKPageNo->setChecked(true);
+    headAndFoot(*form);
     const QStringList texts = entries(*form, form->TableRows);
-    printRoster(*form, pdf);
-    return texts;
+    printRoster(*form, pdf, onScreen);
+    return texts + headAndFootTexts(*form);
 }
 
-QStringList printRosterList(const QString& folder, const QString& pdf)
+QStringList printRosterList(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     choose(*form, KindRosterList);
-    return printList(*form, QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\","), pdf);
+    return printList(*form, QStringLiteral("\"0\",\"A\",\"S\",\"Email\",\"Phone\","),
+        {QStringLiteral("Member name"), QStringLiteral("Street address and second line"),
+            QStringLiteral("City, state and ZIP code"), QStringLiteral("E-mail address"),
+            QStringLiteral("Home telephone")},
+        pdf, onScreen);
 }
 
-QStringList printLabels(const QString& folder, const QString& pdf)
+namespace {
+
+// Name, street and city-state-zip with the bar code, in `points` chosen in
+// the font dialog as the user chooses it.
+QStringList printLabelsIn(int points, const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     choose(*form, KindLabel);
+    if (points != form->PageFontSize) {
+        QFont font(form->PageFontName);
+        font.setPointSize(points);
+        kbtest::DialogScript script;
+        script.font(QStringLiteral("Font"), font);
+        form->cmdFont_Click();
+    }
     form->LabelRows[1] = QStringLiteral("\"1\",");
     form->LabelRows[2] = QStringLiteral("\"A\",");
     form->LabelRows[3] = QStringLiteral("\"S\",");
@@ -206,26 +277,67 @@ QStringList printLabels(const QString& folder, const QString& pdf)
     const QStringList texts = entries(*form, form->LabelRows);
     // A few of the full-length addresses do not fit even on two lines: the
     // user is told, and prints them cut with the mark.
-    printRoster(*form, pdf, QStringLiteral("hold an address too long"));
+    printRoster(*form, pdf, onScreen, QStringLiteral("hold an address too long"));
     return texts;
 }
 
-QStringList printOrgTable(const QString& folder, const QString& pdf)
+} // namespace
+
+QStringList printLabels(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
-    const MainUnit unit(makeSquadron(folder, 60));
+    return printLabelsIn(9, folder, pdf, onScreen);
+}
+
+QStringList printLabelsAt14Points(const QString& folder, const QString& pdf, QStringList& onScreen)
+{
+    return printLabelsIn(14, folder, pdf, onScreen);
+}
+
+// The sample organization (every department, every committee member), two
+// of its bridge posts given titles of the unit's own: each department,
+// committee and member line, as the database holds them.
+QStringList printOrgTable(const QString& folder, const QString& pdf, QStringList& onScreen)
+{
+    const QString path = makeSquadron(folder, 60);
+    {
+        const jet::DatabasePtr db = jet::OpenDatabase(path, false, false, SystemConnect());
+        db->Execute(QStringLiteral("UPDATE CommDesc SET Com_Title = 'Squadron Commander' WHERE Com_Code = '101'"));
+        db->Execute(QStringLiteral("UPDATE CommDesc SET Com_Title = 'Chief of Staff' WHERE Com_Code = '104'"));
+        db->Close();
+    }
+    const MainUnit unit(path);
     auto form = openRoster();
     form->SampleOrg();
+    headAndFoot(*form);
     QStringList texts;
-    for (const OrgPage& page : form->OrgTable)
-        for (const auto& column : page)
-            for (const OrgLine& line : column)
-                if (!line.OrgText.trimmed().isEmpty())
-                    texts << line.OrgText;
-    printRoster(*form, pdf);
-    return texts;
+    const jet::DatabasePtr db = jet::OpenDatabase(path, false, true, SystemConnect());
+    QStringList departments;
+    QStringList committees;
+    for (const QVariantList& r : rowsOf(db,
+             QStringLiteral("SELECT CommDept.Dep_Title, CommDesc.Com_Title, MemberCom.Position, Members.Last, "
+                            "Members.First, Members.Grade, Members.%1 FROM ((MemberCom INNER JOIN Members ON "
+                            "Members.Mem_ID = MemberCom.Mem_ID) INNER JOIN CommDesc ON CommDesc.Com_Code = "
+                            "MemberCom.Committee) INNER JOIN CommDept ON CommDept.Dep_Code = MemberCom.Department "
+                            "WHERE MemberCom.SDN = 'S' AND MemberCom.NewOD = False")
+                 .arg(form->RankField))) {
+        const QString department = r[0].toString().trimmed().toUpper();
+        const QString committee = r[1].toString().trimmed();
+        if (!departments.contains(department))
+            departments << department;
+        if (!committees.contains(committee))
+            committees << committee;
+        const int position = r[2].toInt();
+        texts << MemberName(form->Combo3->currentIndex(), r[3].toString().trimmed(), r[4].toString().trimmed(),
+                     r[5].toString().trimmed(), r[6].toString().trimmed())
+                + (position == 4 ? QStringLiteral(", 2ndYr.") : position == 5 ? QStringLiteral(", 3rdYr.") : QString());
+    }
+    db->Close();
+    texts << departments << committees;
+    printRoster(*form, pdf, onScreen);
+    return texts + headAndFootTexts(*form);
 }
 
-QStringList printOrgList(const QString& folder, const QString& pdf)
+QStringList printOrgList(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
@@ -236,14 +348,19 @@ QStringList printOrgList(const QString& folder, const QString& pdf)
             QStringLiteral("OrgSetup"), [](QWidget* w) { static_cast<OrgSetup*>(w)->cmdClose_Click(); });
         choose(*form, KindOrgList);
     }
-    return printList(*form, QStringLiteral("\"Com_Title\",\"Pos_Title\",\"0\",\"A\",\"S\",\"Email\","), pdf);
+    return printList(*form, QStringLiteral("\"Com_Title\",\"Pos_Title\",\"0\",\"A\",\"S\",\"Email\","),
+        {QStringLiteral("Committee"), QStringLiteral("Position held"), QStringLiteral("Member name"),
+            QStringLiteral("Street address and second line"), QStringLiteral("City, state and ZIP code"),
+            QStringLiteral("E-mail address")},
+        pdf, onScreen);
 }
 
-QStringList printSquadronK622(const QString& folder, const QString& pdf)
+QStringList printSquadronK622(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeDistrict(folder, 60));
     auto form = openRoster();
     choose(*form, KindK622);
+    headAndFoot(*form);
     QStringList texts;
     for (const long squadron : form->SquadNumbers) {
         QString name;
@@ -260,21 +377,36 @@ QStringList printSquadronK622(const QString& folder, const QString& pdf)
                     + (grade.isEmpty() ? QString() : QStringLiteral(", ") + grade);
         }
     }
-    printRoster(*form, pdf);
-    return texts;
+    printRoster(*form, pdf, onScreen);
+    return texts + headAndFootTexts(*form);
 }
 
 // --- the officer listing
 
 namespace {
 
-QStringList printOfficers(const QString& pdf)
+// The current watch's listing: its heading block, column heads, office
+// rows, completion line and the footer of every page.
+QStringList printOfficers(const QString& pdf, QStringList& onScreen)
 {
     gFormResult = QStringLiteral("1");
     auto form = std::make_unique<PrintODform>();
     form->show();
     const int printed = std::min(form->OfficeCount, form->TotalPages * 10 - 1);
-    QStringList texts {gUnitName == QLatin1String("District") ? QString() : gUnitName};
+    const bool district = gUnitName == QLatin1String("District");
+    const QString level = district ? QStringLiteral("District") : QStringLiteral("Squadron");
+    QStringList texts {QStringLiteral("KORVATH"),
+        QStringLiteral("National Headquarters, 1504 Harbor Way, Port Keel, ME 04000"),
+        QStringLiteral("Listing of Current ") + level + QStringLiteral(" Officers and Committee Chairmen."),
+        QStringLiteral("District # ") + QString::number(gDistrict)
+            + (district ? QString() : QStringLiteral("    Squadron ") + gUnitName) + QStringLiteral("    Acct # ")
+            + QString::number(gSquadNo),
+        QStringLiteral("Currently Serving Officers"),
+        district ? QStringLiteral("Position, Name, Cert, Squadron") : QStringLiteral("Position, Name, Cert"),
+        QStringLiteral("Address"), QStringLiteral("Communication")};
+    for (int page = 1; page <= form->TotalPages; ++page)
+        texts << QStringLiteral("Keelbook ") + form->FormNo
+              << QStringLiteral("Page %1 of %2").arg(page).arg(form->TotalPages);
     for (int i = 1; i <= printed; ++i) {
         texts << form->OfficeText[i];
         if (form->HolderName[i].isEmpty())
@@ -285,30 +417,39 @@ QStringList printOfficers(const QString& pdf)
             texts << (*column)[i];
     }
     texts << form->CompletingOfficer + QString(30, u'_');
-    kbtest::DialogScript script;
-    kbtest::PdfPrinter printer(pdf);
-    script.printer(QStringLiteral("Print"));
-    form->cmdPrintall_Click();
+    {
+        kbtest::DialogScript script;
+        kbtest::PdfPrinter printer(pdf);
+        script.printer(QStringLiteral("Print"));
+        form->cmdPrintall_Click();
+    }
+    kbtest::PreviewRecorder shown(*form->Picture1->PicPage);
+    const auto first = [&] {
+        form->CurrentPage = 0;
+        form->cmdNext_Click();
+    };
+    kbtest::showEveryPage(*form->Picture1, form->TotalPages, first, [&] { form->cmdNext_Click(); });
+    onScreen = kbtest::previewFaults(shown);
     return texts;
 }
 
 } // namespace
 
-QStringList printSquadronOfficers(const QString& folder, const QString& pdf)
+QStringList printSquadronOfficers(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
-    return printOfficers(pdf);
+    return printOfficers(pdf, onScreen);
 }
 
-QStringList printDistrictOfficers(const QString& folder, const QString& pdf)
+QStringList printDistrictOfficers(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeDistrict(folder, 60));
-    return printOfficers(pdf);
+    return printOfficers(pdf, onScreen);
 }
 
 // --- the merit-mark report
 
-QStringList printMeritMarks(const QString& folder, const QString& pdf)
+QStringList printMeritMarks(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto w = std::make_unique<MMprint>();
@@ -321,8 +462,21 @@ QStringList printMeritMarks(const QString& folder, const QString& pdf)
                  .arg(gMMOfficerID)))
         texts << o[0].toString().trimmed() + u' ' + o[1].toString().trimmed() + u' '
                 + o[2].toString().trimmed() + QStringLiteral(", ") + o[3].toString().trimmed().left(2);
-    for (int page = 1; page <= w->ListPages + w->DetailPages; ++page)
-        texts << QStringLiteral("From:  ") + gMMOrg;
+    texts << QStringLiteral("Keelbook Merit Mark Status for ") + gMMSubmitDate;
+    // Every page's heading, column heads and footer.
+    const QString heading = QStringLiteral("MERIT MARK RECOMMENDATIONS FOR YEAR  ") + w->ReportYear.trimmed();
+    for (int page = 1; page <= w->ListPages; ++page)
+        texts << heading << QStringLiteral("From:  ") + gMMOrg << QStringLiteral("Cert#")
+              << QStringLiteral("Name (Last, First MI)") << QStringLiteral("MM Status") << QStringLiteral("Squadron")
+              << QStringLiteral("Date:  ") + gMMSubmitDate
+              << QStringLiteral("Page %1 of %2").arg(page).arg(w->ListPages);
+    for (int page = 1; page <= w->DetailPages; ++page)
+        texts << heading << QStringLiteral("From:  ") + gMMOrg << QStringLiteral("Name, Cert#, Squadron")
+              << QStringLiteral("ST") << QStringLiteral("SP") << QStringLiteral("CT")
+              << QStringLiteral("Substantial Service Performed")
+              << QStringLiteral("ST - Class Sessions Taught;  SP - Class Sessions Proctored;  CT - Course Title")
+              << QStringLiteral("Date:  ") + gMMSubmitDate
+              << QStringLiteral("Page %1 of %2").arg(page).arg(w->DetailPages);
     QHash<long, QString> squadrons;
     for (const QVariantList& s :
         rowsOf(gRefDB, QStringLiteral("SELECT Squad_No, Squad_Name FROM AllSquadrons")))
@@ -340,10 +494,16 @@ QStringList printMeritMarks(const QString& folder, const QString& pdf)
         texts << (memo.size() > 40 ? WrapMemo(memo) : QStringList {memo});
     }
     db->Close();
-    kbtest::DialogScript script;
-    kbtest::PdfPrinter printer(pdf);
-    script.printer(QStringLiteral("Print"));
-    w->Button1_Click(6);
+    {
+        kbtest::DialogScript script;
+        kbtest::PdfPrinter printer(pdf);
+        script.printer(QStringLiteral("Print"));
+        w->Button1_Click(6);
+    }
+    kbtest::PreviewRecorder shown(*w->PicPage);
+    kbtest::showEveryPage(*w->Picture2, 1 + w->ListPages + w->DetailPages, [&] { w->Button1_Click(3); },
+        [&] { w->Button1_Click(1); });
+    onScreen = kbtest::previewFaults(shown);
     return texts;
 }
 

@@ -2,6 +2,8 @@
 // with the mark, cut without it, run together or missing, in any order or in
 // the order given, and the words too small or past the printable area.
 #include "testsupport/print/PaperCheck.h"
+#include "platform/print/DrawingBox.h"
+#include "testsupport/print/PreviewCheck.h"
 #include "platform/print/TextFit.h"
 #include "testsupport/KbTest.h"
 
@@ -154,6 +156,61 @@ TEST_F(PaperCheckTest, InTheOrderGivenATextPrintedOnlyBeforeIsNotFound)
     ASSERT_EQ(inOrder.Texts.size(), 4u);
     EXPECT_EQ(inOrder.Texts[2].Kind, kbtest::Found::Marked);
     EXPECT_EQ(inOrder.Texts[3].Kind, kbtest::Found::Whole);
+}
+
+// A text printed over another of its line is told, as is one whose line
+// runs into the line below; lines printed close under one another and
+// texts side by side are not.
+TEST_F(PaperCheckTest, WordsPrintedOverOthersAreTold)
+{
+    const kbtest::PdfWords read = page({
+        {QStringLiteral("Tuesday, September 30, 2014"), 0.5, 1, 10},
+        {QStringLiteral("For members only"), 2, 1, 10},
+        {QStringLiteral("Page 1"), 6, 1, 10},
+        {QStringLiteral("First line"), 1, 2, 10},
+        {QStringLiteral("Second line"), 1, 2.15, 10},
+        {QStringLiteral("Low"), 4, 3, 10},
+        {QStringLiteral("Half a line lower"), 4.1, 3.07, 10},
+    });
+    const kbtest::PaperFaults faults = kbtest::checkPaper(read, {}, QRectF(18, 18, 612 - 36, 792 - 36));
+    EXPECT_EQ(faults.Overlapping,
+        (QStringList {QStringLiteral("30, over For (page 1)"), QStringLiteral("2014 over For (page 1)"),
+            QStringLiteral("2014 over members (page 1)"), QStringLiteral("Low over Half (page 1)")}));
+    EXPECT_EQ(faults.count(), 4);
+}
+
+// A preview page read as it is drawn: a text over another of its page and
+// one past the picture's edge are told, texts of two pages are not taken
+// for one over the other, and the picture is drawn as ever.
+TEST(PreviewCheck, TextsOverOthersAndPastTheEdgeAreTold)
+{
+    kb::DrawingBox box;
+    box.resize(400, 300);
+    kb::PrintSurface& page = box.surface();
+    page.setScaleMode(kb::vbPixels);
+    {
+        kbtest::PreviewRecorder shown(box);
+        page.Cls();
+        for (const auto& [text, x, y] : {std::tuple {"Secretary: Bartholomew-Jean", 10, 10},
+                 std::tuple {"Asst. Secretary", 100, 12}, std::tuple {"Treasurer", 10, 40},
+                 std::tuple {"Worthington-Fairweather", 350, 70}}) {
+            page.CurrentX = x;
+            page.CurrentY = y;
+            page.Print(QLatin1String(text));
+        }
+        page.Cls();
+        page.CurrentX = 10;
+        page.CurrentY = 40;
+        page.Print(QStringLiteral("Commander"));
+        EXPECT_EQ(kbtest::previewFaults(shown),
+            (QStringList {QStringLiteral("Secretary: Bartholomew-Jean over Asst. Secretary (page 1)"),
+                QStringLiteral("Worthington-Fairweather (page 1)")}));
+        EXPECT_EQ(shown.texts().size(), 5u);
+    }
+    // Drawn on the picture, which is the page's again.
+    EXPECT_NE(box.image().pixel(12, 45), QColor(Qt::white).rgb());
+    page.Cls();
+    EXPECT_EQ(box.image().pixel(12, 45), QColor(Qt::white).rgb());
 }
 
 } // namespace
