@@ -19,6 +19,7 @@ namespace {
 std::function<void(const QString&)> atStep;
 StepStops::Steps which = StepStops::Steps::OpensAndNames;
 pthread_t stopping;
+bool syncsSkipped = false;
 int (*openWithoutStop)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;
 
 void reach(const QString& step)
@@ -136,6 +137,16 @@ StepStops::~StepStops()
     atStep = nullptr;
     which = Steps::OpensAndNames;
     vfs_->xOpen = openWithoutStop;
+}
+
+SkippedSyncs::SkippedSyncs()
+{
+    syncsSkipped = true;
+}
+
+SkippedSyncs::~SkippedSyncs()
+{
+    syncsSkipped = false;
 }
 
 } // namespace kbtest
@@ -308,7 +319,7 @@ extern "C" int fsync(int fd)
     using Call = int (*)(int);
     static const auto real = kbtest::realCall<Call>("fsync");
     kbtest::atSync(fd);
-    return real(fd);
+    return kbtest::syncsSkipped ? 0 : real(fd);
 }
 
 extern "C" int fdatasync(int fd)
@@ -316,5 +327,5 @@ extern "C" int fdatasync(int fd)
     using Call = int (*)(int);
     static const auto real = kbtest::realCall<Call>("fdatasync");
     kbtest::atSync(fd);
-    return real(fd);
+    return kbtest::syncsSkipped ? 0 : real(fd);
 }

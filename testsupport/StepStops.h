@@ -34,4 +34,16 @@ private:
     sqlite3_vfs* vfs_;
 };
 
+// While it lasts, the test program's syncs (fsync, fdatasync) return at once
+// without waiting for the disk. A kill leaves what was written in the
+// system's cache to the program that comes next, so a test of kills need not
+// wait for the disk at each of its hundreds of commits.
+class SkippedSyncs {
+public:
+    SkippedSyncs();
+    ~SkippedSyncs();
+    SkippedSyncs(const SkippedSyncs&) = delete;
+    SkippedSyncs& operator=(const SkippedSyncs&) = delete;
+};
+
 } // namespace kbtest
