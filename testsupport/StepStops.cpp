@@ -120,6 +120,16 @@ template<class F> F realCall(const char* name)
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
+using OpenCall = int (*)(const char*, int, ...);
+
+// An open of the file `path` (its mode, where it makes one, in `args`).
+int openThrough(OpenCall real, const char* path, int flags, va_list args)
+{
+    const mode_t mode = modeOf(flags, args);
+    atOpen(AT_FDCWD, path, flags);
+    return real(path, flags, mode);
+}
+
 } // namespace
 
 StepStops::StepStops(std::function<void(const QString&)> step, Steps steps)
@@ -151,8 +161,8 @@ SkippedSyncs::~SkippedSyncs()
 
 } // namespace kbtest
 
-// Every call of the test program that changes a folder passes here, so that
-// StepStops can stop before it.
+// The calls through which the test program, Qt and SQLite change a folder
+// pass here, so that StepStops can stop before each.
 
 extern "C" int rename(const char* from, const char* to) noexcept
 {
@@ -160,14 +170,6 @@ extern "C" int rename(const char* from, const char* to) noexcept
     static const auto real = kbtest::realCall<Call>("rename");
     kbtest::atRename(from, to);
     return real(from, to);
-}
-
-extern "C" int renameat(int fromfd, const char* from, int tofd, const char* to) noexcept
-{
-    using Call = int (*)(int, const char*, int, const char*);
-    static const auto real = kbtest::realCall<Call>("renameat");
-    kbtest::atName("name", fromfd, from, tofd, to);
-    return real(fromfd, from, tofd, to);
 }
 
 extern "C" int renameat2(int fromfd, const char* from, int tofd, const char* to, unsigned int flags) noexcept
@@ -202,68 +204,24 @@ extern "C" int unlink(const char* path) noexcept
     return real(path);
 }
 
-extern "C" int unlinkat(int dirfd, const char* path, int flags) noexcept
-{
-    using Call = int (*)(int, const char*, int);
-    static const auto real = kbtest::realCall<Call>("unlinkat");
-    kbtest::atRemove(dirfd, path);
-    return real(dirfd, path, flags);
-}
-
 extern "C" int open(const char* path, int flags, ...)
 {
-    using Call = int (*)(const char*, int, ...);
-    static const auto real = kbtest::realCall<Call>("open");
+    static const auto real = kbtest::realCall<kbtest::OpenCall>("open");
     va_list args;
     va_start(args, flags);
-    const mode_t mode = kbtest::modeOf(flags, args);
+    const int fd = kbtest::openThrough(real, path, flags, args);
     va_end(args);
-    kbtest::atOpen(AT_FDCWD, path, flags);
-    return real(path, flags, mode);
+    return fd;
 }
 
 extern "C" int open64(const char* path, int flags, ...)
 {
-    using Call = int (*)(const char*, int, ...);
-    static const auto real = kbtest::realCall<Call>("open64");
+    static const auto real = kbtest::realCall<kbtest::OpenCall>("open64");
     va_list args;
     va_start(args, flags);
-    const mode_t mode = kbtest::modeOf(flags, args);
+    const int fd = kbtest::openThrough(real, path, flags, args);
     va_end(args);
-    kbtest::atOpen(AT_FDCWD, path, flags);
-    return real(path, flags, mode);
-}
-
-extern "C" int openat(int dirfd, const char* path, int flags, ...)
-{
-    using Call = int (*)(int, const char*, int, ...);
-    static const auto real = kbtest::realCall<Call>("openat");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = kbtest::modeOf(flags, args);
-    va_end(args);
-    kbtest::atOpen(dirfd, path, flags);
-    return real(dirfd, path, flags, mode);
-}
-
-extern "C" int openat64(int dirfd, const char* path, int flags, ...)
-{
-    using Call = int (*)(int, const char*, int, ...);
-    static const auto real = kbtest::realCall<Call>("openat64");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = kbtest::modeOf(flags, args);
-    va_end(args);
-    kbtest::atOpen(dirfd, path, flags);
-    return real(dirfd, path, flags, mode);
-}
-
-extern "C" int mkstemp(char* pattern)
-{
-    using Call = int (*)(char*);
-    static const auto real = kbtest::realCall<Call>("mkstemp");
-    kbtest::atOpen(AT_FDCWD, pattern, O_CREAT | O_RDWR);
-    return real(pattern);
+    return fd;
 }
 
 extern "C" int mkostemp(char* pattern, int flags)
@@ -280,14 +238,6 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
     static const auto real = kbtest::realCall<Call>("write");
     kbtest::atWrite(fd);
     return real(fd, data, size);
-}
-
-extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
-{
-    using Call = ssize_t (*)(int, const void*, size_t, off_t);
-    static const auto real = kbtest::realCall<Call>("pwrite");
-    kbtest::atWrite(fd);
-    return real(fd, data, size, offset);
 }
 
 extern "C" ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset)

@@ -10,7 +10,8 @@
 // holds its "XXXXXX"), "cut PATH" (a file emptied or shortened), "write
 // PATH", "remove PATH", "name FROM -> TO" and "link FROM -> TO", and "sync
 // PATH", which changes nothing a kill leaves but ends a run of writes. A
-// test program that uses it has every such call pass through here.
+// test program that uses it has every such call of its own, of Qt and of
+// SQLite pass through here.
 
 #include <QString>
 #include <functional>

@@ -18,18 +18,8 @@ namespace addintest {
 
 namespace cases {
 
-inline QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using stops::bytesOf;
+using stops::put;
 
 // The add-in's files after a start, and what the window and "Abandon Current
 // Changes" show.
@@ -82,7 +72,7 @@ inline void ANewReportCutShortIsFinishedAtTheNextStart(const StopsOf& of)
     const QString backup = of.dataFolder + of.stem + QStringLiteral(".bak");
     const QString archiveName = of.archiveStem + QStringLiteral("2526A.mdb");
     const QString note = report + QStringLiteral(".new-note");
-    gen::startTwice(of);
+    stops::startTwice(of);
     if (testing::Test::HasFatalFailure())
         return;
     enum Holds { None, Empty, Tableless, Fresh, Before, Saved };
@@ -163,7 +153,7 @@ inline void WhatAnOpenArchiveLeftGoesAtTheNextStart(const StopsOf& of)
     const QString archive = of.dataFolder + archiveName;
     const QString lock = of.dataFolder + of.archiveStem + QStringLiteral("2223A.ldb");
     const QString archiveBackup = of.dataFolder + of.archiveStem + QStringLiteral("2223A.bak");
-    gen::startTwice(of);
+    stops::startTwice(of);
     if (testing::Test::HasFatalFailure())
         return;
     gen::setStored(report, gen::kArchived, "Aug 31, 2023");
@@ -218,7 +208,7 @@ inline void AStartThatOpensNoReportLosesNoSave(const StopsOf& of)
     const QString backup = of.dataFolder + of.stem + QStringLiteral(".bak");
     const QString reference = of.dataFolder + QStringLiteral("hqref.mdb");
     const QString keptReference = of.dataFolder + QStringLiteral("kept reference");
-    gen::startTwice(of);
+    stops::startTwice(of);
     if (testing::Test::HasFatalFailure())
         return;
     gen::setStored(report, gen::kBefore, "Aug 31, 2025");
@@ -264,7 +254,7 @@ inline void AbandonBringsBackTheReportAsItWasOpened(const StopsOf& of)
     const QString backup = of.dataFolder + of.stem + QStringLiteral(".bak");
     const QString archiveName = of.archiveStem + QStringLiteral("2223A.mdb");
     const QString archive = of.dataFolder + archiveName;
-    gen::startTwice(of);
+    stops::startTwice(of);
     if (testing::Test::HasFatalFailure())
         return;
     gen::setStored(report, gen::kArchived, "Aug 31, 2023");
@@ -295,9 +285,9 @@ inline void AbandonBringsBackTheReportAsItWasOpened(const StopsOf& of)
         SCOPED_TRACE(open == OpenArchive ? "Open Archive"
                 : open == CloseArchive   ? "Close Archive"
                                          : "Replace");
-        cases::put(report, before);
-        cases::put(backup, before);
-        cases::put(archive, archived);
+        put(report, before);
+        put(backup, before);
+        put(archive, archived);
         resetAddinState();
         gen::Answers answers([&](QWidget* form) {
             if (qobject_cast<kbaddin::ChangeDB*>(form))
@@ -351,7 +341,7 @@ inline void ANewReportThatCannotBeMadeLeavesTheReportAsSaved(const StopsOf& of)
     using namespace cases;
     const QString report = of.dataFolder + of.stem + QStringLiteral(".mdb");
     const QString backup = of.dataFolder + of.stem + QStringLiteral(".bak");
-    gen::startTwice(of);
+    stops::startTwice(of);
     if (testing::Test::HasFatalFailure())
         return;
     gen::setStored(report, gen::kBefore, "Aug 31, 2025");

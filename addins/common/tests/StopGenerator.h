@@ -317,20 +317,6 @@ inline void pickInChooser(QWidget* form, const QString& name)
         QTest::mouseClick(chooser->cmdExit, Qt::LeftButton);
 }
 
-// Two starts, each closed: the second open of a new report rebuilds its
-// offices and renews its backup, which the table's stops must not meet.
-inline void startTwice(const StopsOf& of)
-{
-    for (int start = 0; start < 2; ++start) {
-        Answers quiet;
-        resetAddinState();
-        ASSERT_TRUE(of.start());
-        of.window()->close();
-        ASSERT_EQ(quiet.told, QStringList());
-    }
-    resetAddinState();
-}
-
 // The values of the table: the report as saved before the command, the
 // report as the user changed it, an archive and that archive as changed.
 constexpr const char* kBefore = "Sep 1, 2024";
@@ -367,7 +353,7 @@ inline void EveryStopOfTheCommandAndTheNextStart(const StopsOf& of, const Comman
         || command == Command::StartNewOnArchive;
 
     // The report as saved before, and its backup; an archive beside them.
-    startTwice(of);
+    stops::startTwice(of);
     if (testing::Test::HasFatalFailure())
         return;
     setStored(of.dataFolder + report, kBefore, "Aug 31, 2025");

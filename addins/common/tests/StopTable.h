@@ -82,6 +82,20 @@ inline void setDates(const QString& report, const char* from, const char* year)
     db->Close();
 }
 
+// Two starts, each closed without a word: the second open of a new report
+// rebuilds its offices and refreshes its backup, which the stops laid out
+// after must not meet.
+inline void startTwice(const StopsOf& of)
+{
+    for (int start = 0; start < 2; ++start) {
+        kbtest::DialogScript silent;
+        resetAddinState();
+        ASSERT_TRUE(of.start());
+        of.window()->close();
+    }
+    resetAddinState();
+}
+
 } // namespace stops
 
 inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
@@ -90,14 +104,9 @@ inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
     const QString report = of.dataFolder + of.stem + QStringLiteral(".mdb");
     const QString backup = of.dataFolder + of.stem + QStringLiteral(".bak");
     const QString copy = of.dataFolder + QStringLiteral("~~Temp.mdb");
-    // Two starts: the second open of a new report rebuilds its offices and
-    // refreshes its backup, which the stops below must not meet.
-    for (int start = 0; start < 2; ++start) {
-        kbtest::DialogScript silent;
-        resetAddinState();
-        ASSERT_TRUE(of.start());
-        of.window()->close();
-    }
+    startTwice(of);
+    if (testing::Test::HasFatalFailure())
+        return;
     setDates(report, "Sep 1, 2024", "2025");
     const QByteArray before = bytesOf(report);
     setDates(report, "Sep 1, 2025", "2026");
