@@ -7,7 +7,9 @@
 #include "platform/Error.h"
 #include "platform/jet/RecordsetChecks.h"
 #include "addins/common/FormSubs.h"
+#include "addins/common/ReportCommon.h"
 #include "addins/common/ReportLeftovers.h"
+#include "addins/common/StartNew.h"
 #include "platform/Installation.h"
 #include "platform/settings/Keyring.h"
 #include "platform/settings/Settings.h"
@@ -332,13 +334,10 @@ bool normalRun(const QString& commandLine, const StartKind& kind)
     const QString report = gDataFolder + kind.ReportName();
     gCurrentReportPath = gReportDBPath = report + QStringLiteral(".mdb");
     gCurrentBakPath = gReportBakPath = report + QStringLiteral(".bak");
-    const bool backupCut = SettleLeftovers(kind.ArchivePrefix);
-    if (!readHistorianURL())
+    SettleLeftovers(kind.ArchivePrefix);
+    if (!readHistorianURL() || !SettleNewReports(kind.ArchivePrefix, kind.OpenReport) || !kind.OpenReport())
         return end();
-    if (!kind.OpenReport())
-        return end();
-    if (backupCut)
-        RenewCutBackup();
+    RenewBackup();
     gHelpFile = gDataFolder + kind.HelpFileName;
     QWidget* window = kind.MakeWindow();
     window->show();

@@ -92,9 +92,10 @@ struct StartKind {
 
 // Starts an add-in from its command line: the registration run (one value)
 // or the normal run (four values from Keelbook), which settles what a
-// stopped run left beside the add-in's files (ReportLeftovers.h) before it
-// opens the report. True when the report window is shown and the program
-// goes on, false when it ends.
+// stopped run left beside the add-in's files (ReportLeftovers.h, and a new
+// report begun, StartNew.h) before it opens the report, and renews the
+// report's backup once it has opened (RenewBackup). True when the report
+// window is shown and the program goes on, false when it ends.
 bool AddinMain(const QString& commandLine, const StartKind& kind);
 
 } // namespace kbaddin

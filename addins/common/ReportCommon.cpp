@@ -182,18 +182,32 @@ void cannotUseMsg(long number, const QString& error)
 
 // Opens and closes the file in use; the error number of a failure, 0 when
 // it opened. Held, with a commit cut off in it rolled back by the open, it
-// loses the journal a stop at a commit's first writes left beside it.
+// loses the journal a stop at a commit's first writes left beside it. A
+// file that holds no report was being made when the program stopped (its
+// creation is one commit, so it has all its tables or none; an empty file
+// was not yet written): it holds nothing of the user's, goes, and is told
+// as missing (3024), so that its backup or a new report takes its place.
 long tryOpen(QString& error)
 {
+    bool holdsReport = true;
     try {
         OpenReportDB();
         jet::DropColdJournal(gReportDBPath);
+        holdsReport = gReportDB->TableDefs().Contains(QStringLiteral("Misc"));
         CloseReportDB();
-        return 0;
     } catch (const kb::Error& e) {
-        error = CaughtErrorText();
-        return e.Number();
+        CloseReportDB();
+        if (e.Number() != 3049 || QFileInfo(gReportDBPath).size() != 0) {
+            error = CaughtErrorText();
+            return e.Number();
+        }
+        holdsReport = false;
     }
+    if (holdsReport)
+        return 0;
+    QFile::remove(jet::JournalPath(gReportDBPath));
+    QFile::remove(gReportDBPath);
+    return 3024;
 }
 
 bool removeIfPresent(const QString& path)
@@ -435,28 +449,6 @@ void WriteOfficerHolders(const jet::RecordsetPtr& rs)
     }
 }
 
-bool StartNewReport(const QString& prefix, const std::function<bool()>& save, const std::function<bool()>& create)
-{
-    int letter = 0;
-    const QString name = ArchiveFileName(letter, prefix);
-    if (name.isEmpty())
-        return false;
-    if (!save())
-        return false;
-    const QString archive = gDataFolder + name + QStringLiteral(".mdb");
-    // The rename drops a journal left under the archive's name.
-    if (jet::DatabaseInUse(gReportDBPath) || !jet::MoveDatabaseFile(gReportDBPath, archive)) {
-        kb::MsgBox(QStringLiteral("A new report was not started: the report database ") + gReportDBPath
-                + QStringLiteral(" could not be archived as ") + archive
-                + QStringLiteral(".\nIt may be in use by another program."),
-            kb::vbOKOnly | kb::vbExclamation, gProgramName);
-        return false;
-    }
-    if (QFile::exists(gReportBakPath))
-        QFile::remove(gReportBakPath);
-    return create();
-}
-
 void PutTextField(const jet::RecordsetPtr& rs, QString& value, const QString& column)
 {
     jet::Field& field = rs->Fields(column);
@@ -585,6 +577,20 @@ bool CopyOver(const QString& source, const QString& target, QString* error)
             + QStringLiteral(" of the file it replaced could not be removed; it would be played back into ") + target
             + QStringLiteral(" at its next open.");
     return true;
+}
+
+void RenewBackup()
+{
+    QString error;
+    const bool renewed = CopyOver(gReportDBPath, gReportBakPath, &error);
+    if (error.isEmpty())
+        return;
+    kb::MsgBox(renewed ? error
+                       : QStringLiteral("The backup ") + gReportBakPath
+            + QStringLiteral(" could not be renewed from the report opened: \"Abandon Current Changes\" "
+                             "would bring back an older report.\n")
+            + error,
+        kb::vbOKOnly | kb::vbExclamation, gProgramName);
 }
 
 namespace {

@@ -142,9 +142,11 @@ void WriteSharedMisc(const jet::RecordsetPtr& rs);
 // First settles what a replace of this year's pair that was cut short left
 // (see ReportPair.h); a pair that cannot be settled is told, and false.
 // Empty mode: opens the report database in use (a journal that a stop at a
-// commit's first writes left beside it goes); a missing or damaged one
-// is restored from its backup (a damaged file kept aside as ".bad"); a
-// backup that cannot be copied back is told and kept, and nothing more is
+// commit's first writes left beside it goes); one that holds no report (a
+// creation cut short: still empty, or without its tables once the open has
+// rolled the creation back) is removed and taken as missing; a missing or
+// damaged one is restored from its backup (a damaged file kept aside as
+// ".bad"); a backup that cannot be copied back is told and kept, and nothing more is
 // done. Without a usable backup the damaged files are kept aside as ".bad"
 // (told by name) and a new report is made by `make` (which creates the file
 // at gReportDBPath with its tables and rows, written as one batch). One in
@@ -166,11 +168,6 @@ struct ReportTable {
 bool WriteReportTables(std::initializer_list<ReportTable> tables);
 // Writes the holders of gOfficerList into the Officers rows in order.
 void WriteOfficerHolders(const jet::RecordsetPtr& rs);
-
-// Archives the report database in use under the next archive name and
-// makes a new one with `create`; stops with a message unless the save and
-// the archive both succeeded. True when a new report is in place.
-bool StartNewReport(const QString& prefix, const std::function<bool()>& save, const std::function<bool()>& create);
 
 // Stores a text in a text column: Null when empty; a longer text is cut to
 // the column's size, in the caller's variable too.
@@ -245,5 +242,12 @@ void AddActivitiesRow();
 // `error` gets what failed: why the copy was not made (false), or that the
 // copy stands but the replaced file's journal stayed beside it (true).
 bool CopyOver(const QString& source, const QString& target, QString* error = nullptr);
+
+// Copies the report database in use over its backup once it has been opened
+// (at a start, after "Open Archive", "Close Archive" and "Replace Current
+// With Archive"): "Abandon Current Changes" then brings back the report as
+// it was opened, or as a completed save whose copy to the backup a stop
+// cut short left it. A copy that fails is told.
+void RenewBackup();
 
 } // namespace kbaddin

@@ -2,11 +2,9 @@
 #include "addins/common/ReportLeftovers.h"
 
 #include "addins/common/AddinGlobals.h"
-#include "addins/common/ReportCommon.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"
 #include "platform/jet/DaoRecovery.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,12 +21,21 @@ namespace {
 
 const QString kAside = QStringLiteral(".old");
 
+// The beginning of the unit's archives' names.
+QString archiveStem(const QString& archivePrefix)
+{
+    return archivePrefix + Home_Code + u'_';
+}
+
 // The add-in's own files of this unit, as names in the data folder.
 QStringList ownFiles(const QString& archivePrefix)
 {
-    const QString archive = archivePrefix + Home_Code + u'_';
-    return {QFileInfo(gCurrentReportPath).fileName(), QFileInfo(gCurrentBakPath).fileName(),
-        archive + QStringLiteral("*.mdb"), archive + QStringLiteral("*.bak"), QFileInfo(gUploadPath).fileName()};
+    const QString archive = archiveStem(archivePrefix);
+    const QString report = QFileInfo(gCurrentReportPath).fileName();
+    const QString note = QStringLiteral(".new-note");
+    return {report, QFileInfo(gCurrentBakPath).fileName(), archive + QStringLiteral("*.mdb"),
+        archive + QStringLiteral("*.bak"), report + note, archive + QStringLiteral("*.mdb") + note,
+        QFileInfo(gUploadPath).fileName()};
 }
 
 // The compacted copy of a close that was stopped: never the only copy of
@@ -65,20 +72,47 @@ void settleAsideBackup(const QString& backup)
         jet::MoveDatabaseFile(aside, backup);
 }
 
+// What an archive open when the program stopped left beside it.
+void settleArchives(const QDir& folder, const QString& archive)
+{
+    for (const QString& name : folder.entryList({archive + QStringLiteral("*.bak")}, QDir::Files))
+        QFile::remove(folder.filePath(name));
+    // A journal's name is its database's with this after it.
+    const QString journal = jet::JournalPath(QString());
+    for (const QString& name : folder.entryList({archive + QStringLiteral("*.mdb") + journal}, QDir::Files)) {
+        const QString path = folder.filePath(name.chopped(journal.size()));
+        if (!QFileInfo::exists(path)) {
+            QFile::remove(folder.filePath(name));
+            continue;
+        }
+        kb::skipErrors([&] {
+            const jet::DatabasePtr opened = jet::OpenDatabase(path, true, false);
+            jet::DropColdJournal(path);
+            opened->Close();
+        });
+    }
+}
+
+// Lock files a stopped program left beside the report and the archives.
+void dropUnusedLocks(const QDir& folder, const QString& archive)
+{
+    const QString lock = QStringLiteral(".ldb");
+    const QString report = QFileInfo(gCurrentReportPath).completeBaseName();
+    const QStringList locks {report + lock, archive + QStringLiteral("*") + lock};
+    for (const QString& name : folder.entryList(locks, QDir::Files))
+        jet::DeleteUnusedLockFile(folder.filePath(name.chopped(lock.size()) + QStringLiteral(".mdb")));
+}
+
 } // namespace
 
-bool SettleLeftovers(const QString& archivePrefix)
+void SettleLeftovers(const QString& archivePrefix)
 {
     const QDir folder(gDataFolder);
     const QStringList own = ownFiles(archivePrefix);
-    const QString backupName = QFileInfo(gCurrentBakPath).fileName();
-    bool backupCut = false;
     for (const QString& name : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
         const QString target = kb::WholeFileTarget(name);
-        if (target.isEmpty() || !QDir::match(own, target))
-            continue;
-        QFile::remove(folder.filePath(name));
-        backupCut = backupCut || target.compare(backupName, Qt::CaseInsensitive) == 0;
+        if (!target.isEmpty() && QDir::match(own, target))
+            QFile::remove(folder.filePath(name));
     }
     dropCompactionCopy(folder.absolutePath());
     QStringList asideBackups;
@@ -87,22 +121,10 @@ bool SettleLeftovers(const QString& archivePrefix)
             asideBackups << name + kAside;
     for (const QString& name : folder.entryList(asideBackups, QDir::Files))
         settleAsideBackup(folder.filePath(name.chopped(kAside.size())));
+    const QString archive = archiveStem(archivePrefix);
+    settleArchives(folder, archive);
+    dropUnusedLocks(folder, archive);
     kb::SyncFolder(folder.absolutePath());
-    return backupCut;
-}
-
-void RenewCutBackup()
-{
-    QString error;
-    const bool renewed = CopyOver(gCurrentReportPath, gCurrentBakPath, &error);
-    if (error.isEmpty())
-        return;
-    kb::MsgBox(renewed ? error
-                       : QStringLiteral("The last save of the report was not copied to its backup ") + gCurrentBakPath
-            + QStringLiteral(" before the program stopped, and the copy could not be made now: \"Abandon Current "
-                             "Changes\" would bring back the report as it was before that save.\n")
-            + error,
-        kb::vbOKOnly | kb::vbExclamation, gProgramName);
 }
 
 } // namespace kbaddin

@@ -428,8 +428,10 @@ void ReportWindow::mnuFileOpen_Click()
         ChangeDB chooser(*kind_.Chooser, this);
         kb::showModal(&chooser);
     }
-    if (ReopenReportDB() && gChooserMode == QLatin1String("O"))
+    if (ReopenReportDB() && gChooserMode == QLatin1String("O")) {
+        RenewBackup();
         guarded("LoadFormData", [&] { LoadFormData(true); });
+    }
     MenuControl();
 }
 

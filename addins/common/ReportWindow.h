@@ -212,6 +212,7 @@ public:
 protected:
     // What each window does its own way.
     virtual bool SaveOpenReport() = 0;
+    // "Start a New": true when the report in use is to be loaded again.
     virtual bool StartNewReport() = 0;
     // Opens the report database the chooser made the one in use.
     virtual bool ReopenReportDB() { return true; }

@@ -408,6 +408,7 @@ bool ReplaceCurrentWithArchive()
 {
     // An archive without a backup brings a backup of itself: "Abandon
     // Current Changes" must never bring back the report it replaced.
+    const QString archiveBackup = gReportBakPath;
     const QString backupSource = QFile::exists(gReportBakPath) ? gReportBakPath : gReportDBPath;
     try {
         ReplaceReportPair(gCurrentReportPath, gCurrentBakPath, gReportDBPath, backupSource);
@@ -421,6 +422,10 @@ bool ReplaceCurrentWithArchive()
     }
     gReportDBPath = gCurrentReportPath;
     gReportBakPath = gCurrentBakPath;
+    // The report is opened as it came from the archive, which is no longer
+    // open: its backup goes, as at "Close Archive".
+    RenewBackup();
+    QFile::remove(archiveBackup);
     return true;
 }
 
@@ -445,6 +450,7 @@ bool CloseArchive(const std::function<bool()>& save)
         QFile::remove(gReportBakPath);
     gReportDBPath = gCurrentReportPath;
     gReportBakPath = gCurrentBakPath;
+    RenewBackup();
     return true;
 }
 

@@ -129,11 +129,12 @@ QString ArchiveReport(const QString& prefix, const std::function<bool()>& save, 
 // (the archive itself when it has none) over this year's report and backup,
 // as one pair (see ReportPair.h), so that a failure or a stop never leaves a
 // report with another's backup (a failure is told); the pair becomes the one
-// in use again.
+// in use again, its backup renewed from the report as opened, and the
+// archive's backup goes.
 bool ReplaceCurrentWithArchive();
 // "Close Archive": saves into the archive, drops its backup and makes this
-// year's report the one in use again. When the save failed the user may
-// stay with the archive (false).
+// year's report the one in use again, its backup renewed from it as opened.
+// When the save failed the user may stay with the archive (false).
 bool CloseArchive(const std::function<bool()>& save);
 
 // "Submit Report Via Website": needs the submitting officer's e-mail and

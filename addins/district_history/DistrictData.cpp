@@ -3,6 +3,7 @@
 
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/FormSubs.h"
+#include "addins/common/StartNew.h"
 #include "addins/district_history/DistrictReportDB.h"
 #include "platform/Error.h"
 #include "platform/jet/RecordsetChecks.h"

@@ -38,8 +38,9 @@ void LoadSqdCdr();
 // is told by name and nothing of the save is kept. Returns whether the
 // report was stored.
 bool SaveDistrictReport();
-// Archives the report database in use and creates a new one; stops with a
-// message unless the save and the archive both succeeded.
+// Archives the report database in use and creates a new one (see
+// StartNew.h); stops with a message unless the save and the archive both
+// succeeded. Returns whether the report in use is to be loaded again.
 bool NewDistrictReport();
 
 } // namespace kbaddin

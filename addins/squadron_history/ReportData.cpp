@@ -7,6 +7,7 @@
 #include "addins/common/AddinStart.h"
 #include "addins/common/FormSubs.h"
 #include "addins/common/ReportCommon.h"
+#include "addins/common/StartNew.h"
 #include "addins/squadron_history/ReportDB.h"
 #include "platform/Error.h"
 #include "platform/jet/RecordsetChecks.h"

@@ -50,9 +50,9 @@ void LoadReportValues();
 // nothing of the save is kept. Returns whether the report was stored.
 bool SaveReport();
 void ClearReportData();
-// Archives the report database in use and starts an empty one; stops with a
-// message unless the save and the archive both succeeded. Returns whether a
-// new report is in place.
+// Archives the report database in use and starts an empty one (see
+// StartNew.h); stops with a message unless the save and the archive both
+// succeeded. Returns whether the report in use is to be loaded again.
 bool NewReport();
 
 } // namespace kbaddin

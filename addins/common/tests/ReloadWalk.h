@@ -350,7 +350,9 @@ template<class Window> void walkThroughReload(Window& w, const WalkKind& kind, c
         break;
     case Reload::CloseArchive:
         chooseFromMenu(w, w.mnuFileCloseArchive, way);
+        // This year's report is opened again and backed up as it is.
         expected.erase(backupOf(open));
+        expected[backupOf(current)] = expected[current];
         break;
     case Reload::StartNew: {
         chooseFromMenu(w, w.mnuFileNew, way);
@@ -370,8 +372,11 @@ template<class Window> void walkThroughReload(Window& w, const WalkKind& kind, c
     }
     case Reload::Replace:
         chooseFromMenu(w, w.mnuFileSaveAs, way);
+        // The archive's report is this year's, backed up as it is opened;
+        // the archive's own backup goes, as at "Close Archive".
         expected[current] = expected[open];
-        expected[backupOf(current)] = expected[backupOf(open)];
+        expected[backupOf(current)] = expected[open];
+        expected.erase(backupOf(open));
         break;
     case Reload::Refresh: {
         kbtest::DialogScript script;

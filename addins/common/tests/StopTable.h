@@ -4,8 +4,10 @@
 // the files each stop leaves in the data folder, then the next start: both
 // add-ins' start-up tests take it. The start must leave one report and its
 // backup, nothing else of theirs; the window shows what the report holds,
-// and "Abandon Current Changes" brings back what the backup holds. Files of
-// the same look that are not the add-in's own stay.
+// and "Abandon Current Changes" brings back what the backup holds, which
+// the start renews from the report it opened. Files of the same look that
+// are not the add-in's own stay. (StopGenerator.h stops every command at
+// every change; this table keeps the cases found, and an earlier build's.)
 
 #include "addins/common/AddinGlobals.h"
 #include "addins/common/ReportCommon.h"
@@ -34,6 +36,8 @@ struct StopsOf {
     // Starts the add-in as Keelbook does; its report window then.
     std::function<bool()> start;
     std::function<kbaddin::ReportWindow*()> window;
+    // Drops the report window as a kill does: no save, no close.
+    std::function<void()> discard;
 };
 
 namespace stops {
@@ -78,6 +82,20 @@ inline void setDates(const QString& report, const char* from, const char* year)
     db->Close();
 }
 
+// Two starts, each closed without a word: the second open of a new report
+// rebuilds its offices and refreshes its backup, which the stops laid out
+// after must not meet.
+inline void startTwice(const StopsOf& of)
+{
+    for (int start = 0; start < 2; ++start) {
+        kbtest::DialogScript silent;
+        resetAddinState();
+        ASSERT_TRUE(of.start());
+        of.window()->close();
+    }
+    resetAddinState();
+}
+
 } // namespace stops
 
 inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
@@ -86,14 +104,9 @@ inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
     const QString report = of.dataFolder + of.stem + QStringLiteral(".mdb");
     const QString backup = of.dataFolder + of.stem + QStringLiteral(".bak");
     const QString copy = of.dataFolder + QStringLiteral("~~Temp.mdb");
-    // Two starts: the second open of a new report rebuilds its offices and
-    // refreshes its backup, which the stops below must not meet.
-    for (int start = 0; start < 2; ++start) {
-        kbtest::DialogScript silent;
-        resetAddinState();
-        ASSERT_TRUE(of.start());
-        of.window()->close();
-    }
+    startTwice(of);
+    if (testing::Test::HasFatalFailure())
+        return;
     setDates(report, "Sep 1, 2024", "2025");
     const QByteArray before = bytesOf(report);
     setDates(report, "Sep 1, 2025", "2026");
@@ -132,6 +145,12 @@ inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
         {"the journal's first writes", Before, Before, None, None, None, FirstWrites, false, false, Before, Before},
         {"the save's commit into the report", Saved, Before, None, None, None, WayBack, false, false, Before,
             Before},
+        // The commit is complete and the backup's copy not yet begun: the
+        // start renews the backup from the report it has opened, so that
+        // "Abandon Current Changes" brings back that save. A start stopped
+        // after it removed the half-written copy below leaves this too.
+        {"the save's commit done, the backup's copy not begun", Saved, Before, None, None, None, NoJournal, false,
+            false, Saved, Saved},
         // The save is complete in the report: the start renews the backup
         // from it, so that "Abandon Current Changes" brings back that save.
         {"the backup's copy half-written (Save's, or the close's)", Saved, Before, Half, None, None, NoJournal,
@@ -145,15 +164,15 @@ inline void EveryStopOfSaveAndCloseLeavesOnePair(const StopsOf& of)
         // What an earlier build's close left: it set the backup aside, moved
         // the report onto the backup's name, then the compacted copy onto
         // the report's. The set-aside backup is older where the close's own
-        // backup copy had failed.
+        // backup copy had failed; the report opened renews it.
         {"an earlier close, the backup set aside", Saved, None, None, Saved, Saved, NoJournal, false, false, Saved,
             Saved},
         {"an earlier close, the report on the backup's name", None, Saved, None, Saved, Saved, NoJournal, false,
             false, Saved, Saved},
         {"an earlier close without its backup copy, the backup set aside", Saved, None, None, Saved, Before,
-            NoJournal, false, false, Saved, Before},
+            NoJournal, false, false, Saved, Saved},
         {"an earlier close without its backup copy, the report on the backup's name", None, Saved, None, Saved,
-            Before, NoJournal, false, false, Saved, Before},
+            Before, NoJournal, false, false, Saved, Saved},
         {"an earlier close, the compacted copy on the report's name", Saved, Saved, None, None, Saved, NoJournal,
             false, false, Saved, Saved},
     };

@@ -97,7 +97,11 @@ TEST_F(K539MainTest, EveryStopOfSaveAndCloseLeavesOnePairAtTheNextStart)
 {
     addintest::EveryStopOfSaveAndCloseLeavesOnePair({dataFolder(), QStringLiteral("k539_D23"),
         QStringLiteral("k539_DTT_"), QStringLiteral("k539_upload.txt"), [] { return K539Main(districtLine()); },
-        []() -> ReportWindow* { return gDistrictWindow; }});
+        []() -> ReportWindow* { return gDistrictWindow; },
+        [] {
+            delete gDistrictWindow;
+            gDistrictWindow = nullptr;
+        }});
 }
 
 // "Replace Current With Archive" stopped between the backup's rename and the

@@ -165,7 +165,11 @@ TEST_F(K518MainTest, EveryStopOfSaveAndCloseLeavesOnePairAtTheNextStart)
 {
     addintest::EveryStopOfSaveAndCloseLeavesOnePair({dataFolder(), QStringLiteral("k518_GWS"),
         QStringLiteral("k518_GWS_"), QStringLiteral("K518_Upload.txt"), [] { return Main(commandLine()); },
-        []() -> ReportWindow* { return gReportWindow; }});
+        []() -> ReportWindow* { return gReportWindow; },
+        [] {
+            delete gReportWindow;
+            gReportWindow = nullptr;
+        }});
 }
 
 QByteArray contentOf(const QString& path)
@@ -197,7 +201,7 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
     ASSERT_TRUE(QFile::copy(reportPath(), archiveBak));
     exec(reportPath(), QStringLiteral("UPDATE Misc SET PubName = 'This year'"), false);
     ASSERT_TRUE(QFile::copy(reportPath(), thisYear));
-    const QByteArray archiveBytes = contentOf(archive) + contentOf(archiveBak);
+    const QByteArray archiveBytes = contentOf(archive);
 
     enum Holds { None, ThisYear, Archive };
     enum Note { NoNote, Noted, Undoing };
@@ -288,7 +292,10 @@ TEST_F(K518MainTest, AReplaceCutShortLeavesOnePairAtTheNextStart)
             QStringList({QStringLiteral("k518_GWS.bak"), QStringLiteral("k518_GWS.mdb")}));
         gReportWindow->mnuFileRevert->trigger();
         EXPECT_EQ(gReportWindow->txtPub->text(), shown);
-        EXPECT_EQ(contentOf(archive) + contentOf(archiveBak), archiveBytes);
+        // The archive stays as it was; the backup its open left goes, as no
+        // archive is open at a start.
+        EXPECT_EQ(contentOf(archive), archiveBytes);
+        EXPECT_FALSE(QFile::exists(archiveBak));
         gReportWindow->close();
     }
 }
