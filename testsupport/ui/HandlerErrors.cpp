@@ -19,9 +19,9 @@ void expectHandlerErrorsTold(std::function<void()> report, const QString& ours, 
     script.msgBox(ours).msgBox(other);
     QTimer::singleShot(0, [] { throw kb::Error(3021, QStringLiteral("No current record.")); });
     QTimer::singleShot(0, [] { throw std::out_of_range("map::at"); });
-    QTest::qWaitFor([&] { return script.pending() == 0; }, 10000);
+    const bool told = QTest::qWaitFor([&] { return script.pending() == 0; }, 10000);
     kb::Application::setHandlerErrorReport({});
-    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(told) << script.pending() << " messages not shown";
 }
 
 } // namespace kbtest
