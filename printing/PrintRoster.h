@@ -121,14 +121,23 @@ constexpr long LabelFree = 0x80FF80;
 
 // A label's rows as they are printed: each row's text (a street put on two
 // lines holds a line break), its size and whether it was cut; `Cut` when
-// any row was, in the room its rows have (inches). With the bar code:
-// where its baseline stands below the first row's top (inches), and
-// whether the label has no room for it.
+// any row was, or rows were left off, in the room its rows have (inches).
+// With the bar code: where its baseline stands below the first row's top
+// (inches), and whether the label has no room for it.
 struct LabelFit {
     std::array<QString, 8> Rows {}; // 1..7
     std::array<CellFit, 8> Fit {};
     bool Cut = false;
     double Room = 0;
+    // The size no row is printed larger than (points on paper), and the
+    // distance from a line's top to the next one's at it (inches): the
+    // page font's, or smaller where the rows are taller than the label in
+    // it.
+    double Size = 0;
+    double Pitch = 0;
+    // The last row printed; those below it do not fit the label even at
+    // the smallest size and are left off, the last row shown marked.
+    int LastRow = 6;
     double BarBaseline = 0;
     bool NoRoomForBarCode = false;
     // What does not fit the label: a row cut, or the bar code left off.
@@ -553,23 +562,27 @@ public:
     // whole when it is cut (its state and ZIP code) and where its street's
     // second line begins.
     void LabelInfo(std::array<QString, 8>& rows, std::array<qsizetype, 8>& keep, std::array<qsizetype, 8>& breaks);
-    // Fits a label's rows into the label of sheet column `column` (0..2):
-    // each row printed smaller, down to the smallest printed size; a street
-    // that still does not fit on two lines where the label has a line to
-    // spare; what still does not fit cut with the mark. Measured on the
-    // printer, in its page font.
+    // Fits a label's rows into the label at sheet position `position`
+    // (0..29), within what the printer reaches:
+    // rows taller than the label printed smaller, down to the smallest
+    // printed size, and those that still do not fit it left off, the mark
+    // ending the last row shown; each row printed smaller for its width,
+    // down to the smallest printed size; a street that still does not fit
+    // on two lines where the label has a line to spare; what still does
+    // not fit cut with the mark. Measured on the printer, in its page font.
     // With `barCode` (the label has a ZIP code to print as one) the bar
     // code stands 1.3 lines and 0.04 in below the last row, or higher where
     // that is past the label's bottom, clear of the rows and the edge; it
     // is left off where it cannot be.
     LabelFit FitLabel(const std::array<QString, 8>& rows, const std::array<qsizetype, 8>& keep,
-        const std::array<qsizetype, 8>& breaks, int column, bool barCode);
+        const std::array<qsizetype, 8>& breaks, int position, bool barCode);
     // The ZIP code of the current label's bar code, as its digits; empty
     // for none.
     QString LabelZip();
     // How many lines of text a label takes at the line height `h`: no more
-    // than its rows (three before a bar code), nor than reach its bottom.
-    int LabelLines(double h) const;
+    // than its rows (three before a bar code), nor than reach its bottom
+    // `room` inches below its first row's top.
+    int LabelLines(double h, double room) const;
     // How many labels of the sheet shown, and with `toEnd` of every sheet
     // after it, hold a row that is cut or have no room for their bar code.
     long CutLabels(bool toEnd);

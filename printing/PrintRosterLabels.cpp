@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PrintDialog.h"
@@ -81,9 +82,6 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
         const double dy = onPrinter ? PrintOffsetY : 0;
         const double scale = onPrinter ? 1.0 : PreviewScale();
         const double V = HS_5->value() / 20.0;
-        target.CurrentY = 0;
-        target.Print();
-        const double h = target.CurrentY;
 
         const QString sheet = QStringLiteral("Page ") + QStringLiteral(" %1").arg(CurPage) + QStringLiteral(" of ")
             + QStringLiteral(" %1").arg(PageCount);
@@ -129,7 +127,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
 
         std::array<LabelFit, 30> fits;
         for (int i = 0; i < 30; ++i)
-            fits[i] = FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i % 3, !BarMask[i].isEmpty());
+            fits[i] = FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i, !BarMask[i].isEmpty());
         if (!onPrinter) {
             // A label holding a cut row is outlined red, over the edges it
             // shares with its neighbours.
@@ -148,34 +146,38 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
             SetTab1(xs[c], c * 10);
         const bool barcode = chkBarcode->checkState() == Qt::Checked;
         for (int i = 0; i < 30; ++i) {
+            const LabelFit& fit = fits[i];
             const double x = xs[i % 3] - dx;
             const double top = V + (i / 3) - dy;
-            target.CurrentY = top;
+            // The label's lines in its own size, each a line of it below the
+            // last as the printer measures it, so that the preview's lines,
+            // in fonts of whole dots, end where the paper's do.
+            target.FontSize = fit.Size * scale;
+            int line = 0;
             for (int row = 1; row <= 6; ++row) {
                 if (barcode && row == 4) {
                     target.CurrentX = x;
-                    target.CurrentY = top + fits[i].BarBaseline;
-                    if (!BarMask[i].isEmpty() && !fits[i].NoRoomForBarCode)
+                    target.CurrentY = top + fit.BarBaseline;
+                    if (!BarMask[i].isEmpty() && !fit.NoRoomForBarCode)
                         DrawBarCode(target, i, x, target.CurrentY);
                     break;
                 }
-                const QString& text = fits[i].Rows[row];
-                if (text != SkippedRow) {
-                    // A cut text is red on the preview.
-                    if (fits[i].Fit[row].Cut && !onPrinter)
-                        target.ForeColor = 255;
-                    // A street put on two lines takes the line below as well.
-                    for (const QString& line : text.split(QLatin1Char('\n'))) {
-                        target.CurrentX = x;
-                        PrintFitted(target, line, fits[i].Fit[row].Size, fits[i].Room);
-                    }
-                    if (!onPrinter)
-                        target.ForeColor = 0;
+                const QString& text = fit.Rows[row];
+                if (row > fit.LastRow || text == SkippedRow)
+                    continue;
+                // A cut text is red on the preview.
+                if (fit.Fit[row].Cut && !onPrinter)
+                    target.ForeColor = 255;
+                // A street put on two lines takes the line below as well.
+                for (const QString& part : text.split(QLatin1Char('\n'))) {
+                    target.CurrentX = x;
+                    target.CurrentY = top + fit.Pitch * line++;
+                    PrintFitted(target, part, fit.Fit[row].Size, fit.Room);
                 }
-                // Nothing past the printable area.
-                if (onPrinter && target.CurrentY > target.ScaleHeight() - 2 * h)
-                    break;
+                if (!onPrinter)
+                    target.ForeColor = 0;
             }
+            target.FontSize = double(PageFontSize) * scale;
             if (!onPrinter)
                 target.Refresh();
         }
@@ -206,14 +208,12 @@ void PrintRoster::LabelInfo(
     }
 }
 
-int PrintRoster::LabelLines(double h) const
+int PrintRoster::LabelLines(double h, double room) const
 {
-    // From the first row's top to the label's bottom. The bar code stands
-    // 1.3 lines and 0.04 in below the last line of text, its height above
-    // its baseline: a street on two lines moves it down a line where its
-    // baseline still lies on the label, so that an apartment number is not
-    // cut for it.
-    const double room = LabelTop + LabelHeight - HS_5->value() / 20.0;
+    // The bar code stands 1.3 lines and 0.04 in below the last line of
+    // text, its height above its baseline: a street on two lines moves it
+    // down a line where its baseline still lies on the label, so that an
+    // apartment number is not cut for it.
     if (chkBarcode->checkState() == Qt::Checked)
         return std::max(int(std::floor((room - 0.04) / h - 1.3 + 1e-9)), 0);
     return std::clamp(int(std::floor(room / h + 1e-9)), 0, 6);
@@ -247,6 +247,50 @@ bool StreetOnTwoLines(
     return WrapToRoom(text, room, height, smallest, 0, printer, fit.Size, fit.Cut);
 }
 
+// The largest size, in quarter points from `measure`'s own down to
+// `smallest`, at which `lines` lines are at most `height` high;
+// `smallest` when none is. The surface keeps its size.
+double SizeToFitLines(int lines, double height, PrintSurface& measure, double smallest)
+{
+    const double own = measure.FontSize;
+    double size = own;
+    while (size > smallest && lines * measure.TextHeight() > height) {
+        size = std::max(smallest, size - 0.25);
+        measure.FontSize = size;
+    }
+    measure.FontSize = own;
+    return size;
+}
+
+// The row that takes line `line` (from 1) of a label; 0 for line 0.
+int RowOfLine(const std::array<QString, 8>& rows, int line)
+{
+    int row = 0;
+    for (int taken = 0; row < 6 && taken < line;)
+        if (rows[++row] != SkippedRow)
+            ++taken;
+    return row;
+}
+
+// Ends the last row shown of a label whose rows below it are left off with
+// the mark: the row with its mark fitted as any row is, smaller down to
+// `smallest`, then cut where the mark still has no room beside it. A row
+// already cut carries the mark. The printer keeps its size.
+void MarkRowsLeftOff(QString& text, double room, double smallest, PrintSurface& printer, CellFit& cell)
+{
+    if (cell.Cut)
+        return;
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    text += CutMark;
+    const double own = printer.FontSize;
+    cell.Size = std::min(cell.Size, SizeToFit(text, room, printer, smallest));
+    printer.FontSize = cell.Size;
+    CutToRoom(text, room, printer, 0, CutMark);
+    printer.FontSize = own;
+    cell.Cut = true;
+}
+
 } // namespace
 
 QString PrintRoster::LabelZip()
@@ -257,8 +301,10 @@ QString PrintRoster::LabelZip()
 }
 
 LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::array<qsizetype, 8>& keep,
-    const std::array<qsizetype, 8>& breaks, int column, bool barCode)
+    const std::array<qsizetype, 8>& breaks, int position, bool barCode)
 {
+    const int column = position % 3;
+    const int labelRow = position / 3;
     PrintSurface& printer = Printer();
     const double own = printer.FontSize;
     const double smallest = std::min(SmallestPrintSize, own);
@@ -267,10 +313,14 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
     double tab = 0;
     SetTab1(tab, 10 * column);
     const double room = std::min(LabelLeft + LabelPitchX * column + LabelWidth, PrintableRight()) - tab;
-    const double h = printer.TextHeight();
+    // From the first row's top to the label's bottom, or to the bottom of
+    // what the printer reaches where that comes first.
+    const PrinterMargins margins = GetPrinterMargins();
+    const double bottom = std::min(LabelTop + labelRow + LabelHeight, margins.Top + margins.Height);
+    const double height = std::max(bottom - HS_5->value() / 20.0 - labelRow, 0.0);
     const int last = chkBarcode->checkState() == Qt::Checked ? 3 : 6;
-    // The lines the label has to spare below its last text: a skipped row
-    // takes none, an empty one its line.
+    // The lines the rows take down to the last that holds text: a skipped
+    // row none, an empty one its line.
     int lines = 0;
     int textLines = 0;
     for (int row = 1; row <= last; ++row) {
@@ -280,11 +330,22 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
         if (!rows[row].trimmed().isEmpty())
             textLines = lines;
     }
-    int spare = LabelLines(h) - textLines;
     LabelFit fit;
     fit.Rows = rows;
     fit.Room = room;
-    for (int row = 1; row <= last; ++row) {
+    fit.LastRow = last;
+    // Rows taller than the label print smaller; those that do not fit it
+    // even at the smallest size are left off.
+    fit.Size = SizeToFitLines(textLines, height, printer, smallest);
+    printer.FontSize = fit.Size;
+    const double h = printer.TextHeight();
+    fit.Pitch = h;
+    const int fitting = std::max(int(std::floor(height / h + 1e-9)), 0);
+    const bool leftOff = textLines > fitting;
+    if (leftOff)
+        fit.LastRow = RowOfLine(rows, fitting);
+    int spare = LabelLines(h, height) - textLines;
+    for (int row = 1; row <= fit.LastRow; ++row) {
         QString& text = fit.Rows[row];
         if (text == SkippedRow)
             continue;
@@ -292,7 +353,7 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
         cell.Size = SizeToFit(text, room, printer, smallest);
         printer.FontSize = cell.Size;
         const bool oneLine = printer.TextWidth(text.trimmed()) <= room;
-        printer.FontSize = own;
+        printer.FontSize = fit.Size;
         if (oneLine)
             continue;
         if (spare > 0 && RowItems(LabelRows[row], 50).contains(QStringLiteral("A"))
@@ -301,21 +362,31 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
         } else {
             printer.FontSize = cell.Size;
             cell.Cut = CutToRoom(text, room, printer, keep[row], CutMark);
-            printer.FontSize = own;
+            printer.FontSize = fit.Size;
         }
         fit.Cut = fit.Cut || cell.Cut;
+    }
+    if (leftOff) {
+        // The last row shown that holds text tells that rows follow.
+        for (int row = fit.LastRow; row >= 1; --row) {
+            if (fit.Rows[row] != SkippedRow && !fit.Rows[row].trimmed().isEmpty()) {
+                MarkRowsLeftOff(fit.Rows[row], room, smallest, printer, fit.Fit[row]);
+                break;
+            }
+        }
+        fit.Cut = true;
     }
     if (last == 3) {
         // The lines the rows take down from the first row's top: a skipped
         // row none, a street on two lines two.
         double textEnd = 0;
-        for (int row = 1; row <= 3; ++row)
+        for (int row = 1; row <= fit.LastRow; ++row)
             if (fit.Rows[row] != SkippedRow)
                 textEnd += h * (fit.Rows[row].contains(QLatin1Char('\n')) ? 2 : 1);
-        const double bottom = LabelTop + LabelHeight - HS_5->value() / 20.0;
-        fit.BarBaseline = std::min(textEnd + 1.3 * h + 0.04, bottom - BarClearZone);
+        fit.BarBaseline = std::min(textEnd + 1.3 * h + 0.04, height - BarClearZone);
         fit.NoRoomForBarCode = barCode && fit.BarBaseline - FullBar < textEnd + BarClearZone;
     }
+    printer.FontSize = own;
     return fit;
 }
 
@@ -331,7 +402,7 @@ long PrintRoster::CutLabels(bool toEnd)
     printer.setScaleMode(vbInches);
     long cut = 0;
     for (int i = 0; i < 30; ++i)
-        cut += FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i % 3, !BarMask[i].isEmpty()).Short();
+        cut += FitLabel(LabelText[i], LabelKeep[i], LabelBreak[i], i, !BarMask[i].isEmpty()).Short();
     bool free = false;
     for (int i = 0; i < 30; ++i)
         free = free || LabelAvailable(i);
@@ -349,7 +420,7 @@ long PrintRoster::CutLabels(bool toEnd)
             BarcodeSource.clear();
             LabelInfo(rows, keep, breaks);
             const bool barCode = chkBarcode->checkState() == Qt::Checked && LabelZip().size() == 9;
-            cut += FitLabel(rows, keep, breaks, i % 3, barCode).Short();
+            cut += FitLabel(rows, keep, breaks, i, barCode).Short();
             MemberSet->MoveNext();
         }
     }

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -348,3 +349,149 @@ TEST_F(LabelPaperTest, TheUserIsToldHowManyLabelsDoNotFitAndMayStop)
     EXPECT_EQ(markedOnPreview(*form).first, outlined);
 }
 
+
+namespace {
+
+// Labels of six rows (three above the bar code) in a page font of
+// `Points`, on the printer's `Paper`, their first row `VertPos` twentieths
+// of an inch below the sheet's label row (12, 0.6 in, by default).
+struct SixRows {
+    kbtest::Paper Paper;
+    int Points;
+    bool Barcode;
+    int VertPos = 12;
+};
+
+void PrintTo(const SixRows& c, std::ostream* os)
+{
+    *os << c.Paper.Name << ' ' << c.Points << " pt" << (c.Barcode ? " with bar code" : "") << ", rows at "
+        << c.VertPos / 20.0 << " in";
+}
+
+std::vector<SixRows> sixRowCases()
+{
+    std::vector<SixRows> cases;
+    for (const kbtest::Paper& paper : kbtest::Papers)
+        for (const int points : {8, 10, 12, 14})
+            for (const bool barcode : {false, true})
+                cases.push_back({paper, points, barcode});
+    // Rows begun 1 in down: six rows fit the half inch left at no size, and
+    // those below it are left off.
+    cases.push_back({kbtest::Papers[1], 12, false, 20});
+    cases.push_back({kbtest::Papers[1], 12, true, 20});
+    return cases;
+}
+
+class SixLabelRowsTest : public LabelPaperTest, public ::testing::WithParamInterface<SixRows> { };
+
+} // namespace
+
+// Six rows of full-length values (name, street, city-state-zip, e-mail,
+// boat, telephone) fill a label at 9 points. In a larger font they print
+// smaller, down to 6 points, and where that is still taller than the label
+// the rows below it are left off, the last row shown ending in the mark.
+// Read back from the PDF file, each label's rows are its member's values in
+// their order, whole or cut with the mark, a row left off only after a
+// marked one, every word inside its own label and the printable area, none
+// under 6 points; the user is told of exactly the labels cut, and the
+// preview outlines the first sheet's in red.
+TEST_P(SixLabelRowsTest, RowsStayInsideTheirLabelWholeSmallerOrMarked)
+{
+    const SixRows& c = GetParam();
+    std::vector<QVariantMap> members = fullLengthAddresses(45);
+    for (size_t k = 0; k < members.size(); ++k) {
+        members[k][QStringLiteral("Email")] = QStringLiteral("first.mate.of.the.%1@harbourmaster.org").arg(k);
+        members[k][QStringLiteral("BoatName")] = QStringLiteral("Windward Passage Spirit %1").arg(k);
+        members[k][QStringLiteral("Phone")] = QStringLiteral("410-555-%1").arg(1000 + k);
+    }
+    addMembers(members);
+    programPrinter().setPageSize(QPageSize(c.Paper.Id));
+    auto form = openLabels();
+    form->show();
+    form->chkBarcode->setChecked(c.Barcode);
+    if (!c.Barcode) {
+        form->LabelRows[4] = QStringLiteral("\"Email\",");
+        form->LabelRows[5] = QStringLiteral("\"BoatName\",");
+        form->LabelRows[6] = QStringLiteral("\"Phone\",");
+    }
+    form->HS_5->setValue(c.VertPos);
+    chooseFontSize(*form, c.Points);
+    ASSERT_EQ(form->PageFontSize, c.Points);
+    ASSERT_EQ(form->HS_5->value(), c.VertPos);
+    form->cmdP1_Click();
+    const auto [outlined, red] = markedOnPreview(*form);
+
+    const QString name = QStringLiteral("six-rows-%1-%2pt%3-v%4")
+                             .arg(QLatin1String(c.Paper.Name))
+                             .arg(c.Points)
+                             .arg(c.Barcode ? QStringLiteral("-barcode") : QString())
+                             .arg(c.VertPos);
+    if (c.Points == 12)
+        kbtest::grabShot(*form->Picture1, QStringLiteral("printroster-labels-%1-preview").arg(name));
+    const QString pdf = path(name + QStringLiteral(".pdf"));
+    const QStringList messages = printToEnd(*form, pdf);
+    if (c.Points == 12)
+        kbtest::keepShot(pdfPage(pdf, 1, 100, path(name)), QStringLiteral("printroster-labels-%1").arg(name));
+    const kbtest::PdfWords printed = kbtest::readWords(pdf);
+    const PrintedLabels labels = byLabel(printed);
+    ASSERT_EQ(labels.size(), members.size());
+
+    const QRectF printable = kbtest::printableArea(printed.Sheet);
+    std::set<int> cutOnFirstSheet;
+    int cutLabels = 0;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const int at = int(k % 30);
+        const std::string where = "label " + std::to_string(k + 1);
+        QStringList expected = labelRows(members[k]);
+        if (!c.Barcode)
+            for (const char* field : {"Email", "BoatName", "Phone"})
+                expected << members[k][QLatin1String(field)].toString();
+        const double left = SheetLeft + Pitch * (at % 3);
+        const double top = SheetTop + at / 3;
+        const QRectF edges = QRectF(QPointF(left * 72, top * 72), QPointF((left + LabelWide) * 72, (top + 1) * 72))
+                                 .intersected(printable);
+        const kbtest::PaperFaults label = kbtest::checkPaper(printed.only(labels.at({int(k / 30) + 1, at})),
+            expected, edges, kbtest::Standing::InWords, kbtest::Order::AsGiven);
+        EXPECT_EQ(label.CutUnmarked + label.RunTogether, QStringList()) << where;
+        EXPECT_EQ(label.Unsought, QStringList()) << where;
+        EXPECT_EQ(label.PastEdge, QStringList()) << where;
+        EXPECT_EQ(label.Small, QStringList()) << where;
+        // Rows left off are the last, after a row that carries the mark.
+        const qsizetype shown = expected.size() - label.Missing.size();
+        EXPECT_EQ(label.Missing, expected.mid(shown)) << where;
+        if (shown < expected.size() && shown > 0) {
+            EXPECT_EQ(label.Texts[size_t(shown - 1)].Kind, kbtest::Found::Marked) << where;
+        }
+        const bool cut = label.Cut > 0 || !label.Missing.isEmpty();
+        cutLabels += cut;
+        if (cut && k < 30)
+            cutOnFirstSheet.insert(at);
+    }
+    if (c.VertPos > 12 && !c.Barcode) {
+        EXPECT_EQ(cutLabels, int(members.size())) << "no label has room for six rows";
+    }
+    // Below rows begun 1 in down no label has room for its bar code: it is
+    // left off, and every label is short.
+    const bool barsLeftOff = c.Barcode && c.VertPos > 12;
+    std::set<int> shortOnFirstSheet = cutOnFirstSheet;
+    for (int at = 0; at < 30 && barsLeftOff; ++at)
+        shortOnFirstSheet.insert(at);
+    const int shortLabels = barsLeftOff ? int(members.size()) : cutLabels;
+    // The user was told of the labels short, once; the preview outlined the
+    // first sheet's and drew their cut rows red.
+    if (shortLabels == 0) {
+        EXPECT_EQ(messages, QStringList());
+    } else {
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(toldCount(messages.front()), shortLabels) << messages.front().toStdString();
+    }
+    EXPECT_EQ(outlined, shortOnFirstSheet);
+    EXPECT_EQ(red, cutOnFirstSheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(PapersSizesAndBarCode, SixLabelRowsTest, ::testing::ValuesIn(sixRowCases()),
+    [](const ::testing::TestParamInfo<SixRows>& info) {
+        const SixRows& c = info.param;
+        return std::string(c.Paper.Name) + "At" + std::to_string(c.Points) + "Points"
+            + (c.Barcode ? "WithBarCode" : "") + (c.VertPos > 12 ? "RowsLow" : "");
+    });

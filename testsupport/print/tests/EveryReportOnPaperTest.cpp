@@ -33,6 +33,7 @@ const Report Reports[] = {
     {"RosterList", keelbook::printRosterList, false},
     {"Labels", keelbook::printLabels, true},
     {"LabelsAt14Points", keelbook::printLabelsAt14Points, true},
+    {"SixRowLabelsAt12Points", keelbook::printSixRowLabelsAt12Points, true},
     {"OrganizationTable", keelbook::printOrgTable, false},
     {"OrganizationList", keelbook::printOrgList, false},
     {"SquadronsK622Page", keelbook::printSquadronK622, false},

@@ -256,9 +256,11 @@ QStringList printRosterList(const QString& folder, const QString& pdf, QStringLi
 
 namespace {
 
-// Name, street and city-state-zip with the bar code, in `points` chosen in
-// the font dialog as the user chooses it.
-QStringList printLabelsIn(int points, const QString& folder, const QString& pdf, QStringList& onScreen)
+// Name, street and city-state-zip with the bar code, or with `sixRows`
+// the e-mail address, spouse and telephone below them instead, in `points`
+// chosen in the font dialog as the user chooses it.
+QStringList printLabelsIn(
+    int points, bool sixRows, const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
@@ -273,7 +275,12 @@ QStringList printLabelsIn(int points, const QString& folder, const QString& pdf,
     form->LabelRows[1] = QStringLiteral("\"1\",");
     form->LabelRows[2] = QStringLiteral("\"A\",");
     form->LabelRows[3] = QStringLiteral("\"S\",");
-    form->chkBarcode->setChecked(true);
+    form->chkBarcode->setChecked(!sixRows);
+    if (sixRows) {
+        form->LabelRows[4] = QStringLiteral("\"Email\",");
+        form->LabelRows[5] = QStringLiteral("\"Spouse\",");
+        form->LabelRows[6] = QStringLiteral("\"Phone\",");
+    }
     const QStringList texts = entries(*form, form->LabelRows);
     // A few of the full-length addresses do not fit even on two lines: the
     // user is told, and prints them cut with the mark.
@@ -285,12 +292,17 @@ QStringList printLabelsIn(int points, const QString& folder, const QString& pdf,
 
 QStringList printLabels(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
-    return printLabelsIn(9, folder, pdf, onScreen);
+    return printLabelsIn(9, false, folder, pdf, onScreen);
 }
 
 QStringList printLabelsAt14Points(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
-    return printLabelsIn(14, folder, pdf, onScreen);
+    return printLabelsIn(14, false, folder, pdf, onScreen);
+}
+
+QStringList printSixRowLabelsAt12Points(const QString& folder, const QString& pdf, QStringList& onScreen)
+{
+    return printLabelsIn(12, true, folder, pdf, onScreen);
 }
 
 // The sample organization (every department, every committee member), two

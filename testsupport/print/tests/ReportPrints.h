@@ -23,6 +23,9 @@ QStringList printRosterList(const QString& folder, const QString& pdf, QStringLi
 QStringList printLabels(const QString& folder, const QString& pdf, QStringList& onScreen);
 // In a font of 14 points, with the bar code.
 QStringList printLabelsAt14Points(const QString& folder, const QString& pdf, QStringList& onScreen);
+// Six rows, without the bar code, in a font of 12 points, in which they
+// are taller than the label.
+QStringList printSixRowLabelsAt12Points(const QString& folder, const QString& pdf, QStringList& onScreen);
 QStringList printOrgTable(const QString& folder, const QString& pdf, QStringList& onScreen);
 QStringList printOrgList(const QString& folder, const QString& pdf, QStringList& onScreen);
 QStringList printSquadronK622(const QString& folder, const QString& pdf, QStringList& onScreen);
