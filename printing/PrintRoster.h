@@ -116,6 +116,39 @@ struct CellFit {
     bool Cut = false;
 };
 
+// Stands in a roster-table entry's or a label's rows for a defined row
+// whose text is blank: it takes no line, and the rows below move up.
+inline const QString SkippedRow = QStringLiteral("^^!^^");
+
+// How the rows of a roster-table entry or of a label fit the height they
+// have: the size no row is printed larger than (points on paper), the
+// distance from a line's top to the next one's at it (inches), the lines
+// the rows take down to the last that holds text, and the last row
+// printed. `LeftOff` when the rows below it do not fit even at the
+// smallest printed size.
+struct RowsFit {
+    double Size = 0;
+    double Pitch = 0;
+    int TextLines = 0;
+    int LastRow = 6;
+    bool LeftOff = false;
+};
+
+// Fits rows 1 to `last` of `rows` (a skipped row takes no line, an empty
+// one its line) into `height` inches from the first row's top: in the
+// printer's size, or smaller in quarter points down to `smallest` where
+// the lines down to the last that holds text are taller; those that still
+// do not fit are left off. Measured on the printer, which keeps its size.
+RowsFit FitRowsToHeight(const std::array<QString, 8>& rows, int last, double height, PrintSurface& printer,
+    double smallest);
+// Where rows were left off, ends the last row shown that holds text with
+// the mark, fitted into `room` inches as any row is: smaller down to
+// `smallest`, then cut where the mark still has no room beside it, and
+// counted as cut in `cells`. A row already cut carries the mark. Measured
+// on the printer in the rows' size; it keeps that size.
+void MarkRowsLeftOff(std::array<QString, 8>& rows, std::array<CellFit, 8>& cells, const RowsFit& lines, double room,
+    double smallest, PrintSurface& printer);
+
 // The colour of a label position that is free on the sheet.
 constexpr long LabelFree = 0x80FF80;
 
@@ -129,15 +162,9 @@ struct LabelFit {
     std::array<CellFit, 8> Fit {};
     bool Cut = false;
     double Room = 0;
-    // The size no row is printed larger than (points on paper), and the
-    // distance from a line's top to the next one's at it (inches): the
-    // page font's, or smaller where the rows are taller than the label in
-    // it.
-    double Size = 0;
-    double Pitch = 0;
-    // The last row printed; those below it do not fit the label even at
-    // the smallest size and are left off, the last row shown marked.
-    int LastRow = 6;
+    // The rows' size and line distance, the page font's or smaller where
+    // the rows are taller than the label in it, and the last row printed.
+    RowsFit Lines;
     double BarBaseline = 0;
     bool NoRoomForBarCode = false;
     // What does not fit the label: a row cut, or the bar code left off.
@@ -468,6 +495,15 @@ public:
 
     // --- roster table and list pages
     bool PrintRost(PrintSurface& target);
+    // Fits a roster-table entry's rows into its room in column ColumnNo,
+    // `height` inches from its first row's top: rows taller than the
+    // entry printed smaller, down to the smallest printed size, and those
+    // that still do not fit left off, the mark ending the last row shown;
+    // each row fitted to its width by TruncationTest, its last `keep`
+    // characters staying whole. `cells`: each row's size and whether it
+    // was cut. Measured on the printer, in its page font.
+    RowsFit FitEntry(std::array<QString, 8>& rows, std::array<CellFit, 8>& cells,
+        const std::array<qsizetype, 8>& keep, double height);
     void AssignAlpha(bool& failed);
     // With `keep`, each row's characters that stay whole when it is cut
     // (its state and ZIP code) are noted there.

@@ -47,8 +47,6 @@ constexpr double HalfBar = 0.05;
 // it, so that a scanner reads it alone.
 constexpr double BarClearZone = 0.04;
 
-const QString SkippedRow = QStringLiteral("^^!^^");
-
 void paintBox(QLabel* box, long color)
 {
     QPalette pal = box->palette();
@@ -152,7 +150,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
             // The label's lines in its own size, each a line of it below the
             // last as the printer measures it, so that the preview's lines,
             // in fonts of whole dots, end where the paper's do.
-            target.FontSize = fit.Size * scale;
+            target.FontSize = fit.Lines.Size * scale;
             int line = 0;
             for (int row = 1; row <= 6; ++row) {
                 if (barcode && row == 4) {
@@ -163,7 +161,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                     break;
                 }
                 const QString& text = fit.Rows[row];
-                if (row > fit.LastRow || text == SkippedRow)
+                if (row > fit.Lines.LastRow || text == SkippedRow)
                     continue;
                 // A cut text is red on the preview.
                 if (fit.Fit[row].Cut && !onPrinter)
@@ -171,7 +169,7 @@ bool PrintRoster::PrintLabel(PrintSurface& target)
                 // A street put on two lines takes the line below as well.
                 for (const QString& part : text.split(QLatin1Char('\n'))) {
                     target.CurrentX = x;
-                    target.CurrentY = top + fit.Pitch * line++;
+                    target.CurrentY = top + fit.Lines.Pitch * line++;
                     PrintFitted(target, part, fit.Fit[row].Size, fit.Room);
                 }
                 if (!onPrinter)
@@ -247,50 +245,6 @@ bool StreetOnTwoLines(
     return WrapToRoom(text, room, height, smallest, 0, printer, fit.Size, fit.Cut);
 }
 
-// The largest size, in quarter points from `measure`'s own down to
-// `smallest`, at which `lines` lines are at most `height` high;
-// `smallest` when none is. The surface keeps its size.
-double SizeToFitLines(int lines, double height, PrintSurface& measure, double smallest)
-{
-    const double own = measure.FontSize;
-    double size = own;
-    while (size > smallest && lines * measure.TextHeight() > height) {
-        size = std::max(smallest, size - 0.25);
-        measure.FontSize = size;
-    }
-    measure.FontSize = own;
-    return size;
-}
-
-// The row that takes line `line` (from 1) of a label; 0 for line 0.
-int RowOfLine(const std::array<QString, 8>& rows, int line)
-{
-    int row = 0;
-    for (int taken = 0; row < 6 && taken < line;)
-        if (rows[++row] != SkippedRow)
-            ++taken;
-    return row;
-}
-
-// Ends the last row shown of a label whose rows below it are left off with
-// the mark: the row with its mark fitted as any row is, smaller down to
-// `smallest`, then cut where the mark still has no room beside it. A row
-// already cut carries the mark. The printer keeps its size.
-void MarkRowsLeftOff(QString& text, double room, double smallest, PrintSurface& printer, CellFit& cell)
-{
-    if (cell.Cut)
-        return;
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    text += CutMark;
-    const double own = printer.FontSize;
-    cell.Size = std::min(cell.Size, SizeToFit(text, room, printer, smallest));
-    printer.FontSize = cell.Size;
-    CutToRoom(text, room, printer, 0, CutMark);
-    printer.FontSize = own;
-    cell.Cut = true;
-}
-
 } // namespace
 
 QString PrintRoster::LabelZip()
@@ -319,33 +273,16 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
     const double bottom = std::min(LabelTop + labelRow + LabelHeight, margins.Top + margins.Height);
     const double height = std::max(bottom - HS_5->value() / 20.0 - labelRow, 0.0);
     const int last = chkBarcode->checkState() == Qt::Checked ? 3 : 6;
-    // The lines the rows take down to the last that holds text: a skipped
-    // row none, an empty one its line.
-    int lines = 0;
-    int textLines = 0;
-    for (int row = 1; row <= last; ++row) {
-        if (rows[row] == SkippedRow)
-            continue;
-        ++lines;
-        if (!rows[row].trimmed().isEmpty())
-            textLines = lines;
-    }
     LabelFit fit;
     fit.Rows = rows;
     fit.Room = room;
-    fit.LastRow = last;
     // Rows taller than the label print smaller; those that do not fit it
     // even at the smallest size are left off.
-    fit.Size = SizeToFitLines(textLines, height, printer, smallest);
-    printer.FontSize = fit.Size;
-    const double h = printer.TextHeight();
-    fit.Pitch = h;
-    const int fitting = std::max(int(std::floor(height / h + 1e-9)), 0);
-    const bool leftOff = textLines > fitting;
-    if (leftOff)
-        fit.LastRow = RowOfLine(rows, fitting);
-    int spare = LabelLines(h, height) - textLines;
-    for (int row = 1; row <= fit.LastRow; ++row) {
+    fit.Lines = FitRowsToHeight(rows, last, height, printer, smallest);
+    printer.FontSize = fit.Lines.Size;
+    const double h = fit.Lines.Pitch;
+    int spare = LabelLines(h, height) - fit.Lines.TextLines;
+    for (int row = 1; row <= fit.Lines.LastRow; ++row) {
         QString& text = fit.Rows[row];
         if (text == SkippedRow)
             continue;
@@ -353,7 +290,7 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
         cell.Size = SizeToFit(text, room, printer, smallest);
         printer.FontSize = cell.Size;
         const bool oneLine = printer.TextWidth(text.trimmed()) <= room;
-        printer.FontSize = fit.Size;
+        printer.FontSize = fit.Lines.Size;
         if (oneLine)
             continue;
         if (spare > 0 && RowItems(LabelRows[row], 50).contains(QStringLiteral("A"))
@@ -362,25 +299,19 @@ LabelFit PrintRoster::FitLabel(const std::array<QString, 8>& rows, const std::ar
         } else {
             printer.FontSize = cell.Size;
             cell.Cut = CutToRoom(text, room, printer, keep[row], CutMark);
-            printer.FontSize = fit.Size;
+            printer.FontSize = fit.Lines.Size;
         }
         fit.Cut = fit.Cut || cell.Cut;
     }
-    if (leftOff) {
-        // The last row shown that holds text tells that rows follow.
-        for (int row = fit.LastRow; row >= 1; --row) {
-            if (fit.Rows[row] != SkippedRow && !fit.Rows[row].trimmed().isEmpty()) {
-                MarkRowsLeftOff(fit.Rows[row], room, smallest, printer, fit.Fit[row]);
-                break;
-            }
-        }
+    if (fit.Lines.LeftOff) {
+        MarkRowsLeftOff(fit.Rows, fit.Fit, fit.Lines, room, smallest, printer);
         fit.Cut = true;
     }
     if (last == 3) {
         // The lines the rows take down from the first row's top: a skipped
         // row none, a street on two lines two.
         double textEnd = 0;
-        for (int row = 1; row <= fit.LastRow; ++row)
+        for (int row = 1; row <= fit.Lines.LastRow; ++row)
             if (fit.Rows[row] != SkippedRow)
                 textEnd += h * (fit.Rows[row].contains(QLatin1Char('\n')) ? 2 : 1);
         fit.BarBaseline = std::min(textEnd + 1.3 * h + 0.04, height - BarClearZone);

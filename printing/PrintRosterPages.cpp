@@ -7,6 +7,7 @@
 #include "core/DBcommon.h"
 #include "platform/Error.h"
 #include "platform/print/PrintSurface.h"
+#include "platform/print/PrintTarget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,9 +21,6 @@
 namespace kb {
 
 namespace {
-
-// Marks a defined row whose text is blank: it takes no line.
-const QString SkippedRow = QStringLiteral("^^!^^");
 
 struct PaperTable {
     int perColumn;
@@ -101,6 +99,86 @@ void PrintRoster::RosterInfo(
     }
 }
 
+namespace {
+
+// The largest size, in quarter points from `measure`'s own down to
+// `smallest`, at which `lines` lines are at most `height` high;
+// `smallest` when none is. The surface keeps its size.
+double SizeToFitLines(int lines, double height, PrintSurface& measure, double smallest)
+{
+    const double own = measure.FontSize;
+    double size = own;
+    while (size > smallest && lines * measure.TextHeight() > height) {
+        size = std::max(smallest, size - 0.25);
+        measure.FontSize = size;
+    }
+    measure.FontSize = own;
+    return size;
+}
+
+// The row that takes line `line` (from 1) of an entry or a label; 0 for
+// line 0.
+int RowOfLine(const std::array<QString, 8>& rows, int line)
+{
+    int row = 0;
+    for (int taken = 0; row < 6 && taken < line;)
+        if (rows[++row] != SkippedRow)
+            ++taken;
+    return row;
+}
+
+} // namespace
+
+RowsFit FitRowsToHeight(
+    const std::array<QString, 8>& rows, int last, double height, PrintSurface& printer, double smallest)
+{
+    RowsFit fit;
+    fit.LastRow = last;
+    // A skipped row takes no line, an empty one its line.
+    int lines = 0;
+    for (int row = 1; row <= last; ++row) {
+        if (rows[row] == SkippedRow)
+            continue;
+        ++lines;
+        if (!rows[row].trimmed().isEmpty())
+            fit.TextLines = lines;
+    }
+    fit.Size = SizeToFitLines(fit.TextLines, height, printer, smallest);
+    const double own = printer.FontSize;
+    printer.FontSize = fit.Size;
+    fit.Pitch = printer.TextHeight();
+    printer.FontSize = own;
+    const int fitting = std::max(int(std::floor(height / fit.Pitch + 1e-9)), 0);
+    fit.LeftOff = fit.TextLines > fitting;
+    if (fit.LeftOff)
+        fit.LastRow = RowOfLine(rows, fitting);
+    return fit;
+}
+
+void MarkRowsLeftOff(std::array<QString, 8>& rows, std::array<CellFit, 8>& cells, const RowsFit& lines, double room,
+    double smallest, PrintSurface& printer)
+{
+    if (!lines.LeftOff)
+        return;
+    // The last row shown that holds text tells that rows follow.
+    int row = lines.LastRow;
+    while (row >= 1 && (rows[row] == SkippedRow || rows[row].trimmed().isEmpty()))
+        --row;
+    if (row < 1 || cells[row].Cut)
+        return;
+    QString& text = rows[row];
+    CellFit& cell = cells[row];
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    text += CutMark;
+    const double own = printer.FontSize;
+    cell.Size = std::min(cell.Size, SizeToFit(text, room, printer, smallest));
+    printer.FontSize = cell.Size;
+    CutToRoom(text, room, printer, 0, CutMark);
+    printer.FontSize = own;
+    cell.Cut = true;
+}
+
 // Where the roster-table page begins: recorded when a new page is drawn on
 // the preview, returned to when the page is printed or drawn again.
 void PrintRoster::AssignAlpha(bool& failed)
@@ -135,6 +213,9 @@ bool PrintRoster::PrintRost(PrintSurface& target)
         const bool half = HalfLetter();
         FitPaper(target);
         const PaperTable paper = half ? PaperTable {6, 1.0, 1.05} : PaperTable {9, 0.8, 1.03};
+        const double scale = onPrinter ? 1.0 : PreviewScale();
+        const PrinterMargins margins = GetPrinterMargins();
+        const double printableBottom = margins.Top + margins.Height;
         PageTop(target);
         const int perPage = paper.perColumn * ColumnCount;
         SetTruncationVal();
@@ -176,17 +257,31 @@ bool PrintRoster::PrintRost(PrintSurface& target)
             }
             if (MemberSet->EOF_() || slot == paper.perColumn) {
                 for (int s = 1; s <= slot; ++s) {
-                    target.CurrentY = y;
-                    for (int r = 1; r <= 7; ++r) {
-                        QString text = EntryRows[s][r];
-                        if (text == SkippedRow)
+                    // The entry's room reaches down to the next entry's top,
+                    // and no further than the printer reaches.
+                    const double top = y + (onPrinter ? PrintOffsetY : 0);
+                    const double height = std::max(std::min(top + paper.distance, printableBottom) - top, 0.0);
+                    std::array<QString, 8> rows = EntryRows[s];
+                    std::array<CellFit, 8> cells {};
+                    const RowsFit lines = FitEntry(rows, cells, EntryKeep[s], height);
+                    // The entry's lines in its own size, each a line of it
+                    // below the last as the printer measures it, so that the
+                    // preview's lines, in fonts of whole dots, end where the
+                    // paper's do.
+                    target.FontSize = lines.Size * scale;
+                    int line = 0;
+                    for (int r = 1; r <= lines.LastRow; ++r) {
+                        if (rows[r] == SkippedRow)
                             continue;
-                        double size = 0;
-                        TruncationTest(text, ColumnNo, 0, size, EntryKeep[s][r]);
+                        // A cut text is red on the preview.
+                        if (cells[r].Cut && !onPrinter)
+                            target.ForeColor = 255;
                         target.CurrentX = tab;
-                        PrintFitted(target, text, size, ColumnRoom(ColumnNo, 0));
-                        PicPage().ForeColor = 0;
+                        target.CurrentY = y + lines.Pitch * line++;
+                        PrintFitted(target, rows[r], cells[r].Size, ColumnRoom(ColumnNo, 0));
+                        target.ForeColor = 0;
                     }
+                    target.FontSize = double(PageFontSize) * scale;
                     y += paper.distance;
                     if (!onPrinter)
                         target.Refresh();
@@ -202,6 +297,24 @@ bool PrintRoster::PrintRost(PrintSurface& target)
     } catch (const Error&) {
         return renderFailed(QStringLiteral("PrintRoster PrintRost, printing problem."));
     }
+}
+
+RowsFit PrintRoster::FitEntry(
+    std::array<QString, 8>& rows, std::array<CellFit, 8>& cells, const std::array<qsizetype, 8>& keep, double height)
+{
+    PrintSurface& printer = Printer();
+    const double own = printer.FontSize;
+    const double smallest = std::min(SmallestPrintSize, own);
+    const RowsFit lines = FitRowsToHeight(rows, 6, height, printer, smallest);
+    printer.FontSize = lines.Size;
+    for (int r = 1; r <= lines.LastRow; ++r)
+        if (rows[r] != SkippedRow)
+            cells[r].Cut = TruncationTest(rows[r], ColumnNo, 0, cells[r].Size, keep[r]);
+    MarkRowsLeftOff(rows, cells, lines, ColumnRoom(ColumnNo, 0), smallest, printer);
+    printer.FontSize = own;
+    // The cut rows are drawn red one by one.
+    PicPage().ForeColor = 0;
+    return lines;
 }
 
 bool PrintRoster::PrintList(PrintSurface& target)

@@ -2,12 +2,14 @@
 // back from the PDF file, every text of the roster table and the list is
 // the stored value, whole or cut with the mark, none smaller than 6 points
 // nor past the printable edge, and A4 prints what Letter prints; the
+// table's entries of six rows stay inside their entries in any font; the
 // preview shows the sheet the page prints on; through a real CUPS queue, the
 // printer's Properties show the job's paper and the job goes out on the
 // paper the user chose.
 #include "printing/tests/PrintRosterFixture.h"
 
 #include "platform/print/PreviewPane.h"
+#include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PrintDialog.h"
@@ -21,13 +23,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <map>
+#include <set>
 
 using namespace kb;
 using namespace printtest;
@@ -404,3 +409,204 @@ TEST_F(QueuePaperTest, TheRosterGoesOutOnThePaperTheUserChose)
     }
     kbtest::grabShot(*form, QStringLiteral("printroster-preview-after-jobs"));
 }
+
+namespace {
+
+// A roster table of six-row entries in a page font of `Points`, on the
+// printer's paper `Paper`, on a half-letter page or a full one.
+struct SixRowEntries {
+    kbtest::Paper Paper;
+    bool Half;
+    int Points;
+};
+
+void PrintTo(const SixRowEntries& c, std::ostream* os)
+{
+    *os << c.Paper.Name << (c.Half ? " half-letter " : " ") << c.Points << " pt";
+}
+
+std::vector<SixRowEntries> sixRowEntryCases()
+{
+    std::vector<SixRowEntries> cases;
+    for (const kbtest::Paper& paper : kbtest::Papers)
+        for (const bool half : {false, true})
+            for (const int points : {8, 10, 12, 14})
+                cases.push_back({paper, half, points});
+    return cases;
+}
+
+// Where the entries of a roster table page stand, in sheet inches: their
+// columns' left edges and right ends, the first entry's top and the
+// distance from one entry to the next.
+struct EntryGrid {
+    std::vector<double> Lefts;
+    std::vector<double> Rights;
+    int PerColumn;
+    double FirstTop;
+    double Distance;
+
+    // The entry slot (column * PerColumn + slot in it) of a text whose top
+    // left corner is at (x, y); -1 for none, a page number or a header.
+    int slotAt(double x, double y) const
+    {
+        const int slot = int(std::floor((y - FirstTop + 0.02) / Distance));
+        if (y < FirstTop - 0.02 || slot >= PerColumn)
+            return -1;
+        for (size_t c = Lefts.size(); c-- > 0;)
+            if (x >= Lefts[c] - 0.02)
+                return int(c) * PerColumn + slot;
+        return -1;
+    }
+    // An entry's own room, within the printable area `printable`.
+    QRectF room(int at, const QRectF& printable) const
+    {
+        const size_t c = size_t(at / PerColumn);
+        const double top = FirstTop + Distance * (at % PerColumn);
+        return QRectF(QPointF(Lefts[c], top), QPointF(std::min(Rights[c], printable.right()), top + Distance))
+            .intersected(printable);
+    }
+};
+
+// The default columns of the roster table: three on Letter (moved left on
+// a narrower sheet, keeping their widths), two on the half-letter page,
+// which ends the printer's right margin short of its own edge; each text
+// stops a tenth of an inch short of the next column.
+EntryGrid entryGrid(bool half, double sheetWidth, double printableRight)
+{
+    if (half)
+        return {{0.8, 3.0}, {2.9, 5.5 - (sheetWidth - printableRight)}, 6, 1.0, 1.05};
+    const double shift = std::max(0.0, 8.5 - sheetWidth);
+    return {{1.0 - shift, 3.4 - shift, 5.8 - shift}, {3.3 - shift, 5.7 - shift, printableRight}, 9, 0.8, 1.03};
+}
+
+class SixRowEntriesTest : public PaperTest, public ::testing::WithParamInterface<SixRowEntries> { };
+
+} // namespace
+
+// Entries of six full-length rows (name, street, city-state-zip, e-mail,
+// home and business telephone), with the alphabetic separator before
+// them, fill an entry at 9 points. In a larger font they print smaller,
+// down to 6 points, and where that were still taller than the entry the
+// rows below it would be left off, the last row shown ending in the mark.
+// Read back from the PDF file, each entry's rows are its member's values in
+// their order, whole or cut with the mark, a row missing only after a
+// marked one, every word inside its own entry and the printable area, none
+// under 6 points. The preview draws the first page's rows inside their
+// entries too, and draws red the rows of exactly the entries cut on paper.
+TEST_P(SixRowEntriesTest, RowsStayInsideTheirEntryWholeSmallerOrMarked)
+{
+    const SixRowEntries& c = GetParam();
+    const std::vector<QVariantMap> members = inPrintOrder(ownSquadronMembers(30));
+    addMembers(members);
+    programPrinter().setPageSize(QPageSize(c.Paper.Id));
+    kbtest::DialogScript script;
+    auto form = open();
+    form->show();
+    form->TableRows = {QString(), QStringLiteral("\"0\","), QStringLiteral("\"A\","), QStringLiteral("\"S\","),
+        QStringLiteral("\"Email\","), QStringLiteral("\"Phone\","), QStringLiteral("\"BusPhone\",")};
+    form->CKalpha->setChecked(true);
+    form->optSize[c.Half ? 1 : 0]->setChecked(true);
+    if (c.Points != form->PageFontSize) {
+        QFont font(form->PageFontName);
+        font.setPointSize(c.Points);
+        script.font(QStringLiteral("Font"), font);
+        form->cmdFont_Click();
+    }
+    ASSERT_EQ(form->PageFontSize, c.Points);
+    form->cmdP1_Click();
+
+    // Every member's name begins with G: the separator opens the first
+    // page alone.
+    std::vector<QStringList> entries = {{QStringLiteral("G")}};
+    for (const QVariantMap& m : members)
+        entries.push_back({value(m, "Last") + QStringLiteral(", ") + value(m, "First"), street(m), cityStateZip(m),
+            value(m, "Email"), value(m, "Phone"), value(m, "BusPhone")});
+
+    const QString name = QStringLiteral("six-rows-%1%2-%3pt")
+                             .arg(QLatin1String(c.Paper.Name), c.Half ? QStringLiteral("-half") : QString())
+                             .arg(c.Points);
+    const std::string what = name.toStdString();
+    if (c.Points == 12)
+        kbtest::grabShot(*form->Picture1, QStringLiteral("printroster-table-%1-preview").arg(name));
+    // The first page as the preview draws it: its texts' boxes in sheet
+    // inches, and whether each is red.
+    const PageGeometry g = form->PicPage().Geometry();
+    const double sheetWidth = form->PicPage().ScaleWidth();
+    const double sheetHeight = form->PicPage().ScaleHeight();
+    auto recording = std::make_unique<SurfaceRecording>(g, false);
+    const SurfaceRecording* shown = recording.get();
+    PrintSurface surface(std::move(recording));
+    surface.Scale(0, 0, sheetWidth, sheetHeight);
+    form->Repainting = true;
+    form->RenderPage(surface);
+    form->Repainting = false;
+    const auto inches = [&](const QRectF& box) {
+        return QRectF(box.left() * sheetWidth / g.Page.width(), box.top() * sheetHeight / g.Page.height(),
+            box.width() * sheetWidth / g.Page.width(), box.height() * sheetHeight / g.Page.height());
+    };
+
+    const QString pdf = path(name + QStringLiteral(".pdf"));
+    printEveryPage(*form, pdf);
+    if (c.Points == 12)
+        kbtest::keepShot(pdfPage(pdf, 1, 100, path(name)), QStringLiteral("printroster-table-%1").arg(name));
+    const PdfWords printed = readWords(pdf);
+    const QRectF printable = kbtest::printableArea(printed.Sheet);
+    const EntryGrid grid = entryGrid(c.Half, printed.Sheet.width() / 72, printable.right() / 72);
+    const int perPage = grid.PerColumn * int(grid.Lefts.size());
+
+    // The printed lines of each entry, by page and slot.
+    std::map<std::pair<int, int>, std::vector<int>> byEntry;
+    for (size_t i = 0; i < printed.Lines.size(); ++i) {
+        const kbtest::PdfLine& line = printed.Lines[i];
+        const int at = grid.slotAt(line.Left / 72, line.Top / 72);
+        if (at >= 0)
+            byEntry[{line.Page, at}].push_back(int(i));
+    }
+    ASSERT_EQ(byEntry.size(), entries.size()) << what;
+    std::set<int> cutOnFirstPage;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const int page = int(k) / perPage + 1;
+        const int at = int(k) % perPage;
+        const std::string where = what + ", entry " + std::to_string(k);
+        const QStringList& expected = entries[k];
+        const QRectF room = grid.room(at, QRectF(printable.topLeft() / 72, printable.bottomRight() / 72));
+        const QRectF edges(room.topLeft() * 72, (room.bottomRight() + QPointF(0.005, 0)) * 72);
+        const kbtest::PaperFaults entry = kbtest::checkPaper(printed.only(byEntry[{page, at}]), expected, edges,
+            kbtest::Standing::InWords, kbtest::Order::AsGiven);
+        EXPECT_EQ(entry.CutUnmarked + entry.RunTogether, QStringList()) << where;
+        EXPECT_EQ(entry.Unsought, QStringList()) << where;
+        EXPECT_EQ(entry.PastEdge, QStringList()) << where;
+        EXPECT_EQ(entry.Small, QStringList()) << where;
+        // Rows left off are the last, after a row that carries the mark.
+        const qsizetype rowsShown = expected.size() - entry.Missing.size();
+        EXPECT_EQ(entry.Missing, expected.mid(rowsShown)) << where;
+        if (rowsShown < expected.size() && rowsShown > 0) {
+            EXPECT_EQ(entry.Texts[size_t(rowsShown - 1)].Kind, kbtest::Found::Marked) << where;
+        }
+        if (page == 1 && (entry.Cut > 0 || !entry.Missing.isEmpty()))
+            cutOnFirstPage.insert(at);
+    }
+    // The preview's rows stand inside their entries, to a dot of its
+    // picture, and those of the entries cut on paper are red.
+    const double dot = sheetHeight / g.Page.height() + 0.001;
+    std::set<int> redOnPreview;
+    for (const RecordedOp& op : shown->texts()) {
+        const QRectF box = inches(op.Box);
+        const int at = grid.slotAt(box.left(), box.top());
+        if (at < 0 || op.Text.trimmed().isEmpty())
+            continue;
+        const QRectF room = grid.room(at, QRectF(0, 0, sheetWidth, sheetHeight));
+        EXPECT_GE(box.top(), room.top() - dot) << what << ": " << op.Text.toStdString();
+        EXPECT_LE(box.bottom(), room.bottom() + dot) << what << ": " << op.Text.toStdString();
+        if (op.Color == QColor(Qt::red))
+            redOnPreview.insert(at);
+    }
+    EXPECT_EQ(redOnPreview, cutOnFirstPage) << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(PapersAndSizes, SixRowEntriesTest, ::testing::ValuesIn(sixRowEntryCases()),
+    [](const ::testing::TestParamInfo<SixRowEntries>& info) {
+        const SixRowEntries& c = info.param;
+        return std::string(c.Paper.Name) + (c.Half ? "HalfLetter" : "") + "At" + std::to_string(c.Points)
+            + "Points";
+    });

@@ -30,6 +30,7 @@ struct Report {
 
 const Report Reports[] = {
     {"RosterTable", keelbook::printRosterTable, false},
+    {"SixRowRosterTableAt12Points", keelbook::printSixRowRosterTableAt12Points, false},
     {"RosterList", keelbook::printRosterList, false},
     {"Labels", keelbook::printLabels, true},
     {"LabelsAt14Points", keelbook::printLabelsAt14Points, true},

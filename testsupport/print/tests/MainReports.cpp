@@ -153,6 +153,18 @@ QStringList headAndFootTexts(const PrintRoster& form)
     return texts;
 }
 
+// The page font's size chosen in the font dialog, as the user chooses it.
+void chooseFontSize(PrintRoster& form, int points)
+{
+    if (points == form.PageFontSize)
+        return;
+    QFont font(form.PageFontName);
+    font.setPointSize(points);
+    kbtest::DialogScript script;
+    script.font(QStringLiteral("Font"), font);
+    form.cmdFont_Click();
+}
+
 // Every page from the first, to the end; then every page shown on the
 // preview at both scales, what it shows wrong into `onScreen`.
 // `warning`: the text of the box that asks, before printing, whether to
@@ -242,6 +254,20 @@ QStringList printRosterTable(const QString& folder, const QString& pdf, QStringL
     return texts + headAndFootTexts(*form);
 }
 
+QStringList printSixRowRosterTableAt12Points(const QString& folder, const QString& pdf, QStringList& onScreen)
+{
+    const MainUnit unit(makeSquadron(folder, 60));
+    auto form = openRoster();
+    chooseFontSize(*form, 12);
+    form->TableRows = {QString(), QStringLiteral("\"0\","), QStringLiteral("\"A\","), QStringLiteral("\"S\","),
+        QStringLiteral("\"Email\","), QStringLiteral("\"Spouse\","), QStringLiteral("\"Phone\",")};
+    form->CKalpha->setChecked(true);
+    headAndFoot(*form);
+    const QStringList texts = entries(*form, form->TableRows);
+    printRoster(*form, pdf, onScreen);
+    return texts + headAndFootTexts(*form);
+}
+
 QStringList printRosterList(const QString& folder, const QString& pdf, QStringList& onScreen)
 {
     const MainUnit unit(makeSquadron(folder, 60));
@@ -265,13 +291,7 @@ QStringList printLabelsIn(
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     choose(*form, KindLabel);
-    if (points != form->PageFontSize) {
-        QFont font(form->PageFontName);
-        font.setPointSize(points);
-        kbtest::DialogScript script;
-        script.font(QStringLiteral("Font"), font);
-        form->cmdFont_Click();
-    }
+    chooseFontSize(*form, points);
     form->LabelRows[1] = QStringLiteral("\"1\",");
     form->LabelRows[2] = QStringLiteral("\"A\",");
     form->LabelRows[3] = QStringLiteral("\"S\",");

@@ -19,6 +19,9 @@ namespace keelbook {
 
 // The roster printer's kinds.
 QStringList printRosterTable(const QString& folder, const QString& pdf, QStringList& onScreen);
+// Entries of six rows, with the alphabetic separators, in a font of 12
+// points, in which they are taller than the entry.
+QStringList printSixRowRosterTableAt12Points(const QString& folder, const QString& pdf, QStringList& onScreen);
 QStringList printRosterList(const QString& folder, const QString& pdf, QStringList& onScreen);
 QStringList printLabels(const QString& folder, const QString& pdf, QStringList& onScreen);
 // In a font of 14 points, with the bar code.
