@@ -9,14 +9,16 @@
 //   the same reads and, field by field in one transaction each, the same
 //   keyed writes of the same values (at most 3x);
 // - a 10,000-line one-field CSV import into an existing field (in the open,
-//   filled window, the import command's reopening of the grid's recordsets
-//   and ImportFile), against, on one open connection, the look-up of the
-//   members by certificate and the same bound updates by key in one
-//   transaction (at most 2x).
+//   filled window, ImportFile: the writes and the written cells shown),
+//   against, on one open connection, the look-up of the members by
+//   certificate, the same bound updates by key in one transaction and the
+//   written texts put into the filled plain table model kept between passes,
+//   its column sized to its widest text again (at most 2x).
 // Each side works on its own copy of the sample and checks what its last run
-// left there, so a run that failed cannot pass for a fast one. Makes its
-// sample with the mkdb program of the same build tree (build everything
-// first).
+// left there, so a run that failed cannot pass for a fast one: the import's
+// sides each member's stored value and shown text against the value the file
+// gives him. Makes its sample with the mkdb program of the same build tree
+// (build everything first).
 #include "bench/BenchSample.h"
 #include "bench/RawSqlite.h"
 #include "bench/RawMembers.h"
@@ -33,9 +35,12 @@
 #include "userfields/UserFieldFills.h"
 #include "userfields/UserGrid.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHash>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -151,8 +156,9 @@ struct Sample : benchprogram::SampleUnit {
     // leaves over the bound fields (values held, their total length).
     std::vector<FieldWrites> refreshWrites;
     QString refreshLeft;
-    // The import: members whose row the file updates.
-    qint64 importMatched = 0;
+    // The import: the value the file gives each member with a row of user
+    // fields; a member not in it keeps none.
+    QHash<long, QString> importExpected;
 
     Sample()
         : SampleUnit(QStringLiteral("pristine.mdb"))
@@ -210,18 +216,19 @@ struct Sample : benchprogram::SampleUnit {
                                 "'T20')"));
         QByteArray file = "\"Import Note\",10,20,\"T20\",\"\"\r\n";
         sqlite3_stmt* certs = raw.prepare(
-            QStringLiteral("SELECT Cert FROM Members WHERE Cert IS NOT NULL AND Cert <> '' ORDER BY Mem_ID LIMIT %1")
+            QStringLiteral("SELECT m.Cert, m.Mem_ID, u.Mem_ID FROM Members m LEFT JOIN UserFields u ON u.Mem_ID = "
+                           "m.Mem_ID WHERE m.Cert IS NOT NULL AND m.Cert <> '' ORDER BY m.Mem_ID LIMIT %1")
                 .arg(kImportLines));
-        for (int i = 0; sqlite3_step(certs) == SQLITE_ROW; ++i)
-            file += "\"" + text(certs, 0).toLatin1() + "\",\"note " + QByteArray::number(i) + "\"\r\n";
+        for (int i = 0; sqlite3_step(certs) == SQLITE_ROW; ++i) {
+            const QByteArray note = "note " + QByteArray::number(i);
+            file += "\"" + text(certs, 0).toLatin1() + "\",\"" + note + "\"\r\n";
+            if (sqlite3_column_type(certs, 2) != SQLITE_NULL)
+                importExpected.insert(long(sqlite3_column_int64(certs, 1)), QString::fromLatin1(note));
+        }
         sqlite3_finalize(certs);
         QFile out(importFile);
         if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
             error = QStringLiteral("cannot write ") + importFile;
-        importMatched = raw.number(QStringLiteral("SELECT Count(*) FROM UserFields WHERE Mem_ID IN (SELECT Mem_ID "
-                                                  "FROM Members WHERE Cert IS NOT NULL AND Cert <> '' ORDER BY "
-                                                  "Mem_ID LIMIT %1)")
-                                       .arg(kImportLines));
     }
 
     // One program refresh on emptied fields; what it wrote, as the raw run
@@ -286,10 +293,33 @@ struct Sample : benchprogram::SampleUnit {
         return left;
     }
 
-    qint64 importLeft() const
+    // The first member whose stored note is not the one the file gives him
+    // (none there for a member it does not name); empty when none. The
+    // number of notes stored.
+    QString importDifference(qint64& notes) const
     {
-        return Raw(import, true).number(QStringLiteral("SELECT Count(*) FROM UserFields WHERE [Import Note] LIKE 'note %'"));
+        Raw raw(import, true);
+        sqlite3_stmt* stmt = raw.prepare(QStringLiteral("SELECT Mem_ID, [Import Note] FROM UserFields"));
+        QString differs;
+        notes = 0;
+        while (differs.isEmpty() && sqlite3_step(stmt) == SQLITE_ROW) {
+            const long id = long(sqlite3_column_int64(stmt, 0));
+            const bool none = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
+            const QString stored = text(stmt, 1);
+            const auto expected = importExpected.constFind(id);
+            notes += none ? 0 : 1;
+            if (expected == importExpected.constEnd() ? !none : none || stored != *expected)
+                differs = QStringLiteral("member %1 holds %2, not %3")
+                              .arg(id)
+                              .arg(none ? QStringLiteral("no note") : u'"' + stored + u'"',
+                                  expected == importExpected.constEnd() ? QStringLiteral("none") : u'"' + *expected + u'"');
+        }
+        sqlite3_finalize(stmt);
+        return differs;
     }
+
+    // The text a grid row of a member must show in the imported column.
+    QString importShown(long memId) const { return importExpected.value(memId); }
 
     // The program's globals on one copy, nothing of another left open.
     void use(const QString& path)
@@ -565,18 +595,40 @@ TIMED_BENCHMARK(RawRefreshReadsAndWrites, 3);
 // own connection, which thereby keeps what it has read.
 const QString kClearImported = QStringLiteral("UPDATE UserFields SET [Import Note] = NULL");
 
-void checkImport(benchmark::State& state)
+// Each member's stored note against the file's, and each row's shown text
+// (`shownAt(r)` of rows first..last, with the row's member) against it.
+void checkImport(benchmark::State& state, int first, int last, const std::function<std::pair<long, QString>(int)>& shownAt)
 {
-    const qint64 left = sample().importLeft();
-    state.counters["updated"] = double(left);
-    if (left != sample().importMatched)
-        fail(state, QStringLiteral("%1 of %2 members updated").arg(left).arg(sample().importMatched));
+    qint64 notes = 0;
+    QString differs = sample().importDifference(notes);
+    state.counters["updated"] = double(notes);
+    for (int r = first; differs.isEmpty() && r <= last; ++r) {
+        const auto [memId, shown] = shownAt(r);
+        if (shown != sample().importShown(memId))
+            differs = QStringLiteral("row %1 (member %2) shows \"%3\", not \"%4\"")
+                          .arg(r)
+                          .arg(memId)
+                          .arg(shown, sample().importShown(memId));
+    }
+    if (!differs.isEmpty())
+        fail(state, differs);
 }
 
-// The import as the user waits for it: in the open window, filled as the
-// user has it, the import command's reopening of the grid's recordsets
-// (before its file dialog) and ImportFile on them.
-void UserGridImportWithReload(benchmark::State& state)
+// The grid column of the imported field.
+int importColumn(const std::function<QString(int)>& caption, int columns)
+{
+    for (int c = kb::UserGrid::colFirstUser; c < columns; ++c) {
+        if (caption(c) == QLatin1String("Import Note"))
+            return c;
+    }
+    return -1;
+}
+
+// The import as the user waits for it after choosing the file: in the open
+// window, filled as the user has it, ImportFile on the grid's recordsets,
+// which writes and shows the written cells. Between passes the field and its
+// cells are emptied.
+void UserGridImport(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
@@ -584,51 +636,95 @@ void UserGridImportWithReload(benchmark::State& state)
     auto form = std::make_unique<kb::UserGrid>();
     form->resize(1200, 700);
     form->FillGrid();
+    kb::FlexGrid& grid = *form->Grid;
+    const int column = importColumn([&](int c) { return grid.TextMatrix(kb::UserGrid::rowCaptions, c); }, grid.Cols());
     benchprogram::timePasses(
-        state, [] { kb::gDB->Execute(kClearImported, jet::dbFailOnError); },
+        state,
         [&] {
-            form->LoadDB();
-            form->ImportFile(sample().importFile);
-        });
+            kb::gDB->Execute(kClearImported, jet::dbFailOnError);
+            for (int r = kb::UserGrid::rowFirstMember; r < grid.Rows(); ++r)
+                grid.setTextMatrix(r, column, QString());
+        },
+        [&] { form->ImportFile(sample().importFile); });
+    checkImport(state, kb::UserGrid::rowFirstMember, grid.Rows() - 1, [&](int r) {
+        return std::make_pair(form->State.MemIDs[size_t(r)], grid.TextMatrix(r, column));
+    });
     form.reset();
     kb::CloseDBObjects();
-    checkImport(state);
 }
-TIMED_BENCHMARK(UserGridImportWithReload, 10);
+TIMED_BENCHMARK(UserGridImport, 10);
 
 void RawImportUpdates(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
     sample().use(sample().import);
+    QStringList fixedCaptions;
+    {
+        kb::UserGrid form;
+        form.FillGrid();
+        for (int c = 0; c < kb::UserGrid::colSquad1; ++c)
+            fixedCaptions << form.Grid->TextMatrix(kb::UserGrid::rowCaptions, c);
+    }
+    kb::CloseDBObjects();
     Raw raw(sample().import);
-    benchprogram::timePasses(state, [&] { raw.exec(kClearImported); }, [&] {
-        QHash<QString, qint64> byCert;
-        sqlite3_stmt* members = raw.prepare(QStringLiteral("SELECT Cert, Mem_ID FROM Members"));
-        while (sqlite3_step(members) == SQLITE_ROW)
-            byCert.insert(text(members, 0).toLower(), sqlite3_column_int64(members, 1));
-        sqlite3_finalize(members);
-        QFile file(sample().importFile);
-        file.open(QIODevice::ReadOnly);
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        raw.exec(QStringLiteral("BEGIN"));
-        sqlite3_stmt* update = raw.prepare(QStringLiteral("UPDATE UserFields SET [Import Note] = ? WHERE Mem_ID = ?"));
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QList<QByteArray> parts = lines[i].trimmed().split(',');
-            if (parts.size() < 2)
-                continue;
-            const QByteArray value = parts[1].mid(1, parts[1].size() - 2);
-            const auto id = byCert.constFind(QString::fromLatin1(parts[0].mid(1, parts[0].size() - 2)).toLower());
-            if (id == byCert.constEnd())
-                continue;
-            sqlite3_bind_text(update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(update, 2, *id);
-            Raw::step(update);
-        }
-        sqlite3_finalize(update);
-        raw.exec(QStringLiteral("COMMIT"));
+    // The filled table, as the window the import runs in is filled, and its
+    // rows by Mem_ID.
+    benchprogram::TextTable table;
+    rawUserGrid(raw, table, fixedCaptions,
+        benchprogram::rawSquadronNames(sample().filePath(QStringLiteral("hqref.mdb"))));
+    const int column
+        = importColumn([&](int c) { return table.text(kb::UserGrid::rowCaptions, c); }, table.columnCount());
+    QHash<qint64, int> rowOf;
+    for (int r = kb::UserGrid::rowFirstMember; r < table.rowCount(); ++r)
+        rowOf.insert(table.text(r, kb::UserGrid::colId).toLongLong(), r);
+    const QFontMetrics metrics(QApplication::font());
+    benchprogram::timePasses(
+        state,
+        [&] {
+            raw.exec(kClearImported);
+            for (int r = kb::UserGrid::rowFirstMember; r < table.rowCount(); ++r)
+                table.setText(r, column, QString());
+        },
+        [&] {
+            QHash<QString, qint64> byCert;
+            sqlite3_stmt* members = raw.prepare(QStringLiteral("SELECT Cert, Mem_ID FROM Members"));
+            while (sqlite3_step(members) == SQLITE_ROW)
+                byCert.insert(text(members, 0).toLower(), sqlite3_column_int64(members, 1));
+            sqlite3_finalize(members);
+            QFile file(sample().importFile);
+            file.open(QIODevice::ReadOnly);
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            raw.exec(QStringLiteral("BEGIN"));
+            sqlite3_stmt* update
+                = raw.prepare(QStringLiteral("UPDATE UserFields SET [Import Note] = ? WHERE Mem_ID = ?"));
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QList<QByteArray> parts = lines[i].trimmed().split(',');
+                if (parts.size() < 2)
+                    continue;
+                const QByteArray value = parts[1].mid(1, parts[1].size() - 2);
+                const auto id = byCert.constFind(QString::fromLatin1(parts[0].mid(1, parts[0].size() - 2)).toLower());
+                if (id == byCert.constEnd())
+                    continue;
+                sqlite3_bind_text(update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(update, 2, *id);
+                Raw::step(update);
+                const auto row = rowOf.constFind(*id);
+                if (sqlite3_changes(raw.db) == 1 && row != rowOf.constEnd())
+                    table.setText(*row, column, kb::TrimBlanks(QString::fromLatin1(value)));
+            }
+            sqlite3_finalize(update);
+            raw.exec(QStringLiteral("COMMIT"));
+            QString widest = table.text(kb::UserGrid::rowCaptions, column) + u'O';
+            for (int r = kb::UserGrid::rowFirstMember; r < table.rowCount(); ++r) {
+                if (table.text(r, column).size() > widest.size())
+                    widest = table.text(r, column) + u'O';
+            }
+            table.setColumnWidth(column, metrics.horizontalAdvance(widest));
+        });
+    checkImport(state, kb::UserGrid::rowFirstMember, table.rowCount() - 1, [&](int r) {
+        return std::make_pair(long(table.text(r, kb::UserGrid::colId).toLongLong()), table.text(r, column));
     });
-    checkImport(state);
 }
 TIMED_BENCHMARK(RawImportUpdates, 10);
 

@@ -191,8 +191,13 @@ void UserGrid::LoadHeaders()
         FieldNames[c] = Captions[c];
         const bool numeric = TypeCodes[c] == QLatin1String("C") || TypeCodes[c] == QLatin1String("L");
         FormatString += numeric ? QStringLiteral("|>") : QStringLiteral("|<");
-        State.Titles[c] = TypeCodes[c] == QLatin1String("B") ? QString(8, u'O') : Captions[c] + u'O';
+        State.Titles[c] = startTitle(c);
     }
+}
+
+QString UserGrid::startTitle(int column) const
+{
+    return TypeCodes[column] == QLatin1String("B") ? QString(8, u'O') : Captions[column] + u'O';
 }
 
 QString UserGrid::TypeLetter(int column) const

@@ -17,6 +17,8 @@
 #include "members/MemberGrid.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -141,9 +143,13 @@ public:
     // One-field CSV (UserGridFile.cpp).
     void mnuExport_Click();
     void mnuImport_Click();
-    // Imports a one-field file; false when nothing was imported (refused,
-    // declined or failed, each told).
+    // Imports a one-field file and shows what it wrote; false when nothing
+    // was imported (refused, declined or failed, each told).
     bool ImportFile(const QString& path);
+    // Shows the values an import stored in a field, by Mem_ID, in the
+    // members' cells of its column, with the column's total and width, as a
+    // fill shows them; the other cells and the members' order stay.
+    void ShowImportedValues(const QString& field, const std::vector<std::pair<long, QVariant>>& stored);
     void AddStringField(const QString& text, bool isNumber);
     bool RenameImport(QString& name, bool isMembersField);
 
@@ -164,6 +170,8 @@ private:
     static QHash<long, QVariant> userRowBookmarks();
     // Reads every UserFields row of gUserRS for the columns shown.
     void readUserRows();
+    // The text a column's width starts from before its cells are measured.
+    QString startTitle(int column) const;
     // Binds the field to a fill option in the dictionary; false, after a
     // message, when the field has no dictionary row.
     bool bindFill(int option, const QString& name);

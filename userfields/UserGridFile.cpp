@@ -1,9 +1,9 @@
 // The one-field CSV file of the user grid: a header naming the field, its
 // database type, size, type code and fill option, then one line per member
 // with a value: certificate and value. The export writes the current column
-// whole or not at all; the import checks the whole file before it writes
-// and stores every value in one transaction, matching members by
-// certificate.
+// whole or not at all; the import checks the whole file before it writes,
+// stores every value in one transaction, matching the grid's members by
+// certificate, and shows the values it wrote in their cells.
 #include "userfields/UserGrid.h"
 
 #include "core/DBcommon.h"
@@ -17,11 +17,13 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/InputBox.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
 #include "userfields/OneFieldFile.h"
 #include "userfields/UserFieldNames.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <optional>
 
 namespace kb {
@@ -245,16 +247,16 @@ bool UserGrid::RenameImport(QString& name, bool isMembersField)
 
 void UserGrid::mnuImport_Click()
 {
+    // The import works on the grid's recordsets as its fill left them: the
+    // members it shows are the members a line can name.
     try {
-        LoadDB();
         FileDialog dialog;
         dialog.CancelError = true;
         dialog.Filter = QStringLiteral("Excel Files (*.csv)|*.csv");
         dialog.FilterIndex = 1;
         dialog.InitDir = gDataFolder;
         dialog.ShowOpen();
-        if (ImportFile(dialog.FileName))
-            FillGrid();
+        ImportFile(dialog.FileName);
     } catch (const Error& e) {
         if (e.Number() != cdlCancel)
             GeneralError(QStringLiteral("UserField mnuImport."));
@@ -265,6 +267,11 @@ bool UserGrid::ImportFile(const QString& path)
 {
     jet::Workspace& ws = jet::DBEngine::Workspaces(0);
     bool inTransaction = false;
+    // A new field is a new column of the grid, shown by a fill; into an
+    // existing field only the cells written change.
+    bool made = false;
+    QString target;
+    std::vector<std::pair<long, QVariant>> stored;
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -276,7 +283,7 @@ bool UserGrid::ImportFile(const QString& path)
 
         // The target: a field of the same kind and size, or a new one. The
         // key Mem_ID is no user field.
-        QString target = header.name;
+        target = header.name;
         bool create = true;
         QString code = header.code;
         const bool userColumn = IsTableColumn(QStringLiteral("UserFields"), header.name)
@@ -309,34 +316,82 @@ bool UserGrid::ImportFile(const QString& path)
         const std::vector<MemberLine> members = ParseMemberLines(lines, header.type, header.size, code);
         if (create && !MakeNewField(target, header.type, header.size, header.code, header.fillOption))
             return false;
+        made = create;
 
         const QHash<long, const QVariant*> values = valuesByMember(members);
         ws.BeginTrans();
         inTransaction = true;
-        // Each member's row is written once, in the order of gUserRS.
+        // Each member's row is written once, in the order of gUserRS; the
+        // value as the field stores it is kept for the grid.
         if (!values.isEmpty() && !IsEmptyRS(gUserRS)) {
+            stored.reserve(size_t(values.size()));
             const jet::Field& memId = gUserRS->Fields(QStringLiteral("Mem_ID"));
             jet::Field& targetField = gUserRS->Fields(target);
             for (gUserRS->MoveFirst(); !gUserRS->EOF_(); gUserRS->MoveNext()) {
-                const auto value = values.constFind(static_cast<long>(memId.Value().toLongLong()));
+                const long id = static_cast<long>(memId.Value().toLongLong());
+                const auto value = values.constFind(id);
                 if (value == values.constEnd())
                     continue;
                 gUserRS->Edit();
                 targetField = **value;
+                stored.emplace_back(id, targetField.Value());
                 gUserRS->Update();
             }
         }
         ws.CommitTrans();
         gDBchanged = true;
-        return true;
     } catch (const Error&) {
         if (gUserRS && gUserRS->EditMode() != jet::dbEditNone)
             skipErrors([] { gUserRS->CancelUpdate(); });
         if (inTransaction)
             skipErrors([&] { ws.Rollback(); });
         GeneralError(QStringLiteral("UserField mnuImport."));
+        // A field made before the failure stays, and so does its column.
+        if (made)
+            FillGrid();
         return false;
     }
+    if (made)
+        FillGrid();
+    else
+        ShowImportedValues(target, stored);
+    return true;
+}
+
+void UserGrid::ShowImportedValues(const QString& field, const std::vector<std::pair<long, QVariant>>& stored)
+{
+    int column = colFirstUser;
+    while (column < ColCount && FieldNames[column].compare(field, Qt::CaseInsensitive) != 0)
+        ++column;
+    if (column >= ColCount)
+        return;
+    QHash<long, int> rows;
+    rows.reserve(Grid->Rows());
+    for (int r = rowFirstMember; r < Grid->Rows(); ++r)
+        rows.insert(State.MemIDs[static_cast<size_t>(r)], r);
+    const qsizetype at = userColumns_.indexOf(FieldNames[column]);
+    Grid->setRedraw(false);
+    for (const auto& [memId, value] : stored) {
+        const auto values = userRows_.find(memId);
+        if (values != userRows_.end() && at >= 0)
+            (*values)[at] = value;
+        const auto row = rows.constFind(memId);
+        if (row != rows.constEnd())
+            Grid->setTextMatrix(*row, column, CellText(value, TypeCodes[column]));
+    }
+    // The column is measured again as a fill measures it, since a value
+    // written over may have been its widest.
+    State.Titles[column] = startTitle(column);
+    if (TypeCodes[column] != QLatin1String("B")) {
+        for (int r = rowFirstMember; r < Grid->Rows(); ++r)
+            ColWidthTest(Grid->TextMatrix(r, column), column);
+    }
+    const QString total = ColumnTotal(column);
+    if (!total.isEmpty())
+        Grid->setTextMatrix(rowTotals, column, total);
+    ColWidthTest(Grid->TextMatrix(rowTotals, column), column);
+    Grid->setColWidth(column, toTwipsX(QFontMetrics(font()).horizontalAdvance(State.Titles[column])));
+    Grid->setRedraw(true);
 }
 
 } // namespace kb

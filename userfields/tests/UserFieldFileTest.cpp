@@ -53,6 +53,28 @@ protected:
         baker = addMember({{"Last", "Baker"}, {"Cert", "B222222"}});
         clark = addMember({{"Last", "Clark"}, {"Cert", "C333333"}});
     }
+    // Closes the window and opens it afresh: the new window shows what the
+    // old one did, cell by cell, and its columns are as wide.
+    void expectShownAfresh(std::unique_ptr<UserGrid>& form)
+    {
+        const QStringList before = shown(form->Grid);
+        form.reset();
+        form = open<UserGrid>();
+        const QStringList afresh = shown(form->Grid);
+        ASSERT_EQ(before.size(), afresh.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            EXPECT_EQ(before[i], afresh[i]);
+    }
+    static QStringList shown(FlexGrid* grid)
+    {
+        QStringList shown;
+        for (int r = 0; r < grid->Rows(); ++r)
+            for (int c = 0; c < grid->Cols(); ++c)
+                shown << QStringLiteral("row %1 col %2: %3").arg(r).arg(c).arg(grid->TextMatrix(r, c));
+        for (int c = 0; c < grid->Cols(); ++c)
+            shown << QStringLiteral("col %1 width %2").arg(c).arg(grid->ColWidth(c));
+        return shown;
+    }
     long avery = 0, baker = 0, clark = 0;
 };
 
@@ -177,6 +199,58 @@ TEST_F(UserFieldFileTest, AnExistingFieldOfTheSameKindIsUpdatedOnlyForListedMemb
     importFile(form.get(), path("head.csv"));
     EXPECT_TRUE(IsTableColumn(QStringLiteral("UserFields"), QStringLiteral("Fresh")));
     EXPECT_TRUE(user(avery, "Fresh").isNull());
+}
+
+// An import into existing fields shows its values in their cells, and one
+// that makes a field shows its column: either way the window then shows
+// what a window opened afresh shows, totals and widths included. The files
+// set, change and clear values of every kind; they name members the grid
+// has not, leave members out, and name a member without a row of user
+// fields; the widest note is written over with a shorter one.
+TEST_F(UserFieldFileTest, AfterAnImportTheWindowShowsWhatAFreshWindowShows)
+{
+    addEveryType();
+    addMembers();
+    const long dunn = addMember({{"Last", "Dunn"}, {"Cert", "D444444"}});
+    exec(QStringLiteral("DELETE FROM UserFields WHERE Mem_ID = %1").arg(dunn));
+    setUser(avery, "Note", "the widest note here");
+    setUser(baker, "Note", "kept");
+    setUser(avery, "Count", 5);
+    setUser(baker, "Count", 6);
+    setUser(avery, "Paid", true);
+    setUser(clark, "Amount", 2.5);
+    setUser(baker, "Joined", "20200101");
+    const struct {
+        const char* field;
+        const char* lines;
+    } files[] = {
+        {"Note", "\"Note\",10,20,\"T20\",\"\"\r\n\"A111111\",\"short\"\r\n\"C333333\",\"new, \"x\"\"\r\n"
+                 "\"D444444\",\"no row\"\r\n\"Z999999\",\"nobody\"\r\n"},
+        {"Count", "\"Count\",4,4,\"L\",\"\"\r\n\"A111111\",0\r\n\"C333333\",-7\r\n"},
+        {"Paid", "\"Paid\",1,1,\"B\",\"\"\r\n\"A111111\",0\r\n\"B222222\",1\r\n\"C333333\",1\r\n"},
+        {"Amount", "\"Amount\",7,8,\"C\",\"\"\r\n\"C333333\",0\r\n\"A111111\",1234.5\r\n"},
+        {"Joined", "\"Joined\",10,10,\"D\",\"\"\r\n\"B222222\",\"\"\r\n\"A111111\",\"02/29/2024\"\r\n"},
+        {"Cell", "\"Cell\",10,12,\"N\",\"\"\r\n\"B222222\",\"555-9876\"\r\n"},
+    };
+    auto form = open<UserGrid>();
+    for (const auto& f : files) {
+        const QString name = QString::fromLatin1(f.field);
+        write(path(f.field) + QStringLiteral(".csv"), f.lines);
+        importFile(form.get(), path(f.field) + QStringLiteral(".csv"), [&name](kbtest::DialogScript& script) {
+            script.msgBox(QStringLiteral("Field ") + name + QStringLiteral(" already exists."), vbYes);
+        });
+    }
+    EXPECT_EQ(form->Grid->TextMatrix(rowOf(form->Grid, avery), colOf(form->Grid, QStringLiteral("Note"))),
+        QStringLiteral("short"));
+    EXPECT_EQ(form->Grid->TextMatrix(rowOf(form->Grid, clark), colOf(form->Grid, QStringLiteral("Count"))),
+        QStringLiteral("-7"));
+    expectShownAfresh(form);
+
+    write(path("fresh.csv"), "\"Fresh\",10,10,\"T10\",\"\"\r\n\"B222222\",\"made\"\r\n");
+    importFile(form.get(), path("fresh.csv"));
+    EXPECT_EQ(form->Grid->TextMatrix(rowOf(form->Grid, baker), colOf(form->Grid, QStringLiteral("Fresh"))),
+        QStringLiteral("made"));
+    expectShownAfresh(form);
 }
 
 // A line's certificate finds its member whatever the case, and of two
