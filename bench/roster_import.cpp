@@ -593,10 +593,9 @@ void rawModules(RawStatements& raw, const QByteArray& modules)
 // Job lines: the offices headquarters keeps erased (by the reference
 // table's rows, as the program erases them), the queue emptied, and each
 // line's office marked on its holder's row or added.
-void rawJobs(sqlite3* db, const QString& reference, const QByteArray& jobs)
+void rawJobs(sqlite3* db, sqlite3* ref, const QByteArray& jobs)
 {
     sqlite3_exec(db, "DELETE FROM ODupload", nullptr, nullptr, nullptr);
-    sqlite3* ref = benchprogram::openRaw(reference);
     sqlite3_stmt* erase = benchprogram::prepareRaw(db,
         "DELETE FROM MemberCom WHERE NewOD = 0 AND Department = ? AND Position = ? AND Committee = ? "
         "AND SDN = 'N'");
@@ -671,7 +670,6 @@ void rawJobs(sqlite3* db, const QString& reference, const QByteArray& jobs)
     }
     for (sqlite3_stmt* stmt : {erase, eraseAll, office, member, held, mark, add})
         sqlite3_finalize(stmt);
-    sqlite3_close(ref);
 }
 
 QString columnText(sqlite3_stmt* stmt, int column)
@@ -683,18 +681,16 @@ QString columnText(sqlite3_stmt* stmt, int column)
 // written, then the members with no line in the roster (affiliates apart),
 // each with its squadron (by name where the district has it), name and
 // certificate (a cadet's in small letters in the first list).
-void rawLists(sqlite3* db, const QString& reference, const RosterSeen& seen, benchprogram::TextTable& updated,
+void rawLists(sqlite3* db, sqlite3* ref, const RosterSeen& seen, benchprogram::TextTable& updated,
     benchprogram::TextTable& past)
 {
     QHash<long, QString> squadrons;
-    sqlite3* ref = benchprogram::openRaw(reference);
     sqlite3_stmt* district
         = benchprogram::prepareRaw(ref, "SELECT Squad_No, Squad_Name FROM AllSquadrons WHERE Squad_District = ?");
     sqlite3_bind_int64(district, 1, kb::gDistrict);
     while (sqlite3_step(district) == SQLITE_ROW)
         squadrons.insert(kb::TrimBlanks(columnText(district, 0)).toLong(), kb::TrimBlanks(columnText(district, 1)));
     sqlite3_finalize(district);
-    sqlite3_close(ref);
 
     struct Listed {
         QString squadron, name, cert, shownCert;
@@ -748,12 +744,15 @@ struct RawGrid {
 
 // The same work by hand on one connection in one transaction: the downloads
 // saved and read back, the roster, module and job lines, the download date.
+// The reference database is opened once and kept, as the program keeps it.
 void RawImport(benchmark::State& state)
 {
     Sample& s = sample(state);
     if (!s.ready(state))
         return;
     const ProgramWrites& writes = programWrites(s);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> ref(
+        benchprogram::openRaw(s.filePath(QStringLiteral("hqref.mdb"))), sqlite3_close);
     // New tables a run, as each run's window fills new grids.
     std::unique_ptr<benchprogram::TextTable> updated, past;
     benchprogram::timePasses(state, [&] { s.restore(); }, [&] {
@@ -771,13 +770,13 @@ void RawImport(benchmark::State& state)
             seen = rawRoster(raw, roster, writes);
             rawModules(raw, modules);
         }
-        rawJobs(db, s.filePath(QStringLiteral("hqref.mdb")), jobs);
+        rawJobs(db, ref.get(), jobs);
         const QByteArray today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")).toLatin1();
         sqlite3_exec(db, "UPDATE HomeSquad SET LastBDUdown = '" + today + "'", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         updated = std::make_unique<benchprogram::TextTable>();
         past = std::make_unique<benchprogram::TextTable>();
-        rawLists(db, s.filePath(QStringLiteral("hqref.mdb")), seen, *updated, *past);
+        rawLists(db, ref.get(), seen, *updated, *past);
         sqlite3_close(db);
     });
     if (!updated)

@@ -68,6 +68,16 @@ void LoadMemberRecord()
         skipErrors([&] { loadField(field, gRS->Fields(field.name).Value()); });
 }
 
+void LoadMemberFields(const std::vector<const MemberField*>& fields)
+{
+    ClearMemberRecord(gMemEdit);
+    ClearMemberRecord(gMemOrig);
+    if (IsEmptyRS(gRS))
+        return;
+    for (const MemberField* field : fields)
+        skipErrors([&] { loadField(*field, gRS->Fields(field->name).Value()); });
+}
+
 void SetMemberField(const QString& value, const QString& column)
 {
     jet::Field& field = gRS->Fields(column);

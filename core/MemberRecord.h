@@ -190,6 +190,10 @@ void CopyMemberToEdit();
 // column by column; a column that cannot be read or converted leaves its
 // field cleared. gMemEdit stays cleared.
 void LoadMemberRecord();
+// The same for the fields given alone: every other field stays cleared in
+// both copies. For a caller that compares and writes back no other field,
+// so that the row's other columns need not be read.
+void LoadMemberFields(const std::vector<const MemberField*>& fields);
 
 // Writes a text into a column of gRS's current row (in edit or add-new
 // mode): empty writes Null, anything else is fitted to the column's size.

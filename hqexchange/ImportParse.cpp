@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace kb {
 
@@ -212,6 +213,23 @@ bool loadsAs(const QVariant& stored, qint64 value, qint64 low, qint64 high)
 }
 
 } // namespace
+
+const std::vector<const MemberField*>& ImportRoster::MergedFields()
+{
+    static const std::vector<const MemberField*> fields = [] {
+        std::set<qsizetype> set;
+        rosterFields(RosterValues(), [](int) { return true; },
+            [&](auto member, const auto&) { set.insert(placeOf(member)); });
+        set.insert(placeOf(&MemberRecord::Mem_ID));
+        set.insert(placeOf(&MemberRecord::SB_Status));
+        std::vector<const MemberField*> list;
+        for (const MemberField& field : MemberFields())
+            if (set.count(placeOf(field)))
+                list.push_back(&field);
+        return list;
+    }();
+    return fields;
+}
 
 bool ImportRoster::takesGroup(int group, bool isNew, bool away) const
 {

@@ -33,6 +33,7 @@ class QPushButton;
 namespace kb {
 
 class FlexGrid;
+struct MemberField;
 
 class ImportRoster : public QDialog {
     Q_OBJECT
@@ -113,6 +114,9 @@ public:
     // True as well when a stored value would not load cleanly, which leaves
     // the decision to the member record.
     bool RosterFieldsDiffer(const RosterValues& values);
+    // The fields of the member record that the merge compares and writes:
+    // those a roster line sets, the member's key and SB_Status.
+    static const std::vector<const MemberField*>& MergedFields();
     void GetRankAbr(QString& code);
 
     // The job codes.

@@ -21,12 +21,39 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSet>
 
 namespace kb {
 
 namespace {
 
-const QString kMembersSQL = QStringLiteral("SELECT * FROM Members ORDER BY Cert");
+// The members' recordset of the run and of the window after it, in
+// certificate order. It reads only the columns the run compares and
+// writes, the roster's and the course modules' (the columns of Members that
+// the grade grid lists), with those the window's commands mark (Tag,
+// BDUchange): every column of every member was read before, some 30 the
+// run never looks at.
+jet::RecordsetPtr openMembers()
+{
+    QSet<QString> members;
+    for (const auto& field : gDB->TableDefs(QStringLiteral("Members"))->Fields())
+        members.insert(field->Name().toLower());
+    QStringList columns {QStringLiteral("Tag"), QStringLiteral("BDUchange")};
+    for (const MemberField* field : ImportRoster::MergedFields())
+        columns << field->name;
+    const jet::RecordsetPtr grades = gDB->OpenRecordset(
+        QStringLiteral("SELECT MyFieldName FROM FieldNames WHERE GridLocation = 'Grade'"), jet::dbOpenSnapshot);
+    for (; !grades->EOF_(); grades->MoveNext()) {
+        const QString name = TrimBlanks(grades->Fields(0).Value().toString());
+        if (members.contains(name.toLower()) && !columns.contains(name, Qt::CaseInsensitive))
+            columns << name;
+    }
+    grades->Close();
+    for (QString& column : columns)
+        column = u'[' + column + u']';
+    return gDB->OpenRecordset(
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM Members ORDER BY Cert"));
+}
 
 // What the run was doing when it failed, for the user's message. While it
 // merges the roster, the step is empty and the line and its certificate
@@ -54,7 +81,7 @@ void ImportRoster::reopenMembers()
 {
     if (gRS)
         skipErrors([] { gRS->Close(); });
-    gRS = gDB->OpenRecordset(kMembersSQL);
+    gRS = openMembers();
 }
 
 bool ImportRoster::NewImport()
@@ -94,7 +121,7 @@ bool ImportRoster::NewImport()
                 throw Error(
                     75, QStringLiteral("The safety copy ") + backup + QStringLiteral(" cannot be made."));
         }
-        gRS = gDB->OpenRecordset(kMembersSQL);
+        gRS = openMembers();
         rankAbr_.clear();
         const jet::RecordsetPtr ranks = gRefDB->OpenRecordset(QStringLiteral("SELECT * FROM Rank"));
         for (; !ranks->EOF_(); ranks->MoveNext())
@@ -293,7 +320,7 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
         return;
     }
     const bool wasAffiliate = isAffiliateRow();
-    LoadMemberRecord();
+    LoadMemberFields(MergedFields());
     CopyMemberToEdit();
     Newdat2NewArray(values, false);
     if (IsMemberChanged()) {

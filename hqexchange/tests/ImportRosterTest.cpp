@@ -257,6 +257,23 @@ TEST_F(ImportTest, AMemberIsWrittenOnlyWhenALineChangesARosterField)
     }
 }
 
+TEST_F(ImportTest, AWrittenMemberKeepsTheColumnsNoRosterLineSets)
+{
+    openUnit(1);
+    exec(db,
+        QStringLiteral("UPDATE Members SET City = 'Harbor', Wedding = '20000101', Partner = TRUE, Xcheck = TRUE, "
+                       "ED_PRO = 'AP', SB_Address = 'Away Road', BoatOAL = '30', Tag = TRUE WHERE Cert = 'C000001'"));
+    const auto form
+        = runImport(rosterLine(QStringLiteral("C000001"), QStringLiteral("Sailor10"), QStringLiteral("Ann"),
+            {{13, "Harbour"}}));
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("Roster Updates = 1"));
+    const std::pair<const char*, const char*> kept[] = {{"City", "Harbour"}, {"Wedding", "20000101"},
+        {"IIf(Partner, 'Y', 'N')", "Y"}, {"IIf(Xcheck, 'Y', 'N')", "Y"}, {"ED_PRO", "AP"},
+        {"SB_Address", "Away Road"}, {"BoatOAL", "30"}, {"IIf(Tag, 'Y', 'N')", "Y"}};
+    for (const auto& [column, value] : kept)
+        EXPECT_EQ(member(QStringLiteral("C000001"), QLatin1String(column)), QLatin1String(value)) << column;
+}
+
 TEST_F(ImportTest, CourseModulesFillTheirColumnsAndMakeNewOnes)
 {
     openUnit(2);
