@@ -6,6 +6,7 @@
 // stop.
 #include "printing/tests/PrintRosterFixture.h"
 
+#include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
 #include "platform/print/PrintTarget.h"
 #include "platform/ui/PrintDialog.h"
