@@ -74,14 +74,18 @@ template<typename Body> int runInApplication(int& argc, char** argv, Body body)
 }
 
 // Runs the benchmarks named on the command line; `setUp` runs once the
-// application exists, `tearDown` after the last benchmark. Answers 1 when a
-// benchmark failed its check.
+// application exists and the options are read, `tearDown` after the last
+// benchmark. Answers as runBenchmarks: an option not known ends the run
+// before anything is set up.
 template<typename SetUp = void (*)(), typename TearDown = void (*)()>
 int run(int argc, char** argv, SetUp setUp = [] {}, TearDown tearDown = [] {})
 {
     return runInApplication(argc, argv, [&] {
+        bool aggregatesOnly = false;
+        if (!readOptions(argc, argv, aggregatesOnly))
+            return kUnknownOption;
         setUp();
-        const int code = runBenchmarks(argc, argv);
+        const int code = runReadBenchmarks(aggregatesOnly);
         tearDown();
         return code;
     });

@@ -1,8 +1,10 @@
 // Runs a program's benchmarks and answers non-zero when any of them failed
 // its like-for-like check (`SkipWithError`) or was not timed as every
-// benchmark is (`TimedPasses.h`), or when none matched the filter: a check
-// that fails must fail the run, not print a figure beside "ERROR OCCURRED"
-// and exit 0. The failed benchmarks are named on the error stream.
+// benchmark is (`TimedPasses.h`), or when none matched the filter, or when
+// an option is not known: a check that fails must fail the run, not print a
+// figure beside "ERROR OCCURRED" and exit 0, and a misspelt option must not
+// leave the run to the defaults. The failed benchmarks and the options not
+// known are named on the error stream.
 #pragma once
 
 #include "bench/TimedPasses.h"
@@ -83,24 +85,18 @@ inline bool flagOn(const char* arg, const char* name)
 
 // What a program answers when no benchmark of it matched the filter given.
 inline constexpr int kNoneMatched = 2;
+// What it answers when an option is not known (or its value not read).
+inline constexpr int kUnknownOption = 3;
 
-// Initializes the library from the command line, runs the benchmarks it
-// names and shuts the library down; 1 when a benchmark failed,
-// kNoneMatched when none matched the filter, else 0. The
-// aggregates-only options are taken here, so that the display still
-// receives every repetition to check (a file given with --benchmark_out
-// then holds every repetition too: the library has no option for the file
-// alone).
-inline int runBenchmarks(int& argc, char** argv)
+// Takes the options of the command line: the aggregates-only options here,
+// so that the display still receives every repetition to check (a file
+// given with --benchmark_out then holds every repetition too: the library
+// has no option for the file alone), the others by the library. False,
+// each named on the error stream, when an argument is left that neither
+// takes: a misspelt option would otherwise run with the defaults.
+inline bool readOptions(int& argc, char** argv, bool& aggregatesOnly)
 {
-    // Memory a pass frees is kept for the next, on both sides alike: by
-    // default the C library hands the top of its heap and every large block
-    // back to the kernel, and a pass then paid, or not, for taking it again
-    // page by page as the heap that the benchmarks run before it had left
-    // it (a grid fill 55 ms after one benchmark, 7 ms after another).
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    bool aggregatesOnly = false;
+    aggregatesOnly = false;
     int kept = 0;
     for (int i = 0; i < argc; ++i) {
         if (i > 0
@@ -113,6 +109,23 @@ inline int runBenchmarks(int& argc, char** argv)
     }
     argc = kept;
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        fprintf(stderr, "unknown option, or a value not read: %s\n", argv[i]);
+    return argc <= 1;
+}
+
+// Runs the benchmarks the options read name and shuts the library down; 1
+// when a benchmark failed, kNoneMatched when none matched the filter, else
+// 0.
+inline int runReadBenchmarks(bool aggregatesOnly)
+{
+    // Memory a pass frees is kept for the next, on both sides alike: by
+    // default the C library hands the top of its heap and every large block
+    // back to the kernel, and a pass then paid, or not, for taking it again
+    // page by page as the heap that the benchmarks run before it had left
+    // it (a grid fill 55 ms after one benchmark, 7 ms after another).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     CheckingReporter reporter(benchmark::CreateDefaultDisplayReporter(), aggregatesOnly);
     const size_t matched = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -126,6 +139,16 @@ inline int runBenchmarks(int& argc, char** argv)
     for (const std::string& failure : reporter.failed)
         fprintf(stderr, "  %s\n", failure.c_str());
     return 1;
+}
+
+// Reads the command line and runs the benchmarks it names: kUnknownOption
+// when it holds an option not known, else as runReadBenchmarks.
+inline int runBenchmarks(int& argc, char** argv)
+{
+    bool aggregatesOnly = false;
+    if (!readOptions(argc, argv, aggregatesOnly))
+        return kUnknownOption;
+    return runReadBenchmarks(aggregatesOnly);
 }
 
 } // namespace benchprogram

@@ -20,9 +20,20 @@
 
 namespace benchprogram {
 
+// A text as drawn: its page, its words and its place in dots from the
+// printable corner (the top left corner of its cell, or where a drawing
+// gives none, its origin on the baseline; the same on both sides compared).
+struct PlacedText {
+    int page = 0;
+    QString text;
+    QPointF at;
+};
+
+// What a replay drew: its pages, and its texts on their pages of the file
+// at their origins on the baseline.
 struct ReplayCount {
     int pages = 0;
-    long texts = 0;
+    std::vector<PlacedText> texts;
 };
 
 // A writer of `pdf` on Letter sheets at `dpi`, their printable corner a
@@ -66,7 +77,8 @@ public:
             }
             painter_.setPen(op.Color);
             painter_.drawText(op.From, op.Text);
-            ++texts;
+            if (kept_)
+                kept_->push_back({keptPage_, op.Text, op.From});
             break;
         case kb::Drawn::Line:
             painter_.setPen(op.Color);
@@ -86,10 +98,19 @@ public:
         }
     }
 
-    long texts = 0; // painted so far
+    // Keeps each text painted from now on in `into`, on `page`, at its
+    // origin on the baseline: what this side drew, to be held to what the
+    // program drew.
+    void keepTexts(std::vector<PlacedText>& into, int page)
+    {
+        kept_ = &into;
+        keptPage_ = page;
+    }
 
 private:
     QPainter& painter_;
+    std::vector<PlacedText>* kept_ = nullptr;
+    int keptPage_ = 0;
     kb::TextStyle style_;
     bool styled_ = false;
 };
@@ -99,37 +120,34 @@ ReplayCount replayWithQPainter(const Ops& ops, QPdfWriter& writer)
 {
     QPainter painter(&writer);
     PlainPainter plain(painter);
-    ReplayCount count {1, 0};
+    ReplayCount count {1, {}};
+    plain.keepTexts(count.texts, count.pages);
     int page = -1;
     for (const kb::RecordedOp& op : ops) {
         if (!PlainPainter::paints(op))
             continue;
         if (page >= 0 && op.Page != page) {
             writer.newPage();
-            ++count.pages;
+            plain.keepTexts(count.texts, ++count.pages);
         }
         page = op.Page;
         plain.paint(op);
     }
     painter.end();
-    count.texts = plain.texts;
     return count;
 }
 
-// The texts a recording holds.
+// The texts of a recording of one document on their pages, at their
+// origins on the baseline: what a replay of it is to draw.
 template<typename Ops>
-long recordedTexts(const Ops& ops)
+std::vector<PlacedText> textOrigins(const Ops& ops)
 {
-    return long(std::count_if(ops.begin(), ops.end(), [](const kb::RecordedOp& op) { return op.What == kb::Drawn::Text; }));
+    std::vector<PlacedText> texts;
+    for (const kb::RecordedOp& op : ops)
+        if (op.What == kb::Drawn::Text)
+            texts.push_back({op.Page, op.Text, op.From});
+    return texts;
 }
-
-// A text as drawn: its page, its words and the top left corner of its cell,
-// in dots from the printable corner.
-struct PlacedText {
-    int page = 0;
-    QString text;
-    QPointF at;
-};
 
 // The texts of a recording as placed texts.
 template<typename Ops>

@@ -4,7 +4,8 @@
 // for a report whose activity texts run to 20 continuation pages; against
 // the same texts, lines and boxes painted with plain QPainter on a page image
 // of the same size and resolution, cleared for each page (target: at most
-// 3x), the texts painted checked against the preview's, page by page.
+// 3x). Each side's check holds what it drew, text by text with its page and
+// place, to what the other drew.
 #include "addins/common/ReportCommon.h"
 #include "addins/squadron_history/ReportData.h"
 #include "addins/squadron_history/SquadronPreview.h"
@@ -56,83 +57,126 @@ void fillReport()
 
 std::unique_ptr<SquadronPreview> form;
 
-// The preview opened and read to its last page.
-void previewRun()
+// The preview opened and read to its last page; `shown` runs after each
+// page is drawn.
+template<typename Shown> void previewRun(Shown shown)
 {
     form->Flyby();
-    while (form->CurPage < form->PageCount)
+    shown();
+    while (form->CurPage < form->PageCount) {
         form->cmdNext_Click();
+        shown();
+    }
 }
 
-// What the preview draws on its page image, page by page, in its dots.
-std::vector<std::vector<kb::RecordedOp>> shownPages;
+using Pages = std::vector<std::vector<kb::RecordedOp>>;
+
+// What the preview draws on its page image as it is opened and read to its
+// last page, page by page, in its dots: the image's place taken by a
+// recording of its size and resolution for the run.
+Pages recordPreviewRun()
+{
+    kb::PrintSurface& surface = form->PicPage()->surface();
+    auto* recording = new kb::SurfaceRecording(surface.Geometry(), false);
+    std::unique_ptr<kb::SurfaceTarget> image = surface.replaceTarget(std::unique_ptr<kb::SurfaceTarget>(recording));
+    Pages pages;
+    size_t before = 0;
+    previewRun([&] {
+        pages.emplace_back(recording->ops().begin() + long(before), recording->ops().end());
+        before = recording->ops().size();
+    });
+    surface.replaceTarget(std::move(image));
+    return pages;
+}
+
+// What the preview drew when setting up: what the plain side paints.
+Pages shownPages;
 kb::PageGeometry shownGeometry;
+
+// The texts of recorded pages with their pages, at their origins.
+std::vector<benchprogram::PlacedText> textsDrawn(const Pages& pages)
+{
+    std::vector<benchprogram::PlacedText> texts;
+    for (size_t page = 0; page < pages.size(); ++page)
+        for (const kb::RecordedOp& op : pages[page])
+            if (op.What == kb::Drawn::Text)
+                texts.push_back({int(page) + 1, op.Text, op.From});
+    return texts;
+}
+
+// The first difference between what the preview drew and what the plain
+// side painted, their pages counted too; empty when there is none.
+QString sidesDiffer(const Pages& preview, size_t plainPages, const std::vector<benchprogram::PlacedText>& plain)
+{
+    if (preview.size() != plainPages)
+        return QStringLiteral("the preview drew %1 pages, the plain side %2").arg(preview.size()).arg(plainPages);
+    return benchprogram::firstDifference(textsDrawn(preview), plain);
+}
+
+// The plain side: a page image of the preview's size and resolution, the
+// pages painted on it and the texts it painted.
+struct PlainPages {
+    QImage image;
+    size_t pages = 0;
+    std::vector<benchprogram::PlacedText> texts;
+
+    PlainPages()
+        : image(shownGeometry.Page.expandedTo(QSize(1, 1)), QImage::Format_RGB32)
+    {
+        image.setDotsPerMeterX(int(std::lround(shownGeometry.DpiX / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(shownGeometry.DpiY / 0.0254)));
+    }
+
+    // Every page's texts, lines and boxes painted on the image, cleared
+    // for each page.
+    void paintAll()
+    {
+        texts.clear();
+        pages = 0;
+        for (const std::vector<kb::RecordedOp>& ops : shownPages) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            benchprogram::PlainPainter plain(painter);
+            plain.keepTexts(texts, int(++pages));
+            for (const kb::RecordedOp& op : ops)
+                plain.paint(op);
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+};
 
 void BM_K518PreviewAndPages(benchmark::State& state)
 {
-    benchprogram::timePasses(state, [] { previewRun(); });
+    benchprogram::timePasses(state, [] { previewRun([] {}); });
     state.counters["pages"] = form->PageCount;
-    if (form->CurPage != form->PageCount || form->PageCount != int(shownPages.size()))
-        state.SkipWithError("the preview did not show every page");
-}
-
-// A page's texts, lines and boxes painted on `image`, cleared first; the
-// texts painted.
-long paintPage(QImage& image, const std::vector<kb::RecordedOp>& ops)
-{
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    benchprogram::PlainPainter plain(painter);
-    for (const kb::RecordedOp& op : ops)
-        plain.paint(op);
-    return plain.texts;
+    PlainPages plain;
+    plain.paintAll();
+    const QString difference = sidesDiffer(recordPreviewRun(), plain.pages, plain.texts);
+    if (!difference.isEmpty())
+        state.SkipWithError(qPrintable(difference));
 }
 
 // The same pages painted plainly on one page image, kept as the preview
 // keeps its own.
 void BM_SameTextsPlainQPainter(benchmark::State& state)
 {
-    QImage image(shownGeometry.Page.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.setDotsPerMeterX(int(std::lround(shownGeometry.DpiX / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(shownGeometry.DpiY / 0.0254)));
-    std::vector<long> texts;
-    benchprogram::timePasses(state, [&] {
-        texts.clear();
-        for (const std::vector<kb::RecordedOp>& page : shownPages)
-            texts.push_back(paintPage(image, page));
-        benchmark::DoNotOptimize(image.constBits());
-    });
-    state.counters["pages"] = double(texts.size());
-    for (size_t page = 0; page < shownPages.size(); ++page)
-        if (page >= texts.size() || texts[page] != benchprogram::recordedTexts(shownPages[page]))
-            return state.SkipWithError(qPrintable(
-                QStringLiteral("page %1: painted other texts than the preview drew").arg(page + 1)));
-    if (texts.empty())
-        state.SkipWithError("the preview drew no page");
+    PlainPages plain;
+    benchprogram::timePasses(state, [&] { plain.paintAll(); });
+    state.counters["pages"] = double(plain.pages);
+    const QString difference = sidesDiffer(recordPreviewRun(), plain.pages, plain.texts);
+    if (!difference.isEmpty())
+        state.SkipWithError(qPrintable(difference));
 }
 
-// The report filled, its preview made, and what the preview draws on its
-// page image recorded a page at a time, on a recording of the image's size
-// and resolution.
+// The report filled, its preview made and what it draws on its page image
+// as it is read recorded, for the plain side to paint.
 void setUp()
 {
     fillReport();
     form = std::make_unique<SquadronPreview>();
     form->Flyby();
-    const kb::PrintSurface& image = form->PicPage()->surface();
-    shownGeometry = image.Geometry();
-    auto* recording = new kb::SurfaceRecording(shownGeometry, false);
-    kb::PrintSurface shown {std::unique_ptr<kb::SurfaceTarget>(recording)};
-    shown.Scale(image.ScaleLeft(), image.ScaleTop(), image.ScaleLeft() + image.ScaleWidth(),
-        image.ScaleTop() + image.ScaleHeight());
-    form->TargetFlag = QStringLiteral("S");
-    for (int page = 1; page <= form->PageCount; ++page) {
-        const size_t before = recording->ops().size();
-        form->CurPage = page;
-        form->DrawPage(shown, page);
-        shownPages.emplace_back(recording->ops().begin() + long(before), recording->ops().end());
-    }
-    form->CurPage = 1;
+    shownGeometry = form->PicPage()->surface().Geometry();
+    shownPages = recordPreviewRun();
 }
 
 } // namespace

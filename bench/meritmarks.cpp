@@ -1,8 +1,8 @@
 // The merit-mark worksheet on the 10,000-member sample with 2,000 merit-mark
 // rows, each beside the raw work it stands on: the worksheet's fill against
-// raw SQLite reading the same rows in one ordered read and showing them in a
-// FlexGrid in the same order; "Add All" on an empty list against the same
-// rows added in one transaction, read back and shown the same way; the
+// raw SQLite reading the same rows in one ordered read and putting them in a
+// plain table model in the same order; "Add All" on an empty list against the
+// same rows added in one transaction, read back and put in the same way; the
 // merit-mark file against the program's statement run in SQLite and the same
 // bytes written as safely. Runs mkdb of the same build tree (build everything first).
 #include "bench/BenchSample.h"
@@ -17,7 +17,7 @@
 #include "platform/Installation.h"
 #include "platform/WholeFile.h"
 #include "platform/jet/JetSql.h"
-#include "platform/ui/FlexGrid.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -204,8 +206,8 @@ const char* const kEligibleWhere
       "AND m.Squadron IS NOT NULL ";
 
 // Adds every eligible member in name order with status "E" and the
-// squadron's name, in one transaction; the number of rows added.
-int rawAddEligible(sqlite3* db, const QHash<long, QString>& squadrons)
+// squadron's name, in one transaction.
+void rawAddEligible(sqlite3* db, const QHash<long, QString>& squadrons)
 {
     const QByteArray select = QByteArray("SELECT m.Mem_ID, m.Squadron FROM Members m ") + kEligibleWhere
         + "ORDER BY m.Last, m.First";
@@ -214,8 +216,7 @@ int rawAddEligible(sqlite3* db, const QHash<long, QString>& squadrons)
     sqlite3_stmt* insert
         = prepare(db, "INSERT INTO MeritMarks (Mem_ID, MM_Prec, MM_Squadron) VALUES (?, 'E', ?)");
     check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-    int added = 0;
-    for (; sqlite3_step(members) == SQLITE_ROW; ++added) {
+    while (sqlite3_step(members) == SQLITE_ROW) {
         const long number = static_cast<long>(Val(columnText(members, 1)));
         const QByteArray squadron = squadrons.value(number, QStringLiteral("Unattached")).toUtf8();
         sqlite3_bind_int(insert, 1, sqlite3_column_int(members, 0));
@@ -226,13 +227,38 @@ int rawAddEligible(sqlite3* db, const QHash<long, QString>& squadrons)
     check(db, sqlite3_finalize(members));
     sqlite3_finalize(insert);
     check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-    return added;
+}
+
+using RowTexts = std::array<QString, MMGrid::colCount>;
+
+// A worksheet row's texts from the current row of the raw statement.
+RowTexts rowTexts(sqlite3_stmt* stmt)
+{
+    RowTexts row;
+    const QString cert = columnText(stmt, 4);
+    row[MMGrid::colID] = QString::number(sqlite3_column_int(stmt, 0));
+    row[MMGrid::colPrec] = columnText(stmt, 1);
+    row[MMGrid::colName] = columnText(stmt, 2) + QStringLiteral(", ") + columnText(stmt, 3);
+    row[MMGrid::colCert] = columnText(stmt, 5) == QLatin1String("ST10") ? cert.toLower() : cert;
+    row[MMGrid::colTag] = sqlite3_column_int(stmt, 6) != 0 ? QStringLiteral("*") : QString();
+    row[MMGrid::colC1name] = columnText(stmt, 7);
+    row[MMGrid::colC1taught] = countText(stmt, 8);
+    row[MMGrid::colC1proct] = countText(stmt, 9);
+    row[MMGrid::colC2name] = columnText(stmt, 10);
+    row[MMGrid::colC2taught] = countText(stmt, 11);
+    row[MMGrid::colC2proct] = countText(stmt, 12);
+    row[MMGrid::colMemo] = columnText(stmt, 13);
+    row[MMGrid::colStatus] = StatusWords(row[MMGrid::colPrec]);
+    row[MMGrid::colSquadron] = columnText(stmt, 14);
+    return row;
 }
 
 // Reads the listed eligible members back in the worksheet's walk (by
-// member number), writes the worksheet's texts into `grid` and sorts its
-// rows by name once, as the worksheet does.
-void rawFill(sqlite3* db, FlexGrid& grid, int listed)
+// member number) and puts the worksheet's texts into `table` below its
+// header rows, in name order as the worksheet sorts them once (without
+// regard to case, equal names in the order read), the squadron column on
+// the fixed cells' colour.
+void rawFill(sqlite3* db, benchprogram::TextTable& table)
 {
     const QByteArray select
         = QByteArray("SELECT mm.Mem_ID, mm.MM_Prec, m.Last, m.First, m.Cert, m.MemTypeStat, m.Tag, "
@@ -242,63 +268,52 @@ void rawFill(sqlite3* db, FlexGrid& grid, int listed)
         + kEligibleWhere + "ORDER BY mm.Mem_ID";
     sqlite3_stmt* stmt = prepare(db, select.constData());
     sqlite3_bind_int(stmt, 1, int(gMMOfficerID));
-    grid.Clear();
-    grid.setRows(MMGrid::kHeaderRows + listed);
-    int row = MMGrid::kHeaderRows;
-    for (; sqlite3_step(stmt) == SQLITE_ROW; ++row) {
-        const auto cell = [&](int col, const QString& text) { grid.setTextMatrix(row, col, text); };
-        const QString cert = columnText(stmt, 4);
-        cell(MMGrid::colID, QString::number(sqlite3_column_int(stmt, 0)));
-        cell(MMGrid::colPrec, columnText(stmt, 1));
-        cell(MMGrid::colName, columnText(stmt, 2) + QStringLiteral(", ") + columnText(stmt, 3));
-        cell(MMGrid::colCert, columnText(stmt, 5) == QLatin1String("ST10") ? cert.toLower() : cert);
-        cell(MMGrid::colTag, sqlite3_column_int(stmt, 6) != 0 ? QStringLiteral("*") : QString());
-        cell(MMGrid::colC1name, columnText(stmt, 7));
-        cell(MMGrid::colC1taught, countText(stmt, 8));
-        cell(MMGrid::colC1proct, countText(stmt, 9));
-        cell(MMGrid::colC2name, columnText(stmt, 10));
-        cell(MMGrid::colC2taught, countText(stmt, 11));
-        cell(MMGrid::colC2proct, countText(stmt, 12));
-        cell(MMGrid::colMemo, columnText(stmt, 13));
-        cell(MMGrid::colStatus, StatusWords(columnText(stmt, 1)));
-        cell(MMGrid::colSquadron, columnText(stmt, 14));
-    }
+    std::vector<RowTexts> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        rows.push_back(rowTexts(stmt));
     check(db, sqlite3_finalize(stmt));
-    grid.setRows(row);
-    grid.setRow(MMGrid::kHeaderRows);
-    grid.setCol(MMGrid::colSquadron);
-    grid.setFillStyle(flexFillRepeat);
-    grid.setRowSel(row - 1);
-    grid.setCellBackColor(grid.BackColorFixed());
-    grid.setFillStyle(flexFillSingle);
-    grid.setRow(MMGrid::kHeaderRows);
-    grid.setCol(MMGrid::colName);
-    grid.setSort(flexSortGenericAscending);
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
+        return QString::compare(rows[a][MMGrid::colName], rows[b][MMGrid::colName], Qt::CaseInsensitive) < 0;
+    });
+    static const QColor fixedColor = colorFromNumber(vbButtonFace);
+    table.startFill(MMGrid::kHeaderRows, MMGrid::colCount);
+    for (const size_t i : order) {
+        const int r = table.addRow();
+        for (int c = 0; c < MMGrid::colCount; ++c)
+            table.setText(r, c, rows[i][size_t(c)]);
+        table.markCells(r, MMGrid::colSquadron, MMGrid::colSquadron, fixedColor);
+    }
+    table.finishFill();
 }
 
-// A hidden grid of the worksheet's columns and fixed rows and columns.
-void setUpRawGrid(FlexGrid& grid)
+// Ends the run as failed unless the table's rows below its header rows
+// hold the worksheet's texts, cell by cell.
+void checkShown(benchmark::State& state, const benchprogram::TextTable& table, const std::vector<QString>& expected)
 {
-    grid.setRedraw(false);
-    grid.setCols(MMGrid::colCount);
-    grid.setFixedRows(MMGrid::kHeaderRows);
-    grid.setFixedCols(4);
+    const int rows = table.rowCount() - MMGrid::kHeaderRows;
+    const int cols = table.columnCount();
+    state.counters["rows"] = rows;
+    if (cols != MMGrid::colCount || size_t(rows) * size_t(cols) != expected.size())
+        return state.SkipWithError(qPrintable(QStringLiteral("%1 raw rows of %2 cells, the worksheet %3 cells")
+                                                  .arg(rows)
+                                                  .arg(cols)
+                                                  .arg(expected.size())));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (table.text(r + MMGrid::kHeaderRows, c) != expected[size_t(r) * size_t(cols) + size_t(c)])
+                return state.SkipWithError(qPrintable(QStringLiteral("row %1, column %2: raw \"%3\", the worksheet \"%4\"")
+                                                          .arg(r)
+                                                          .arg(c)
+                                                          .arg(table.text(r + MMGrid::kHeaderRows, c),
+                                                              expected[size_t(r) * size_t(cols) + size_t(c)])));
 }
 
-// Ends the run as failed unless the raw grid shows the worksheet's rows.
-void checkShown(benchmark::State& state, const FlexGrid& grid, const std::vector<QString>& expected)
-{
-    int rows = 0;
-    int cols = 0;
-    std::vector<QString> shown = benchprogram::cellTexts(grid, rows, cols);
-    shown.erase(shown.begin(), shown.begin() + MMGrid::kHeaderRows * cols);
-    if (shown != expected)
-        state.SkipWithError("the raw rows differ from the worksheet's");
-    state.counters["rows"] = rows - MMGrid::kHeaderRows;
-}
-
-// "Add All"'s raw work: the same rows added, read back and shown in the
-// same order, on a connection opened once, as the worksheet's database is.
+// "Add All"'s raw work: the same rows added, read back and put in the same
+// order, on a connection opened once, as the worksheet's database is, into
+// a table kept between passes, as the worksheet's grid is.
 void RawAddAndShow(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -306,46 +321,37 @@ void RawAddAndShow(benchmark::State& state)
     const std::vector<QString>& expected = addAllTexts();
     const QHash<long, QString> squadrons = squadronNames();
     sqlite3* db = benchprogram::openRaw(sample().path, true);
-    FlexGrid grid;
-    setUpRawGrid(grid);
+    benchprogram::TextTable table;
     try {
         benchprogram::timePasses(
             state, [&] { check(db, sqlite3_exec(db, "DELETE FROM MeritMarks", nullptr, nullptr, nullptr)); },
-            [&] { rawFill(db, grid, rawAddEligible(db, squadrons)); });
+            [&] {
+                rawAddEligible(db, squadrons);
+                rawFill(db, table);
+            });
     } catch (const std::runtime_error& e) {
         state.SkipWithError(e.what());
     }
     sqlite3_close(db);
-    checkShown(state, grid, expected);
-}
-
-// The number of rows of the list, which sizes the grid once as the
-// worksheet's count of its recordset does.
-int listedCount(sqlite3* db)
-{
-    sqlite3_stmt* stmt = prepare(db, "SELECT COUNT(*) FROM MeritMarks");
-    check(db, sqlite3_step(stmt), SQLITE_ROW);
-    const int count = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return count;
+    checkShown(state, table, expected);
 }
 
 // The fill's raw work: the list's rows read in one ordered read joined to
-// the eligible members and shown in the same order, on a connection opened
-// on every pass, as the fill reopens the database.
+// the eligible members and put in the same order, on a connection opened
+// on every pass, as the fill reopens the database, into a table kept
+// between passes, as the worksheet's grid is.
 void RawReadAndShow(benchmark::State& state)
 {
     if (!sample().ready(state))
         return;
     sample().listMeritMarks();
     const std::vector<QString> expected = worksheetTexts([](MMGrid&) {});
-    FlexGrid grid;
-    setUpRawGrid(grid);
+    benchprogram::TextTable table;
     sqlite3* db = nullptr;
     try {
         benchprogram::timePasses(state, [&] {
             db = benchprogram::openRaw(sample().path);
-            rawFill(db, grid, listedCount(db));
+            rawFill(db, table);
             sqlite3_close(db);
             db = nullptr;
         });
@@ -353,7 +359,7 @@ void RawReadAndShow(benchmark::State& state)
         state.SkipWithError(e.what());
     }
     sqlite3_close(db);
-    checkShown(state, grid, expected);
+    checkShown(state, table, expected);
 }
 
 void MakeMMfileRun(benchmark::State& state)

@@ -290,8 +290,8 @@ void PrintAllToPdf(benchmark::State& state)
 }
 
 // The recorded texts, rules and bars drawn again at their places with
-// plain QPainter into a PDF: no report rows, no layout; the same pages and
-// texts as the report's.
+// plain QPainter into a PDF: no report rows, no layout; the same pages as
+// the report's, and each text on its page at its place.
 void PlainDrawingOfTheSameTexts(benchmark::State& state)
 {
     if (!sample().ready(state))
@@ -305,10 +305,13 @@ void PlainDrawingOfTheSameTexts(benchmark::State& state)
     benchprogram::timePasses(state, [&] { drawn = benchprogram::replayWithQPainter(printed(), *writer); });
     const auto pages = std::count_if(
         printed().begin(), printed().end(), [](const RecordedOp& op) { return op.What == Drawn::NewPage; });
-    state.counters["texts"] = double(drawn.texts);
+    state.counters["texts"] = double(drawn.texts.size());
     state.counters["bytes"] = QFile(pdf).size();
-    if (drawn.texts != benchprogram::recordedTexts(printed()) || drawn.pages != pages + 1)
-        state.SkipWithError("the plain drawing drew other pages or texts than the report");
+    if (drawn.pages != pages + 1)
+        return state.SkipWithError("the plain drawing drew other pages than the report");
+    const QString difference = benchprogram::firstDifference(benchprogram::textOrigins(printed()), drawn.texts);
+    if (!difference.isEmpty())
+        state.SkipWithError(qPrintable(difference));
 }
 } // namespace
 

@@ -159,7 +159,8 @@ Job recordJob(kb::PrintRoster& form)
 }
 
 // Draws the recorded job again with plain QPainter into a PDF beside the
-// window's; what it drew checked against the job: the same pages and texts.
+// window's; what it drew checked against the job: the same pages, and each
+// text on its page at its place.
 void replayStraight(benchmark::State& state, const Job& job)
 {
     const QString pdf = sample().filePath(QStringLiteral("plain.pdf"));
@@ -167,13 +168,13 @@ void replayStraight(benchmark::State& state, const Job& job)
     const auto writer = benchprogram::letterWriter(pdf, int(job.dpiX));
     benchprogram::timePasses(state, [&] { drawn = benchprogram::replayWithQPainter(job.ops, *writer); });
     state.counters["pages"] = drawn.pages;
-    state.counters["texts"] = double(drawn.texts);
-    if (drawn.pages != job.pages || drawn.texts != benchprogram::recordedTexts(job.ops))
-        state.SkipWithError(qPrintable(QStringLiteral("drew %1 pages and %2 texts of %3 and %4")
-                .arg(drawn.pages)
-                .arg(drawn.texts)
-                .arg(job.pages)
-                .arg(benchprogram::recordedTexts(job.ops))));
+    state.counters["texts"] = double(drawn.texts.size());
+    if (drawn.pages != job.pages)
+        return state.SkipWithError(
+            qPrintable(QStringLiteral("drew %1 pages of %2").arg(drawn.pages).arg(job.pages)));
+    const QString difference = benchprogram::firstDifference(benchprogram::textOrigins(job.ops), drawn.texts);
+    if (!difference.isEmpty())
+        state.SkipWithError(qPrintable(difference));
 }
 
 void RosterTablePrintToEnd(benchmark::State& state)
