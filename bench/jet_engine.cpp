@@ -92,6 +92,14 @@ Sample& sample()
     return s;
 }
 
+// The edits change their own copy: the reads, interleaved with them, then
+// read the same rows in every repetition, on both sides.
+Sample& editedSample()
+{
+    static Sample s;
+    return s;
+}
+
 // Every value of a full read folded in order into one number, so that two
 // reads that gave the same values in the same order agree.
 void fold(size_t& digest, const QVariant& value)
@@ -212,7 +220,7 @@ TIMED_BENCHMARK(BM_DaoFindFirst, 20000)->Unit(benchmark::kMicrosecond);
 // SQLite.
 void checkEdited(benchmark::State& state, qint64 memId, const QString& last)
 {
-    sqlite3* raw = sample().open();
+    sqlite3* raw = editedSample().open();
     sqlite3_stmt* stmt = benchprogram::prepareRaw(
         raw, "SELECT Last || '|' || First || '|' || City || '|' || Phone || '|' || Email FROM Members WHERE Mem_ID = ?");
     sqlite3_bind_int64(stmt, 1, memId);
@@ -227,7 +235,7 @@ void checkEdited(benchmark::State& state, qint64 memId, const QString& last)
 
 void BM_RawUpdateByKey(benchmark::State& state)
 {
-    sqlite3* raw = sample().open();
+    sqlite3* raw = editedSample().open();
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(raw,
         "UPDATE Members SET Last = ?, First = ?, City = ?, Phone = ?, Email = ? WHERE Mem_ID = ?", -1,
@@ -255,7 +263,7 @@ TIMED_BENCHMARK(BM_RawUpdateByKey, 500)->Unit(benchmark::kMicrosecond);
 
 void BM_DaoEdit(benchmark::State& state)
 {
-    auto db = jet::OpenDatabase(sample().path);
+    auto db = jet::OpenDatabase(editedSample().path);
     auto rs = db->OpenRecordset(kSelect);
     auto& workspace = jet::DBEngine::Workspaces(0);
     int n = 0;
