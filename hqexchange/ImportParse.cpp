@@ -179,16 +179,26 @@ qsizetype placeOf(const MemberField& field)
 }
 
 // Whether two texts are the same once each is cut or filled with blanks to
-// the width, as a fixed-width field holds them.
+// the width, as a fixed-width field holds them. A plain walk over the
+// characters: a line compares some sixty texts, most of a few characters.
 bool sameAtWidth(QStringView a, QStringView b, int width)
 {
-    a = a.first(std::clamp<qsizetype>(width, 0, a.size()));
-    b = b.first(std::clamp<qsizetype>(width, 0, b.size()));
-    const qsizetype common = std::min(a.size(), b.size());
-    if (a.first(common) != b.first(common))
-        return false;
-    const QStringView rest = (a.size() > b.size() ? a : b).sliced(common);
-    return std::all_of(rest.begin(), rest.end(), [](QChar c) { return c == u' '; });
+    const qsizetype limit = std::max(width, 0);
+    const qsizetype aSize = std::min(a.size(), limit);
+    const qsizetype bSize = std::min(b.size(), limit);
+    const qsizetype common = std::min(aSize, bSize);
+    const QChar* const x = a.data();
+    const QChar* const y = b.data();
+    for (qsizetype i = 0; i < common; ++i)
+        if (x[i] != y[i])
+            return false;
+    for (qsizetype i = common; i < aSize; ++i)
+        if (x[i] != u' ')
+            return false;
+    for (qsizetype i = common; i < bSize; ++i)
+        if (y[i] != u' ')
+            return false;
+    return true;
 }
 
 // Whether a stored value loads into the member record as the value would be
@@ -249,16 +259,15 @@ void ImportRoster::mapRosterColumns()
 {
     rosterColumns_.assign(size_t(sizeof(MemberRecord)), -1);
     mappedRS_ = gRS;
+    // The recordset's columns by the field each is, found once: the record
+    // has some 25 fields the recordset does not read.
     jet::FieldCollection& columns = gRS->Fields();
-    for (const MemberField& field : MemberFields()) {
-        skipErrors([&] {
-            const jet::Field* named = &gRS->Fields(field.name);
-            for (int c = 0; c < columns.Count(); ++c) {
-                if (&gRS->Fields(c) == named)
-                    rosterColumns_[size_t(placeOf(field))] = c;
-            }
-        });
-    }
+    QHash<const jet::Field*, int> columnOf;
+    for (int c = 0; c < columns.Count(); ++c)
+        columnOf.insert(&gRS->Fields(c), c);
+    for (const MemberField& field : MemberFields())
+        if (columns.Contains(field.name))
+            rosterColumns_[size_t(placeOf(field))] = columnOf.value(&gRS->Fields(field.name), -1);
 }
 
 bool ImportRoster::RosterFieldsDiffer(const RosterValues& values)

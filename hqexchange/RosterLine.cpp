@@ -84,11 +84,19 @@ QString FormatDate(QString& date, int currentYear, bool birthday, int certYear)
     if (date.size() != 6)
         return {};
     bool ok = false;
-    int year = date.right(2).toInt(&ok);
+    int year = QStringView(date).right(2).toInt(&ok);
     if (!ok)
         return {};
     FindCentury(year, certYear, birthday, currentYear);
-    return QString::number(year).rightJustified(4, u'0') + date.left(4);
+    // Written in place: two characters read as -9 to 99 put the year
+    // between 1891 and 2099, always four digits, and every roster line has
+    // two dates.
+    QString stored(8, Qt::Uninitialized);
+    QChar* at = stored.data();
+    for (int k = 3; k >= 0; --k, year /= 10)
+        at[k] = QChar(u'0' + year % 10);
+    std::copy_n(date.constData(), 4, at + 4);
+    return stored;
 }
 
 QString RLZ(QString& text, int count)
