@@ -33,7 +33,9 @@ void ImportRoster::GetRankAbr(QString& code)
 
 RosterValues ImportRoster::RosterLineValues()
 {
-    RosterValues v;
+    // Split into the entries of the line before, whose room the values
+    // reuse; the copy returned shares the texts.
+    RosterValues& v = lineValues_;
     SplitLine(CurrentLine, v);
     v[8] += v[9];
     GetRankAbr(v[4]);

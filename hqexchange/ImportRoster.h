@@ -187,6 +187,8 @@ private:
     // The year (two digits) that two-digit years of the roster are read
     // against: the day of the run.
     int rosterYear_ = 0;
+    // The values of the line before, kept for the room of their texts.
+    RosterValues lineValues_;
     // The reference tables of the run.
     QHash<QString, QString> rankAbr_;
     jet::RecordsetPtr homeRS_;

@@ -12,20 +12,23 @@ namespace kb {
 
 namespace {
 
-// Gives put(k, value) each of the `count` values of a line, k from 1.
+// Gives put(k, from, length) the place in the line of each of the `count`
+// values, k from 1; `from` is -1 for a value the line lacks.
 template<class Put> void splitValues(const QString& line, int count, Put put)
 {
-    // The values are read in place, from a position that moves along the
+    // The values are found in place, from a position that moves along the
     // line: copying the rest of the line for each value would make a line's
     // cost grow with the square of its length.
     const qsizetype size = line.size();
     qsizetype at = 0;
     for (int k = 1; k <= count; ++k) {
-        QString value;
+        qsizetype from = -1;
+        qsizetype length = 0;
         if (at < size && line[at] == u'"') {
             const qsizetype close = line.indexOf(QStringLiteral("\","), at + 1);
+            from = at + 1;
             if (close >= 0) {
-                value = line.mid(at + 1, close - at - 1);
+                length = close - from;
                 at = close + 2;
             } else {
                 // The last value: up to its closing quote, or to the CR.
@@ -34,22 +37,23 @@ template<class Put> void splitValues(const QString& line, int count, Put put)
                     end = line.indexOf(u'\r', at + 1);
                 if (end < 0)
                     end = size;
-                value = line.mid(at + 1, end - at - 1);
+                length = end - from;
                 at = size;
             }
         } else if (at < size) {
             qsizetype end = line.indexOf(u',', at);
             if (end < 0)
                 end = line.indexOf(u'\r', at);
+            from = at;
             if (end >= 0) {
-                value = line.mid(at, end - at);
+                length = end - at;
                 at = end + 1;
             } else {
-                value = line.mid(at);
+                length = size - at;
                 at = size;
             }
         }
-        put(k, std::move(value));
+        put(k, from, length);
     }
 }
 
@@ -59,13 +63,23 @@ QStringList SplitLine(const QString& line, int count)
 {
     QStringList values;
     values.reserve(count);
-    splitValues(line, count, [&](int, QString&& value) { values << std::move(value); });
+    splitValues(line, count,
+        [&](int, qsizetype from, qsizetype length) { values << (from < 0 ? QString() : line.mid(from, length)); });
     return values;
 }
 
 void SplitLine(const QString& line, RosterValues& values)
 {
-    splitValues(line, int(values.size()) - 1, [&](int k, QString&& value) { values[size_t(k)] = std::move(value); });
+    // Each value is written into the room its entry already has: the import
+    // splits every line into the same entries, and a new string per value
+    // cost an allocation and a release for each of the 69.
+    splitValues(line, int(values.size()) - 1, [&](int k, qsizetype from, qsizetype length) {
+        QString& value = values[size_t(k)];
+        if (length == 0)
+            value.truncate(0);
+        else
+            value.setUnicode(line.constData() + from, length);
+    });
 }
 
 void FindCentury(int& year, int certYear, bool birthday, int currentYear)
