@@ -71,8 +71,10 @@ template<class Take, class Put> void rosterFields(const RosterValues& v, Take ta
 {
     using M = MemberRecord;
     const auto trimmed = [&](int k) { return TrimBlanks(v[size_t(k)]); };
-    const auto zeroEmpty
-        = [&](int k) { return v[size_t(k)] == QLatin1String("0") ? QString() : v[size_t(k)]; };
+    const auto zeroEmpty = [&](int k) {
+        const QString& value = v[size_t(k)];
+        return value.size() == 1 && value[0] == u'0' ? QString() : value;
+    };
     const auto noZeros = [&](int k, int width) {
         QString text = v[size_t(k)].left(width);
         return RLZ(text, width);
@@ -259,17 +261,14 @@ void ImportRoster::Newdat2NewArray(const RosterValues& values, bool isNew)
 
 void ImportRoster::mapRosterColumns()
 {
-    rosterColumns_.assign(size_t(sizeof(MemberRecord)), -1);
+    rosterColumns_.assign(size_t(sizeof(MemberRecord)), nullptr);
     mappedRS_ = gRS;
-    // The recordset's columns by the field each is, found once: the record
-    // has some 25 fields the recordset does not read.
+    // Asked first, as the record has some 25 fields the recordset does not
+    // read: a name not found is an error thrown.
     jet::FieldCollection& columns = gRS->Fields();
-    QHash<const jet::Field*, int> columnOf;
-    for (int c = 0; c < columns.Count(); ++c)
-        columnOf.insert(&gRS->Fields(c), c);
     for (const MemberField& field : MemberFields())
         if (columns.Contains(field.name))
-            rosterColumns_[size_t(placeOf(field))] = columnOf.value(&gRS->Fields(field.name), -1);
+            rosterColumns_[size_t(placeOf(field))] = &gRS->Fields(field.name);
 }
 
 bool ImportRoster::RosterFieldsDiffer(const RosterValues& values)
@@ -277,10 +276,10 @@ bool ImportRoster::RosterFieldsDiffer(const RosterValues& values)
     if (mappedRS_.lock() != gRS)
         mapRosterColumns();
     const auto stored = [&](qsizetype place) -> const jet::Field& {
-        const int column = rosterColumns_[size_t(place)];
-        if (column < 0)
+        const jet::Field* field = rosterColumns_[size_t(place)];
+        if (!field)
             throw Error(3265, QStringLiteral("Item not found in this collection."));
-        return gRS->Fields(column);
+        return *field;
     };
     bool differs = false;
     // Each stored text is read into the room the one before it left: a

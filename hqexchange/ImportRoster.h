@@ -238,9 +238,10 @@ private:
     // every group, a known one the checked groups, and one with an away
     // address keeps the address and contact groups.
     bool takesGroup(int group, bool isNew, bool away) const;
-    // The column of gRS (as mapped) for each field of the member record, by
-    // the field's place in the record; -1 for none.
-    std::vector<int> rosterColumns_;
+    // The field of gRS (as mapped) for each field of the member record, by
+    // the field's place in the record; null for none. A recordset's fields
+    // last as long as it does.
+    std::vector<const jet::Field*> rosterColumns_;
     std::weak_ptr<jet::Recordset> mappedRS_;
     void mapRosterColumns();
 };

@@ -18,32 +18,47 @@ template<class Put> void splitValues(const QString& line, int count, Put put)
 {
     // The values are found in place, from a position that moves along the
     // line: copying the rest of the line for each value would make a line's
-    // cost grow with the square of its length.
+    // cost grow with the square of its length. Most values are a few
+    // characters, so each end is found by a plain walk.
+    const QChar* const text = line.constData();
     const qsizetype size = line.size();
+    const auto find = [&](char16_t c, qsizetype from) -> qsizetype {
+        for (qsizetype i = from; i < size; ++i)
+            if (text[i] == c)
+                return i;
+        return -1;
+    };
+    // A double quote followed by a comma.
+    const auto findClose = [&](qsizetype from) -> qsizetype {
+        for (qsizetype i = find(u'"', from); i >= 0; i = find(u'"', i + 1))
+            if (i + 1 < size && text[i + 1] == u',')
+                return i;
+        return -1;
+    };
     qsizetype at = 0;
     for (int k = 1; k <= count; ++k) {
         qsizetype from = -1;
         qsizetype length = 0;
-        if (at < size && line[at] == u'"') {
-            const qsizetype close = line.indexOf(QStringLiteral("\","), at + 1);
+        if (at < size && text[at] == u'"') {
+            const qsizetype close = findClose(at + 1);
             from = at + 1;
             if (close >= 0) {
                 length = close - from;
                 at = close + 2;
             } else {
                 // The last value: up to its closing quote, or to the CR.
-                qsizetype end = line.indexOf(u'"', at + 1);
+                qsizetype end = find(u'"', at + 1);
                 if (end < 0)
-                    end = line.indexOf(u'\r', at + 1);
+                    end = find(u'\r', at + 1);
                 if (end < 0)
                     end = size;
                 length = end - from;
                 at = size;
             }
         } else if (at < size) {
-            qsizetype end = line.indexOf(u',', at);
+            qsizetype end = find(u',', at);
             if (end < 0)
-                end = line.indexOf(u'\r', at);
+                end = find(u'\r', at);
             from = at;
             if (end >= 0) {
                 length = end - at;
