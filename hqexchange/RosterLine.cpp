@@ -190,24 +190,34 @@ bool RoundedValue(const QString& text, qint64 min, qint64 max, qint64& value)
 QStringList DownloadLines(const QByteArray& bytes, int& damagedLine)
 {
     damagedLine = 0;
-    QList<QByteArray> raw = bytes.split('\n');
-    if (!raw.isEmpty() && raw.last().isEmpty())
-        raw.removeLast();
+    // Decoded whole, a character for each byte, and then cut into lines,
+    // each made at once with its CR: a piece of the bytes, a decoding and a
+    // longer copy for the CR cost more than the line's text.
+    const QString text = decodeWindows1252(bytes);
+    const qsizetype size = text.size();
     QStringList lines;
     bool ended = false;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        QByteArray piece = raw[i];
-        if (piece.endsWith('\r'))
-            piece.chop(1);
-        const QString line = decodeWindows1252(piece) + u'\r';
-        if (line.size() < 10) {
+    int number = 0;
+    for (qsizetype at = 0; at < size; ++number) {
+        qsizetype end = text.indexOf(u'\n', at);
+        if (end < 0)
+            end = size;
+        qsizetype length = end - at;
+        if (length > 0 && text[end - 1] == u'\r')
+            --length;
+        const qsizetype from = at;
+        at = end + 1;
+        if (length + 1 < 10) {
             ended = true;
             continue;
         }
         if (ended) {
-            damagedLine = int(i + 1);
+            damagedLine = number + 1;
             return lines;
         }
+        QString line(length + 1, Qt::Uninitialized);
+        std::copy_n(text.constData() + from, length, line.data());
+        line[length] = u'\r';
         lines << line;
     }
     return lines;
