@@ -68,14 +68,15 @@ void LoadMemberRecord()
         skipErrors([&] { loadField(field, gRS->Fields(field.name).Value()); });
 }
 
-void LoadMemberFields(const std::vector<const MemberField*>& fields)
+void LoadMemberFields(const std::vector<LoadedField>& fields)
 {
     ClearMemberRecord(gMemEdit);
     ClearMemberRecord(gMemOrig);
     if (IsEmptyRS(gRS))
         return;
-    for (const MemberField* field : fields)
-        skipErrors([&] { loadField(*field, gRS->Fields(field->name).Value()); });
+    for (const LoadedField& loaded : fields)
+        if (loaded.column)
+            skipErrors([&] { loadField(*loaded.field, loaded.column->Value()); });
 }
 
 void SetMemberField(const QString& value, const QString& column)

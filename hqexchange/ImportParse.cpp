@@ -14,6 +14,7 @@
 #include "platform/Error.h"
 
 #include <QCheckBox>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -263,12 +264,17 @@ void ImportRoster::mapRosterColumns()
 {
     rosterColumns_.assign(size_t(sizeof(MemberRecord)), nullptr);
     mappedRS_ = gRS;
-    // Asked first, as the record has some 25 fields the recordset does not
-    // read: a name not found is an error thrown.
-    jet::FieldCollection& columns = gRS->Fields();
+    // The recordset's names asked first, as the record has some 25 fields
+    // the recordset does not read: a name not found is an error thrown.
+    QSet<QString> read;
+    for (const auto& column : gRS->Fields())
+        read.insert(column->Name().toLower());
     for (const MemberField& field : MemberFields())
-        if (columns.Contains(field.name))
+        if (read.contains(field.name.toLower()))
             rosterColumns_[size_t(placeOf(field))] = &gRS->Fields(field.name);
+    mergedColumns_.clear();
+    for (const MemberField* field : MergedFields())
+        mergedColumns_.push_back({field, rosterColumns_[size_t(placeOf(*field))]});
 }
 
 bool ImportRoster::RosterFieldsDiffer(const RosterValues& values)

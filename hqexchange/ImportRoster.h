@@ -11,6 +11,7 @@
 // (ImportRun.cpp); the job codes (ImportJobs.cpp); the course modules
 // (ImportModules.cpp); the past members (PastMembers.cpp).
 
+#include "core/MemberRecord.h"
 #include "hqexchange/RosterLine.h"
 #include "platform/jet/Dao.h"
 
@@ -33,7 +34,6 @@ class QPushButton;
 namespace kb {
 
 class FlexGrid;
-struct MemberField;
 
 class ImportRoster : public QDialog {
     Q_OBJECT
@@ -242,6 +242,9 @@ private:
     // the field's place in the record; null for none. A recordset's fields
     // last as long as it does.
     std::vector<const jet::Field*> rosterColumns_;
+    // The merged fields with their fields of gRS, as the member record
+    // loads them.
+    std::vector<LoadedField> mergedColumns_;
     std::weak_ptr<jet::Recordset> mappedRS_;
     void mapRosterColumns();
 };

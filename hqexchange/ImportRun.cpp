@@ -320,7 +320,8 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
         return;
     }
     const bool wasAffiliate = isAffiliateRow();
-    LoadMemberFields(MergedFields());
+    // The fields found once for the run (by RosterFieldsDiffer, just above).
+    LoadMemberFields(mergedColumns_);
     CopyMemberToEdit();
     Newdat2NewArray(values, false);
     if (IsMemberChanged()) {
