@@ -130,11 +130,12 @@ QString FormatDate(QString& date, int currentYear, bool birthday, int certYear)
 
 QString RLZ(QString& text, int count)
 {
-    int removed = 0;
-    while (removed < count && text.startsWith(u'0')) {
-        text.remove(0, 1);
-        ++removed;
-    }
+    // Counted first and removed at once.
+    qsizetype zeros = 0;
+    while (zeros < count && zeros < text.size() && text[zeros] == u'0')
+        ++zeros;
+    if (zeros > 0)
+        text.remove(0, zeros);
     return text;
 }
 
@@ -142,11 +143,20 @@ QString PhoneLayout(const QString& value)
 {
     if (value.isEmpty())
         return {};
-    // Put together in one piece of room: a roster line has four phones.
-    const QStringView digits(value);
-    QString phone;
-    phone.reserve(value.size() + 2);
-    phone.append(digits.left(3)).append(u' ').append(digits.mid(3, 3)).append(u'-').append(digits.mid(6));
+    // Written in place: a roster line has four phones. The first three
+    // characters, a blank, the next three, "-" and the rest: always two
+    // characters more than the value, the pieces a short value lacks empty.
+    const qsizetype size = value.size();
+    const qsizetype first = std::min<qsizetype>(size, 3);
+    const qsizetype second = std::clamp<qsizetype>(size - 3, 0, 3);
+    QString phone(size + 2, Qt::Uninitialized);
+    QChar* out = phone.data();
+    const QChar* in = value.constData();
+    out = std::copy_n(in, first, out);
+    *out++ = u' ';
+    out = std::copy_n(in + first, second, out);
+    *out++ = u'-';
+    std::copy(in + first + second, in + size, out);
     return phone;
 }
 
