@@ -201,9 +201,10 @@ struct LoadedField {
 };
 // The same for the fields given alone, each read from the field of gRS
 // given with it (found once by a caller that loads many members, not by
-// name for each): every other field, and one given no field of gRS, stays
-// cleared in both copies. For a caller that compares and writes back no
-// other field, so that the row's other columns need not be read.
+// name for each), and then copied to gMemEdit (CopyMemberToEdit): every
+// other field, and one given no field of gRS, is cleared in both copies.
+// For a caller that compares and writes back no other field, so that the
+// row's other columns need not be read.
 void LoadMemberFields(const std::vector<LoadedField>& fields);
 
 // Writes a text into a column of gRS's current row (in edit or add-new

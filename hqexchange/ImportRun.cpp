@@ -322,7 +322,6 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
     const bool wasAffiliate = isAffiliateRow();
     // The fields found once for the run (by RosterFieldsDiffer, just above).
     LoadMemberFields(mergedColumns_);
-    CopyMemberToEdit();
     Newdat2NewArray(values, false);
     if (IsMemberChanged()) {
         if (!UpdateDB(false, kSectionFull))

@@ -112,10 +112,17 @@ QString FormatDate(QString& date, int currentYear, bool birthday, int certYear)
         date.prepend(u'0');
     if (date.size() != 6)
         return {};
-    bool ok = false;
-    int year = QStringView(date).right(2).toInt(&ok);
-    if (!ok)
-        return {};
+    // Two digits, as nearly every date has, are read as they stand.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    int year = 0;
+    if (digit(date[4]) && digit(date[5])) {
+        year = (date[4].unicode() - u'0') * 10 + (date[5].unicode() - u'0');
+    } else {
+        bool ok = false;
+        year = QStringView(date).right(2).toInt(&ok);
+        if (!ok)
+            return {};
+    }
     FindCentury(year, certYear, birthday, currentYear);
     // Written in place: two characters read as -9 to 99 put the year
     // between 1891 and 2099, always four digits, and every roster line has
