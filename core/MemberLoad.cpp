@@ -68,14 +68,16 @@ void LoadMemberRecord()
         skipErrors([&] { loadField(field, gRS->Fields(field.name).Value()); });
 }
 
-void LoadMemberFields(const std::vector<const MemberField*>& fields)
+void LoadMemberFields(const std::vector<LoadedField>& fields)
 {
-    ClearMemberRecord(gMemEdit);
+    // gMemEdit is not cleared first: the copy at the end sets all of it.
     ClearMemberRecord(gMemOrig);
-    if (IsEmptyRS(gRS))
-        return;
-    for (const MemberField* field : fields)
-        skipErrors([&] { loadField(*field, gRS->Fields(field->name).Value()); });
+    if (!IsEmptyRS(gRS)) {
+        for (const LoadedField& loaded : fields)
+            if (loaded.column)
+                skipErrors([&] { loadField(*loaded.field, loaded.column->Value()); });
+    }
+    CopyMemberToEdit();
 }
 
 void SetMemberField(const QString& value, const QString& column)

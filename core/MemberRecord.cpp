@@ -155,10 +155,11 @@ void CopyMemberToEdit()
 
 void PadToWidth(QString& text, int width)
 {
+    // Filled in place: a text of its own keeps its room.
     if (text.size() >= width)
         text.truncate(width);
     else
-        text = text.leftJustified(width, u' ');
+        text.resize(width, u' ');
 }
 
 void ResetSpouseRecord(SpouseRecord& record)

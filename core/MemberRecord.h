@@ -4,6 +4,10 @@
 #include <QVariant>
 #include <vector>
 
+namespace jet {
+class Field;
+}
+
 namespace kb {
 
 // A text of fixed width, as a member field holds it: storing a shorter text
@@ -190,10 +194,18 @@ void CopyMemberToEdit();
 // column by column; a column that cannot be read or converted leaves its
 // field cleared. gMemEdit stays cleared.
 void LoadMemberRecord();
-// The same for the fields given alone: every other field stays cleared in
-// both copies. For a caller that compares and writes back no other field,
-// so that the row's other columns need not be read.
-void LoadMemberFields(const std::vector<const MemberField*>& fields);
+// A field of the member record with the field of gRS it is read from.
+struct LoadedField {
+    const MemberField* field;
+    const jet::Field* column;
+};
+// The same for the fields given alone, each read from the field of gRS
+// given with it (found once by a caller that loads many members, not by
+// name for each), and then copied to gMemEdit (CopyMemberToEdit): every
+// other field, and one given no field of gRS, is cleared in both copies.
+// For a caller that compares and writes back no other field, so that the
+// row's other columns need not be read.
+void LoadMemberFields(const std::vector<LoadedField>& fields);
 
 // Writes a text into a column of gRS's current row (in edit or add-new
 // mode): empty writes Null, anything else is fitted to the column's size.

@@ -183,6 +183,9 @@ QString TrimBlanks(const QString& text)
     // A part of the text shares its characters.
     const QStringView whole(text);
     const QStringView trimmed = TrimBlanks(whole);
+    // Most texts have no blanks to lose: those are shared as they are.
+    if (trimmed.size() == whole.size())
+        return text;
     return text.mid(trimmed.data() - whole.data(), trimmed.size());
 }
 

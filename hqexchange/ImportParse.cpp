@@ -14,6 +14,7 @@
 #include "platform/Error.h"
 
 #include <QCheckBox>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -33,7 +34,9 @@ void ImportRoster::GetRankAbr(QString& code)
 
 RosterValues ImportRoster::RosterLineValues()
 {
-    RosterValues v;
+    // Split into the entries of the line before, whose room the values
+    // reuse; the copy returned shares the texts.
+    RosterValues& v = lineValues_;
     SplitLine(CurrentLine, v);
     v[8] += v[9];
     GetRankAbr(v[4]);
@@ -69,8 +72,10 @@ template<class Take, class Put> void rosterFields(const RosterValues& v, Take ta
 {
     using M = MemberRecord;
     const auto trimmed = [&](int k) { return TrimBlanks(v[size_t(k)]); };
-    const auto zeroEmpty
-        = [&](int k) { return v[size_t(k)] == QLatin1String("0") ? QString() : v[size_t(k)]; };
+    const auto zeroEmpty = [&](int k) {
+        const QString& value = v[size_t(k)];
+        return value.size() == 1 && value[0] == u'0' ? QString() : value;
+    };
     const auto noZeros = [&](int k, int width) {
         QString text = v[size_t(k)].left(width);
         return RLZ(text, width);
@@ -179,16 +184,26 @@ qsizetype placeOf(const MemberField& field)
 }
 
 // Whether two texts are the same once each is cut or filled with blanks to
-// the width, as a fixed-width field holds them.
+// the width, as a fixed-width field holds them. A plain walk over the
+// characters: a line compares some sixty texts, most of a few characters.
 bool sameAtWidth(QStringView a, QStringView b, int width)
 {
-    a = a.first(std::clamp<qsizetype>(width, 0, a.size()));
-    b = b.first(std::clamp<qsizetype>(width, 0, b.size()));
-    const qsizetype common = std::min(a.size(), b.size());
-    if (a.first(common) != b.first(common))
-        return false;
-    const QStringView rest = (a.size() > b.size() ? a : b).sliced(common);
-    return std::all_of(rest.begin(), rest.end(), [](QChar c) { return c == u' '; });
+    const qsizetype limit = std::max(width, 0);
+    const qsizetype aSize = std::min(a.size(), limit);
+    const qsizetype bSize = std::min(b.size(), limit);
+    const qsizetype common = std::min(aSize, bSize);
+    const QChar* const x = a.data();
+    const QChar* const y = b.data();
+    for (qsizetype i = 0; i < common; ++i)
+        if (x[i] != y[i])
+            return false;
+    for (qsizetype i = common; i < aSize; ++i)
+        if (x[i] != u' ')
+            return false;
+    for (qsizetype i = common; i < bSize; ++i)
+        if (y[i] != u' ')
+            return false;
+    return true;
 }
 
 // Whether a stored value loads into the member record as the value would be
@@ -247,18 +262,19 @@ void ImportRoster::Newdat2NewArray(const RosterValues& values, bool isNew)
 
 void ImportRoster::mapRosterColumns()
 {
-    rosterColumns_.assign(size_t(sizeof(MemberRecord)), -1);
+    rosterColumns_.assign(size_t(sizeof(MemberRecord)), nullptr);
     mappedRS_ = gRS;
-    jet::FieldCollection& columns = gRS->Fields();
-    for (const MemberField& field : MemberFields()) {
-        skipErrors([&] {
-            const jet::Field* named = &gRS->Fields(field.name);
-            for (int c = 0; c < columns.Count(); ++c) {
-                if (&gRS->Fields(c) == named)
-                    rosterColumns_[size_t(placeOf(field))] = c;
-            }
-        });
-    }
+    // The recordset's names asked first, as the record has some 25 fields
+    // the recordset does not read: a name not found is an error thrown.
+    QSet<QString> read;
+    for (const auto& column : gRS->Fields())
+        read.insert(column->Name().toLower());
+    for (const MemberField& field : MemberFields())
+        if (read.contains(field.name.toLower()))
+            rosterColumns_[size_t(placeOf(field))] = &gRS->Fields(field.name);
+    mergedColumns_.clear();
+    for (const MemberField* field : MergedFields())
+        mergedColumns_.push_back({field, rosterColumns_[size_t(placeOf(*field))]});
 }
 
 bool ImportRoster::RosterFieldsDiffer(const RosterValues& values)
@@ -266,10 +282,10 @@ bool ImportRoster::RosterFieldsDiffer(const RosterValues& values)
     if (mappedRS_.lock() != gRS)
         mapRosterColumns();
     const auto stored = [&](qsizetype place) -> const jet::Field& {
-        const int column = rosterColumns_[size_t(place)];
-        if (column < 0)
+        const jet::Field* field = rosterColumns_[size_t(place)];
+        if (!field)
             throw Error(3265, QStringLiteral("Item not found in this collection."));
-        return gRS->Fields(column);
+        return *field;
     };
     bool differs = false;
     // Each stored text is read into the room the one before it left: a

@@ -11,6 +11,7 @@
 // (ImportRun.cpp); the job codes (ImportJobs.cpp); the course modules
 // (ImportModules.cpp); the past members (PastMembers.cpp).
 
+#include "core/MemberRecord.h"
 #include "hqexchange/RosterLine.h"
 #include "platform/jet/Dao.h"
 
@@ -33,7 +34,6 @@ class QPushButton;
 namespace kb {
 
 class FlexGrid;
-struct MemberField;
 
 class ImportRoster : public QDialog {
     Q_OBJECT
@@ -187,6 +187,8 @@ private:
     // The year (two digits) that two-digit years of the roster are read
     // against: the day of the run.
     int rosterYear_ = 0;
+    // The values of the line before, kept for the room of their texts.
+    RosterValues lineValues_;
     // The reference tables of the run.
     QHash<QString, QString> rankAbr_;
     jet::RecordsetPtr homeRS_;
@@ -236,9 +238,13 @@ private:
     // every group, a known one the checked groups, and one with an away
     // address keeps the address and contact groups.
     bool takesGroup(int group, bool isNew, bool away) const;
-    // The column of gRS (as mapped) for each field of the member record, by
-    // the field's place in the record; -1 for none.
-    std::vector<int> rosterColumns_;
+    // The field of gRS (as mapped) for each field of the member record, by
+    // the field's place in the record; null for none. A recordset's fields
+    // last as long as it does.
+    std::vector<const jet::Field*> rosterColumns_;
+    // The merged fields with their fields of gRS, as the member record
+    // loads them.
+    std::vector<LoadedField> mergedColumns_;
     std::weak_ptr<jet::Recordset> mappedRS_;
     void mapRosterColumns();
 };

@@ -320,8 +320,8 @@ void ImportRoster::UpdateCommon(RosterValues& values, bool& isNew)
         return;
     }
     const bool wasAffiliate = isAffiliateRow();
-    LoadMemberFields(MergedFields());
-    CopyMemberToEdit();
+    // The fields found once for the run (by RosterFieldsDiffer, just above).
+    LoadMemberFields(mergedColumns_);
     Newdat2NewArray(values, false);
     if (IsMemberChanged()) {
         if (!UpdateDB(false, kSectionFull))

@@ -12,44 +12,63 @@ namespace kb {
 
 namespace {
 
-// Gives put(k, value) each of the `count` values of a line, k from 1.
+// Gives put(k, from, length) the place in the line of each of the `count`
+// values, k from 1; `from` is -1 for a value the line lacks.
 template<class Put> void splitValues(const QString& line, int count, Put put)
 {
-    // The values are read in place, from a position that moves along the
+    // The values are found in place, from a position that moves along the
     // line: copying the rest of the line for each value would make a line's
-    // cost grow with the square of its length.
+    // cost grow with the square of its length. Most values are a few
+    // characters, so each end is found by a plain walk.
+    const QChar* const text = line.constData();
     const qsizetype size = line.size();
+    const auto find = [&](char16_t c, qsizetype from) -> qsizetype {
+        for (qsizetype i = from; i < size; ++i)
+            if (text[i] == c)
+                return i;
+        return -1;
+    };
+    // A double quote followed by a comma.
+    const auto findClose = [&](qsizetype from) -> qsizetype {
+        for (qsizetype i = find(u'"', from); i >= 0; i = find(u'"', i + 1))
+            if (i + 1 < size && text[i + 1] == u',')
+                return i;
+        return -1;
+    };
     qsizetype at = 0;
     for (int k = 1; k <= count; ++k) {
-        QString value;
-        if (at < size && line[at] == u'"') {
-            const qsizetype close = line.indexOf(QStringLiteral("\","), at + 1);
+        qsizetype from = -1;
+        qsizetype length = 0;
+        if (at < size && text[at] == u'"') {
+            const qsizetype close = findClose(at + 1);
+            from = at + 1;
             if (close >= 0) {
-                value = line.mid(at + 1, close - at - 1);
+                length = close - from;
                 at = close + 2;
             } else {
                 // The last value: up to its closing quote, or to the CR.
-                qsizetype end = line.indexOf(u'"', at + 1);
+                qsizetype end = find(u'"', at + 1);
                 if (end < 0)
-                    end = line.indexOf(u'\r', at + 1);
+                    end = find(u'\r', at + 1);
                 if (end < 0)
                     end = size;
-                value = line.mid(at + 1, end - at - 1);
+                length = end - from;
                 at = size;
             }
         } else if (at < size) {
-            qsizetype end = line.indexOf(u',', at);
+            qsizetype end = find(u',', at);
             if (end < 0)
-                end = line.indexOf(u'\r', at);
+                end = find(u'\r', at);
+            from = at;
             if (end >= 0) {
-                value = line.mid(at, end - at);
+                length = end - at;
                 at = end + 1;
             } else {
-                value = line.mid(at);
+                length = size - at;
                 at = size;
             }
         }
-        put(k, std::move(value));
+        put(k, from, length);
     }
 }
 
@@ -59,13 +78,23 @@ QStringList SplitLine(const QString& line, int count)
 {
     QStringList values;
     values.reserve(count);
-    splitValues(line, count, [&](int, QString&& value) { values << std::move(value); });
+    splitValues(line, count,
+        [&](int, qsizetype from, qsizetype length) { values << (from < 0 ? QString() : line.mid(from, length)); });
     return values;
 }
 
 void SplitLine(const QString& line, RosterValues& values)
 {
-    splitValues(line, int(values.size()) - 1, [&](int k, QString&& value) { values[size_t(k)] = std::move(value); });
+    // Each value is written into the room its entry already has: the import
+    // splits every line into the same entries, and a new string per value
+    // cost an allocation and a release for each of the 69.
+    splitValues(line, int(values.size()) - 1, [&](int k, qsizetype from, qsizetype length) {
+        QString& value = values[size_t(k)];
+        if (length == 0)
+            value.truncate(0);
+        else
+            value.setUnicode(line.constData() + from, length);
+    });
 }
 
 void FindCentury(int& year, int certYear, bool birthday, int currentYear)
@@ -83,21 +112,37 @@ QString FormatDate(QString& date, int currentYear, bool birthday, int certYear)
         date.prepend(u'0');
     if (date.size() != 6)
         return {};
-    bool ok = false;
-    int year = date.right(2).toInt(&ok);
-    if (!ok)
-        return {};
+    // Two digits, as nearly every date has, are read as they stand.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    int year = 0;
+    if (digit(date[4]) && digit(date[5])) {
+        year = (date[4].unicode() - u'0') * 10 + (date[5].unicode() - u'0');
+    } else {
+        bool ok = false;
+        year = QStringView(date).right(2).toInt(&ok);
+        if (!ok)
+            return {};
+    }
     FindCentury(year, certYear, birthday, currentYear);
-    return QString::number(year).rightJustified(4, u'0') + date.left(4);
+    // Written in place: two characters read as -9 to 99 put the year
+    // between 1891 and 2099, always four digits, and every roster line has
+    // two dates.
+    QString stored(8, Qt::Uninitialized);
+    QChar* at = stored.data();
+    for (int k = 3; k >= 0; --k, year /= 10)
+        at[k] = QChar(u'0' + year % 10);
+    std::copy_n(date.constData(), 4, at + 4);
+    return stored;
 }
 
 QString RLZ(QString& text, int count)
 {
-    int removed = 0;
-    while (removed < count && text.startsWith(u'0')) {
-        text.remove(0, 1);
-        ++removed;
-    }
+    // Counted first and removed at once.
+    qsizetype zeros = 0;
+    while (zeros < count && zeros < text.size() && text[zeros] == u'0')
+        ++zeros;
+    if (zeros > 0)
+        text.remove(0, zeros);
     return text;
 }
 
@@ -105,11 +150,20 @@ QString PhoneLayout(const QString& value)
 {
     if (value.isEmpty())
         return {};
-    // Put together in one piece of room: a roster line has four phones.
-    const QStringView digits(value);
-    QString phone;
-    phone.reserve(value.size() + 2);
-    phone.append(digits.left(3)).append(u' ').append(digits.mid(3, 3)).append(u'-').append(digits.mid(6));
+    // Written in place: a roster line has four phones. The first three
+    // characters, a blank, the next three, "-" and the rest: always two
+    // characters more than the value, the pieces a short value lacks empty.
+    const qsizetype size = value.size();
+    const qsizetype first = std::min<qsizetype>(size, 3);
+    const qsizetype second = std::clamp<qsizetype>(size - 3, 0, 3);
+    QString phone(size + 2, Qt::Uninitialized);
+    QChar* out = phone.data();
+    const QChar* in = value.constData();
+    out = std::copy_n(in, first, out);
+    *out++ = u' ';
+    out = std::copy_n(in + first, second, out);
+    *out++ = u'-';
+    std::copy(in + first + second, in + size, out);
     return phone;
 }
 
@@ -153,24 +207,34 @@ bool RoundedValue(const QString& text, qint64 min, qint64 max, qint64& value)
 QStringList DownloadLines(const QByteArray& bytes, int& damagedLine)
 {
     damagedLine = 0;
-    QList<QByteArray> raw = bytes.split('\n');
-    if (!raw.isEmpty() && raw.last().isEmpty())
-        raw.removeLast();
+    // Decoded whole, a character for each byte, and then cut into lines,
+    // each made at once with its CR: a piece of the bytes, a decoding and a
+    // longer copy for the CR cost more than the line's text.
+    const QString text = decodeWindows1252(bytes);
+    const qsizetype size = text.size();
     QStringList lines;
     bool ended = false;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        QByteArray piece = raw[i];
-        if (piece.endsWith('\r'))
-            piece.chop(1);
-        const QString line = decodeWindows1252(piece) + u'\r';
-        if (line.size() < 10) {
+    int number = 0;
+    for (qsizetype at = 0; at < size; ++number) {
+        qsizetype end = text.indexOf(u'\n', at);
+        if (end < 0)
+            end = size;
+        qsizetype length = end - at;
+        if (length > 0 && text[end - 1] == u'\r')
+            --length;
+        const qsizetype from = at;
+        at = end + 1;
+        if (length + 1 < 10) {
             ended = true;
             continue;
         }
         if (ended) {
-            damagedLine = int(i + 1);
+            damagedLine = number + 1;
             return lines;
         }
+        QString line(length + 1, Qt::Uninitialized);
+        std::copy_n(text.constData() + from, length, line.data());
+        line[length] = u'\r';
         lines << line;
     }
     return lines;

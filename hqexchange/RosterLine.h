@@ -21,9 +21,10 @@ using RosterValues = std::array<QString, 70>;
 // comma (a quoted last value to its closing quote), any other value to the
 // next comma or the CR. Missing values are empty.
 QStringList SplitLine(const QString& line, int count);
-// The same into the 69 values of a roster line (from entry 1): the import
-// splits every line of a roster, and a list per line makes a large block
-// for the allocator to find each time.
+// The same into the 69 values of a roster line (from entry 1), each written
+// into the room its entry has: the import splits every line of a roster
+// into the same entries, and a list per line makes a large block for the
+// allocator to find each time.
 void SplitLine(const QString& line, RosterValues& values);
 
 // A roster date "mmddyy" (or "mddyy") as the stored "yyyymmdd"; empty for
