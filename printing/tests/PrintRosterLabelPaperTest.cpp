@@ -5,6 +5,7 @@
 // user is told how many labels hold an address that does not fit, and may
 // stop.
 #include "printing/tests/PrintRosterFixture.h"
+#include "printing/tests/PageFontChoice.h"
 
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
@@ -138,17 +139,6 @@ protected:
         return messages;
     }
 
-    // The page font's size chosen in the Font dialog, as the user chooses it.
-    static void chooseFontSize(PrintRoster& form, int size)
-    {
-        if (size == form.PageFontSize)
-            return;
-        QFont font(form.PageFontName);
-        font.setPointSize(size);
-        kbtest::DialogScript script;
-        script.font(QStringLiteral("Font"), font);
-        form.cmdFont_Click();
-    }
 
     // The positions of the shown sheet whose label is outlined red on the
     // preview, and those that have a row drawn red.
@@ -219,7 +209,7 @@ TEST_F(LabelPaperTest, EveryLabelReadsBackWholeOrMarkedWithinItsEdges)
         auto form = openLabels();
         form->show();
         form->chkBarcode->setChecked(c.barcode);
-        chooseFontSize(*form, c.fontSize);
+        choosePageFontSize(*form, c.fontSize);
         ASSERT_EQ(form->PageFontSize, c.fontSize) << what;
         const QString pdf = path(QStringLiteral("labels-%1.pdf").arg(QLatin1String(c.name)));
         const QStringList messages = printToEnd(*form, pdf);
@@ -326,7 +316,7 @@ TEST_F(LabelPaperTest, TheUserIsToldHowManyLabelsDoNotFitAndMayStop)
     auto form = openLabels();
     form->show();
     form->chkBarcode->setChecked(true);
-    chooseFontSize(*form, 12);
+    choosePageFontSize(*form, 12);
     form->cmdNext_Click();
     ASSERT_EQ(form->CurPage, 2);
     const auto [outlined, red] = markedOnPreview(*form);
@@ -416,7 +406,7 @@ TEST_P(SixLabelRowsTest, RowsStayInsideTheirLabelWholeSmallerOrMarked)
         form->LabelRows[6] = QStringLiteral("\"Phone\",");
     }
     form->HS_5->setValue(c.VertPos);
-    chooseFontSize(*form, c.Points);
+    choosePageFontSize(*form, c.Points);
     ASSERT_EQ(form->PageFontSize, c.Points);
     ASSERT_EQ(form->HS_5->value(), c.VertPos);
     form->cmdP1_Click();

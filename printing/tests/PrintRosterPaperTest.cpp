@@ -7,6 +7,7 @@
 // printer's Properties show the job's paper and the job goes out on the
 // paper the user chose.
 #include "printing/tests/PrintRosterFixture.h"
+#include "printing/tests/PageFontChoice.h"
 
 #include "platform/print/PreviewPane.h"
 #include "platform/print/PrintSurface.h"
@@ -506,12 +507,7 @@ TEST_P(SixRowEntriesTest, RowsStayInsideTheirEntryWholeSmallerOrMarked)
         QStringLiteral("\"Email\","), QStringLiteral("\"Phone\","), QStringLiteral("\"BusPhone\",")};
     form->CKalpha->setChecked(true);
     form->optSize[c.Half ? 1 : 0]->setChecked(true);
-    if (c.Points != form->PageFontSize) {
-        QFont font(form->PageFontName);
-        font.setPointSize(c.Points);
-        script.font(QStringLiteral("Font"), font);
-        form->cmdFont_Click();
-    }
+    choosePageFontSize(*form, c.Points, &script);
     ASSERT_EQ(form->PageFontSize, c.Points);
     form->cmdP1_Click();
 

@@ -17,6 +17,7 @@
 #include "platform/ui/DropDownCombo.h"
 #include "platform/ui/MsgBox.h"
 #include "printing/PrintRoster.h"
+#include "printing/tests/PageFontChoice.h"
 #include "testsupport/print/PdfTools.h"
 #include "testsupport/print/PreviewCheck.h"
 #include "platform/print/PreviewPane.h"
@@ -153,18 +154,6 @@ QStringList headAndFootTexts(const PrintRoster& form)
     return texts;
 }
 
-// The page font's size chosen in the font dialog, as the user chooses it.
-void chooseFontSize(PrintRoster& form, int points)
-{
-    if (points == form.PageFontSize)
-        return;
-    QFont font(form.PageFontName);
-    font.setPointSize(points);
-    kbtest::DialogScript script;
-    script.font(QStringLiteral("Font"), font);
-    form.cmdFont_Click();
-}
-
 // Every page from the first, to the end; then every page shown on the
 // preview at both scales, what it shows wrong into `onScreen`.
 // `warning`: the text of the box that asks, before printing, whether to
@@ -258,7 +247,7 @@ QStringList printSixRowRosterTableAt12Points(const QString& folder, const QStrin
 {
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
-    chooseFontSize(*form, 12);
+    printtest::choosePageFontSize(*form, 12);
     form->TableRows = {QString(), QStringLiteral("\"0\","), QStringLiteral("\"A\","), QStringLiteral("\"S\","),
         QStringLiteral("\"Email\","), QStringLiteral("\"Spouse\","), QStringLiteral("\"Phone\",")};
     form->CKalpha->setChecked(true);
@@ -291,7 +280,7 @@ QStringList printLabelsIn(
     const MainUnit unit(makeSquadron(folder, 60));
     auto form = openRoster();
     choose(*form, KindLabel);
-    chooseFontSize(*form, points);
+    printtest::choosePageFontSize(*form, points);
     form->LabelRows[1] = QStringLiteral("\"1\",");
     form->LabelRows[2] = QStringLiteral("\"A\",");
     form->LabelRows[3] = QStringLiteral("\"S\",");
